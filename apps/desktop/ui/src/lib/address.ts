@@ -1,0 +1,9 @@
+/** Reading addresses that strangers wrote. */
+
+/** An http or https address without user name, password or a port of its own; otherwise undefined. */
+export function parseWebAddress(address: string | null | undefined): URL | undefined {
+  if (!address || !URL.canParse(address)) return undefined;
+  const url = new URL(address);
+  const isWeb = url.protocol === "https:" || url.protocol === "http:";
+  return isWeb && !url.username && !url.password && !url.port ? url : undefined;
+}
