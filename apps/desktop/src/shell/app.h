@@ -1,0 +1,32 @@
+// The running program: the launcher, the desktop that it runs on, and the state that the shell keeps between them.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "base/blocking_pool.h"
+#include "host/host.h"
+#include "json/json.h"
+#include "shell/activity_gate.h"
+
+namespace velmor {
+
+struct Launcher;
+
+struct App {
+  host::Host& host;
+  std::shared_ptr<Launcher> launcher;
+  ActivityRegistry activities;
+  /// Called after a change that may have left shared files unused.
+  std::function<void()> nudge_cleanup = [] {};
+  /// Declared last, so that all work has ended before anything that it uses goes away.
+  BlockingPool pool;
+
+  /// From any thread.
+  template <class Payload>
+  void emit(std::string_view event, const Payload& payload) {
+    if (const auto text = json::write(payload)) host.emit(event, *text);
+  }
+};
+
+}  // namespace velmor

@@ -1,0 +1,24 @@
+// Threads for work that blocks. A call can wait for minutes, so the pool grows on demand and shrinks when idle.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+namespace velmor {
+
+class BlockingPool {
+ public:
+  BlockingPool();
+  /// Waits for all work.
+  ~BlockingPool();
+
+  /// Starts `work` at once. It must not throw: see `contain_panic`.
+  void run(std::move_only_function<void()> work);
+  void wait_until_idle();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace velmor

@@ -1,0 +1,71 @@
+// Files that appear whole or not at all: they are written under a temporary name and then renamed.
+#pragma once
+
+#include <string_view>
+
+#include "os/file.h"
+
+namespace velmor {
+
+/// Deleted by its destructor unless it was published.
+class TemporaryFile {
+ public:
+  /// In the folder of `target`, which is created when it is missing.
+  static Result<TemporaryFile> beside(const Path& target);
+  static Result<TemporaryFile> inside(const Path& folder);
+
+  TemporaryFile(TemporaryFile&& other) noexcept;
+  ~TemporaryFile();
+
+  const Path& path() const { return path_; }
+  os::File& file() { return file_; }
+
+  Result<> write(std::string_view bytes);
+  Result<> sync() { return file_.sync(); }
+  /// Replaces what is at `target`.
+  Result<> publish_as(const Path& target);
+  /// Fails with `file_exists` when something is at `target`.
+  Result<> publish_as_new(const Path& target);
+
+ private:
+  TemporaryFile(Path path, os::File file);
+
+  Path path_;
+  os::File file_;
+};
+
+/// Deleted with its contents by its destructor unless it was published or kept.
+class TemporaryDirectory {
+ public:
+  /// Named `prefix` and six random characters. `folder` is created when it is missing.
+  static Result<TemporaryDirectory> inside(const Path& folder, std::string_view prefix = ".tmp");
+
+  TemporaryDirectory(TemporaryDirectory&& other) noexcept;
+  ~TemporaryDirectory();
+
+  const Path& path() const { return path_; }
+
+  /// Fails with `file_exists` when something is at `target`.
+  Result<> publish_as(const Path& target);
+  Path keep();
+
+ private:
+  explicit TemporaryDirectory(Path path) : path_(std::move(path)) {}
+
+  Path path_;
+};
+
+enum class Durability {
+  /// The file and its folder are flushed: for state and journals.
+  flushed,
+  /// Nothing is flushed: for what is checked when it is read, and can be made again.
+  unflushed,
+};
+
+/// Replaces `path` in one step: a reader sees the old bytes or the new, never a mix. Creates missing folders.
+Result<> write_file_atomically(const Path& path, std::string_view bytes, Durability durability = Durability::flushed);
+
+/// A copy of `source` with its permissions and modification time, flushed and ready to be published as `target`.
+Result<TemporaryFile> copy_beside(const Path& source, const Path& target, Durability durability = Durability::flushed);
+
+}  // namespace velmor

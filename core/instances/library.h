@@ -1,0 +1,59 @@
+// The list of instances, and the lock by which one process has the data directory to itself.
+// Every change is made on a copy and written first, so the list in memory always equals the file.
+#pragma once
+
+#include <functional>
+
+#include "instances/content_kind.h"
+#include "instances/instance.h"
+#include "os/file.h"
+
+namespace velmor {
+
+enum class Storing { new_instance, update };
+
+/// Takes no lock of its own: the launcher keeps it behind the library lock.
+class InstanceLibrary {
+ public:
+  /// Creates and locks the data directory. A list that cannot be read is never overwritten.
+  static Result<InstanceLibrary> load(const Path& data_directory);
+
+  /// The data directory, canonical.
+  const Path& root() const { return root_; }
+  const std::vector<Instance>& instances() const { return instances_; }
+
+  Result<Instance> find_instance(Uuid id) const;
+  /// The wanted name, with a number after it when it is taken.
+  std::string unique_instance_name(std::string_view wanted) const;
+
+  /// Checks the record, claims its directory and puts it at the end of the list. An update keeps the stored pack link.
+  Result<Instance> store_instance(Instance instance, Storing storing);
+  /// Changes a record in its place, pack link included; its directory must stay.
+  Result<Instance> replace_instance(Instance instance);
+  Result<Instance> add_new_instance(std::string name, std::string game_version);
+  Result<Instance> unlink_instance_pack(Uuid id);
+  /// Moves the directory to the trash and drops the record. `before_deleting` can still read it, and can refuse.
+  Result<> remove_instance(Uuid id, const std::function<Result<>(const Instance&)>& before_deleting = {});
+
+  /// The instance's folder of that kind, created when it is missing.
+  Result<Path> ensure_content_directory(Uuid id, ContentKind kind) const;
+  Result<std::vector<ContentFileEntry>> list_content_files(Uuid id, ContentKind kind) const;
+
+ private:
+  InstanceLibrary(Path root, os::File lock, std::vector<Instance> instances);
+
+  Result<> save(std::vector<Instance> instances);
+  std::vector<Instance> all_but(Uuid id) const;
+  bool overlaps_another(const Instance& instance) const;
+
+  Path root_;
+  os::File lock_;
+  std::vector<Instance> instances_;
+};
+
+/// As the member of the same name, for a caller that holds a copy of the record.
+Result<Path> ensure_content_directory(const Instance& instance, ContentKind kind);
+
+bool contains_name_ignoring_case(const std::vector<Instance>& instances, std::string_view name);
+
+}  // namespace velmor

@@ -1,0 +1,23 @@
+// The marker by which an instance owns its directory. The launcher fills, changes and deletes only a directory that
+// carries it, so that a wrong path can never cost a player somebody else's files.
+#pragma once
+
+#include "base/path.h"
+#include "base/uuid.h"
+
+namespace velmor {
+
+inline constexpr std::string_view owner_marker_name = ".velmor-instance";
+
+Result<> write_owner_marker(const Path& directory, Uuid id);
+/// Fails when there is no marker to read.
+Result<bool> is_owned_by(const Path& directory, Uuid id);
+
+/// Accepts a directory that is this instance's already, and marks an empty one.
+Result<> adopt_instance_directory(const Path& directory, Uuid id);
+/// Whether the directory exists. One that is no longer the instance's is a failure.
+Result<bool> check_instance_directory(const Path& directory, Uuid id);
+/// For good, and the marker last, so that whatever is left stays owned.
+Result<> delete_instance_directory(const Path& directory, Uuid id);
+
+}  // namespace velmor

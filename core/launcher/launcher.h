@@ -1,0 +1,47 @@
+// The launcher: one per process, and the owner of every long-lived part of the core. Its operations are free functions
+// in the headers beside this one, a file for each family; they take the locks and leave the work to the parts.
+//
+// Lock order: the gate, an instance's turn, the installation lock, the account or the recent-play lock, and last one
+// of the tables or the library.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <shared_mutex>
+
+#include "base/guarded.h"
+#include "instances/guards.h"
+#include "instances/library.h"
+#include "net/net_client.h"
+
+namespace velmor {
+
+// Parts are declared here and held by pointer, so that a change to one does not rebuild the users of all.
+class VerificationStore;
+
+struct Launcher : std::enable_shared_from_this<Launcher> {
+  explicit Launcher(InstanceLibrary opened_library);
+  ~Launcher();
+
+  /// Canonical; every managed path is built from it.
+  const Path data_directory;
+  /// Declared first, so that the data directory stays locked until every other part is gone.
+  Guarded<InstanceLibrary> library;
+
+  /// Shared by all work on instances; exclusive for work on the storage as a whole. It prefers readers.
+  std::shared_mutex gate;
+  /// Held for the short checked sections of changes and installs, and for the whole of a launch preparation.
+  std::mutex installation;
+  GuardRegistry guards;
+  /// How many launches wait for the gate. Storage work gives way to them.
+  std::atomic<std::uint64_t> launch_announcements = 0;
+
+  const NetClient net;
+  std::unique_ptr<VerificationStore> verification;
+};
+
+/// Locks the data directory, finishes or undoes what an earlier run left half done, and loads the state.
+Result<std::shared_ptr<Launcher>> open_launcher(const Path& data_directory);
+
+}  // namespace velmor

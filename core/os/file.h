@@ -1,0 +1,149 @@
+// Files and folders. Failures read as the system's own text and carry their `std::errc`; callers add the subject.
+// Every descriptor is close-on-exec, or a game that outlives the launcher would keep its files and its lock.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "base/path.h"
+#include "base/result.h"
+#include "base/time.h"
+
+namespace velmor::os {
+
+enum class FileType { file, directory, link, other };
+
+struct FileInfo {
+  FileType type;
+  std::uint32_t permissions;
+  std::uint64_t size;
+  std::uint64_t size_on_disk;
+  Time modified;
+  /// The birth time in nanoseconds, else the inode: never the change time, which every hard link moves.
+  std::uint64_t created;
+  std::uint64_t device;
+  std::uint64_t inode;
+  std::uint64_t mount;
+  std::uint32_t link_count;
+
+  bool is_file() const { return type == FileType::file; }
+  bool is_directory() const { return type == FileType::directory; }
+  bool is_link() const { return type == FileType::link; }
+};
+
+/// Follows links.
+Result<FileInfo> file_info(const Path& path);
+/// Describes a link itself.
+Result<FileInfo> link_info(const Path& path);
+/// As `link_info`, but a missing entry is no failure. Only "not found" counts as missing.
+Result<std::optional<FileInfo>> find_entry(const Path& path);
+/// Fails with `too_many_symbolic_link_levels` when the path or any ancestor is a link, in one system call.
+Result<FileInfo> info_refusing_links(const Path& path);
+
+/// These follow links, and answer false to whatever cannot be inspected.
+bool is_file(const Path& path);
+bool is_directory(const Path& path);
+
+/// Owns a descriptor.
+class Descriptor {
+ public:
+  Descriptor() = default;
+  explicit Descriptor(int number) : number_(number) {}
+  Descriptor(Descriptor&& other) noexcept : number_(other.release()) {}
+  Descriptor& operator=(Descriptor other) noexcept {
+    std::swap(number_, other.number_);
+    return *this;
+  }
+  ~Descriptor();
+
+  int number() const { return number_; }
+  int release() { return std::exchange(number_, -1); }
+  explicit operator bool() const { return number_ >= 0; }
+
+ private:
+  int number_ = -1;
+};
+
+using BlockSink = std::function<Result<>(std::string_view block)>;
+inline constexpr std::uint64_t no_limit = std::numeric_limits<std::uint64_t>::max();
+
+class File {
+ public:
+  /// For reading. Anything but a regular file is refused, since a FIFO would block for ever.
+  static Result<File> open(const Path& path);
+  /// For reading and writing; fails when the name is taken, by a link too.
+  static Result<File> create_new(const Path& path, std::uint32_t permissions = 0666);
+  /// For reading and writing, keeping what the file holds.
+  static Result<File> open_or_create(const Path& path);
+
+  explicit File(Descriptor descriptor) : descriptor_(std::move(descriptor)) {}
+
+  /// The number of bytes read; 0 at the end.
+  Result<std::size_t> read(char* buffer, std::size_t size);
+  /// `size` bytes, or fewer at the end. Leaves the file's position alone.
+  Result<std::string> read_at(std::uint64_t offset, std::size_t size) const;
+  /// Hands the rest of the file to `sink`, block by block.
+  Result<> read_blocks(const BlockSink& sink);
+  /// The rest of the file, but no more than `limit` bytes.
+  Result<std::string> read_up_to(std::uint64_t limit);
+  Result<> write(std::string_view bytes);
+  /// Appends the rest of `source`, inside the kernel where it can.
+  Result<> append(File& source);
+  Result<> sync();
+
+  Result<FileInfo> info() const;
+  Result<> set_permissions(std::uint32_t permissions);
+  Result<> set_modified(Time time);
+  /// Exclusive between processes until the file is closed; does not wait.
+  Result<> try_lock();
+
+  Descriptor& descriptor() { return descriptor_; }
+
+ private:
+  Descriptor descriptor_;
+};
+
+/// The file's first `limit` bytes.
+Result<std::string> read_file(const Path& path, std::uint64_t limit = no_limit);
+
+struct DirectoryEntry {
+  std::string name;
+  /// A link is not followed.
+  FileType type;
+};
+
+/// In the system's order.
+Result<std::vector<DirectoryEntry>> list_directory(const Path& path);
+
+Result<Path> canonical(const Path& path);
+Result<Path> read_link(const Path& path);
+
+/// Fails when the name is taken.
+Result<> create_directory(const Path& path, std::uint32_t permissions = 0777);
+/// With every missing ancestor; an existing folder is fine.
+Result<> create_directories(const Path& path, std::uint32_t permissions = 0777);
+Result<> create_hard_link(const Path& existing, const Path& link);
+Result<> create_symbolic_link(const Path& target, const Path& link);
+
+/// Replaces what is at `to`.
+Result<> rename(const Path& from, const Path& to);
+/// Fails with `file_exists` when something is at `to`.
+Result<> rename_without_replacing(const Path& from, const Path& to);
+
+Result<> remove_file(const Path& path);
+Result<> remove_empty_directory(const Path& path);
+/// Removes a file, a link or a whole folder. Follows no link and crosses no mount; a missing path is fine.
+Result<> remove_tree(const Path& path);
+
+/// Makes the renames and removals in a folder survive a power cut.
+Result<> sync_directory(const Path& path);
+/// Flushes everything on the file system that holds `path`: one call in place of thousands of single flushes.
+Result<> sync_file_system(const Path& path);
+
+}  // namespace velmor::os

@@ -1,0 +1,67 @@
+// Child processes. They start without a shell, with default signals and in a process group of their own.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+#include "os/file.h"
+
+namespace velmor::os {
+
+struct Command {
+  Path program;
+  std::vector<std::string> arguments;
+  /// Empty for the launcher's own.
+  Path directory;
+  /// Left out of the environment that the child inherits.
+  std::vector<std::string> removed_variables;
+  /// Text that the child, and no other user, can read at `private_file_path`; a command line is public.
+  std::optional<std::string> private_file;
+};
+
+inline constexpr std::string_view private_file_path = "/proc/self/fd/3";
+
+/// A child is addressed by a handle, not by its number, so a signal never reaches a stranger that took the number over.
+/// All members may be called from different threads. A child that still runs is left running by the destructor.
+class Process {
+ public:
+  static Result<Process> start(const Command& command);
+
+  std::uint32_t id() const { return id_; }
+  /// The reading ends of its standard output and error.
+  File& output() { return output_; }
+  File& errors() { return errors_; }
+
+  /// Whether it has ended, after waiting up to `timeout` for that.
+  bool has_exited(Milliseconds timeout = {}) const;
+  /// Waits for its end and reaps it; call it once. Death by a signal is 128 plus the signal.
+  Result<int> wait();
+  /// Asks it to end.
+  Result<> terminate();
+  /// Ends it at once.
+  Result<> kill();
+
+ private:
+  Process(std::uint32_t id, Descriptor handle, File output, File errors);
+
+  std::uint32_t id_;
+  Descriptor handle_;
+  File output_;
+  File errors_;
+};
+
+struct Finished {
+  /// None when the time ran out or a stop was requested; the child was then killed.
+  std::optional<int> exit_code;
+  std::string output;
+  std::string errors;
+};
+
+/// Runs a command to its end, keeping the last `kept_bytes` of each of its streams.
+Result<Finished> run(const Command& command, Milliseconds timeout, std::size_t kept_bytes = 1 << 20,
+                     std::stop_token stop = {});
+
+}  // namespace velmor::os
