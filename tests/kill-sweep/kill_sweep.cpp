@@ -1,0 +1,102 @@
+// Preloaded into a program, this kills it just before its Nth rename, link, unlink or sync, or fills its disk from
+// the Nth write on. The test arms it through a small shared file (see sweep.ts), so a sweep can cover a single
+// command of a running program. Only calls through the C library are seen: a raw `syscall` is not.
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/sendfile.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+enum class Mishap : std::int32_t { none, kill, full_disk };
+
+struct Control {
+  std::atomic<Mishap> mishap;
+  std::atomic<std::int32_t> steps_left;
+};
+
+Control* control = nullptr;
+
+[[gnu::constructor]] void map_control_file() {
+  const char* path = std::getenv("VELMOR_SWEEP_CONTROL");
+  if (!path) return;
+  const int file = open(path, O_RDWR | O_CLOEXEC);
+  void* mapping = mmap(nullptr, sizeof(Control), PROT_READ | PROT_WRITE, MAP_SHARED, file, 0);
+  if (mapping == MAP_FAILED) std::abort();
+  close(file);
+  control = static_cast<Control*>(mapping);
+  // The program's children, such as Java, are not under test.
+  unsetenv("LD_PRELOAD");
+}
+
+bool armed(Mishap mishap) { return control && control->mishap == mishap; }
+
+bool take_last_step() { return --control->steps_left <= 0; }
+
+void die_if_due() {
+  if (armed(Mishap::kill) && take_last_step()) raise(SIGKILL);
+}
+
+bool disk_is_full_for(int file) {
+  struct stat status {};
+  // Pipes, sockets and files in memory (which have no name) take no room on the disk.
+  return armed(Mishap::full_disk) && fstat(file, &status) == 0 && S_ISREG(status.st_mode) && status.st_nlink > 0 &&
+         take_last_step();
+}
+
+int no_space() {
+  errno = ENOSPC;
+  return -1;
+}
+
+}  // namespace
+
+#define NEXT(name) reinterpret_cast<decltype(&name)>(dlsym(RTLD_NEXT, #name))
+
+#define STEP(type, name, parameters, arguments) \
+  extern "C" type name parameters {             \
+    static const auto real = NEXT(name);        \
+    die_if_due();                               \
+    return real arguments;                      \
+  }
+
+#define WRITE(name, parameters, arguments)                       \
+  extern "C" ssize_t name parameters {                           \
+    static const auto real = NEXT(name);                         \
+    return disk_is_full_for(file) ? no_space() : real arguments; \
+  }
+
+using Name = const char*;
+
+STEP(int, rename, (Name from, Name to), (from, to))
+STEP(int, renameat, (int from_at, Name from, int to_at, Name to), (from_at, from, to_at, to))
+STEP(int, renameat2, (int from_at, Name from, int to_at, Name to, unsigned flags), (from_at, from, to_at, to, flags))
+STEP(int, link, (Name from, Name to), (from, to))
+STEP(int, linkat, (int from_at, Name from, int to_at, Name to, int flags), (from_at, from, to_at, to, flags))
+STEP(int, unlink, (Name name), (name))
+STEP(int, unlinkat, (int at, Name name, int flags), (at, name, flags))
+STEP(int, remove, (Name name), (name))
+STEP(int, rmdir, (Name name), (name))
+STEP(int, fsync, (int file), (file))
+STEP(int, fdatasync, (int file), (file))
+STEP(int, syncfs, (int file), (file))
+STEP(void, sync, (), ())
+
+WRITE(write, (int file, const void* data, size_t size), (file, data, size))
+WRITE(writev, (int file, const iovec* pieces, int count), (file, pieces, count))
+WRITE(pwrite, (int file, const void* data, size_t size, off_t at), (file, data, size, at))
+WRITE(pwrite64, (int file, const void* data, size_t size, off64_t at), (file, data, size, at))
+WRITE(sendfile, (int file, int source, off_t* from, size_t size), (file, source, from, size))
+WRITE(copy_file_range, (int source, off64_t* from, int file, off64_t* to, size_t size, unsigned flags),
+      (source, from, file, to, size, flags))

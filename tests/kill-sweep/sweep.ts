@@ -1,0 +1,101 @@
+/** Interrupts the launcher at every step of a piece of work, through the preloaded library beside this file. */
+import { existsSync, readFileSync, writeFileSync } from "node:fs";
+import { rm } from "node:fs/promises";
+import { join } from "node:path";
+
+import { CommandFailed, type Drive } from "../rig/drive";
+import { DriveEnded } from "../rig/drive-process";
+import { buildFolder } from "../rig/paths";
+
+const LIBRARY = join(buildFolder, "lib/libvelmor-kill-sweep.so");
+const MISHAPS = { none: 0, kill: 1, "full-disk": 2 };
+
+/** A kill comes just before a rename, link, unlink or sync. A full disk fails one write and all that follow it. */
+export type Mishap = "kill" | "full-disk";
+export type Work = () => Promise<unknown>;
+
+/** The library's `Control`, in a file that it has mapped and that must therefore be written in place. */
+class Control {
+  private readonly file: string;
+
+  constructor(private readonly drive: Drive) {
+    this.file = join(drive.sandbox.root, "sweep-control");
+  }
+
+  /** Has the library loaded from the next start on. */
+  async preload(): Promise<void> {
+    if (this.drive.env.LD_PRELOAD === LIBRARY) return;
+    if (!existsSync(LIBRARY)) throw new Error(`${LIBRARY} is missing: run scripts/build velmor-kill-sweep`);
+    await this.drive.stop();
+    writeFileSync(this.file, new Int32Array(2));
+    const ASAN_OPTIONS = `${process.env.ASAN_OPTIONS ?? ""}:verify_asan_link_order=0`;
+    Object.assign(this.drive.env, { LD_PRELOAD: LIBRARY, VELMOR_SWEEP_CONTROL: this.file, ASAN_OPTIONS });
+  }
+
+  arm(mishap: Mishap, step: number): void {
+    writeFileSync(this.file, Int32Array.of(MISHAPS[mishap], step), { flag: "r+" });
+  }
+
+  /** Returns whether the mishap struck. */
+  disarm(): boolean {
+    writeFileSync(this.file, Int32Array.of(MISHAPS.none), { flag: "r+" });
+    return readFileSync(this.file).readInt32LE(4) <= 0;
+  }
+}
+
+/**
+ * Does `work` (without one, a start-up) with a mishap at its `step`th step, counted from 1, and leaves the launcher
+ * stopped. Returns false if the work had fewer steps and ran to its end.
+ */
+export async function interrupt(drive: Drive, mishap: Mishap, step: number, work?: Work): Promise<boolean> {
+  const control = new Control(drive);
+  await control.preload();
+  await (work ? drive.start() : drive.stop());
+  control.arm(mishap, step);
+  const [outcome] = await Promise.allSettled([work ? work() : drive.start()]);
+  const struck = control.disarm();
+
+  const failure: unknown = outcome.status === "rejected" ? outcome.reason : undefined;
+  const explained = struck && (failure instanceof DriveEnded || failure instanceof CommandFailed);
+  if (failure && !explained) throw failure;
+  // Even after whole work it is killed: a background thread may be taking the fatal step at this moment.
+  await (mishap === "kill" || failure instanceof DriveEnded ? drive.kill() : drive.stop());
+  return struck;
+}
+
+export interface Sweep {
+  /** "kill" by default. */
+  mishap?: Mishap;
+  /** Runs unharmed before the work of each round, for what a copy of the files cannot hold. */
+  arrange?: Work;
+  /** Left out, the start-up is swept. */
+  work?: Work;
+  /** Judges what is left; its first call is the next start. `struck` is false in the last round, which ran whole. */
+  check: (round: { step: number; struck: boolean }) => Promise<unknown>;
+}
+
+/** Every round begins with a copy of the home folder as it is now. Returns the number of steps. */
+export async function sweep(drive: Drive, { mishap = "kill", arrange, work, check }: Sweep): Promise<number> {
+  const { sandbox } = drive;
+  const original = join(sandbox.root, "home-before-sweep");
+  await drive.stop();
+  await new Control(drive).preload();
+  await rm(original, { recursive: true, force: true });
+  await sandbox.run("cp", ["-a", sandbox.home, original]);
+
+  for (let step = 1; ; step++) {
+    try {
+      await arrange?.();
+      const struck = await interrupt(drive, mishap, step, work);
+      if (!struck && step === 1) throw new Error("The work took no step to interrupt");
+      await check({ step, struck });
+      if (!struck) return step - 1;
+      await drive.stop();
+    } catch (error) {
+      if (error instanceof Error) error.message = `With a ${mishap} at step ${step}: ${error.message}`;
+      throw error;
+    }
+    await rm(sandbox.home, { recursive: true });
+    await sandbox.run("cp", ["-a", original, sandbox.home]);
+  }
+}

@@ -1,0 +1,65 @@
+/** The fixtures of the command tests. Each is made only for the tests that name it, and checked when they end. */
+import { test as base } from "vitest";
+
+import { hasSamples } from "../stand-in/samples";
+import { StandIn } from "../stand-in/stand-in";
+import { Drive, type DriveOptions } from "./drive";
+import { Sandbox } from "./sandbox";
+import { Keyring } from "./session-bus";
+
+export { describe, expect } from "vitest";
+export { interrupt, sweep } from "../kill-sweep/sweep";
+export { CommandFailed, type Drive } from "./drive";
+export * from "./files";
+export type { Sandbox } from "./sandbox";
+export { waitFor } from "./wait";
+
+interface Fixtures {
+  standIn: StandIn;
+  sandbox: Sandbox;
+  keyring: Keyring;
+  /** Makes one more launcher in the same sandbox. */
+  newDrive: (options?: DriveOptions) => Drive;
+  drive: Drive;
+}
+
+export const test = base.extend<Fixtures>({
+  standIn: async ({}, use) => {
+    const standIn = await StandIn.start();
+    await use(standIn);
+    const [error] = standIn.errors;
+    await standIn.close();
+    if (error) throw error;
+  },
+  sandbox: async ({ standIn }, use) => {
+    const sandbox = new Sandbox(standIn.env);
+    await use(sandbox);
+    await sandbox.close();
+  },
+  keyring: async ({ sandbox }, use) => use(await Keyring.start(sandbox)),
+  newDrive: async ({ sandbox, standIn, task }, use) => {
+    const drives: Drive[] = [];
+    await use((options) => {
+      const drive = new Drive(sandbox, options);
+      drives.push(drive);
+      return drive;
+    });
+    standIn.faults.releaseAll();
+    for (const drive of drives) {
+      if (task.result?.state === "fail" && drive.stderr) console.error(drive.stderr);
+      await drive.close().catch((error) => standIn.errors.push(error));
+    }
+  },
+  drive: async ({ newDrive }, use) => use(newDrive()),
+});
+
+/** A test that reads the recorded samples. Without them it is skipped, and says why. */
+export const sampleTest = test.extend<{ samples: void }>({
+  samples: [
+    async ({ skip }, use) => {
+      skip(!hasSamples, "the recorded samples are absent; set VELMOR_SAMPLES");
+      await use();
+    },
+    { auto: true },
+  ],
+});

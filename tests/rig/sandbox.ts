@@ -1,0 +1,94 @@
+/**
+ * A throw-away user. Its environment is built from nothing, so the machine's proxies, session bus and keyring cannot
+ * leak in, and whatever was started in it can be found again and ended.
+ */
+import { execFile, spawn, type ChildProcessWithoutNullStreams } from "node:child_process";
+import { mkdirSync, mkdtempSync, readdirSync, readFileSync, realpathSync } from "node:fs";
+import { rm } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { promisify } from "node:util";
+
+import { waitFor } from "./wait";
+
+/** `undefined` removes a variable. */
+export type Environment = Record<string, string | undefined>;
+
+export class Sandbox {
+  /** Holds the home folder; the rest of it is free for a test's own files. */
+  readonly root = realpathSync(mkdtempSync(join(tmpdir(), "velmor-")));
+  readonly home = join(this.root, "home");
+  readonly dataDir = join(this.home, ".local/share/velmor");
+  readonly downloads = join(this.home, "Downloads");
+  readonly trash = join(this.home, ".local/share/Trash/files");
+  /** Changes apply to the programs started after them. */
+  readonly env: Environment;
+
+  constructor(env: Environment = {}) {
+    const [runtime, temporary] = [join(this.root, "run"), join(this.root, "tmp")];
+    for (const folder of [this.dataDir, this.downloads, runtime, temporary]) {
+      mkdirSync(folder, { recursive: true, mode: 0o700 });
+    }
+    this.env = {
+      PATH: process.env.PATH,
+      LANG: "C.UTF-8",
+      TZ: "UTC",
+      HOME: this.home,
+      TMPDIR: temporary,
+      XDG_RUNTIME_DIR: runtime,
+      VELMOR_DATA_DIR: this.dataDir,
+      VELMOR_SANDBOX: this.root,
+      // Left unset, GLib would go looking for a bus or launch one.
+      DBUS_SESSION_BUS_ADDRESS: `unix:path=${runtime}/no-bus`,
+      GIO_USE_VFS: "local",
+      GSETTINGS_BACKEND: "memory",
+      ASAN_OPTIONS: process.env.ASAN_OPTIONS,
+      LSAN_OPTIONS: process.env.LSAN_OPTIONS,
+      TSAN_OPTIONS: process.env.TSAN_OPTIONS,
+      UBSAN_OPTIONS: process.env.UBSAN_OPTIONS ?? "print_stacktrace=1",
+      ...env,
+    };
+  }
+
+  spawn(program: string, args: string[] = [], env: Environment = {}): ChildProcessWithoutNullStreams {
+    return spawn(program, args, { cwd: this.root, env: { ...this.env, ...env } });
+  }
+
+  /** Runs a program to its end and returns its output. Fails, with its error output, unless it exits with 0. */
+  async run(program: string, args: string[] = [], env: Environment = {}): Promise<string> {
+    const options = { cwd: this.root, env: { ...this.env, ...env }, maxBuffer: Infinity };
+    return (await promisify(execFile)(program, args, options)).stdout;
+  }
+
+  /** The live processes that were started in this sandbox, however they were detached since. */
+  processes(): { pid: number; commandLine: string[] }[] {
+    return readdirSync("/proc")
+      .filter((pid) => /^\d+$/.test(pid) && processStrings(pid, "environ").includes(`VELMOR_SANDBOX=${this.root}`))
+      .map((pid) => ({ pid: Number(pid), commandLine: processStrings(pid, "cmdline") }));
+  }
+
+  async close(): Promise<void> {
+    await waitFor(() => {
+      const survivors = this.processes();
+      for (const { pid } of survivors) killIfAlive(pid);
+      return survivors.length === 0;
+    }, "the sandbox's processes to end");
+    await rm(this.root, { recursive: true, force: true, maxRetries: 5 });
+  }
+}
+
+function processStrings(pid: string, file: string): string[] {
+  try {
+    return readFileSync(`/proc/${pid}/${file}`, "utf8").split("\0").slice(0, -1);
+  } catch {
+    return []; // It has ended, or is another user's.
+  }
+}
+
+export function killIfAlive(pid: number): void {
+  try {
+    process.kill(pid, "SIGKILL");
+  } catch (error) {
+    if ((error as NodeJS.ErrnoException).code !== "ESRCH") throw error;
+  }
+}

@@ -1,0 +1,2 @@
+// Every service, one line each: export { Name } from "./name";
+export {};
