@@ -6,8 +6,10 @@ export function parseCssDuration(text: string): number {
   return (Number.parseFloat(duration) || 0) * (duration.endsWith("ms") ? 1 : 1000);
 }
 
+export const REDUCED_MOTION = "(prefers-reduced-motion: reduce)";
+
 export function prefersReducedMotion(): boolean {
-  return matchMedia("(prefers-reduced-motion: reduce)").matches;
+  return matchMedia(REDUCED_MOTION).matches;
 }
 
 export function isKeyboardNavigating(): boolean {
