@@ -1,7 +1,7 @@
 /** The cape: two sheets in the same place, so that one can fade in over the other. */
-import { BoxGeometry, Group, Mesh, MeshLambertMaterial } from "three";
+import { BoxGeometry, Group, Mesh, type MeshLambertMaterial } from "three";
 import { skinBoxFaces } from "../layout";
-import { mapBox, pixelTexture, setTexture } from "./surfaces";
+import { boxMaterial, mapBox, pixelTexture, setTexture } from "./surfaces";
 
 export const CAPE_TILT = -0.14;
 const SIZE = [10, 16, 1] as const;
@@ -12,7 +12,7 @@ class Sheet {
   image: HTMLImageElement | null = null;
 
   constructor(geometry: BoxGeometry) {
-    this.mesh = new Mesh(geometry, new MeshLambertMaterial({ alphaTest: 0.1 }));
+    this.mesh = new Mesh(geometry, boxMaterial({ alphaTest: 0.1 }));
     this.mesh.visible = false;
   }
 

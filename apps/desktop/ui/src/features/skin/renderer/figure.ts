@@ -2,9 +2,9 @@
  * The player's body: six parts of two layers each, on the joints that the idle animation moves.
  * One unit is one texel of a 64-wide skin. The feet stand at y = 0 and the figure faces +Z.
  */
-import { BoxGeometry, Group, Mesh, MeshLambertMaterial } from "three";
+import { BoxGeometry, Group, Mesh, type MeshLambertMaterial } from "three";
 import { PART_NAMES, partLayout, skinBoxFaces, type PartName, type Point } from "../layout";
-import { mapBox, pixelTexture, setTexture, sliceFaces } from "./surfaces";
+import { boxMaterial, mapBox, pixelTexture, setTexture, sliceFaces } from "./surfaces";
 
 const HIP_HEIGHT = 12;
 const UPPER_ARM_LENGTH = 6;
@@ -91,8 +91,8 @@ export class Figure {
   readonly leftElbow = new Group();
   private readonly parts: Record<PartName, Part>;
   private readonly materials = {
-    base: new MeshLambertMaterial({ alphaTest: 0.1 }),
-    layer: new MeshLambertMaterial({ alphaTest: 0.01, transparent: true, depthWrite: false }),
+    base: boxMaterial({ alphaTest: 0.1 }),
+    layer: boxMaterial({ alphaTest: 0.01, transparent: true, depthWrite: false }),
   };
 
   constructor({ forearms }: { forearms: boolean }) {
