@@ -1,0 +1,28 @@
+/** Hands the launcher state to the screens. The context holds the store, never its state, so it never changes. */
+import { createContext, use, useEffect, useState, type ReactNode } from "react";
+import { createLauncherStore, type Launcher } from "./launcher";
+import { useStore, type Store } from "./store";
+
+const LauncherContext = createContext<Store<Launcher> | null>(null);
+
+export function LauncherProvider({ children }: { children: ReactNode }) {
+  const [store] = useState(createLauncherStore);
+  useEffect(() => store.start(), [store]);
+
+  return <LauncherContext value={store}>{children}</LauncherContext>;
+}
+
+/** For handlers that need the state of the moment, such as after an `await`. It causes no render. */
+export function useLauncherStore(): Store<Launcher> {
+  const store = use(LauncherContext);
+  if (!store) throw new Error("LauncherProvider is missing");
+  return store;
+}
+
+/**
+ * The selected part of the launcher state. Select no more than is shown: `statuses` changes with every log line and
+ * `packInstalls` with every progress record, while `statuses[id]?.phase` rarely does. Operations never change.
+ */
+export function useLauncher<Selection>(select: (launcher: Launcher) => Selection): Selection {
+  return useStore(useLauncherStore(), select);
+}
