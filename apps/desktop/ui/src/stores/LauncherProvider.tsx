@@ -1,5 +1,6 @@
 /** Hands the launcher state to the screens. The context holds the store, never its state, so it never changes. */
 import { createContext, use, useEffect, useState, type ReactNode } from "react";
+import { ignoreFailure } from "../lib/promises";
 import { createLauncherStore, type Launcher } from "./launcher";
 import { useStore, type Store } from "./store";
 
@@ -8,6 +9,12 @@ const LauncherContext = createContext<Store<Launcher> | null>(null);
 export function LauncherProvider({ children }: { children: ReactNode }) {
   const [store] = useState(createLauncherStore);
   useEffect(() => store.start(), [store]);
+
+  // Fetching ahead for Discover waits until it no longer competes with the library.
+  const libraryShown = useStore(store, ({ native, loading }) => native && !loading);
+  useEffect(() => {
+    if (libraryShown) import("./catalogue").then(({ warmCatalogues }) => warmCatalogues(), ignoreFailure);
+  }, [libraryShown]);
 
   return <LauncherContext value={store}>{children}</LauncherContext>;
 }
