@@ -4,8 +4,8 @@ import { rm } from "node:fs/promises";
 import { join } from "node:path";
 
 import { CommandFailed, type Drive } from "../rig/drive";
-import { DriveEnded } from "../rig/drive-process";
 import { buildFolder } from "../rig/paths";
+import { ProgramEnded } from "../rig/run";
 
 const LIBRARY = join(buildFolder, "lib/libvelmor-kill-sweep.so");
 const MISHAPS = { none: 0, kill: 1, "full-disk": 2 };
@@ -56,10 +56,10 @@ export async function interrupt(drive: Drive, mishap: Mishap, step: number, work
   const struck = control.disarm();
 
   const failure: unknown = outcome.status === "rejected" ? outcome.reason : undefined;
-  const explained = struck && (failure instanceof DriveEnded || failure instanceof CommandFailed);
+  const explained = struck && (failure instanceof ProgramEnded || failure instanceof CommandFailed);
   if (failure && !explained) throw failure;
   // Even after whole work it is killed: a background thread may be taking the fatal step at this moment.
-  await (mishap === "kill" || failure instanceof DriveEnded ? drive.kill() : drive.stop());
+  await (mishap === "kill" || failure instanceof ProgramEnded ? drive.kill() : drive.stop());
   return struck;
 }
 

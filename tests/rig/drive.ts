@@ -2,8 +2,9 @@
  * The launcher without a window, as tests and benchmarks use it. It starts at the first call, so a test can arrange
  * files and environment first, and it lasts across restarts.
  */
-import { DriveEnded, DriveProcess, type Answer, type Exit, type Notice } from "./drive-process";
+import { DriveProcess, type Answer, type Notice } from "./drive-process";
 import { builtProgram } from "./paths";
+import { ProgramEnded, type Exit } from "./run";
 import type { Environment, Sandbox } from "./sandbox";
 import { waitFor } from "./wait";
 
@@ -50,7 +51,7 @@ export class Drive {
     return this.runs.at(-1)?.stderr ?? "";
   }
 
-  /** The command's result. Rejects with `CommandFailed`, or with `DriveEnded` when the program dies first. */
+  /** The command's result. Rejects with `CommandFailed`, or with `ProgramEnded` when the program dies first. */
   call<Result = unknown>(command: string, args: Args = {}): Promise<Result> {
     const result = this.send(command, args).then((answer) => {
       if ("error" in answer) throw new CommandFailed(command, answer.error);
@@ -106,7 +107,7 @@ export class Drive {
     try {
       await this.start();
     } catch (error) {
-      if (error instanceof DriveEnded) return this.exited();
+      if (error instanceof ProgramEnded) return this.exited();
       throw error;
     }
     throw new Error("velmor-drive should have refused to start");
@@ -117,7 +118,7 @@ export class Drive {
     if (!this.current) return;
     this.current.child.stdin.end();
     const exit = await this.exited();
-    if (exit.code !== 0) throw new DriveEnded(exit);
+    if (exit.code !== 0) throw new ProgramEnded(this.program, exit);
   }
 
   async restart(): Promise<void> {
@@ -133,8 +134,7 @@ export class Drive {
   /** Waits for the program to end by itself. */
   async exited(): Promise<Exit> {
     const run = this.running();
-    run.endExpected = true;
-    const exit = await waitFor(() => run.exit, "velmor-drive to exit");
+    const exit = await run.exited();
     if (this.current === run) this.current = undefined;
     return exit;
   }
@@ -172,7 +172,7 @@ export class Drive {
     const found = async () => {
       seen = await items();
       const index = seen.findIndex(matches);
-      if (index < 0 && run.exit) throw new DriveEnded(run.exit);
+      if (index < 0 && run.exit) throw new ProgramEnded(run.name, run.exit);
       return index >= 0 && { item: seen[index] as Item };
     };
     try {

@@ -61,31 +61,45 @@ export class Sandbox {
   }
 
   /** The live processes that were started in this sandbox, however they were detached since. */
-  processes(): { pid: number; commandLine: string[] }[] {
+  processes(): { pid: number; parent: number; commandLine: string[] }[] {
     return readdirSync("/proc")
       .filter((pid) => /^\d+$/.test(pid) && processStrings(pid, "environ").includes(`VELMOR_SANDBOX=${this.root}`))
-      .map((pid) => ({ pid: Number(pid), commandLine: processStrings(pid, "cmdline") }));
+      .map((pid) => ({
+        pid: Number(pid),
+        parent: processFigure(Number(pid), "status", "PPid"),
+        commandLine: processStrings(pid, "cmdline"),
+      }));
   }
 
   async close(): Promise<void> {
     await waitFor(() => {
       const survivors = this.processes();
-      for (const { pid } of survivors) killIfAlive(pid);
+      // The youngest first, so that a display outlasts its windows.
+      for (const { pid } of survivors.toSorted((a, b) => b.pid - a.pid)) killIfAlive(pid);
       return survivors.length === 0;
     }, "the sandbox's processes to end");
     await rm(this.root, { recursive: true, force: true, maxRetries: 5 });
   }
 }
 
-function processStrings(pid: string, file: string): string[] {
+function readProcessFile(pid: number | string, file: string): string {
   try {
-    return readFileSync(`/proc/${pid}/${file}`, "utf8").split("\0").slice(0, -1);
+    return readFileSync(`/proc/${pid}/${file}`, "utf8");
   } catch {
-    return []; // It has ended, or is another user's.
+    return ""; // It has ended, or is another user's.
   }
 }
 
-export function killIfAlive(pid: number): void {
+function processStrings(pid: string, file: string): string[] {
+  return readProcessFile(pid, file).split("\0").slice(0, -1);
+}
+
+/** The number on the line `name` of a process's `file` in /proc, or NaN once it has ended. */
+export function processFigure(pid: number, file: string, name: string): number {
+  return Number(new RegExp(`^${name}:\\s*(\\d+)`, "m").exec(readProcessFile(pid, file))?.[1]);
+}
+
+function killIfAlive(pid: number): void {
   try {
     process.kill(pid, "SIGKILL");
   } catch (error) {

@@ -1,0 +1,78 @@
+/**
+ * What every benchmark shares. Times alone say little about another machine, so the launcher is always set against a
+ * floor, the same work done by the plainest tool, and the two take turns so that a change of load strikes both.
+ */
+import { basename } from "node:path";
+
+import { Drive } from "../../tests/rig/drive";
+import { processFigure, Sandbox } from "../../tests/rig/sandbox";
+import { StandIn } from "../../tests/stand-in/stand-in";
+
+export interface Comparison {
+  /** The highest acceptable ratio. */
+  target: number;
+  /** "ms" by default. */
+  unit?: string;
+  /** Five by default. */
+  rounds?: number;
+  /** One measurement each. They return their figure, so that preparing and cleaning up stay out of it. */
+  launcher: () => Promise<number>;
+  floor: () => Promise<number>;
+  /** A further figure, printed on a line of its own after the last round. */
+  remark?: () => string;
+}
+
+export interface Rig {
+  standIn: StandIn;
+  sandbox: Sandbox;
+  drive: Drive;
+}
+
+/** Runs the benchmark that `arrange` sets up, under the name of its file. */
+export async function benchmark(arrange: (rig: Rig) => Promise<Comparison>): Promise<void> {
+  const standIn = await StandIn.start();
+  const sandbox = new Sandbox(standIn.env);
+  const drive = new Drive(sandbox);
+  try {
+    await compare(basename(process.argv[1] ?? "", ".ts"), await arrange({ standIn, sandbox, drive }));
+    await drive.close();
+    if (standIn.errors.length > 0) throw standIn.errors[0];
+  } finally {
+    await sandbox.close();
+    await standIn.close();
+  }
+}
+
+async function compare(name: string, comparison: Comparison): Promise<void> {
+  const { target, unit = "ms", rounds = 5, remark } = comparison;
+  const launcherFigures: number[] = [];
+  const floorFigures: number[] = [];
+  for (let round = 0; round < rounds; round++) {
+    launcherFigures.push(await comparison.launcher());
+    floorFigures.push(await comparison.floor());
+  }
+  const [launcher, floor] = [median(launcherFigures), median(floorFigures)];
+  const ratio = (launcher / floor).toFixed(2);
+  console.log(`${name} ${launcher.toFixed(1)}${unit} ${floor.toFixed(1)}${unit} ratio ${ratio} target ${target}`);
+  if (remark) console.log(`  ${remark()}`);
+}
+
+export function median(figures: number[]): number {
+  const sorted = figures.toSorted((a, b) => a - b);
+  const middle = (sorted.length - 1) / 2;
+  return ((sorted[Math.floor(middle)] ?? NaN) + (sorted[Math.ceil(middle)] ?? NaN)) / 2;
+}
+
+/** How many milliseconds `work` takes. */
+export async function timed(work: () => unknown): Promise<number> {
+  const start = performance.now();
+  await work();
+  return performance.now() - start;
+}
+
+/** A process's memory in megabytes: what it holds, the most it ever held, and its fair share of shared pages. */
+export const memory = {
+  resident: (pid: number) => processFigure(pid, "status", "VmRSS") / 1024,
+  peak: (pid: number) => processFigure(pid, "status", "VmHWM") / 1024,
+  proportional: (pid: number) => processFigure(pid, "smaps_rollup", "Pss") / 1024,
+};

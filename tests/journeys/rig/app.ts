@@ -1,0 +1,120 @@
+/**
+ * The launcher in its real window. It is started here, just as WebKitWebDriver would start it, and the driver then
+ * attaches: that way its error output, its exit code and its restarts are the journey's to see.
+ */
+import { once } from "node:events";
+import { connect } from "node:net";
+
+import { builtProgram } from "../../rig/paths";
+import { ProgramEnded, Run, type Exit } from "../../rig/run";
+import type { Environment } from "../../rig/sandbox";
+import { waitFor } from "../../rig/wait";
+import { trusting } from "../../stand-in/trust";
+import type { Desktop } from "./desktop";
+import { Page } from "./page";
+import { Session } from "./webdriver";
+
+const DRIVER_PORT = 14444;
+const INSPECTOR_PORT = 14445;
+
+export class App {
+  /** A name in the build's `bin`, or a path. Like `env`, it applies from the next start. */
+  program = "velmor-test";
+  readonly env: Environment = {};
+  readonly page: Page;
+
+  private readonly runs: Run[] = [];
+  private driver?: Run;
+  private session?: Session;
+
+  constructor(private readonly desktop: Desktop) {
+    this.page = new Page(() => this.attached(), desktop);
+  }
+
+  get stderr(): string {
+    return this.runs.at(-1)?.stderr ?? "";
+  }
+
+  /** The launcher's own process, under the wrapper that gives it the stand-in's authority. */
+  get pid(): number {
+    const wrapper = this.latest().child.pid;
+    const launcher = this.desktop.sandbox.processes().find(({ parent }) => parent === wrapper);
+    if (!launcher) throw new Error("The launcher is not running");
+    return launcher.pid;
+  }
+
+  async start(): Promise<Page> {
+    const { sandbox, number } = this.desktop;
+    // Neither server can be told to pick a free port, so each display has a loopback address to itself.
+    const host = `127.86.${number >> 8}.${number & 255}`;
+    const inspector = `${host}:${INSPECTOR_PORT}`;
+
+    const command = trusting(sandbox.env.SSL_CERT_FILE ?? "/dev/null", [builtProgram(this.program), "--automation"]);
+    // Both talk to those servers through GIO, which would otherwise ask the proxy.
+    const direct = { no_proxy: `${sandbox.env.no_proxy},${host}` };
+    const env = { ...this.env, ...direct, WEBKIT_INSPECTOR_SERVER: inspector };
+    const run = new Run(this.program, sandbox.spawn("bwrap", command, env));
+    run.child.stdout.resume();
+    this.runs.push(run);
+
+    await this.detach();
+    const args = [`--host=${host}`, `--port=${DRIVER_PORT}`, `--target=${inspector}`];
+    this.driver = new Run("WebKitWebDriver", sandbox.spawn("WebKitWebDriver", args, direct));
+
+    await Promise.all([listening(run, host, INSPECTOR_PORT), listening(this.driver, host, DRIVER_PORT)]);
+    this.session = await Session.open(`http://${host}:${DRIVER_PORT}`, { unhandledPromptBehavior: "ignore" });
+    return this.page;
+  }
+
+  /** SIGTERM takes the launcher's normal way out. */
+  stop(signal: NodeJS.Signals = "SIGTERM"): Promise<Exit> {
+    process.kill(this.pid, signal);
+    return this.exited();
+  }
+
+  async restart(): Promise<void> {
+    await this.stop();
+    await this.start();
+  }
+
+  /** Waits for the launcher to end by itself. */
+  exited(): Promise<Exit> {
+    return this.latest().exited();
+  }
+
+  /** Fails if any run crashed, failed unasked or drew a sanitizer's report. The sandbox ends what still runs. */
+  async close(): Promise<void> {
+    const problem = this.runs.map((run) => run.problem()).find(Boolean);
+    await this.detach();
+    if (problem) throw problem;
+  }
+
+  private async detach(): Promise<void> {
+    this.session = undefined;
+    this.driver?.child.kill("SIGKILL");
+    await this.driver?.exited();
+  }
+
+  private latest(): Run {
+    const run = this.runs.at(-1);
+    if (!run) throw new Error("The launcher has not been started");
+    return run;
+  }
+
+  private attached(): Session {
+    const { name, exit } = this.latest();
+    if (exit) throw new ProgramEnded(name, exit);
+    if (!this.session) throw new Error("The launcher is still starting");
+    return this.session;
+  }
+}
+
+async function listening(run: Run, host: string, port: number): Promise<void> {
+  await waitFor(async () => {
+    if (run.exit) throw new ProgramEnded(run.name, run.exit);
+    const socket = connect(port, host);
+    const [attempt] = await Promise.allSettled([once(socket, "connect")]);
+    socket.destroy();
+    return attempt.status === "fulfilled";
+  }, `${run.name} to listen`);
+}
