@@ -87,14 +87,18 @@ export function useMembership(
 ): Membership & { loading: boolean } {
   const key = id && native && kind !== "modpack" ? `${id}:${kind}` : null;
   const [read, setRead] = useState<{ key: string; membership: Membership }>();
+  const [reading, setReading] = useState(false);
 
   useEffect(() => {
     if (!id || !key) return;
     let newest = 0;
     const refresh = async () => {
       const mine = ++newest;
+      setReading(true);
       const membership = await readMembership(id, kind);
-      if (mine === newest) setRead({ key, membership });
+      if (mine !== newest) return;
+      setRead({ key, membership });
+      setReading(false);
     };
     void refresh();
     const stopListening = onPageEvent("velmor-mods-changed", (changed) => {
@@ -108,6 +112,6 @@ export function useMembership(
 
   if (!key) return { ...EMPTY, loading: false };
   const cached = peekMembership(key);
-  const membership = read?.key === key ? read.membership : (cached ?? EMPTY);
-  return { ...membership, loading: !cached && !membership.error };
+  if (read?.key !== key) return { ...(cached ?? EMPTY), loading: !cached };
+  return { ...read.membership, loading: reading && !cached && !read.membership.error };
 }

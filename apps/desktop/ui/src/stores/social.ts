@@ -7,7 +7,7 @@ import { keepIfEqual } from "../lib/equality";
 import { ignoreFailure } from "../lib/promises";
 import { SECOND } from "../lib/time";
 import type { AuthState } from "./auth";
-import { createStore, derive, restartOnChange, type LiveStore, type Stop, type Store } from "./store";
+import { createStore, derive, restartOnChange, stopAll, type LiveStore, type Stop, type Store } from "./store";
 
 export const PRESENCE_LABELS: Record<PresenceStatus, string> = {
   online: "Online",
@@ -95,7 +95,7 @@ export function createSocialStore(auth: Store<AuthState>): LiveStore<SocialState
   function follow(account: string | undefined): Stop {
     store.set({ ...NO_ANSWER, account, signedIn: account !== undefined, unavailable: false, busy: false });
     loop = startLoop(account, show);
-    return loop.stop;
+    return stopAll(loop.stop, () => (loop = undefined));
   }
 
   async function change(action: SocialAction): Promise<void> {
