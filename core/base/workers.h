@@ -42,7 +42,7 @@ auto map_parallel(Workers workers, Items&& items, Job job)
   return values;
 }
 
-/// Runs `work` as a numbered task, and turns an exception that escapes it into its failure.
+/// Turns an exception that escapes `work` into its failure.
 Result<> contain_panic(const std::function<Result<>()>& work);
 
 }  // namespace velmor

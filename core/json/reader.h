@@ -61,12 +61,14 @@ class Reader {
 
  private:
   std::optional<char> peek_character();
+  bool expect(Kind kind, std::string_view expected);
   void expect_word(std::string_view word);
   bool enter(Kind kind, std::string_view expected);
   bool next_member(char closer, std::string_view container);
+  bool skip_one_of(std::string_view characters);
   bool skip_digits();
   void read_escape();
-  std::optional<char32_t> read_hex_escape();
+  char32_t read_code_unit();
   void fail_at_next(std::string_view sentence);
 
   std::string_view text_;

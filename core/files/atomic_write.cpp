@@ -1,0 +1,118 @@
+#include "files/atomic_write.h"
+
+#include "base/digest.h"
+#include "base/text.h"
+
+namespace velmor {
+namespace {
+
+std::string random_name(std::string_view prefix) {
+  constexpr std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::string name(prefix);
+  for (const unsigned char byte : random_bytes(6)) name += alphabet[byte % alphabet.size()];
+  return name;
+}
+
+Failure fail_at_path(const CoreError& error, const Path& path) {
+  const auto* code = error.cause<std::errc>();
+  return fail(CoreError(fmt::format("{} at path {}", error, in_quotes(path.native())), code ? *code : std::any()));
+}
+
+/// Draws names until `create` finds one free, and gives that path.
+Result<Path> create_unique(const Path& folder, std::string_view prefix, const std::function<Result<>(const Path&)>& create) {
+  TRY(os::create_directories(folder));
+  for (int attempt = 0; attempt < 65536; ++attempt) {
+    auto path = folder / random_name(prefix);
+    const auto created = create(path);
+    if (created) return path;
+    if (!created.error().is(std::errc::file_exists)) return fail_at_path(created.error(), path);
+  }
+  return fail_at_path(CoreError("too many temporary files exist"), folder);
+}
+
+}  // namespace
+
+TemporaryFile::TemporaryFile(Path path, os::File file) : path_(std::move(path)), file_(std::move(file)) {}
+
+TemporaryFile::TemporaryFile(TemporaryFile&& other) noexcept
+    : path_(std::exchange(other.path_, {})), file_(std::move(other.file_)) {}
+
+TemporaryFile::~TemporaryFile() {
+  if (!path_.empty()) os::remove_file(path_).ignore();
+}
+
+Result<TemporaryFile> TemporaryFile::beside(const Path& target) {
+  if (!target.has_parent_path() || !target.has_filename()) return fail("No parent directory");
+  return inside(target.parent_path());
+}
+
+Result<TemporaryFile> TemporaryFile::inside(const Path& folder) {
+  std::optional<os::File> file;
+  auto path = TRY(create_unique(folder, ".tmp", [&](const Path& candidate) -> Result<> {
+    file = TRY(os::File::create_new(candidate));
+    return {};
+  }));
+  return TemporaryFile(std::move(path), std::move(*file));
+}
+
+Result<> TemporaryFile::write(std::string_view bytes) {
+  const auto written = file_.write(bytes);
+  return written ? written : fail_at_path(written.error(), path_);
+}
+
+Result<> TemporaryFile::publish_as(const Path& target) {
+  TRY(os::rename(path_, target));
+  path_.clear();
+  return {};
+}
+
+Result<> TemporaryFile::publish_as_new(const Path& target) {
+  TRY(os::rename_without_replacing(path_, target));
+  path_.clear();
+  return {};
+}
+
+Result<TemporaryDirectory> TemporaryDirectory::inside(const Path& folder, std::string_view prefix) {
+  auto path = TRY(create_unique(folder, prefix, [](const Path& candidate) { return os::create_directory(candidate); }));
+  return TemporaryDirectory(std::move(path));
+}
+
+TemporaryDirectory::TemporaryDirectory(TemporaryDirectory&& other) noexcept : path_(other.keep()) {}
+
+TemporaryDirectory::~TemporaryDirectory() {
+  if (!path_.empty()) os::remove_tree(path_).ignore();
+}
+
+Result<> TemporaryDirectory::publish_as(const Path& target) {
+  TRY(os::rename_without_replacing(path_, target));
+  keep();
+  return {};
+}
+
+Path TemporaryDirectory::keep() { return std::exchange(path_, {}); }
+
+Result<> write_file_atomically(const Path& path, std::string_view bytes, Durability durability) {
+  auto temporary = TRY(TemporaryFile::beside(path));
+  TRY(temporary.write(bytes));
+  if (durability == Durability::unflushed) return temporary.publish_as(path);
+
+  TRY(temporary.sync());
+  TRY(temporary.publish_as(path));
+  // The new bytes are in place. To fail now would make the caller undo what has in fact happened.
+  os::sync_directory(path.parent_path()).ignore();
+  return {};
+}
+
+Result<TemporaryFile> copy_beside(const Path& source, const Path& target, Durability durability) {
+  auto original = TRY(os::File::open(source));
+  const auto info = TRY(original.info());
+  auto copy = TRY(TemporaryFile::beside(target));
+  TRY(copy.file().append(original));
+  // Some file systems keep neither; the bytes are what matters.
+  copy.file().set_permissions(info.permissions).ignore();
+  copy.file().set_modified(info.modified).ignore();
+  if (durability == Durability::flushed) TRY(copy.sync());
+  return copy;
+}
+
+}  // namespace velmor

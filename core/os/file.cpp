@@ -1,0 +1,123 @@
+#include "os/file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+
+#include "os/system_call.h"
+
+namespace velmor::os {
+namespace {
+
+using Block = std::array<char, 64 * 1024>;
+
+Result<File> open_with(const Path& path, int flags, mode_t permissions = 0666) {
+  Descriptor descriptor(uninterrupted([&] { return ::open(path.c_str(), flags | O_CLOEXEC, permissions); }));
+  if (!descriptor) return last_error();
+  return File(std::move(descriptor));
+}
+
+}  // namespace
+
+Descriptor::~Descriptor() {
+  if (number_ >= 0) close(number_);
+}
+
+Result<File> File::open(const Path& path) {
+  // With O_NONBLOCK a FIFO opens at once and can be refused. A regular file ignores the flag.
+  auto file = TRY(open_with(path, O_RDONLY | O_NONBLOCK | O_NOCTTY));
+  const auto info = TRY(file.info());
+  if (info.is_directory()) return fail(CoreError::from_system(EISDIR));
+  if (!info.is_file()) return fail("Expected a regular file");
+  return file;
+}
+
+Result<File> File::create_new(const Path& path, std::uint32_t permissions) {
+  return open_with(path, O_RDWR | O_CREAT | O_EXCL, permissions);
+}
+
+Result<File> File::open_or_create(const Path& path) { return open_with(path, O_RDWR | O_CREAT); }
+
+Result<std::size_t> File::read(char* buffer, std::size_t size) {
+  const auto count = uninterrupted([&] { return ::read(descriptor_.number(), buffer, size); });
+  if (count < 0) return last_error();
+  return count;
+}
+
+Result<std::string> File::read_at(std::uint64_t offset, std::size_t size) const {
+  std::string bytes(size, '\0');
+  std::size_t done = 0;
+  while (done < size) {
+    const auto count = uninterrupted([&] { return pread(descriptor_.number(), &bytes[done], size - done, offset + done); });
+    if (count < 0) return last_error();
+    if (count == 0) break;
+    done += count;
+  }
+  bytes.resize(done);
+  return bytes;
+}
+
+Result<> File::read_blocks(const BlockSink& sink) {
+  Block block;
+  while (const auto count = TRY(read(block.data(), block.size()))) TRY(sink({block.data(), count}));
+  return {};
+}
+
+Result<std::string> File::read_up_to(std::uint64_t limit) {
+  std::string bytes;
+  Block block;
+  while (const auto count = TRY(read(block.data(), std::min<std::uint64_t>(block.size(), limit - bytes.size())))) {
+    bytes.append(block.data(), count);
+  }
+  return bytes;
+}
+
+Result<> File::write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const auto count = uninterrupted([&] { return ::write(descriptor_.number(), bytes.data(), bytes.size()); });
+    if (count < 0) return last_error();
+    bytes.remove_prefix(count);
+  }
+  return {};
+}
+
+Result<> File::append(File& source) {
+  constexpr std::size_t stride = 1 << 30;
+  while (copy_file_range(source.descriptor_.number(), nullptr, descriptor_.number(), nullptr, stride, 0) > 0) {
+  }
+  // Whatever the kernel declined, as between file systems, goes the plain way; so a real failure shows there.
+  return source.read_blocks([&](std::string_view block) { return write(block); });
+}
+
+Result<> File::sync() { return check(fsync(descriptor_.number())); }
+
+Result<> File::set_permissions(std::uint32_t permissions) { return check(fchmod(descriptor_.number(), permissions)); }
+
+Result<> File::set_modified(Time time) {
+  const auto seconds = std::chrono::floor<Seconds>(time);
+  const timespec times[] = {{.tv_nsec = UTIME_OMIT}, {seconds.time_since_epoch().count(), (time - seconds).count()}};
+  return check(futimens(descriptor_.number(), times));
+}
+
+Result<> File::try_lock() { return check(flock(descriptor_.number(), LOCK_EX | LOCK_NB)); }
+
+Result<std::string> read_file(const Path& path, std::uint64_t limit) {
+  auto file = TRY(File::open(path));
+  return file.read_up_to(limit);
+}
+
+Result<> sync_directory(const Path& path) {
+  auto folder = TRY(open_with(path, O_RDONLY | O_DIRECTORY));
+  return folder.sync();
+}
+
+Result<> sync_file_system(const Path& path) {
+  auto entry = TRY(open_with(path, O_RDONLY | O_NONBLOCK));
+  return check(syncfs(entry.descriptor().number()));
+}
+
+}  // namespace velmor::os

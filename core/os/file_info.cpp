@@ -1,0 +1,88 @@
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "os/file.h"
+#include "os/system_call.h"
+
+namespace velmor::os {
+namespace {
+
+FileType type_of(mode_t mode) {
+  if (S_ISREG(mode)) return FileType::file;
+  if (S_ISDIR(mode)) return FileType::directory;
+  return S_ISLNK(mode) ? FileType::link : FileType::other;
+}
+
+Time time_of(statx_timestamp time) {
+  constexpr std::int64_t limit = std::chrono::duration_cast<Seconds>(Time::duration::max()).count() - 1;
+  return Time(Seconds(std::clamp<std::int64_t>(time.tv_sec, -limit, limit)) + std::chrono::nanoseconds(time.tv_nsec));
+}
+
+Result<FileInfo> inspect(int folder, const char* name, int flags) {
+  struct statx status;
+  TRY(check(statx(folder, name, flags, STATX_BASIC_STATS | STATX_BTIME | STATX_MNT_ID, &status)));
+  const std::uint64_t device = makedev(status.stx_dev_major, status.stx_dev_minor);
+  const std::uint64_t birth = time_of(status.stx_btime).time_since_epoch().count();
+  return FileInfo{
+      .type = type_of(status.stx_mode),
+      .permissions = status.stx_mode & 0777u,
+      .size = status.stx_size,
+      .size_on_disk = status.stx_blocks * 512,
+      .modified = time_of(status.stx_mtime),
+      .created = status.stx_mask & STATX_BTIME ? birth : status.stx_ino,
+      .device = device,
+      .inode = status.stx_ino,
+      .mount = status.stx_mask & STATX_MNT_ID ? status.stx_mnt_id : device,
+      .link_count = status.stx_nlink,
+  };
+}
+
+/// For kernels and sandboxes without openat2.
+Result<FileInfo> walk_refusing_links(const Path& path) {
+  Path walked;
+  for (const auto& component : path) {
+    walked /= component;
+    if (TRY(link_info(walked)).is_link()) return fail(CoreError::from_system(ELOOP));
+  }
+  return link_info(path);
+}
+
+}  // namespace
+
+Result<FileInfo> file_info(const Path& path) { return inspect(AT_FDCWD, path.c_str(), 0); }
+
+Result<FileInfo> link_info(const Path& path) { return inspect(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW); }
+
+Result<std::optional<FileInfo>> find_entry(const Path& path) {
+  auto info = link_info(path);
+  if (info) return std::optional(*info);
+  if (info.error().is_not_found()) return std::optional<FileInfo>();
+  return fail(std::move(info).error());
+}
+
+Result<FileInfo> info_refusing_links(const Path& path) {
+  open_how how{.flags = O_PATH | O_CLOEXEC, .resolve = RESOLVE_NO_SYMLINKS};
+  const Descriptor entry(static_cast<int>(syscall(SYS_openat2, AT_FDCWD, path.c_str(), &how, sizeof how)));
+  if (entry) return inspect(entry.number(), "", AT_EMPTY_PATH);
+  return errno == ENOSYS || errno == EPERM ? walk_refusing_links(path) : last_error();
+}
+
+bool is_file(const Path& path) {
+  const auto info = file_info(path);
+  return info && info->is_file();
+}
+
+bool is_directory(const Path& path) {
+  const auto info = file_info(path);
+  return info && info->is_directory();
+}
+
+Result<FileInfo> File::info() const { return inspect(descriptor_.number(), "", AT_EMPTY_PATH); }
+
+}  // namespace velmor::os

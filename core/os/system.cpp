@@ -1,0 +1,80 @@
+#include "os/system.h"
+
+#include <gio/gio.h>
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <thread>
+
+#include "os/file.h"
+
+namespace velmor::os {
+namespace {
+
+std::optional<Path> absolute_path_in(const char* variable) {
+  const Path path = environment_variable(variable).value_or("");
+  return path.is_absolute() ? std::optional(path) : std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> environment_variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+Result<Path> home_folder() {
+  const auto home = absolute_path_in("HOME").value_or(g_get_home_dir());
+  if (!home.is_absolute()) return fail("Could not find the home folder");
+  return home;
+}
+
+Result<Path> application_data_folder() {
+  if (auto chosen = absolute_path_in("XDG_DATA_HOME")) return *chosen;
+  return TRY(home_folder()) / ".local/share";
+}
+
+std::optional<Path> downloads_folder() {
+  if (const char* chosen = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD)) return chosen;
+  const auto home = home_folder();
+  if (home && os::is_directory(*home / "Downloads")) return *home / "Downloads";
+  return std::nullopt;
+}
+
+Path temporary_folder() { return absolute_path_in("TMPDIR").value_or("/tmp"); }
+
+std::optional<std::uint64_t> physical_memory() {
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  if (pages <= 0) return std::nullopt;
+  return static_cast<std::uint64_t>(pages) * sysconf(_SC_PAGESIZE);
+}
+
+std::string kernel_release() {
+  utsname names{};
+  uname(&names);
+  return names.release;
+}
+
+Result<> move_to_trash(const Path& path) {
+  // The local file system directly: the default one would first go looking for a session bus.
+  g_autoptr(GFile) file = g_vfs_get_file_for_path(g_vfs_get_local(), path.c_str());
+  g_autoptr(GError) error = nullptr;
+  if (!g_file_trash(file, nullptr, &error)) return fail("{}", error->message);
+  return {};
+}
+
+void handle_termination_signals(std::function<void()> handler) {
+  std::signal(SIGPIPE, SIG_IGN);
+
+  sigset_t signals;
+  sigemptyset(&signals);
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&signals, signal);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  std::thread([signals, handler = std::move(handler)] {
+    for (int signal; sigwait(&signals, &signal) == 0;) handler();
+  }).detach();
+}
+
+}  // namespace velmor::os
