@@ -38,6 +38,8 @@ class VerificationStore {
  public:
   explicit VerificationStore(const Path& data_directory);
 
+  const Path& path() const { return path_; }
+
  private:
   friend class VerificationCache;
 

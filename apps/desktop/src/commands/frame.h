@@ -13,7 +13,7 @@
 #include <string>
 #include <tuple>
 
-#include "json/json.h"
+#include "host/protocol.h"
 #include "shell/app.h"
 
 namespace velmor {
@@ -21,9 +21,8 @@ namespace velmor {
 /// One call while it runs.
 class Call {
  public:
-  using Arguments = std::map<std::string, json::Raw>;
-
-  Call(App& app, std::string_view command, Arguments arguments, host::Message message);
+  Call(App& app, host::Request request, host::Message message)
+      : app(app), request_(std::move(request)), message_(std::move(message)) {}
 
   App& app;
 
@@ -33,7 +32,7 @@ class Call {
   /// Streams a record to the page. The channel is a text that the page passed as an argument. From any thread.
   template <class Record>
   void send(std::string_view channel, const Record& record) const {
-    if (const auto text = json::write(record)) send_text(channel, *text);
+    if (const auto text = json::write(record)) message_.reply(host::channel_message(channel, *text));
   }
 
   template <class T>
@@ -45,11 +44,11 @@ class Call {
   operator Launcher&() const { return *app.launcher; }
 
  private:
-  Result<> read_argument(std::string_view key, bool optional, const std::function<void(json::Reader&)>& read) const;
-  void send_text(std::string_view channel, std::string_view record) const;
+  friend class Commands;
 
-  std::string_view command_;
-  Arguments arguments_;
+  Result<> read_argument(std::string_view key, bool optional, const std::function<void(json::Reader&)>& read) const;
+
+  host::Request request_;
   host::Message message_;
 };
 
@@ -132,7 +131,8 @@ class Commands {
   };
 
   void add_handler(Command command, Handler handler);
-  static std::string run(const Entry& entry, Call& call, std::string_view id);
+  static std::string answer_message(const Entry& entry, Call& call);
+  static Result<std::string> run_blocking(const Command& command, App& app, const BoundWork& work);
 
   std::map<std::string_view, Entry> entries_;
 };

@@ -1,0 +1,83 @@
+#include "instances/content_kind.h"
+
+#include <algorithm>
+
+#include "base/digest.h"
+#include "files/managed_path.h"
+#include "files/zip_archive.h"
+#include "instances/ownership.h"
+
+namespace velmor {
+namespace {
+
+Result<> check_structure(ContentKind kind, const std::vector<ZipEntry>& entries) {
+  const auto is_shader = [](const ZipEntry& entry) { return entry.name.starts_with("shaders/"); };
+  switch (kind) {
+    case ContentKind::mod: break;
+    case ContentKind::resourcepack:
+    case ContentKind::datapack:
+      if (std::ranges::count(entries, "pack.mcmeta", &ZipEntry::name) == 0) {
+        return fail("Pack is missing pack.mcmeta at its root");
+      }
+      break;
+    case ContentKind::shader:
+      if (std::ranges::none_of(entries, is_shader)) return fail("Shader pack is missing its shaders folder");
+      break;
+  }
+  return {};
+}
+
+}  // namespace
+
+bool has_content_extension(ContentKind kind, std::string_view file_name) {
+  return without_suffix(file_name, disabled_suffix).ends_with(content_extension(kind));
+}
+
+bool is_content_folder(ContentKind kind, const Path& path) {
+  if (kind == ContentKind::mod || path.filename().native().starts_with('.')) return false;
+  const bool is_shader = kind == ContentKind::shader;
+  const auto sign = os::info_refusing_links(path / (is_shader ? "shaders" : "pack.mcmeta"));
+  return sign && (is_shader ? sign->is_directory() : sign->is_file());
+}
+
+Result<> validate_content_archive(ContentKind kind, const Path& path) {
+  auto file = TRY(os::File::open(path));
+  const auto archive = TRY(ZipArchive::open(std::move(file)).context("Invalid content archive"));
+  const auto entries = TRY(archive.entries().context("Invalid content archive"));
+  if (entries.empty()) return fail("Empty content archive");
+  TRY(check_structure(kind, entries));
+  for (const auto& entry : entries) TRY(archive.stream(entry, [](std::string_view) { return Result<>(); }));
+  return {};
+}
+
+Result<std::vector<ContentFileEntry>> list_content_folder(ContentKind kind, const Path& folder) {
+  std::vector<ContentFileEntry> content;
+  for (const auto& entry : TRY(os::list_directory(folder))) {
+    auto path = folder / entry.name;
+    const bool is_folder = entry.type == os::FileType::directory;
+    if (is_folder ? is_content_folder(kind, path) : has_content_extension(kind, entry.name)) {
+      content.push_back({std::move(path), to_valid_utf8(entry.name), is_folder});
+    }
+  }
+  return content;
+}
+
+Result<std::string> compute_content_stamp(const Instance& instance, ContentKind kind) {
+  auto state = instance.directory.native();
+  for (const auto name : {folder_name(kind), content_manifest_name, owner_marker_name}) {
+    const auto path = TRY(resolve_managed_path(instance.directory, name));
+    const auto info = TRY(os::find_entry(path));
+    state += info ? fmt::format("|{} {} {}", info->modified.time_since_epoch().count(), info->size, info->inode) : "|";
+  }
+  return short_digest(state);
+}
+
+ContentStamps snapshot_content_stamps(const Instance& instance) {
+  ContentStamps stamps;
+  for (const auto kind : content_kinds) {
+    if (auto stamp = compute_content_stamp(instance, kind)) stamps.emplace(kind, std::move(*stamp));
+  }
+  return stamps;
+}
+
+}  // namespace velmor

@@ -1,0 +1,193 @@
+#include "instances/library.h"
+
+#include <algorithm>
+
+#include "files/json_file.h"
+#include "instances/ownership.h"
+#include "instances/settings.h"
+#include "instances/validation.h"
+#include "os/system.h"
+
+namespace velmor {
+namespace {
+
+constexpr std::string_view file_name = "instances.json";
+constexpr std::uint32_t current_schema = 1;
+
+struct Database {
+  std::uint32_t schema = current_schema;
+  std::vector<Instance> instances;
+};
+
+}  // namespace
+
+template <>
+constexpr auto json::fields<Database> = json::record("Database",  //
+                                                     json::field<&Database::schema>("schema"),
+                                                     json::field<&Database::instances>("instances"));
+
+namespace {
+
+Result<std::vector<Instance>> read_instances(const Path& path) {
+  if (!TRY(os::find_entry(path))) return {};
+  const auto text = TRY(os::read_file(path).context("Could not read {}", path));
+
+  const auto header = TRY(json::read<SchemaHeader>(text).context(
+      "Could not read the instance library. Restore instances.json from a backup. The original file has been preserved"));
+  if (header.schema != current_schema) {
+    return fail(
+        "This instance library requires a different Project Velmor version (format {}). Install the latest launcher. "
+        "Your instance file has been preserved",
+        header.schema);
+  }
+  auto database = TRY(json::read<Database>(text).context(
+      "This launcher cannot read the instance library. If you used a newer build, install the latest Project Velmor "
+      "version. Your instance file has been preserved"));
+  return std::move(database.instances);
+}
+
+/// Into the trash; where there is none, for good.
+Result<> discard_directory(const Instance& instance) {
+  const auto trashed = os::move_to_trash(instance.directory);
+  if (trashed || !TRY(check_instance_directory(instance.directory, instance.id))) return {};
+  return delete_instance_directory(instance.directory, instance.id)
+      .context("Could not move {} to Trash ({}) or permanently delete it", instance.directory, trashed.error());
+}
+
+}  // namespace
+
+InstanceLibrary::InstanceLibrary(Path root, os::File lock, std::vector<Instance> instances)
+    : root_(std::move(root)), lock_(std::move(lock)), instances_(std::move(instances)) {}
+
+Result<InstanceLibrary> InstanceLibrary::load(const Path& data_directory) {
+  TRY(os::create_directories(data_directory, 0700));
+  auto root = TRY(os::canonical(data_directory));
+  auto lock = TRY(os::File::open_or_create(root / "launcher.lock"));
+  TRY(lock.try_lock().context("Another Project Velmor process is using this data directory"));
+  auto instances = TRY(read_instances(root / file_name));
+  return InstanceLibrary(std::move(root), std::move(lock), std::move(instances));
+}
+
+Result<Instance> InstanceLibrary::find_instance(Uuid id) const {
+  const auto found = std::ranges::find(instances_, id, &Instance::id);
+  if (found == instances_.end()) return fail("Instance not found");
+  return *found;
+}
+
+std::string InstanceLibrary::unique_instance_name(std::string_view wanted) const {
+  std::string name(wanted);
+  for (int number = 2; contains_name_ignoring_case(instances_, name); ++number) {
+    const auto suffix = fmt::format(" ({})", number);
+    name = std::string(first_bytes(wanted, max_instance_name_bytes - suffix.size())) + suffix;
+  }
+  return name;
+}
+
+Result<Instance> InstanceLibrary::store_instance(Instance instance, Storing storing) {
+  if (storing == Storing::update) {
+    const auto stored = TRY(find_instance(instance.id));
+    if (stored.pack && (instance.game_version != stored.game_version || instance.loader != stored.loader)) {
+      return fail("Minecraft and loader versions are set by the modpack");
+    }
+    instance.pack = stored.pack;
+  }
+  TRY(validate_instance(instance));
+  if (std::ranges::count(instance.directory, Path("..")) > 0) return fail("Directory must not contain ..");
+
+  TRY(os::create_directories(instance.directory));
+  instance.directory = TRY(os::canonical(instance.directory));
+  if (is_within(root_, instance.directory)) return fail("Game directory cannot contain launcher data");
+  if (overlaps_another(instance)) return fail("Instance directories must not overlap");
+  TRY(adopt_instance_directory(instance.directory, instance.id));
+
+  auto instances = all_but(instance.id);
+  instances.push_back(instance);
+  TRY(save(std::move(instances)));
+  return instance;
+}
+
+Result<Instance> InstanceLibrary::replace_instance(Instance instance) {
+  TRY(validate_instance(instance));
+  if (TRY(find_instance(instance.id)).directory != instance.directory) return fail("Instance directory changed");
+
+  auto instances = instances_;
+  *std::ranges::find(instances, instance.id, &Instance::id) = instance;
+  TRY(save(std::move(instances)));
+  return instance;
+}
+
+Result<Instance> InstanceLibrary::add_new_instance(std::string name, std::string game_version) {
+  const auto settings = TRY(load_launcher_settings(root_));
+  auto instance = new_instance(std::move(name), root_ / "games");
+  instance.directory /= instance.id.text();
+  instance.game_version = std::move(game_version);
+  apply_settings_to_instance(settings, instance);
+  return store_instance(std::move(instance), Storing::new_instance);
+}
+
+Result<Instance> InstanceLibrary::unlink_instance_pack(Uuid id) {
+  auto instance = TRY(find_instance(id));
+  if (!instance.pack) return fail("Instance is not linked to a modpack");
+  instance.pack.reset();
+  instance.recommended_memory_mb.reset();
+  return replace_instance(std::move(instance));
+}
+
+Result<> InstanceLibrary::remove_instance(Uuid id, const std::function<Result<>(const Instance&)>& before_deleting) {
+  const auto instance = TRY(find_instance(id));
+  const auto& directory = instance.directory;
+  if (!directory.is_absolute() || is_within(root_, directory) || overlaps_another(instance)) {
+    return fail("Instance directory overlaps another managed directory");
+  }
+  if (TRY(check_instance_directory(directory, id))) {
+    if (TRY(os::canonical(directory)) != directory) return fail("Instance directory changed");
+    if (before_deleting) TRY(before_deleting(instance));
+    TRY(discard_directory(instance));
+  }
+  return save(all_but(id));
+}
+
+Result<Path> InstanceLibrary::ensure_content_directory(Uuid id, ContentKind kind) const {
+  const auto instance = TRY(find_instance(id));
+  return velmor::ensure_content_directory(instance, kind);
+}
+
+Result<std::vector<ContentFileEntry>> InstanceLibrary::list_content_files(Uuid id, ContentKind kind) const {
+  const auto folder = TRY(ensure_content_directory(id, kind));
+  return list_content_folder(kind, folder);
+}
+
+Result<> InstanceLibrary::save(std::vector<Instance> instances) {
+  Database database{.instances = std::move(instances)};
+  const auto text = TRY(json::write(database, json::Style::pretty));
+  TRY(write_file_atomically(root_ / file_name, text));
+  instances_ = std::move(database.instances);
+  return {};
+}
+
+std::vector<Instance> InstanceLibrary::all_but(Uuid id) const {
+  auto others = instances_;
+  std::erase_if(others, [&](const Instance& instance) { return instance.id == id; });
+  return others;
+}
+
+bool InstanceLibrary::overlaps_another(const Instance& instance) const {
+  return std::ranges::any_of(instances_, [&](const Instance& other) {
+    return other.id != instance.id &&
+           (is_within(instance.directory, other.directory) || is_within(other.directory, instance.directory));
+  });
+}
+
+Result<Path> ensure_content_directory(const Instance& instance, ContentKind kind) {
+  if (!TRY(is_owned_by(instance.directory, instance.id))) return fail("Instance directory ownership changed");
+  auto folder = TRY(resolve_managed_path(instance.directory, folder_name(kind)));
+  TRY(os::create_directories(folder));
+  return folder;
+}
+
+bool contains_name_ignoring_case(const std::vector<Instance>& instances, std::string_view name) {
+  const auto wanted = to_lower(name);
+  return std::ranges::any_of(instances, [&](const Instance& instance) { return to_lower(instance.name) == wanted; });
+}
+
+}  // namespace velmor

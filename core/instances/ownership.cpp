@@ -1,0 +1,60 @@
+#include "instances/ownership.h"
+
+#include "base/cleanup.h"
+#include "files/managed_path.h"
+#include "os/file.h"
+
+namespace velmor {
+
+Result<> write_owner_marker(const Path& directory, Uuid id) {
+  const auto path = directory / owner_marker_name;
+  auto marker = TRY(os::File::create_new(path));
+  // Half a marker would make the directory nobody's, for good.
+  Cleanup take_back([&] { os::remove_file(path).ignore(); });
+  TRY(marker.write(id.text()));
+  TRY(marker.sync());
+  take_back.dismiss();
+  os::sync_directory(directory).ignore();
+  return {};
+}
+
+Result<bool> is_owned_by(const Path& directory, Uuid id) {
+  const auto owner = id.text();
+  return TRY(os::read_file(directory / owner_marker_name, owner.size() + 1)) == owner;
+}
+
+Result<> adopt_instance_directory(const Path& directory, Uuid id) {
+  if (os::file_info(directory / owner_marker_name)) {
+    if (!TRY(is_owned_by(directory, id))) return fail("Directory belongs to another instance");
+    return {};
+  }
+  if (!TRY(os::list_directory(directory)).empty()) {
+    return fail("Choose an empty directory; existing game files will not be adopted or overwritten");
+  }
+  return write_owner_marker(directory, id);
+}
+
+Result<bool> check_instance_directory(const Path& directory, Uuid id) {
+  const auto marker = TRY(resolve_managed_path(directory, owner_marker_name));
+  const auto info = TRY(os::find_entry(directory));
+  if (!info) return false;
+  if (!info->is_directory()) return fail("Instance path is no longer a directory");
+  if (!os::is_file(marker) || !TRY(is_owned_by(directory, id))) {
+    return fail("Cannot delete {}: instance directory ownership changed", directory);
+  }
+  return true;
+}
+
+Result<> delete_instance_directory(const Path& directory, Uuid id) {
+  for (const auto& entry : TRY(os::list_directory(directory))) {
+    if (entry.name != owner_marker_name) TRY(os::remove_tree(directory / entry.name));
+  }
+  TRY(os::remove_file(directory / owner_marker_name));
+
+  auto removed = os::remove_empty_directory(directory);
+  if (removed || removed.error().is_not_found()) return {};
+  TRY(write_owner_marker(directory, id));
+  return removed;
+}
+
+}  // namespace velmor

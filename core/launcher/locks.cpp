@@ -1,0 +1,39 @@
+#include "launcher/locks.h"
+
+#include "launcher/instances.h"
+
+namespace velmor {
+
+Result<> ensure_no_pack_install_running(Launcher&, Uuid) { return {}; }
+
+Result<> ensure_not_guarded(Launcher& launcher, Uuid id) {
+  if (launcher.guards.is_in_use(id)) return fail("Wait for this instance’s mod installations to finish");
+  return {};
+}
+
+Result<> run_instance_mutation(Launcher& launcher, std::optional<Uuid> id,
+                               const std::function<Result<>(InstanceLibrary&)>& change) {
+  const std::shared_lock gate(launcher.gate);
+  const std::unique_lock installation(launcher.installation, std::try_to_lock);
+  if (!installation) return fail("Wait for the current installation to finish");
+  if (id) {
+    TRY(ensure_no_pack_install_running(launcher, *id));
+    TRY(ensure_not_guarded(launcher, *id));
+  }
+  return change(*launcher.library.lock());
+}
+
+Result<InstanceUse> acquire_instance_guard(Launcher& launcher, Uuid id, ContentKind kind) {
+  std::shared_lock gate(launcher.gate);
+  std::unique_lock installation(launcher.installation);
+  TRY(ensure_no_pack_install_running(launcher, id));
+  auto instance = TRY(find_instance(launcher, id));
+  auto folder = TRY(ensure_content_directory(instance, kind));
+  auto guard = launcher.guards.register_use(id);
+  installation.unlock();
+
+  guard.turn.lock();
+  return InstanceUse{std::move(gate), std::move(guard), std::move(instance), std::move(folder)};
+}
+
+}  // namespace velmor
