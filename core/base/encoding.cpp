@@ -25,7 +25,8 @@ bool is_hex(std::string_view text, std::size_t digits) {
 
 std::string to_base64(std::string_view bytes) {
   std::string text((bytes.size() + 2) / 3 * 4, '\0');
-  EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), reinterpret_cast<const unsigned char*>(bytes.data()),
+  EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()),
+                  reinterpret_cast<const unsigned char*>(bytes.data()),
                   static_cast<int>(bytes.size()));
   return text;
 }
@@ -37,7 +38,8 @@ std::optional<std::string> from_base64(std::string_view text) {
   if (text.size() % 4 != 0 || !std::ranges::all_of(digits, is_digit)) return std::nullopt;
 
   std::string bytes(text.size() / 4 * 3, '\0');
-  EVP_DecodeBlock(reinterpret_cast<unsigned char*>(bytes.data()), reinterpret_cast<const unsigned char*>(text.data()),
+  EVP_DecodeBlock(reinterpret_cast<unsigned char*>(bytes.data()),
+                  reinterpret_cast<const unsigned char*>(text.data()),
                   static_cast<int>(text.size()));
   bytes.resize(digits.size() * 3 / 4);
   return bytes;

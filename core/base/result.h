@@ -52,7 +52,8 @@ class [[nodiscard]] Result : public std::expected<T, CoreError> {
   /// Puts a sentence in front of a failure. It is only formatted when there is one.
   template <class... Args>
   Result context(fmt::format_string<Args...> sentence, Args&&... args) && {
-    if (!this->has_value()) this->error() = this->error().wrapped_in(fmt::format(sentence, std::forward<Args>(args)...));
+    if (!this->has_value())
+      this->error() = this->error().wrapped_in(fmt::format(sentence, std::forward<Args>(args)...));
     return std::move(*this);
   }
 
@@ -79,11 +80,11 @@ void report(fmt::format_string<Args...> line, Args&&... args) {
 
 /// The value of a Result, or an early return with its failure. Give it a statement of its own: g++ does not destroy
 /// the finished parts of a half-built argument list or initializer when it returns from the middle of one.
-#define TRY(...)                                                     \
-  ({                                                                 \
-    auto tried_ = (__VA_ARGS__);                                     \
+#define TRY(...)                                                      \
+  ({                                                                  \
+    auto tried_ = (__VA_ARGS__);                                      \
     if (!tried_) return ::velmor::Failure(std::move(tried_).error()); \
-    *std::move(tried_);                                              \
+    *std::move(tried_);                                               \
   })
 
 template <>

@@ -13,8 +13,8 @@ using namespace std::chrono;
 
 /// Whether `text` has the shape of `pattern`, in which "0" stands for a digit and "?" for anything.
 bool has_shape(std::string_view text, std::string_view pattern) {
-  return std::ranges::equal(text, pattern,
-                            [](char c, char shape) { return shape == '0' ? is_ascii_digit(c) : shape == '?' || c == shape; });
+  return std::ranges::equal(
+      text, pattern, [](char c, char shape) { return shape == '0' ? is_ascii_digit(c) : shape == '?' || c == shape; });
 }
 
 int number_at(std::string_view text, std::size_t position, std::size_t digits = 2) {
@@ -50,8 +50,13 @@ std::string to_rfc3339(Time time) {
   const auto midnight = floor<days>(time);
   const year_month_day date(midnight);
   const hh_mm_ss clock(floor<milliseconds>(time - midnight));
-  return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:03}Z", int(date.year()), unsigned(date.month()),
-                     unsigned(date.day()), clock.hours().count(), clock.minutes().count(), clock.seconds().count(),
+  return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:03}Z",
+                     int(date.year()),
+                     unsigned(date.month()),
+                     unsigned(date.day()),
+                     clock.hours().count(),
+                     clock.minutes().count(),
+                     clock.seconds().count(),
                      clock.subseconds().count());
 }
 

@@ -1,7 +1,8 @@
 #include "base/uuid.h"
 
-#include <algorithm>
 #include <boost/uuid/random_generator.hpp>
+
+#include <algorithm>
 
 #include "base/encoding.h"
 #include "base/text.h"

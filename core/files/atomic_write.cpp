@@ -19,7 +19,8 @@ Failure fail_at_path(const CoreError& error, const Path& path) {
 }
 
 /// Draws names until `create` finds one free, and gives that path.
-Result<Path> create_unique(const Path& folder, std::string_view prefix, const std::function<Result<>(const Path&)>& create) {
+Result<Path> create_unique(const Path& folder, std::string_view prefix,
+                           const std::function<Result<>(const Path&)>& create) {
   TRY(os::create_directories(folder));
   for (int attempt = 0; attempt < 65536; ++attempt) {
     auto path = folder / random_name(prefix);

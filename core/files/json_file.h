@@ -10,7 +10,8 @@ namespace velmor {
 /// The bytes of a managed file; none when it does not exist. Only "not found" counts as that.
 Result<std::optional<std::string>> read_managed_file(const Path& path);
 
-/// None when the file does not exist. When it cannot be parsed, `invalid` (if given) stands before the reader's sentence.
+/// None when the file does not exist. When it cannot be parsed, `invalid` (if given) stands before the reader's
+/// sentence.
 template <class T>
 Result<std::optional<T>> read_json_file(const Path& path, std::string_view invalid = {}) {
   const auto text = TRY(read_managed_file(path));

@@ -93,7 +93,8 @@ Result<ZipEntry> ZipArchive::entry_at(std::uint64_t index) const {
 }
 
 Result<> ZipArchive::stream(const ZipEntry& entry, const os::BlockSink& sink) const {
-  const std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> file(zip_fopen_index(archive_.get(), entry.index, 0), zip_fclose);
+  const std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> file(zip_fopen_index(archive_.get(), entry.index, 0),
+                                                               zip_fclose);
   if (!file) return fail_with(zip_get_error(archive_.get()));
 
   std::array<char, 64 * 1024> block;

@@ -14,8 +14,8 @@ template <>
 inline constexpr auto json::words<ContentKind> = std::array{"mod", "resourcepack", "datapack", "shader"};
 
 /// In the order in which they are indexed.
-inline constexpr std::array content_kinds{ContentKind::mod, ContentKind::shader, ContentKind::resourcepack,
-                                          ContentKind::datapack};
+inline constexpr std::array content_kinds{
+    ContentKind::mod, ContentKind::shader, ContentKind::resourcepack, ContentKind::datapack};
 
 inline constexpr std::string_view disabled_suffix = ".disabled";
 inline constexpr std::string_view content_manifest_name = ".velmor-content.json";

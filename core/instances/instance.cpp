@@ -21,23 +21,16 @@ constexpr auto json::fields<PackOrigin> = json::record("PackOrigin",  //
 VELMOR_JSON_RECORD(PackOrigin);
 
 template <>
-constexpr auto json::fields<Instance> = json::record("Instance",  //
-    field<&Instance::pack>("pack").omitted_when_absent(),
-    field<&Instance::id>("id"),
-    field<&Instance::name>("name"),
-    field<&Instance::icon_url>("icon_url").defaulted(),
-    field<&Instance::game_version>("game_version"),
-    field<&Instance::loader>("loader"),
-    field<&Instance::directory>("directory"),
-    field<&Instance::java>("java"),
-    field<&Instance::memory_mode>("memory_mode").defaulted(),
-    field<&Instance::memory_min_mb>("memory_min_mb"),
+constexpr auto json::fields<Instance> = json::record(
+    "Instance",  //
+    field<&Instance::pack>("pack").omitted_when_absent(), field<&Instance::id>("id"), field<&Instance::name>("name"),
+    field<&Instance::icon_url>("icon_url").defaulted(), field<&Instance::game_version>("game_version"),
+    field<&Instance::loader>("loader"), field<&Instance::directory>("directory"), field<&Instance::java>("java"),
+    field<&Instance::memory_mode>("memory_mode").defaulted(), field<&Instance::memory_min_mb>("memory_min_mb"),
     field<&Instance::memory_max_mb>("memory_max_mb"),
     field<&Instance::recommended_memory_mb>("recommended_memory_mb").defaulted(),
-    field<&Instance::preset_jvm_args>("preset_jvm_args"),
-    field<&Instance::user_jvm_args>("user_jvm_args"),
-    field<&Instance::window>("window").defaulted(),
-    field<&Instance::java_overrides>("java_overrides").defaulted());
+    field<&Instance::preset_jvm_args>("preset_jvm_args"), field<&Instance::user_jvm_args>("user_jvm_args"),
+    field<&Instance::window>("window").defaulted(), field<&Instance::java_overrides>("java_overrides").defaulted());
 VELMOR_JSON_RECORD(Instance);
 
 namespace {
@@ -62,7 +55,9 @@ void json::Codec<Loader>::read(Reader& in, Loader& value) {
   read_variant(in, loader_union, value.kind, &value);
 }
 
-void json::Codec<Loader>::write(Writer& out, const Loader& value) { write_variant(out, loader_union, value.kind, &value); }
+void json::Codec<Loader>::write(Writer& out, const Loader& value) {
+  write_variant(out, loader_union, value.kind, &value);
+}
 
 void json::Codec<JavaConfig>::read(Reader& in, JavaConfig& value) {
   value = {static_cast<JavaConfig::Mode>(peek_variant(in, java_union))};

@@ -32,8 +32,9 @@ Result<std::vector<Instance>> read_instances(const Path& path) {
   if (!TRY(os::find_entry(path))) return {};
   const auto text = TRY(os::read_file(path).context("Could not read {}", path));
 
-  const auto header = TRY(json::read<SchemaHeader>(text).context(
-      "Could not read the instance library. Restore instances.json from a backup. The original file has been preserved"));
+  const auto header =
+      TRY(json::read<SchemaHeader>(text).context("Could not read the instance library. Restore instances.json from a "
+                                                 "backup. The original file has been preserved"));
   if (header.schema != current_schema) {
     return fail(
         "This instance library requires a different Project Velmor version (format {}). Install the latest launcher. "

@@ -23,10 +23,8 @@ struct MemoryAdvice {
 template <>
 inline constexpr auto json::fields<MemoryAdvice> =
     json::record("MemoryAdvice",  //
-                 json::field<&MemoryAdvice::total>("total"),
-                 json::field<&MemoryAdvice::ceiling>("ceiling"),
-                 json::field<&MemoryAdvice::minimum>("minimum"),
-                 json::field<&MemoryAdvice::maximum>("maximum"),
+                 json::field<&MemoryAdvice::total>("total"), json::field<&MemoryAdvice::ceiling>("ceiling"),
+                 json::field<&MemoryAdvice::minimum>("minimum"), json::field<&MemoryAdvice::maximum>("maximum"),
                  json::field<&MemoryAdvice::requested>("requested"),
                  json::field<&MemoryAdvice::comfortable_limit>("comfortableLimit"),
                  json::field<&MemoryAdvice::pack_recommendation>("packRecommendation"));

@@ -10,15 +10,13 @@ namespace velmor {
 using json::field;
 
 template <>
-constexpr auto json::fields<Settings> = json::record("Settings",  //
+constexpr auto json::fields<Settings> = json::record(
+    "Settings",  //
     field<&Settings::minimize_on_launch>("minimizeOnLaunch").defaulted(),
     field<&Settings::restore_on_exit>("restoreOnExit").defaulted(),
-    field<&Settings::memory_mode>("memoryMode").defaulted(),
-    field<&Settings::memory_min_mb>("memoryMinMb").defaulted(),
-    field<&Settings::memory_max_mb>("memoryMaxMb").defaulted(),
-    field<&Settings::window>("window").defaulted(),
-    field<&Settings::java_overrides>("javaOverrides").defaulted(),
-    field<&Settings::jvm_args>("jvmArgs").defaulted(),
+    field<&Settings::memory_mode>("memoryMode").defaulted(), field<&Settings::memory_min_mb>("memoryMinMb").defaulted(),
+    field<&Settings::memory_max_mb>("memoryMaxMb").defaulted(), field<&Settings::window>("window").defaulted(),
+    field<&Settings::java_overrides>("javaOverrides").defaulted(), field<&Settings::jvm_args>("jvmArgs").defaulted(),
     field<&Settings::cache_retention_days>("cacheRetentionDays").defaulted(),
     field<&Settings::automatic_update_downloads>("automaticUpdateDownloads").defaulted(),
     field<&Settings::update_channel>("updateChannel").defaulted());

@@ -9,15 +9,37 @@ namespace velmor {
 namespace {
 
 /// The launcher sets these itself: the heap, the class path, the natives and the logging.
-constexpr std::string_view managed_prefixes[] = {
-    "-Xmx", "-Xms", "-Xmn", "-XX:MaxHeapSize", "-XX:InitialHeapSize", "-XX:MaxRAM", "-XX:MinRAM", "-XX:InitialRAM",
-    "-XX:RAMPercentage", "-cp", "-classpath", "--class-path", "-jar", "--module", "-m", "-Djava.library.path",
-    "-Dorg.lwjgl.librarypath", "-Djava.class.path", "-Dlog4j.configurationFile", "-Dlog4j2.", "-Dlog4j.", "-Duser.dir"};
+constexpr std::string_view managed_prefixes[] = {"-Xmx",
+                                                 "-Xms",
+                                                 "-Xmn",
+                                                 "-XX:MaxHeapSize",
+                                                 "-XX:InitialHeapSize",
+                                                 "-XX:MaxRAM",
+                                                 "-XX:MinRAM",
+                                                 "-XX:InitialRAM",
+                                                 "-XX:RAMPercentage",
+                                                 "-cp",
+                                                 "-classpath",
+                                                 "--class-path",
+                                                 "-jar",
+                                                 "--module",
+                                                 "-m",
+                                                 "-Djava.library.path",
+                                                 "-Dorg.lwjgl.librarypath",
+                                                 "-Djava.class.path",
+                                                 "-Dlog4j.configurationFile",
+                                                 "-Dlog4j2.",
+                                                 "-Dlog4j.",
+                                                 "-Duser.dir"};
 
 constexpr std::string_view accepted_prefixes[] = {"-D", "-X", "-ea", "-da", "-verbose"};
 
-constexpr std::string_view garbage_collectors[] = {"-XX:+UseG1GC",     "-XX:+UseZGC",          "-XX:+UseParallelGC",
-                                                   "-XX:+UseSerialGC", "-XX:+UseShenandoahGC", "-XX:+UseConcMarkSweepGC"};
+constexpr std::string_view garbage_collectors[] = {"-XX:+UseG1GC",
+                                                   "-XX:+UseZGC",
+                                                   "-XX:+UseParallelGC",
+                                                   "-XX:+UseSerialGC",
+                                                   "-XX:+UseShenandoahGC",
+                                                   "-XX:+UseConcMarkSweepGC"};
 
 bool starts_with_any(std::string_view text, std::span<const std::string_view> prefixes) {
   return std::ranges::any_of(prefixes, [&](auto prefix) { return text.starts_with(prefix); });
@@ -44,7 +66,8 @@ Result<> validate_instance(const Instance& instance) {
   TRY(validate_version_identifier(instance.game_version));
   if (instance.loader.is_modded()) TRY(validate_version_identifier(instance.loader.version));
   if (!instance.directory.is_absolute()) return fail("Game directory must be absolute");
-  if (!is_between(instance.memory_min_mb, min_heap_mb, instance.memory_max_mb) || instance.memory_max_mb > max_heap_mb) {
+  if (!is_between(instance.memory_min_mb, min_heap_mb, instance.memory_max_mb) ||
+      instance.memory_max_mb > max_heap_mb) {
     return fail("Memory must satisfy 256 ≤ minimum ≤ maximum ≤ 262144 MiB");
   }
   const auto& window = instance.window;

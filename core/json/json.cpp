@@ -8,10 +8,10 @@ struct EpochOffset {
   std::uint32_t nanoseconds;
 };
 
-constexpr auto epoch_offset = record("SystemTime",  //
-                                     field<&EpochOffset::seconds>("secs_since_epoch"),
-                                     field<&EpochOffset::nanoseconds>("nanos_since_epoch"))
-                                  .closed();
+constexpr auto epoch_offset =
+    record("SystemTime",  //
+           field<&EpochOffset::seconds>("secs_since_epoch"), field<&EpochOffset::nanoseconds>("nanos_since_epoch"))
+        .closed();
 
 }  // namespace
 

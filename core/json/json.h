@@ -95,18 +95,18 @@ struct Bytes {
 };
 
 /// Declares a codec whose two functions are defined in a source file.
-#define VELMOR_JSON_CODEC(Type)                                 \
-  template <>                                                   \
-  struct json::Codec<Type> {                                    \
-    static void read(::velmor::json::Reader& in, Type& value);  \
+#define VELMOR_JSON_CODEC(Type)                                        \
+  template <>                                                          \
+  struct json::Codec<Type> {                                           \
+    static void read(::velmor::json::Reader& in, Type& value);         \
     static void write(::velmor::json::Writer& out, const Type& value); \
   }
 
 /// Defines such a codec by the type's `fields`, which can then stay in the source file.
-#define VELMOR_JSON_RECORD(Type) \
-  void json::Codec<Type>::read(Reader& in, Type& value) { read_record(in, fields<Type>, &value); } \
-  void json::Codec<Type>::write(Writer& out, const Type& value) { write_record(out, fields<Type>, &value); } \
-  static_assert(std::same_as<decltype(json::fields<Type>)::Type, Type>, "the table lists another record's members")
+#define VELMOR_JSON_RECORD(T)                                                                       \
+  void json::Codec<T>::read(Reader& in, T& value) { read_record(in, fields<T>, &value); }           \
+  void json::Codec<T>::write(Writer& out, const T& value) { write_record(out, fields<T>, &value); } \
+  static_assert(std::same_as<decltype(json::fields<T>)::Type, T>, "the table lists another record's members")
 
 }  // namespace velmor::json
 

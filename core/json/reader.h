@@ -1,5 +1,6 @@
 // The strict JSON reader. It is our own because its sentences and positions reach the player, and because it must
-// see duplicate keys and keep 64-bit integers exact. It builds no tree: a record pulls its values straight from the text.
+// see duplicate keys and keep 64-bit integers exact. It builds no tree: a record pulls its values straight from the
+// text.
 #pragma once
 
 #include <cstdint>

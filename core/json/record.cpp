@@ -78,7 +78,8 @@ void read_elements(Reader& in, RecordView record, void* target, std::string_view
   if (count > size) in.fail(fmt::format("invalid length {}, expected fewer elements in array", count));
   for (; count < size; ++count) {
     if (record.fields[count].has_default) continue;
-    in.fail(fmt::format("invalid length {}, expected {} with {} element{}", count, description, size, size == 1 ? "" : "s"));
+    in.fail(fmt::format(
+        "invalid length {}, expected {} with {} element{}", count, description, size, size == 1 ? "" : "s"));
   }
 }
 
@@ -92,7 +93,8 @@ void write_members(Writer& out, RecordView record, const void* source) {
 
 /// A variant's record is named after its type, or for want of one after its word.
 std::string describe_variant(const Union& type, const Union::Variant& variant) {
-  return fmt::format("struct variant {}::{}", type.name, variant.record.name.empty() ? variant.word : variant.record.name);
+  return fmt::format(
+      "struct variant {}::{}", type.name, variant.record.name.empty() ? variant.word : variant.record.name);
 }
 
 }  // namespace

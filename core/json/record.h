@@ -137,7 +137,8 @@ std::size_t read_word(Reader& in, std::span<const std::string_view> words);
 std::size_t enter_keyed(Reader& in, std::span<const std::string_view> words);
 void leave_keyed(Reader& in);
 
-/// Looks ahead for the tag, which may stand anywhere, and gives the variant's index. `read_variant` then reads the value.
+/// Looks ahead for the tag, which may stand anywhere, and gives the variant's index. `read_variant` then reads the
+/// value.
 std::size_t peek_variant(Reader& in, const Union& type);
 void read_variant(Reader& in, const Union& type, std::size_t index, void* target);
 void write_variant(Writer& out, const Union& type, std::size_t index, const void* source);

@@ -9,17 +9,19 @@ std::vector<Instance> list_instances(Launcher& launcher) { return launcher.libra
 Result<Instance> find_instance(Launcher& launcher, Uuid id) { return launcher.library.lock()->find_instance(id); }
 
 Result<Instance> create_instance(Launcher& launcher, std::string name, std::string game_version) {
-  return with_instance_mutation(launcher, std::nullopt,
-                                [&](InstanceLibrary& library) { return library.add_new_instance(name, game_version); });
+  return with_instance_mutation(
+      launcher, std::nullopt, [&](InstanceLibrary& library) { return library.add_new_instance(name, game_version); });
 }
 
 Result<Instance> save_instance(Launcher& launcher, Instance instance) {
-  return with_instance_mutation(launcher, instance.id,
-                                [&](InstanceLibrary& library) { return library.store_instance(instance, Storing::update); });
+  return with_instance_mutation(launcher, instance.id, [&](InstanceLibrary& library) {
+    return library.store_instance(instance, Storing::update);
+  });
 }
 
 Result<Instance> unlink_modpack(Launcher& launcher, Uuid id) {
-  return with_instance_mutation(launcher, id, [&](InstanceLibrary& library) { return library.unlink_instance_pack(id); });
+  return with_instance_mutation(
+      launcher, id, [&](InstanceLibrary& library) { return library.unlink_instance_pack(id); });
 }
 
 Result<> delete_instance(Launcher& launcher, Uuid id) {

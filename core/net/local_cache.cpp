@@ -21,7 +21,8 @@ std::optional<Path> LocalCache::source_of(const Path& target) const {
   return is_mirrored && is_plain ? std::optional(source_root_ / relative) : std::nullopt;
 }
 
-Result<bool> LocalCache::reuse_local_file(const Path& target, std::string_view digest, std::optional<std::uint64_t> size) {
+Result<bool> LocalCache::reuse_local_file(const Path& target, std::string_view digest,
+                                          std::optional<std::uint64_t> size) {
   const auto algorithm = algorithm_of(digest);
   const auto source_path = source_of(target);
   if (!algorithm || !source_path) return false;

@@ -14,7 +14,8 @@ Result<std::string> fetch_cached_metadata(const NetClient& client, const Path& c
 
   if (freshness == Freshness::stored && client.verification && !client.verification->is_refreshing()) {
     const auto digest = os::read_file(digest_path, 128);
-    if (digest && check_file_checksum(client, document_path, *digest).value_or(false)) return os::read_file(document_path);
+    if (digest && check_file_checksum(client, document_path, *digest).value_or(false))
+      return os::read_file(document_path);
   }
 
   auto document = TRY(download_bytes(client, url));

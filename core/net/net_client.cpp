@@ -17,7 +17,8 @@ Path side_digest_path(const Path& target) {
 
 std::string label_of(const Download& download) { return to_valid_utf8(download.path.filename().native()); }
 
-bool is_in_place(const NetClient& client, const Path& path, std::string_view digest, std::optional<std::uint64_t> size) {
+bool is_in_place(const NetClient& client, const Path& path, std::string_view digest,
+                 std::optional<std::uint64_t> size) {
   if (client.verification) return client.verification->verify_file_checksum(path, digest, size).value_or(false);
   const auto file = fingerprint_file(path);
   return file && file->size == size.value_or(file->size) && check_file_checksum(client, path, digest).value_or(false);

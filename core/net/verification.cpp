@@ -33,7 +33,8 @@ struct Located {
 /// Managed paths are canonical as they stand, which one system call confirms; resolving costs one for each component.
 Result<Located> locate(const Path& path) {
   const auto& text = path.native();
-  const bool is_normal = text.starts_with('/') && !text.contains("//") && !text.contains("/./") && !text.contains("/../");
+  const bool is_normal =
+      text.starts_with('/') && !text.contains("//") && !text.contains("/./") && !text.contains("/../");
   if (is_normal) {
     if (const auto info = os::info_refusing_links(path)) return Located{path, *info};
   }
@@ -44,11 +45,13 @@ Result<Located> locate(const Path& path) {
 
 }  // namespace
 
-VerificationStore::VerificationStore(const Path& data_directory) : path_(data_directory / "cache/verification-v1.json") {}
+VerificationStore::VerificationStore(const Path& data_directory)
+    : path_(data_directory / "cache/verification-v1.json") {}
 
 std::shared_ptr<const Receipts> VerificationStore::snapshot(Loaded& loaded) const {
   const auto file = state_of(path_);
-  if (!loaded.receipts || loaded.file != file) loaded = {file, std::make_shared<Receipts>(read_json_cache<Receipts>(path_))};
+  if (!loaded.receipts || loaded.file != file)
+    loaded = {file, std::make_shared<Receipts>(read_json_cache<Receipts>(path_))};
   return loaded.receipts;
 }
 

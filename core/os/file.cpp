@@ -52,7 +52,8 @@ Result<std::string> File::read_at(std::uint64_t offset, std::size_t size) const 
   std::string bytes(size, '\0');
   std::size_t done = 0;
   while (done < size) {
-    const auto count = uninterrupted([&] { return pread(descriptor_.number(), &bytes[done], size - done, offset + done); });
+    const auto count =
+        uninterrupted([&] { return pread(descriptor_.number(), &bytes[done], size - done, offset + done); });
     if (count < 0) return last_error();
     if (count == 0) break;
     done += count;

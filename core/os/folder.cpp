@@ -71,7 +71,9 @@ Result<Path> read_link(const Path& path) {
   return Path(std::string(target, size));
 }
 
-Result<> create_directory(const Path& path, std::uint32_t permissions) { return check(mkdir(path.c_str(), permissions)); }
+Result<> create_directory(const Path& path, std::uint32_t permissions) {
+  return check(mkdir(path.c_str(), permissions));
+}
 
 Result<> create_directories(const Path& path, std::uint32_t permissions) {
   if (os::is_directory(path)) return {};
@@ -81,9 +83,13 @@ Result<> create_directories(const Path& path, std::uint32_t permissions) {
   return created || os::is_directory(path) ? Result<>() : created;
 }
 
-Result<> create_hard_link(const Path& existing, const Path& link) { return check(::link(existing.c_str(), link.c_str())); }
+Result<> create_hard_link(const Path& existing, const Path& link) {
+  return check(::link(existing.c_str(), link.c_str()));
+}
 
-Result<> create_symbolic_link(const Path& target, const Path& link) { return check(symlink(target.c_str(), link.c_str())); }
+Result<> create_symbolic_link(const Path& target, const Path& link) {
+  return check(symlink(target.c_str(), link.c_str()));
+}
 
 Result<> rename(const Path& from, const Path& to) { return check(::rename(from.c_str(), to.c_str())); }
 

@@ -81,7 +81,11 @@ Result<pid_t> spawn(const Command& command, const Pipe& output, const Pipe& erro
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
 
   pid_t id;
-  const int error = posix_spawn(&id, command.program.c_str(), &actions, &attributes, argument_vector(command).data(),
+  const int error = posix_spawn(&id,
+                                command.program.c_str(),
+                                &actions,
+                                &attributes,
+                                argument_vector(command).data(),
                                 environment_without(command.removed_variables).data());
   if (error != 0) return fail(CoreError::from_system(error));
   return id;

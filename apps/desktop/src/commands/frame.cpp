@@ -6,7 +6,8 @@
 
 namespace velmor {
 
-Result<> Call::read_argument(std::string_view key, bool optional, const std::function<void(json::Reader&)>& read) const {
+Result<> Call::read_argument(std::string_view key, bool optional,
+                             const std::function<void(json::Reader&)>& read) const {
   const auto read_value = [&]() -> Result<> {
     const auto value = request_.args.find(std::string(key));
     if (value == request_.args.end()) {

@@ -21,11 +21,12 @@ Result<> open_instance_folder(App& app, Uuid id, std::optional<ContentKind> kind
 
 void add_instance_commands(Commands& commands) {
   commands.add({.name = "instances"}, list_instances);
-  commands.add({.name = "create_instance", .activity = "creating an instance"}, keys("name", "gameVersion"),
-               create_instance);
+  commands.add(
+      {.name = "create_instance", .activity = "creating an instance"}, keys("name", "gameVersion"), create_instance);
   commands.add({.name = "save_instance", .activity = "saving instance settings"}, keys("instance"), save_instance);
   commands.add({.name = "unlink_modpack", .activity = "unlinking a modpack"}, keys("id"), unlink_modpack);
-  commands.add({.name = "delete_instance", .activity = "removing an instance", .nudges_cleanup = true}, keys("id"),
+  commands.add({.name = "delete_instance", .activity = "removing an instance", .nudges_cleanup = true},
+               keys("id"),
                delete_instance);
   commands.add({.name = "open_instance_folder"}, keys("id", "kind"), open_instance_folder);
 }

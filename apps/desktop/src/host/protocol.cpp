@@ -3,10 +3,10 @@
 namespace velmor {
 
 template <>
-constexpr auto json::fields<host::Request> = json::record("Call",  //
-                                                          json::field<&host::Request::id>("id"),
-                                                          json::field<&host::Request::command>("command"),
-                                                          json::field<&host::Request::args>("args").defaulted_on_null());
+constexpr auto json::fields<host::Request> =
+    json::record("Call",  //
+                 json::field<&host::Request::id>("id"), json::field<&host::Request::command>("command"),
+                 json::field<&host::Request::args>("args").defaulted_on_null());
 
 namespace host {
 namespace {
