@@ -1,5 +1,6 @@
 #include "launcher/instances.h"
 
+#include "content/store/provenance.h"
 #include "launcher/locks.h"
 
 namespace velmor {
@@ -25,7 +26,11 @@ Result<Instance> unlink_modpack(Launcher& launcher, Uuid id) {
 }
 
 Result<> delete_instance(Launcher& launcher, Uuid id) {
-  return with_instance_mutation(launcher, id, [&](InstanceLibrary& library) { return library.remove_instance(id); });
+  return with_instance_mutation(launcher, id, [&](InstanceLibrary& library) {
+    return library.remove_instance(id, [&](const Instance& instance) {
+      return record_mod_sources_of_instance(launcher.data_directory, instance);
+    });
+  });
 }
 
 }  // namespace velmor

@@ -6,15 +6,16 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <semaphore>
 #include <stop_token>
 
+#include "base/cleanup.h"
 #include "base/guarded.h"
 #include "net/net_client.h"
 
 namespace velmor {
 
 class CurseForgeClient;
+class Transfer;
 namespace curseforge {
 struct File;
 }
@@ -57,15 +58,18 @@ class ContentDownloads {
                                      const DownloadWatcher& watcher = {});
 
  private:
-  class Transfer;
   struct InFlightFetch;
+  using Work = std::function<Result<Path>()>;
 
-  Result<Path> share_fetch(const std::string& key, Transfer& transfer, const std::function<Result<Path>()>& work);
-  Result<Path> run_in_slot(Transfer& transfer, const std::function<Result<Path>()>& work);
+  /// Does the work, or waits for the caller who is doing it already.
+  Result<Path> share_fetch(const std::string& key, Transfer& transfer, const Work& work);
+  Result<Path> run_in_slot(Transfer& transfer, const Work& work);
+  Result<Cleanup> acquire_download_slot(Transfer& transfer);
 
   const Path data_directory_;
   const NetClient net_;
-  std::counting_semaphore<download_slots> free_slots_{download_slots};
+  Guarded<std::size_t> running_;
+  std::condition_variable slot_freed_;
   Guarded<std::map<std::string, std::shared_ptr<InFlightFetch>>> in_flight_;
   std::condition_variable fetch_ended_;
 };

@@ -81,7 +81,7 @@ Result<Path> import_file_into_store(const Path& data_directory, const Path& sour
   TRY(copy.file().append(original));
   const auto copied_digest = TRY(hash_file_sha512(copy.path()));
   if (copied_digest != digest) return fail("Local mod changed during import");
-  TRY(persist_store_object(std::move(copy), object));
+  TRY(persist_store_object(copy, object));
   return object;
 }
 
@@ -97,7 +97,7 @@ Result<Path> import_selected_curseforge_file(const Path& data_directory, const P
   return object;
 }
 
-Result<> persist_store_object(TemporaryFile file, const Path& object) {
+Result<> persist_store_object(TemporaryFile& file, const Path& object) {
   TRY(file.sync());
   TRY(os::create_directories(object.parent_path()));
   auto published = file.publish_as_new(object);
