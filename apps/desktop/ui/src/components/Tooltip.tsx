@@ -1,0 +1,44 @@
+// Tooltips open on hover, and on focus only while the player works by keyboard: a click never leaves one behind.
+import { Tooltip as Kit } from "@base-ui/react/tooltip";
+import type { ReactElement, ReactNode } from "react";
+import { isKeyboardNavigating } from "../lib/motion";
+import "./Tooltip.css";
+
+export type TooltipSide = "top" | "right" | "bottom" | "left";
+
+export function TooltipProvider({ children }: { children: ReactNode }) {
+  return (
+    <Kit.Provider delay={450} closeDelay={80} timeout={400}>
+      {children}
+    </Kit.Provider>
+  );
+}
+
+interface TooltipProps {
+  content: ReactNode;
+  side?: TooltipSide;
+  disabled?: boolean;
+  children: ReactElement;
+}
+
+function ignorePointerFocus(open: boolean, details: Kit.Root.ChangeEventDetails) {
+  if (open && details.reason === "trigger-focus" && !isKeyboardNavigating()) details.cancel();
+}
+
+export function Tooltip({ content, side = "bottom", disabled, children }: TooltipProps) {
+  return (
+    <Kit.Root disabled={disabled} onOpenChange={ignorePointerFocus}>
+      <Kit.Trigger render={children} />
+      <Kit.Portal>
+        <Kit.Positioner
+          className="popup-positioner tooltip-positioner"
+          side={side}
+          sideOffset={8}
+          collisionPadding={10}
+        >
+          <Kit.Popup className="popup tooltip-content">{content}</Kit.Popup>
+        </Kit.Positioner>
+      </Kit.Portal>
+    </Kit.Root>
+  );
+}

@@ -1,0 +1,5 @@
+import { applyStoredTheme } from "./app/theme";
+import { installShellGestures } from "./bridge";
+
+installShellGestures();
+applyStoredTheme();
