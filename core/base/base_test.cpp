@@ -1,0 +1,116 @@
+#include <atomic>
+#include <latch>
+
+#include "base/blocking_pool.h"
+#include "base/digest.h"
+#include "base/encoding.h"
+#include "base/text.h"
+#include "base/time.h"
+#include "base/uuid.h"
+#include "base/wake_signal.h"
+#include "base/workers.h"
+#include "support/support.h"
+
+namespace velmor {
+namespace {
+
+using namespace test;
+
+TEST(CoreError, KeepsItsCauseUnderContext) {
+  const auto result = Result<>(fail(CoreError::from_system(ENOENT))).context("Could not read {}", "a").context("Outer");
+  EXPECT_EQ(result.error().text(), "Outer: Could not read a: No such file or directory (os error 2)");
+  EXPECT_EQ(result.error().message(), "Outer");
+  EXPECT_TRUE(result.error().is_not_found());
+}
+
+TEST(Path, IsWithinComparesWholeComponents) {
+  EXPECT_TRUE(is_within("/a/b/c", "/a/b/"));
+  EXPECT_TRUE(is_within("/a/b", "/a/b"));
+  EXPECT_FALSE(is_within("/a/bc", "/a/b"));
+  EXPECT_FALSE(is_within("/a", "/a/b"));
+}
+
+TEST(Text, KnowsUnicodeAndSurvivesOtherBytes) {
+  EXPECT_EQ(trim("\u00A0 a b\u3000\n"), "a b");
+  EXPECT_EQ(trim(" \t"), "");
+  EXPECT_EQ(to_lower("ÄΩ\xFFZ"), "äω\xFFz");
+  EXPECT_EQ(to_valid_utf8("a\xFF€"), "a\uFFFD€");
+  EXPECT_FALSE(is_valid_utf8("\xED\xA0\x80"));
+  EXPECT_EQ(first_bytes("a€b", 3), "a");
+  EXPECT_EQ(first_characters("a€b", 2), "a€");
+  EXPECT_EQ(in_quotes("a\"\n\x01"), R"("a\"\n\u{1}")");
+}
+
+TEST(Encoding, Base64IsStrict) {
+  for (const std::string bytes : {"", "\xFB", "\xFB\xFF", "\xFB\xFF\xFE", "four"}) {
+    EXPECT_EQ(from_base64(to_base64(bytes)), bytes);
+    EXPECT_EQ(from_base64_url(to_base64_url(bytes)), bytes);
+  }
+  EXPECT_EQ(to_base64_url("\xFB\xFF"), "-_8");
+  for (const auto* bad : {"abc", "a=bc", "ab c", "a==="}) EXPECT_EQ(from_base64(bad), std::nullopt) << bad;
+  for (const auto* bad : {"a", "+/8", "YQ=="}) EXPECT_EQ(from_base64_url(bad), std::nullopt) << bad;
+}
+
+TEST(Uuid, ReadsEveryStandardForm) {
+  const std::string normal = "67e55044-10b1-426f-9247-bb680e5fe0c8";
+  for (const auto& form : {normal, '{' + normal + '}', "urn:uuid:" + normal, std::string("67E5504410B1426F9247BB680E5FE0C8")}) {
+    EXPECT_EQ(must(Uuid::parse(form)).text(), normal);
+  }
+  for (const auto& bad : {std::string(), normal + "0", replace_all(normal, "-", "0"), replace_all(normal, "e", "g")}) {
+    EXPECT_THAT(outcome(Uuid::parse(bad)), testing::StartsWith("UUID parsing failed: "));
+  }
+}
+
+TEST(Time, ReadsRfc3339) {
+  EXPECT_EQ(to_rfc3339(from_rfc3339("2024-02-29T23:30:00.1234567-01:00").value()), "2024-03-01T00:30:00.123Z");
+  for (const auto* bad : {"", "2023-02-29T00:00:00Z", "2024-01-01T24:00:00Z", "2024-01-01T00:00:00", "9999-01-01T00:00:00Z"}) {
+    EXPECT_EQ(from_rfc3339(bad), std::nullopt) << bad;
+  }
+}
+
+TEST(Workers, RunSideBySideAndKeepTheOrder) {
+  std::latch all_running(3);
+  const auto doubled = map_parallel({3}, std::vector{1, 2, 3}, [&](int number) -> Result<int> {
+    all_running.arrive_and_wait();
+    return 2 * number;
+  });
+  EXPECT_EQ(must(doubled), (std::vector{2, 4, 6}));
+}
+
+TEST(Workers, AnExceptionFailsOnlyItsJob) {
+  for (const auto& [policy, expected_runs] : {std::pair{OnFailure::stop, 2}, {OnFailure::keep_going, 5}}) {
+    int runs = 0;
+    const auto done = fan_out({1, policy}, 5, [&](std::size_t index) -> Result<> {
+      ++runs;
+      if (index == 1) throw std::runtime_error("boom");
+      return index == 3 ? fail("later") : Result<>();
+    });
+    EXPECT_THAT(outcome(done), testing::EndsWith("panicked with message \"boom\""));
+    EXPECT_EQ(runs, expected_runs);
+  }
+}
+
+TEST(BlockingPool, GrowsSoThatNoWorkWaitsForOther) {
+  std::latch all_running(50);
+  std::atomic<int> finished = 0;
+  BlockingPool pool;
+  for (int count = 0; count < 50; ++count) {
+    pool.run([&] {
+      all_running.arrive_and_wait();
+      ++finished;
+    });
+  }
+  pool.wait_until_idle();
+  EXPECT_EQ(finished, 50);
+}
+
+TEST(WakeSignal, KeepsOneWakeUp) {
+  WakeSignal signal;
+  signal.wake();
+  signal.wake();
+  EXPECT_TRUE(signal.wait_for(1h));
+  EXPECT_FALSE(signal.wait_for(0ms));
+}
+
+}  // namespace
+}  // namespace velmor

@@ -1,0 +1,38 @@
+#include "os/file.h"
+
+#include <sys/stat.h>
+
+#include "support/support.h"
+
+namespace velmor::os {
+namespace {
+
+using namespace test;
+
+TEST(File, RefusesAFifoWithoutWaitingForAWriter) {
+  const Sandbox sandbox;
+  ASSERT_EQ(mkfifo((sandbox / "pipe").c_str(), 0600), 0);
+  EXPECT_EQ(outcome(read_file(sandbox / "pipe")), "Expected a regular file");
+}
+
+TEST(File, RemovingATreeFollowsNoLink) {
+  const Sandbox sandbox;
+  const auto world = put_file(sandbox / "elsewhere/level.dat", "world");
+  put_file(sandbox / "tree/deep/file", "");
+  must(create_symbolic_link(sandbox / "elsewhere", sandbox / "tree/deep/saves"));
+
+  EXPECT_EQ(outcome(remove_tree(sandbox / "tree")), "ok");
+  EXPECT_EQ(outcome(remove_tree(sandbox / "tree")), "ok");
+  EXPECT_EQ(names_in(sandbox.path()), std::vector<std::string>{"elsewhere"});
+  EXPECT_EQ(file_text(world), "world");
+}
+
+TEST(File, RenamingWithoutReplacingKeepsBothFiles) {
+  const Sandbox sandbox;
+  const auto renamed = rename_without_replacing(put_file(sandbox / "a", "a"), put_file(sandbox / "b", "b"));
+  EXPECT_TRUE(!renamed && renamed.error().is(std::errc::file_exists));
+  EXPECT_EQ(file_text(sandbox / "a") + file_text(sandbox / "b"), "ab");
+}
+
+}  // namespace
+}  // namespace velmor::os
