@@ -53,7 +53,8 @@ TEST(Encoding, Base64IsStrict) {
 
 TEST(Uuid, ReadsEveryStandardForm) {
   const std::string normal = "67e55044-10b1-426f-9247-bb680e5fe0c8";
-  for (const auto& form : {normal, '{' + normal + '}', "urn:uuid:" + normal, std::string("67E5504410B1426F9247BB680E5FE0C8")}) {
+  for (const auto& form :
+       {normal, '{' + normal + '}', "urn:uuid:" + normal, std::string("67E5504410B1426F9247BB680E5FE0C8")}) {
     EXPECT_EQ(must(Uuid::parse(form)).text(), normal);
   }
   for (const auto& bad : {std::string(), normal + "0", replace_all(normal, "-", "0"), replace_all(normal, "e", "g")}) {
@@ -63,7 +64,8 @@ TEST(Uuid, ReadsEveryStandardForm) {
 
 TEST(Time, ReadsRfc3339) {
   EXPECT_EQ(to_rfc3339(from_rfc3339("2024-02-29T23:30:00.1234567-01:00").value()), "2024-03-01T00:30:00.123Z");
-  for (const auto* bad : {"", "2023-02-29T00:00:00Z", "2024-01-01T24:00:00Z", "2024-01-01T00:00:00", "9999-01-01T00:00:00Z"}) {
+  for (const auto* bad :
+       {"", "2023-02-29T00:00:00Z", "2024-01-01T24:00:00Z", "2024-01-01T00:00:00", "9999-01-01T00:00:00Z"}) {
     EXPECT_EQ(from_rfc3339(bad), std::nullopt) << bad;
   }
 }

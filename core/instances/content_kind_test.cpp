@@ -11,7 +11,14 @@ using testing::UnorderedElementsAre;
 
 TEST(ContentKind, ListsOnlyWhatCountsAsContent) {
   const Sandbox folder;
-  for (const auto* name : {"a.jar", "b.jar.disabled", "c.JAR", "d.zip", "pack/pack.mcmeta", ".hidden/pack.mcmeta", "odd/pack.mcmeta/x", "glow/shaders/x"}) {
+  for (const auto* name : {"a.jar",
+                           "b.jar.disabled",
+                           "c.JAR",
+                           "d.zip",
+                           "pack/pack.mcmeta",
+                           ".hidden/pack.mcmeta",
+                           "odd/pack.mcmeta/x",
+                           "glow/shaders/x"}) {
     put_file(folder / name, "");
   }
   const auto names = [&](ContentKind kind) {
@@ -31,8 +38,10 @@ TEST(ContentKind, AnArchiveMustFitItsKindAndBeWhole) {
   EXPECT_EQ(check(ContentKind::shader, nested), "ok");
   EXPECT_EQ(check(ContentKind::datapack, nested), "Pack is missing pack.mcmeta at its root");
   EXPECT_EQ(check(ContentKind::mod, put_zip(folder / "empty.jar", {})), "Empty content archive");
-  EXPECT_EQ(check(ContentKind::mod, put_file(folder / "text.jar", "text")), "Invalid content archive: Not a zip archive");
-  EXPECT_EQ(check(ContentKind::mod, put_file(folder / "bad.jar", replace_all(file_text(nested), "payload", "damaged"))), "CRC error");
+  EXPECT_EQ(check(ContentKind::mod, put_file(folder / "text.jar", "text")),
+            "Invalid content archive: Not a zip archive");
+  EXPECT_EQ(check(ContentKind::mod, put_file(folder / "bad.jar", replace_all(file_text(nested), "payload", "damaged"))),
+            "CRC error");
 }
 
 TEST(ContentKind, AStampFollowsItsOwnFolderAndTheManifest) {

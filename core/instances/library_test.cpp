@@ -40,7 +40,8 @@ TEST_F(Library, OnlyUnlinkingChangesAPackLink) {
   edited.pack.reset();
   EXPECT_EQ(must(library.store_instance(edited, Storing::update)).pack, first.pack);
   edited.loader = {Loader::Fabric, "0.16.10"};
-  EXPECT_EQ(outcome(library.store_instance(edited, Storing::update)), "Minecraft and loader versions are set by the modpack");
+  EXPECT_EQ(outcome(library.store_instance(edited, Storing::update)),
+            "Minecraft and loader versions are set by the modpack");
 
   EXPECT_EQ(must(library.unlink_instance_pack(first.id)).recommended_memory_mb, std::nullopt);
   EXPECT_EQ(outcome(library.unlink_instance_pack(first.id)), "Instance is not linked to a modpack");
@@ -61,7 +62,8 @@ TEST_F(Library, DeletesNothingThatItDoesNotOwn) {
   EXPECT_EQ(outcome(library.remove_instance(first.id, [](const Instance&) { return Result<>(fail("no")); })), "no");
   put_file(first.directory / owner_marker_name, first.id.text() + "\n");
   EXPECT_THAT(outcome(library.remove_instance(first.id)), testing::EndsWith("instance directory ownership changed"));
-  EXPECT_EQ(outcome(library.ensure_content_directory(first.id, ContentKind::mod)), "Instance directory ownership changed");
+  EXPECT_EQ(outcome(library.ensure_content_directory(first.id, ContentKind::mod)),
+            "Instance directory ownership changed");
   EXPECT_EQ(file_text(world), "world");
 
   must(os::remove_tree(first.directory));

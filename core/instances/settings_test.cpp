@@ -15,7 +15,8 @@ TEST(Settings, OnlyAMissingFileMeansAutomaticMemory) {
   put_file(data / "launcher-settings.json", R"({"cacheRetentionDays":null,"javaOverrides":{"17":"/b","8":"/a"}})");
   must(write_launcher_settings(data.path(), must(load_launcher_settings(data.path()))));
   const auto written = file_text(data / "launcher-settings.json");
-  for (const auto* line : {R"("memoryMode": "custom")", R"("cacheRetentionDays": null)", "\"8\": \"/a\",\n    \"17\""}) {
+  for (const auto* line :
+       {R"("memoryMode": "custom")", R"("cacheRetentionDays": null)", "\"8\": \"/a\",\n    \"17\""}) {
     EXPECT_THAT(written, testing::HasSubstr(line));
   }
 }
@@ -23,7 +24,8 @@ TEST(Settings, OnlyAMissingFileMeansAutomaticMemory) {
 TEST(Settings, ABadFileIsReportedAndLeftAlone) {
   const Sandbox data;
   for (const auto& [text, expected] : {
-           std::pair{R"({"updateChannel":"nightly"})", "Launcher settings are invalid; the original file was preserved: "},
+           std::pair{R"({"updateChannel":"nightly"})",
+                     "Launcher settings are invalid; the original file was preserved: "},
            {R"({"javaOverrides":{"abc":"/a"}})", "Launcher settings are invalid"},
            {R"({"cacheRetentionDays":14})", "Choose a supported retention period"},
            {R"({"javaOverrides":{"17":"java"}})", "Java overrides require"},

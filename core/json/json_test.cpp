@@ -119,7 +119,8 @@ TEST(Json, MapsUnions) {
 }
 
 TEST(Json, NoMangledTextCrashesTheReader) {
-  const std::string whole = R"([{"type":"sample","count":12,"colour":{"red":null},"names":["a\u00e9\ud83d\ude00"]},["stop"]])";
+  const std::string whole =
+      R"([{"type":"sample","count":12,"colour":{"red":null},"names":["a\u00e9\ud83d\ude00"]},["stop"]])";
   const std::string_view noise = "[]{}\",:\\u0-9e. nt\xFF";
   std::mt19937 random(1);
   for (int round = 0; round < 20'000; ++round) {

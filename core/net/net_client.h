@@ -34,7 +34,7 @@ using DownloadProgress = std::function<void(const ProgressReport&)>;
 
 /// An operation copies the launcher's client and sets what it needs; copies share their connections.
 struct NetClient {
-  HttpClient http;
+  HttpClient http{};
   PrepareProgress status = [](std::string_view) {};
   DownloadProgress progress = [](const ProgressReport&) {};
   std::shared_ptr<VerificationCache> verification;

@@ -8,7 +8,8 @@ namespace {
 using namespace test;
 
 TEST(Url, OnlyTheContentHostsThemselvesAreAllowed) {
-  for (const auto* fine : {"https://cdn.modrinth.com/a b.jar", "HTTPS://CDN.Modrinth.com:443/a", "https://media.forgecdn.net/"}) {
+  for (const auto* fine :
+       {"https://cdn.modrinth.com/a b.jar", "HTTPS://CDN.Modrinth.com:443/a", "https://media.forgecdn.net/"}) {
     EXPECT_TRUE(is_allowed_download_host(fine)) << fine;
   }
   for (const auto* bad : {"http://cdn.modrinth.com/a",

@@ -75,7 +75,8 @@ TEST_F(Verification, TheOfficialFolderGivesOnlyProvenFiles) {
   for (const auto* name : {"libraries/good.jar", "natives/good.jar"}) put_file(sandbox / "official" / name, "good");
   put_file(sandbox / "official/libraries/edited.jar", "evil");
 
-  for (const auto* name : {"libraries/edited.jar", "libraries/absent.jar", "natives/good.jar", "libraries/../natives/good.jar"}) {
+  for (const auto* name :
+       {"libraries/edited.jar", "libraries/absent.jar", "natives/good.jar", "libraries/../natives/good.jar"}) {
     EXPECT_FALSE(must(official.reuse_local_file(cache / name, good_sha1, {}))) << name;
   }
   EXPECT_FALSE(must(official.reuse_local_file(cache / "libraries/good.jar", good_sha1, 5)));

@@ -1,0 +1,102 @@
+import { existsSync, readFileSync, renameSync, statSync, symlinkSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+
+import type { Instance } from "../../apps/desktop/ui/src/bridge/types/instances";
+import { expect, sweep, test, writeFiles, type Drive } from "../rig";
+
+const create = (drive: Drive, name: string) => drive.call<Instance>("create_instance", { name, gameVersion: "1.21.1" });
+const names = async (drive: Drive) => (await drive.call<Instance[]>("instances")).map(({ name }) => name);
+
+test("instances are created, saved and deleted, and survive a restart", async ({ drive, sandbox }) => {
+  const first = await create(drive, "First");
+  const second = await create(drive, "Second");
+  const third = await create(drive, "Third");
+  const edited = { ...first, name: "Édité", loader: { kind: "fabric", version: "0.16.10" } };
+  expect(await drive.call("save_instance", { instance: { ...edited, unknown: 1 } })).toEqual(edited);
+
+  writeFiles(second.directory, { "saves/Home/level.dat": "a world" });
+  expect(await drive.call("delete_instance", { id: second.id })).toBeNull();
+  expect(readFileSync(join(sandbox.trash, second.id, "saves/Home/level.dat"), "utf8")).toBe("a world");
+
+  await drive.restart();
+  expect(await drive.call("instances")).toEqual([third, edited]);
+});
+
+test("without a trash an instance is deleted for good", async ({ drive, sandbox }) => {
+  const instance = await create(drive, "A");
+  writeFiles(sandbox.home, { ".local/share/Trash": "a file in the way" });
+  await drive.call("delete_instance", { id: instance.id });
+  expect(existsSync(instance.directory)).toBe(false);
+});
+
+test("a second process is refused until the first is gone", async ({ drive, newDrive }) => {
+  await create(drive, "A");
+  const second = newDrive();
+  expect((await second.failToStart()).code).toBe(1);
+  expect(second.stderr).toContain("Another Project Velmor process is using this data directory");
+
+  await drive.kill();
+  expect(await names(second)).toEqual(["A"]);
+});
+
+test("the standard data directory is private, and works below a linked home folder", async ({ drive, sandbox }) => {
+  const realHome = join(sandbox.root, "real-home");
+  renameSync(sandbox.home, realHome);
+  symlinkSync(realHome, sandbox.home);
+  drive.env.VELMOR_DATA_DIR = undefined;
+
+  const { id, directory } = await create(drive, "A");
+  const dataDir = join(realHome, ".local/share/dar.uradorediviro.vezezide");
+  expect(directory).toBe(join(dataDir, "games", id));
+  expect(statSync(dataDir).mode & 0o777).toBe(0o700);
+  await drive.call("open_instance_folder", { id, kind: "shader" });
+  expect(existsSync(join(directory, "shaderpacks"))).toBe(true);
+});
+
+test.for([
+  ["instances.json", '{"schema":1,', "Restore instances.json from a backup. The original file has been preserved: EOF"],
+  ["instances.json", '{"schema":2,"instances":7}', "requires a different Project Velmor version (format 2)"],
+  ["instances.json", '{"schema":1,"instances":[{}]}', "has been preserved: missing field `id` at line 1 column 27"],
+  ["launcher-settings.json", "[".repeat(100_000), "Launcher settings are invalid; the original file was preserved"],
+] as const)("an unreadable %s stops the start and stays as it was (%#)", async ([name, text, sentence], { drive }) => {
+  const path = join(drive.sandbox.dataDir, name);
+  writeFileSync(path, text);
+  expect((await drive.failToStart()).code).toBe(1);
+  expect(drive.stderr).toContain(sentence);
+  expect(readFileSync(path, "utf8")).toBe(text);
+});
+
+test("bad arguments give their exact text and start no work", async ({ drive }) => {
+  const instance = await create(drive, "A");
+  const cases: [command: string, args: object, key: string, reason: string][] = [
+    ["create_instance", { name: "B" }, "gameVersion", "command create_instance missing required key gameVersion"],
+    ["create_instance", { name: null }, "name", "invalid type: null, expected a string"],
+    ["delete_instance", { id: 5 }, "id", "invalid type: integer `5`, expected a formatted UUID string"],
+    ["delete_instance", { id: "x" }, "id", "UUID parsing failed: invalid length: found 1"],
+    ["save_instance", { instance: { id: instance.id } }, "instance", "missing field `name`"],
+    ["save_instance", { instance: { ...instance, loader: { kind: "forge" } } }, "instance", "missing field `version`"],
+    [
+      "open_instance_folder",
+      { id: instance.id, kind: "Shader" },
+      "kind",
+      "unknown variant `Shader`, expected one of `mod`, `resourcepack`, `datapack`, `shader`",
+    ],
+  ];
+  for (const [command, args, key, reason] of cases) {
+    expect(await drive.failure(command, args)).toBe(`invalid args \`${key}\` for command \`${command}\`: ${reason}`);
+  }
+  expect(await drive.failure("Instances")).toBe("Command Instances not found");
+  expect(await drive.call("instances")).toEqual([instance]);
+});
+
+test.for(["kill", "full-disk"] as const)(
+  "a %s while an instance is created spoils nothing",
+  async (mishap, { drive }) => {
+    await create(drive, "Old");
+    await sweep(drive, {
+      mishap,
+      work: () => create(drive, "New"),
+      check: async () => expect(await names(drive)).toBeOneOf([["Old"], ["Old", "New"]]),
+    });
+  },
+);
