@@ -6,6 +6,7 @@
 
 #include "base/cleanup.h"
 #include "host/protocol.h"
+#include "os/system.h"
 
 namespace velmor {
 namespace {
@@ -53,6 +54,30 @@ void LineHost::post(std::move_only_function<void()> work) {
 
 void LineHost::emit(std::string_view event, std::string_view payload_json) {
   write_line(host::event_message(event, payload_json));
+}
+
+Result<> LineHost::open_window(host::WindowOptions options) {
+  const auto label = options.label;
+  if (!windows_.try_emplace(label, std::move(options)).second) return fail("The window {} is already open", label);
+  return {};
+}
+
+void LineHost::control_window(std::string_view label, host::WindowAction action) {
+  if (action != host::WindowAction::close && action != host::WindowAction::destroy) return;
+  if (const auto window = windows_.find(label); window != windows_.end()) {
+    windows_.extract(window).mapped().on_destroyed();
+  }
+}
+
+std::vector<Path> LineHost::choose_files(host::FileDialog dialog) {
+  const auto downloads = os::downloads_folder();
+  if (dialog.purpose != host::FileDialog::Purpose::save_file || !downloads) return {};
+  return {*downloads / dialog.suggested_name};
+}
+
+Result<> LineHost::open_url(std::string_view url) {
+  report("open url {}", url);
+  return {};
 }
 
 Result<> LineHost::open_folder(const Path& folder) {

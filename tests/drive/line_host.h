@@ -3,6 +3,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <map>
 #include <optional>
 
 #include "base/guarded.h"
@@ -16,8 +17,27 @@ class LineHost final : public host::Host {
   int run(std::function<void(host::Message)> on_message) override;
   void exit(int code) override;
   void post(std::move_only_function<void()> work) override;
+
+  void set_up_pages(const Path&, std::vector<host::Scheme>) override {}
+  /// Every event is written, whether or not anybody listens.
+  void listen(std::string_view, std::string_view, bool) override {}
   void emit(std::string_view event, std::string_view payload_json) override;
+
+  Result<> open_window(host::WindowOptions options) override;
+  bool has_window(std::string_view label) const override { return windows_.contains(label); }
+  std::optional<host::WindowState> window_state(std::string_view) const override { return std::nullopt; }
+  void control_window(std::string_view label, host::WindowAction action) override;
+  void start_resizing(std::string_view, host::Edge) override {}
+  void when_last_window_closes(std::function<void()>) override {}
+  std::optional<host::Size> work_area() const override { return std::nullopt; }
+
+  Result<Cleanup> show_tray_icon(host::TrayIcon) override { return fail("There is no tray"); }
+  void show_message(host::MessageDialog, std::function<void(bool)> on_closed) override { on_closed(false); }
+  /// Saves under the suggested name in the downloads folder, and cancels everything else.
+  std::vector<Path> choose_files(host::FileDialog dialog) override;
+
   Result<> open_folder(const Path& folder) override;
+  Result<> open_url(std::string_view url) override;
 
  private:
   struct Loop {
@@ -29,6 +49,7 @@ class LineHost final : public host::Host {
 
   Guarded<Loop> loop_;
   std::condition_variable changed_;
+  std::map<std::string, host::WindowOptions, std::less<>> windows_;
 };
 
 }  // namespace velmor
