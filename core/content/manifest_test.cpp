@@ -1,0 +1,57 @@
+#include "content/manifest.h"
+
+#include <filesystem>
+
+#include "content/pack_base.h"
+#include "support/support.h"
+
+namespace velmor {
+namespace {
+
+using namespace test;
+
+class Manifest : public testing::Test {
+ protected:
+  Sandbox folder;
+  Instance instance = new_instance("A", folder.path());
+  Path file = folder / content_manifest_name;
+};
+
+TEST_F(Manifest, RecordsKeepLetterCaseAndThePackBaseIgnoresIt) {
+  EXPECT_EQ(content_manifest_path(ContentKind::mod, "Example.jar.disabled"), "mods/Example.jar");
+  EXPECT_EQ(content_name_from_path("resourcepacks/Pack/pack.mcmeta"), "resourcepacks/Pack");
+  EXPECT_EQ(content_name_from_path("config/a.json"), std::nullopt);
+
+  put_file(folder / pack_base_name, R"(["mods/éxample.jar"])");
+  EXPECT_EQ(outcome(ensure_not_pack_supplied(instance, ContentKind::mod, "Éxample.jar")), "ok");
+  instance.pack.emplace();
+  EXPECT_EQ(outcome(ensure_not_pack_supplied(instance, ContentKind::mod, "Éxample.jar.disabled")),
+            "This file is supplied by the modpack");
+  std::filesystem::remove(folder / pack_base_name);
+  EXPECT_THAT(outcome(read_pack_base(instance)), testing::StartsWith("Cannot read the modpack's content list: "));
+}
+
+TEST_F(Manifest, AnUpsertLeavesOneRecordAtTheEnd) {
+  put_file(file, R"([{"path":"mods/a.jar","sha512":"1","storage":"copy"},
+                     {"path":"mods/b.jar","sha512":"2","storage":"copy","kept":true,"extra":1},
+                     {"path":"mods/a.jar","sha512":"3","storage":"copy"}])");
+  must(upsert_content_manifest_entry(instance, {.path = "mods/a.jar", .sha512 = "4", .storage = "hardlink"}));
+  EXPECT_EQ(
+      must(json::write(must(read_content_manifest(instance)))),
+      R"([{"dependency":false,"kept":true,"path":"mods/b.jar","sha512":"2","storage":"copy","version":null},)"
+      R"({"dependency":false,"kept":false,"path":"mods/a.jar","sha512":"4","storage":"hardlink","version":null}])");
+}
+
+TEST_F(Manifest, OnlyAMissingFileCountsAsEmpty) {
+  EXPECT_TRUE(must(read_content_manifest(instance)).empty());
+
+  put_file(file, "[{");
+  EXPECT_FALSE(upsert_content_manifest_entry(instance, {.path = "mods/a.jar"}));
+  EXPECT_EQ(file_text(file), "[{");
+
+  instance.directory = folder / std::string(300, 'x');
+  EXPECT_FALSE(read_content_manifest(instance));
+}
+
+}  // namespace
+}  // namespace velmor
