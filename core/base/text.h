@@ -45,6 +45,8 @@ std::string_view first_bytes(std::string_view text, std::size_t size);
 
 /// The pieces between separators, empty ones included.
 std::vector<std::string_view> split(std::string_view text, char separator);
+/// Without their "\n" or "\r\n". A last line needs no break; an empty text has no lines.
+std::vector<std::string_view> split_lines(std::string_view text);
 std::string join(std::span<const std::string> pieces, std::string_view separator);
 std::string replace_all(std::string_view text, std::string_view from, std::string_view to);
 

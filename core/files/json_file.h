@@ -44,4 +44,17 @@ struct SchemaHeader {
 template <>
 inline constexpr auto json::fields<SchemaHeader> = json::record("Header", json::field<&SchemaHeader::schema>("schema"));
 
+/// A state file whose record begins with its `schema`; the record's initial value when there is no file.
+template <class T>
+Result<T> read_state_file(const Path& path, std::string_view invalid) {
+  const auto text = TRY(read_managed_file(path).context("{}", invalid));
+  if (!text) return T();
+  const auto header = TRY(json::read<SchemaHeader>(*text).context("{}", invalid));
+  if (header.schema != T().schema) {
+    return fail(
+        "{} needs a newer launcher (format {}); the original file has been preserved", path.filename(), header.schema);
+  }
+  return json::read<T>(*text).context("{}", invalid);
+}
+
 }  // namespace velmor

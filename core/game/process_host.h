@@ -6,6 +6,7 @@
 
 #include "game/game_session.h"
 #include "game/launch_plan.h"
+#include "game/logs/redaction.h"
 #include "game/run_status.h"
 
 namespace velmor {
@@ -29,6 +30,8 @@ class ProcessHost {
   void log_launcher_line(Uuid id, std::string_view text);
   /// Starts from the first line when `session` is not the current one.
   Result<LiveLogPage> live_log_page_for(Uuid id, std::uint64_t session, std::uint64_t offset) const;
+  /// Knows the token of every game that was started here.
+  Redactor redactor() const;
 
   Result<> start_game_process(Uuid id, const LaunchPlan& plan, const PlayerCredentials& player,
                               std::optional<PlayingPack> modpack);

@@ -25,7 +25,15 @@ struct RecentPlay {
 template <>
 inline constexpr auto json::words<RecentPlay::Kind> = std::array{"singleplayer", "multiplayer"};
 
-VELMOR_JSON_CODEC(RecentPlay);
+template <>
+inline constexpr auto json::fields<RecentPlay> = json::record("RecentPlay",  //
+                                                              json::field<&RecentPlay::kind>("kind"),
+                                                              json::field<&RecentPlay::id>("id"),
+                                                              json::field<&RecentPlay::instance_id>("instance_id"),
+                                                              json::field<&RecentPlay::game_version>("game_version"),
+                                                              json::field<&RecentPlay::target>("target"),
+                                                              json::field<&RecentPlay::name>("name"),
+                                                              json::field<&RecentPlay::last_played>("last_played"));
 
 bool is_valid_quick_play_target(RecentPlay::Kind kind, std::string_view target);
 

@@ -83,14 +83,6 @@ void read_elements(Reader& in, RecordView record, void* target, std::string_view
   }
 }
 
-void write_members(Writer& out, RecordView record, const void* source) {
-  for (const auto& field : record.fields) {
-    if (field.is_omitted && field.is_omitted(source)) continue;
-    out.key(field.key);
-    field.write(out, source);
-  }
-}
-
 /// A variant's record is named after its type, or for want of one after its word.
 std::string describe_variant(const Union& type, const Union::Variant& variant) {
   return fmt::format(
@@ -107,6 +99,14 @@ void read_record(Reader& in, RecordView record, void* target) {
   }
   const auto description = fmt::format("struct {}", record.name);
   if (in.enter_array(description)) read_elements(in, record, target, description);
+}
+
+void write_members(Writer& out, RecordView record, const void* source) {
+  for (const auto& field : record.fields) {
+    if (field.is_omitted && field.is_omitted(source)) continue;
+    out.key(field.key);
+    field.write(out, source);
+  }
 }
 
 void write_record(Writer& out, RecordView record, const void* source) {

@@ -129,6 +129,8 @@ struct Union {
 
 void read_record(Reader& in, RecordView record, void* target);
 void write_record(Writer& out, RecordView record, const void* source);
+/// Into an object that is open already, beside other keys.
+void write_members(Writer& out, RecordView record, const void* source);
 
 /// The index of the word that comes next.
 std::size_t read_word(Reader& in, std::span<const std::string_view> words);

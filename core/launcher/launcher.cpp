@@ -1,5 +1,8 @@
 #include "launcher/launcher.h"
 
+#include "game/process_host.h"
+#include "game/recent_plays.h"
+#include "game/servers/server_statuses.h"
 #include "net/verification.h"
 
 namespace velmor {
@@ -15,6 +18,9 @@ Result<std::shared_ptr<Launcher>> open_launcher(const Path& data_directory) {
   auto launcher = std::make_shared<Launcher>(std::move(library));
   const auto& root = launcher->data_directory;
   launcher->verification = std::make_unique<VerificationStore>(root);
+  launcher->process_host = TRY(ProcessHost::create(root));
+  launcher->recent_plays = std::make_unique<Guarded<RecentPlays>>(RecentPlays(root));
+  launcher->server_statuses = std::make_unique<ServerStatuses>();
   return launcher;
 }
 

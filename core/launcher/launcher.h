@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
+#include <thread>
 
 #include "base/guarded.h"
 #include "instances/guards.h"
@@ -18,6 +19,9 @@
 namespace velmor {
 
 // Parts are declared here and held by pointer, so that a change to one does not rebuild the users of all.
+class ProcessHost;
+class RecentPlays;
+class ServerStatuses;
 class VerificationStore;
 
 struct Launcher : std::enable_shared_from_this<Launcher> {
@@ -39,6 +43,12 @@ struct Launcher : std::enable_shared_from_this<Launcher> {
 
   const NetClient net;
   std::unique_ptr<VerificationStore> verification;
+
+  std::unique_ptr<ProcessHost> process_host;
+  std::unique_ptr<Guarded<RecentPlays>> recent_plays;
+  std::unique_ptr<ServerStatuses> server_statuses;
+  /// Of the latest launch; only one game runs at a time. It uses the parts above, so it must end before them.
+  Guarded<std::jthread> recent_play_monitor;
 };
 
 /// Locks the data directory, finishes or undoes what an earlier run left half done, and loads the state.

@@ -1,5 +1,6 @@
 #include "launcher/locks.h"
 
+#include "game/process_host.h"
 #include "launcher/instances.h"
 
 namespace velmor {
@@ -11,6 +12,13 @@ Result<> ensure_not_guarded(Launcher& launcher, Uuid id) {
   return {};
 }
 
+Result<> ensure_not_running(Launcher& launcher, Uuid id) {
+  if (launcher.process_host->is_instance_running(id)) {
+    return fail("Stop this instance before changing its settings or mods");
+  }
+  return {};
+}
+
 Result<> run_instance_mutation(Launcher& launcher, std::optional<Uuid> id,
                                const std::function<Result<>(InstanceLibrary&)>& change) {
   const std::shared_lock gate(launcher.gate);
@@ -19,6 +27,7 @@ Result<> run_instance_mutation(Launcher& launcher, std::optional<Uuid> id,
   if (id) {
     TRY(ensure_no_pack_install_running(launcher, *id));
     TRY(ensure_not_guarded(launcher, *id));
+    TRY(ensure_not_running(launcher, *id));
   }
   return change(*launcher.library.lock());
 }
@@ -27,6 +36,7 @@ Result<InstanceUse> acquire_instance_guard(Launcher& launcher, Uuid id, ContentK
   std::shared_lock gate(launcher.gate);
   std::unique_lock installation(launcher.installation);
   TRY(ensure_no_pack_install_running(launcher, id));
+  TRY(ensure_not_running(launcher, id));
   auto instance = TRY(find_instance(launcher, id));
   auto folder = TRY(ensure_content_directory(instance, kind));
   auto guard = launcher.guards.register_use(id);

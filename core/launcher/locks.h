@@ -12,6 +12,8 @@ namespace velmor {
 Result<> ensure_no_pack_install_running(Launcher& launcher, Uuid id);
 /// Refuses while content is being installed into the instance.
 Result<> ensure_not_guarded(Launcher& launcher, Uuid id);
+/// Refuses while the instance's game runs.
+Result<> ensure_not_running(Launcher& launcher, Uuid id);
 
 /// Runs a short change under the gate, the installation lock and the library lock, unless the instance is busy.
 Result<> run_instance_mutation(Launcher& launcher, std::optional<Uuid> id,

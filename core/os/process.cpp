@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -96,22 +97,22 @@ Result<> send_signal(const Descriptor& process, int signal) {
   return sent || errno == ESRCH ? Result<>() : last_error();
 }
 
-/// Reads what is ready, and stops watching the stream at its end.
-void drain(pollfd& stream, std::string& text, std::size_t kept_bytes) {
-  if (stream.revents == 0) return;
-  std::array<char, 16 * 1024> block;
-  const auto count = uninterrupted([&] { return read(stream.fd, block.data(), block.size()); });
-  if (count <= 0) {
-    stream.fd = -1;
+/// Reads all that the pipe holds at this moment, and closes it at its end.
+void drain(Descriptor& pipe, const pollfd& state, const Process::OnOutput& on_output) {
+  int waiting = 0;
+  if (!pipe || ioctl(pipe.number(), FIONREAD, &waiting) != 0) return;
+  if (waiting == 0) {
+    if (state.revents & POLLHUP) pipe = {};
     return;
   }
-  text.append(block.data(), count);
-  if (text.size() > kept_bytes) text.erase(0, text.size() - kept_bytes);
+  std::string block(waiting, '\0');
+  const auto count = uninterrupted([&] { return read(pipe.number(), block.data(), block.size()); });
+  if (count > 0) on_output(std::string_view(block).substr(0, count));
 }
 
 }  // namespace
 
-Process::Process(std::uint32_t id, Descriptor handle, File output, File errors)
+Process::Process(std::uint32_t id, Descriptor handle, Descriptor output, Descriptor errors)
     : id_(id), handle_(std::move(handle)), output_(std::move(output)), errors_(std::move(errors)) {}
 
 Result<Process> Process::start(const Command& command) {
@@ -131,7 +132,17 @@ Result<Process> Process::start(const Command& command) {
     waitpid(id, nullptr, 0);
     return failure;
   }
-  return Process(id, std::move(handle), File(std::move(output.reading)), File(std::move(errors.reading)));
+  return Process(id, std::move(handle), std::move(output.reading), std::move(errors.reading));
+}
+
+bool Process::read_output(Milliseconds timeout, const OnOutput& on_output, const OnOutput& on_errors) {
+  std::array watched{
+      pollfd{output_.number(), POLLIN}, pollfd{errors_.number(), POLLIN}, pollfd{handle_.number(), POLLIN}};
+  const auto& [output, errors, end] = watched;
+  uninterrupted([&] { return poll(watched.data(), watched.size(), static_cast<int>(timeout.count())); });
+  drain(output_, output, on_output);
+  drain(errors_, errors, on_errors);
+  return end.revents == 0;
 }
 
 bool Process::has_exited(Milliseconds timeout) const {
@@ -156,22 +167,20 @@ Result<Finished> run(const Command& command, Milliseconds timeout, std::size_t k
   const auto is_abandoned = [&] { return stop.stop_requested() || Clock::now() >= deadline; };
 
   Finished finished;
-  std::array streams{pollfd{process.output().descriptor().number(), POLLIN},
-                     pollfd{process.errors().descriptor().number(), POLLIN}};
-  while ((streams[0].fd >= 0 || streams[1].fd >= 0) && !is_abandoned()) {
-    const bool had_exited = process.has_exited();
-    // A child of its own may keep the pipes open after it has gone.
-    if (poll(streams.data(), streams.size(), patience.count()) == 0 && had_exited) break;
-    drain(streams[0], finished.output, kept_bytes);
-    drain(streams[1], finished.errors, kept_bytes);
-  }
-  while (!process.has_exited(patience) && !is_abandoned()) {
+  const auto keep_in = [kept_bytes](std::string& text) {
+    return [kept_bytes, &text](std::string_view block) {
+      text += block;
+      if (text.size() > kept_bytes) text.erase(0, text.size() - kept_bytes);
+    };
+  };
+  bool is_running = true;
+  while (is_running && !is_abandoned()) {
+    is_running = process.read_output(patience, keep_in(finished.output), keep_in(finished.errors));
   }
 
-  const bool in_time = process.has_exited();
-  if (!in_time) ::kill(-static_cast<pid_t>(process.id()), SIGKILL);
+  if (is_running) ::kill(-static_cast<pid_t>(process.id()), SIGKILL);
   const int exit_code = TRY(process.wait());
-  if (in_time) finished.exit_code = exit_code;
+  if (!is_running) finished.exit_code = exit_code;
   return finished;
 }
 

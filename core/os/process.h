@@ -31,9 +31,11 @@ class Process {
   static Result<Process> start(const Command& command);
 
   std::uint32_t id() const { return id_; }
-  /// The reading ends of its standard output and error.
-  File& output() { return output_; }
-  File& errors() { return errors_; }
+
+  using OnOutput = std::function<void(std::string_view block)>;
+  /// Hands over what it has written, after waiting up to `timeout` for something. False once it has ended and all of
+  /// that was handed over, even if a child of its own keeps the pipes open. For one thread at a time.
+  bool read_output(Milliseconds timeout, const OnOutput& on_output, const OnOutput& on_errors);
 
   /// Whether it has ended, after waiting up to `timeout` for that.
   bool has_exited(Milliseconds timeout = {}) const;
@@ -45,12 +47,12 @@ class Process {
   Result<> kill();
 
  private:
-  Process(std::uint32_t id, Descriptor handle, File output, File errors);
+  Process(std::uint32_t id, Descriptor handle, Descriptor output, Descriptor errors);
 
   std::uint32_t id_;
   Descriptor handle_;
-  File output_;
-  File errors_;
+  Descriptor output_;
+  Descriptor errors_;
 };
 
 struct Finished {

@@ -3,9 +3,11 @@
 #include "base/build_settings.h"
 #include "commands/families.h"
 #include "commands/frame.h"
+#include "game/process_host.h"
 #include "instances/settings.h"
 #include "launcher/launcher.h"
 #include "os/system.h"
+#include "shell/run_status.h"
 
 namespace velmor {
 namespace {
@@ -19,12 +21,21 @@ Result<> setup_app(App& app) {
   const auto data_directory = TRY(choose_data_directory());
   app.launcher = TRY(open_launcher(data_directory));
   TRY(load_launcher_settings(app.launcher->data_directory));
+  app.launcher->process_host->set_status_listener(std::bind_front(emit_run_status, std::ref(app)));
   return {};
+}
+
+void shut_down(App& app) {
+  app.launcher->process_host->clear_status_listener();
+  app.launcher->process_host->stop_all_games();
 }
 
 Commands all_commands() {
   Commands commands;
   add_instance_commands(commands);
+  add_launch_commands(commands);
+  add_log_commands(commands);
+  add_server_status_commands(commands);
   return commands;
 }
 
@@ -39,7 +50,9 @@ int run_desktop_app(host::Host& host) {
     report("Project Velmor startup failed: {}", ready.error());
     return 1;
   }
-  return host.run([&](host::Message message) { commands.dispatch(app, std::move(message)); });
+  const int exit_code = host.run([&](host::Message message) { commands.dispatch(app, std::move(message)); });
+  shut_down(app);
+  return exit_code;
 }
 
 }  // namespace velmor

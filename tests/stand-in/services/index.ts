@@ -1,2 +1,3 @@
 // Every service, one line each: export { Name } from "./name";
 export {};
+export { Paste } from "./paste";

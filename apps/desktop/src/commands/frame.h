@@ -25,6 +25,8 @@ class Call {
       : app(app), request_(std::move(request)), message_(std::move(message)) {}
 
   App& app;
+  /// Runs from the moment the call arrived.
+  Stopwatch age;
 
   /// The label of the calling window.
   const std::string& window() const { return message_.window; }

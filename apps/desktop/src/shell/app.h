@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "base/blocking_pool.h"
+#include "base/wake_signal.h"
 #include "host/host.h"
 #include "json/json.h"
 #include "shell/activity_gate.h"
@@ -19,6 +20,10 @@ struct App {
   ActivityRegistry activities;
   /// Called after a change that may have left shared files unused.
   std::function<void()> nudge_cleanup = [] {};
+  /// Called once a launch has started its game, with the time since the page asked for it.
+  std::function<void(Uuid id, Stopwatch since_request)> minimize_launcher_for_game = [](Uuid, Stopwatch) {};
+  /// Woken when the backend should hear of a change at once.
+  WakeSignal backend_sync;
   /// Declared last, so that all work has ended before anything that it uses goes away.
   BlockingPool pool;
 

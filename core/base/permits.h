@@ -1,0 +1,31 @@
+// A limit on how many threads do something at once. The standard semaphore of g++ 12 can miss a wake-up.
+#pragma once
+
+#include <condition_variable>
+
+#include "base/cleanup.h"
+#include "base/guarded.h"
+
+namespace velmor {
+
+class Permits {
+ public:
+  explicit Permits(std::size_t count) : free_(count) {}
+
+  /// Waits for a permit, which is held until the result is destroyed.
+  Cleanup take() {
+    auto free = free_.lock();
+    returned_.wait(free, [&] { return *free > 0; });
+    --*free;
+    return Cleanup([this] {
+      ++*free_.lock();
+      returned_.notify_one();
+    });
+  }
+
+ private:
+  Guarded<std::size_t> free_;
+  std::condition_variable returned_;
+};
+
+}  // namespace velmor
