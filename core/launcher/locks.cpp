@@ -36,7 +36,6 @@ Result<InstanceUse> acquire_instance_guard(Launcher& launcher, Uuid id, ContentK
   std::shared_lock gate(launcher.gate);
   std::unique_lock installation(launcher.installation);
   TRY(ensure_no_pack_install_running(launcher, id));
-  TRY(ensure_not_running(launcher, id));
   auto instance = TRY(find_instance(launcher, id));
   auto folder = TRY(ensure_content_directory(instance, kind));
   auto guard = launcher.guards.register_use(id);
