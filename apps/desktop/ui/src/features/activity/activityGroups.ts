@@ -1,0 +1,26 @@
+// Sorts everything long-running into the groups of the activity page, each thing into exactly one.
+import type { RunPhase } from "../../bridge";
+import type { Job, Launcher } from "../../stores";
+import { isPreparing } from "../instance-actions/launchState";
+
+function showsAsInstance({ kind, state }: Job, phase: RunPhase | undefined): boolean {
+  if (state !== "working") return false;
+  return kind === "stop" ? phase === "stopping" : (kind === "launch" || kind === "prepare") && isPreparing(phase);
+}
+
+export function activityGroups({ jobs, instances, statuses, packInstalls }: Launcher) {
+  const newestFirst = jobs.toReversed();
+  const isTask = (job: Job) =>
+    job.state !== "done" &&
+    !job.key.startsWith("pack:") &&
+    !showsAsInstance(job, statuses[job.instanceId ?? ""]?.phase);
+  return {
+    downloads: packInstalls.packs.filter(({ state }) => state !== "done"),
+    tasks: newestFirst.filter(isTask),
+    active: instances.flatMap((instance) => {
+      const status = statuses[instance.id];
+      return status && status.phase !== "idle" ? [{ instance, status }] : [];
+    }),
+    completed: newestFirst.filter(({ state }) => state === "done"),
+  };
+}

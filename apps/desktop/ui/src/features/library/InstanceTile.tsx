@@ -1,0 +1,54 @@
+import { memo } from "react";
+import type { Instance } from "../../bridge";
+import { InstanceIcon } from "../../components/Artwork";
+import { Button } from "../../components/Button";
+import { LoaderIcon } from "../../components/icons/LoaderIcon";
+import { PackProgressBar } from "../activity/PackProgressBar";
+import { InstanceActionsMenu } from "../instance-actions/InstanceActionsMenu";
+import type { LibraryEntry } from "./libraryEntries";
+
+interface InstanceTileProps extends LibraryEntry {
+  instance?: Instance;
+  onOpen: (id: string) => void;
+}
+
+/** Takes its entry field by field, so that the progress of one install does not render all the other tiles again. */
+export const InstanceTile = memo(function InstanceTile({
+  id,
+  icon,
+  name,
+  description,
+  loader,
+  progress,
+  paused,
+  instance,
+  onOpen,
+}: InstanceTileProps) {
+  const open = () => onOpen(id);
+  return (
+    <InstanceActionsMenu instance={instance} name={name} triggerClassName="instance-tile-action" onManage={open}>
+      {(trigger, handlers) => (
+        <div className="instance-tile" {...handlers}>
+          <Button variant="bare" className="instance-tile-open" onClick={open}>
+            <span className="instance-tile-art">
+              <InstanceIcon id={id} src={icon} />
+              {progress && (
+                <span className="instance-tile-transfer" aria-hidden>
+                  {Math.floor((100 * progress.value) / progress.max)}%
+                  <PackProgressBar meter={progress} paused={paused} />
+                </span>
+              )}
+            </span>
+            <strong className="truncate">{name}</strong>
+            {progress && <span className="sr-only">{progress.label}</span>}
+            <small>
+              {loader && <LoaderIcon loader={loader} size={13} />}
+              <span className="truncate">{description}</span>
+            </small>
+          </Button>
+          {trigger}
+        </div>
+      )}
+    </InstanceActionsMenu>
+  );
+});

@@ -1,0 +1,22 @@
+/** What the design preview shows in place of the program's data. */
+import miner from "../assets/heads/miner.svg";
+import mystic from "../assets/heads/mystic.svg";
+import ranger from "../assets/heads/ranger.svg";
+import sailor from "../assets/heads/sailor.svg";
+import type { Instance } from "../bridge";
+
+export const SAMPLE_INSTANCES: Pick<Instance, "id" | "name" | "game_version" | "loader" | "icon_url">[] = [
+  { id: "preview-1", name: "Survival", game_version: "1.21.4", loader: { kind: "vanilla" } },
+  { id: "preview-2", name: "Skyward Isles", game_version: "1.21.1", loader: { kind: "fabric", version: "0.16.9" } },
+  { id: "preview-3", name: "Gears and Steam", game_version: "1.20.1", loader: { kind: "forge", version: "47.3.0" } },
+  { id: "preview-4", name: "Deep Dark", game_version: "1.21.1", loader: { kind: "neoforge", version: "21.1.77" } },
+  { id: "preview-5", name: "Creative Plots", game_version: "1.21.4", loader: { kind: "fabric", version: "0.16.9" } },
+  { id: "preview-6", name: "Old Times", game_version: "1.8.9", loader: { kind: "vanilla" } },
+];
+
+export const SAMPLE_ACCOUNTS = [
+  { uuid: "preview-miner", name: "CopperPick", previewAvatar: miner },
+  { uuid: "preview-ranger", name: "Fernwalker", previewAvatar: ranger },
+  { uuid: "preview-sailor", name: "Tidewater", previewAvatar: sailor },
+  { uuid: "preview-mystic", name: "Amethysta", previewAvatar: mystic },
+];
