@@ -18,7 +18,7 @@ export function useOpenProject() {
       if (listedTitle && router.history.canGoBack()) return router.history.back();
       void router.navigate({
         to: ".",
-        search: (search) => ({ ...search, project: undefined }),
+        search: { ...router.state.location.search, project: undefined },
         replace: true,
         resetScroll: false,
       });
