@@ -62,3 +62,17 @@ export async function gameReport(directory: string): Promise<GameReport> {
   await waitFor(() => existsSync(join(directory, "stand-in/reported")), "the game's report");
   return { jvmArgs: list("jvm-args"), args: list("args"), environment: list("environment") };
 }
+
+export interface Join {
+  type: "singleplayer" | "multiplayer" | "realms";
+  id: string;
+  name?: string;
+  lastPlayedTime?: string;
+}
+
+/** Leaves the Quick Play history that a game would, without running one. */
+export function noteJoins(instance: { directory: string; game_version: string }, joins: Join[]): void {
+  const lastPlayedTime = new Date().toISOString();
+  const entries = joins.map((each) => ({ name: each.id, lastPlayedTime, gamemode: "survival", ...each }));
+  writeFiles(instance.directory, { [`quickPlay/velmor/${instance.game_version}.json`]: JSON.stringify(entries) });
+}
