@@ -1,5 +1,7 @@
 #include "game/game_process.h"
 
+#include <thread>
+
 #include "files/atomic_write.h"
 #include "files/managed_path.h"
 #include "game/logs/game_output.h"
@@ -10,6 +12,8 @@ namespace {
 /// The game saves its world when it is asked to end, and a large one takes a while.
 constexpr auto time_to_save = 8s;
 constexpr auto watch_interval = 250ms;
+/// A reader that waits on the pipe has to be woken for every single line, at the game's expense.
+constexpr auto time_to_gather = 2ms;
 
 }  // namespace
 
@@ -22,6 +26,7 @@ Result<int> GameProcess::watch(const OnLines& on_lines) {
   while (process_.read_output(
       watch_interval, [&](auto block) { output.add(block); }, [&](auto block) { errors.add(block); })) {
     on_lines(std::exchange(lines, {}));
+    std::this_thread::sleep_for(time_to_gather);
     if (const auto kill_time = kill_time_.copy(); kill_time && Clock::now() >= *kill_time) process_.kill().ignore();
   }
   output.finish();

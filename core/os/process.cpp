@@ -29,6 +29,8 @@ struct Pipe {
 Result<Pipe> open_pipe() {
   int ends[2];
   TRY(check(pipe2(ends, O_CLOEXEC)));
+  // Room for a burst, so that the child need not wait for its reader. Where that is refused, the usual size serves.
+  fcntl(ends[0], F_SETPIPE_SZ, 1 << 20);
   return Pipe{Descriptor(ends[0]), Descriptor(ends[1])};
 }
 

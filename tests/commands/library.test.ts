@@ -2,15 +2,14 @@ import { existsSync, readFileSync, renameSync, statSync, symlinkSync, writeFileS
 import { join } from "node:path";
 
 import type { Instance } from "../../apps/desktop/ui/src/bridge/types/instances";
-import { expect, sweep, test, writeFiles, type Drive } from "../rig";
+import { createInstance, expect, sweep, test, writeFiles, type Drive } from "../rig";
 
-const create = (drive: Drive, name: string) => drive.call<Instance>("create_instance", { name, gameVersion: "1.21.1" });
 const names = async (drive: Drive) => (await drive.call<Instance[]>("instances")).map(({ name }) => name);
 
 test("instances are created, saved and deleted, and survive a restart", async ({ drive, sandbox }) => {
-  const first = await create(drive, "First");
-  const second = await create(drive, "Second");
-  const third = await create(drive, "Third");
+  const first = await createInstance(drive, "First");
+  const second = await createInstance(drive, "Second");
+  const third = await createInstance(drive, "Third");
   const edited = { ...first, name: "Édité", loader: { kind: "fabric", version: "0.16.10" } };
   expect(await drive.call("save_instance", { instance: { ...edited, unknown: 1 } })).toEqual(edited);
 
@@ -23,14 +22,14 @@ test("instances are created, saved and deleted, and survive a restart", async ({
 });
 
 test("without a trash an instance is deleted for good", async ({ drive, sandbox }) => {
-  const instance = await create(drive, "A");
+  const instance = await createInstance(drive, "A");
   writeFiles(sandbox.home, { ".local/share/Trash": "a file in the way" });
   await drive.call("delete_instance", { id: instance.id });
   expect(existsSync(instance.directory)).toBe(false);
 });
 
 test("a second process is refused until the first is gone", async ({ drive, newDrive }) => {
-  await create(drive, "A");
+  await createInstance(drive, "A");
   const second = newDrive();
   expect((await second.failToStart()).code).toBe(1);
   expect(second.stderr).toContain("Another Project Velmor process is using this data directory");
@@ -45,7 +44,7 @@ test("the standard data directory is private, and works below a linked home fold
   symlinkSync(realHome, sandbox.home);
   drive.env.VELMOR_DATA_DIR = undefined;
 
-  const { id, directory } = await create(drive, "A");
+  const { id, directory } = await createInstance(drive, "A");
   const dataDir = join(realHome, ".local/share/dar.uradorediviro.vezezide");
   expect(directory).toBe(join(dataDir, "games", id));
   expect(statSync(dataDir).mode & 0o777).toBe(0o700);
@@ -67,7 +66,7 @@ test.for([
 });
 
 test("bad arguments give their exact text and start no work", async ({ drive }) => {
-  const instance = await create(drive, "A");
+  const instance = await createInstance(drive, "A");
   const cases: [command: string, args: object, key: string, reason: string][] = [
     ["create_instance", { name: "B" }, "gameVersion", "command create_instance missing required key gameVersion"],
     ["create_instance", { name: null }, "name", "invalid type: null, expected a string"],
@@ -92,10 +91,10 @@ test("bad arguments give their exact text and start no work", async ({ drive }) 
 test.for(["kill", "full-disk"] as const)(
   "a %s while an instance is created spoils nothing",
   async (mishap, { drive }) => {
-    await create(drive, "Old");
+    await createInstance(drive, "Old");
     await sweep(drive, {
       mishap,
-      work: () => create(drive, "New"),
+      work: () => createInstance(drive, "New"),
       check: async () => expect(await names(drive)).toBeOneOf([["Old"], ["Old", "New"]]),
     });
   },

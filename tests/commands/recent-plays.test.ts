@@ -42,7 +42,12 @@ test("only the newest 64 places that are safe to start into are kept", async ({ 
   const unsafe = ["../Other", "..", "--demo", "a\nb", "${auth_access_token}"].map((name) => world(name, 100));
   const worlds = Array.from({ length: 70 }, (_, index) => world(`World ${index}`, index));
   noteJoins(await createInstance(drive), [...unsafe, { type: "realms", id: "42" }, ...worlds]);
-  expect(await targets(drive)).toEqual(worlds.slice(-64).map(({ id }) => id).reverse());
+  expect(await targets(drive)).toEqual(
+    worlds
+      .slice(-64)
+      .map(({ id }) => id)
+      .reverse(),
+  );
 });
 
 test("a world shows its icon only if it exists and the icon is of the game's kind", async ({ drive }) => {

@@ -16,10 +16,17 @@ async function instanceWithLogs(drive: Drive, logs: Record<string, Content>) {
 }
 
 test("logs are listed newest first, and nothing else is listed or read", async ({ drive, sandbox }) => {
-  const { id, folder } = await instanceWithLogs(drive, { "b.log": "", "a.log.gz": "", "c.log": "", "notes.txt": "", "folder.log/x": "" });
+  const { id, folder } = await instanceWithLogs(drive, {
+    "b.log": "",
+    "a.log.gz": "",
+    "c.log": "",
+    "notes.txt": "",
+    "folder.log/x": "",
+  });
   writeFiles(sandbox.home, { "private.log": "not a game's" });
   symlinkSync(join(sandbox.home, "private.log"), join(folder, "link.log"));
-  for (const [name, time] of Object.entries({ "a.log.gz": 1, "b.log": 1, "c.log": 2 })) utimesSync(join(folder, name), time, time);
+  for (const [name, time] of Object.entries({ "a.log.gz": 1, "b.log": 1, "c.log": 2 }))
+    utimesSync(join(folder, name), time, time);
 
   expect(await drive.call("log_files", { id })).toEqual([
     { name: "c.log", modified: 2000 },
@@ -39,7 +46,9 @@ test("logs are listed newest first, and nothing else is listed or read", async (
   const other = await createInstance(drive);
   expect(await drive.call("log_files", { id: other.id })).toEqual([]);
   symlinkSync(sandbox.home, join(other.directory, "logs"));
-  expect(await drive.failure("read_log_file", { id: other.id, name: "private.log" })).toBe("The logs folder must not be a symbolic link");
+  expect(await drive.failure("read_log_file", { id: other.id, name: "private.log" })).toBe(
+    "The logs folder must not be a symbolic link",
+  );
 });
 
 test("a log shows its last 5,000 lines, and a gzip bomb stops at the limit", async ({ drive }) => {
@@ -69,7 +78,9 @@ test("sharing uploads the redacted end of a log", async ({ drive, standIn }) => 
     "blank.log": "\n \n",
   });
   expect(await drive.failure("share_log", { id, source: { saved: { name: "blank.log" } } })).toBe("This log is empty");
-  expect(await drive.call("share_log", { id, source: { saved: { name: "latest.log" } } })).toBe(`https://${hosts.log_paste_pages}/Log1`);
+  expect(await drive.call("share_log", { id, source: { saved: { name: "latest.log" } } })).toBe(
+    `https://${hosts.log_paste_pages}/Log1`,
+  );
   const content = [...numbered(30_000).slice(-24_999), "Bearer <redacted-token>"].join("\n");
   expect(standIn.service(Paste).logs).toEqual([{ content, source: "Project Velmor" }]);
 });

@@ -11,6 +11,7 @@ export { describe, expect } from "vitest";
 export { interrupt, sweep } from "../kill-sweep/sweep";
 export { CommandFailed, type Drive } from "./drive";
 export * from "./files";
+export * from "./instances";
 export type { Sandbox } from "./sandbox";
 export { waitFor } from "./wait";
 
