@@ -7,8 +7,6 @@
 #include <thread>
 #include <utility>
 
-#include "base/time.h"
-
 namespace velmor {
 
 struct BlockingPool::State {
@@ -64,6 +62,11 @@ void BlockingPool::run(std::move_only_function<void()> work) {
 void BlockingPool::wait_until_idle() {
   std::unique_lock lock(state_->mutex);
   state_->settled.wait(lock, [&] { return state_->unfinished == 0; });
+}
+
+bool BlockingPool::wait_until_idle(Milliseconds timeout) {
+  std::unique_lock lock(state_->mutex);
+  return state_->settled.wait_for(lock, timeout, [&] { return state_->unfinished == 0; });
 }
 
 }  // namespace velmor

@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 
+#include "base/time.h"
+
 namespace velmor {
 
 class BlockingPool {
@@ -15,6 +17,8 @@ class BlockingPool {
   /// Starts `work` at once. It must not throw: see `contain_panic`.
   void run(std::move_only_function<void()> work);
   void wait_until_idle();
+  /// False when work is still running after `timeout`.
+  bool wait_until_idle(Milliseconds timeout);
 
  private:
   struct State;

@@ -1,6 +1,7 @@
 #include "os/system.h"
 
 #include <gio/gio.h>
+#include <semaphore.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -68,12 +69,14 @@ Result<> move_to_trash(const Path& path) {
 void handle_termination_signals(std::function<void()> handler) {
   std::signal(SIGPIPE, SIG_IGN);
 
-  sigset_t signals;
-  sigemptyset(&signals);
-  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&signals, signal);
-  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-  std::thread([signals, handler = std::move(handler)] {
-    for (int signal; sigwait(&signals, &signal) == 0;) handler();
+  // Caught, not blocked: a blocked signal would stay blocked in the browser that a link opens.
+  static sem_t signalled;
+  sem_init(&signalled, 0, 0);
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) std::signal(signal, [](int) { sem_post(&signalled); });
+  std::thread([handler = std::move(handler)] {
+    while (true) {
+      if (sem_wait(&signalled) == 0) handler();
+    }
   }).detach();
 }
 

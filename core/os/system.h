@@ -27,7 +27,6 @@ std::string kernel_release();
 Result<> move_to_trash(const Path& path);
 
 /// Ignores broken pipes, and calls `handler` on a thread of its own whenever the system asks the program to end.
-/// Call it before any other thread starts.
 void handle_termination_signals(std::function<void()> handler);
 
 }  // namespace velmor::os

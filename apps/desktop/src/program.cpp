@@ -1,5 +1,7 @@
 #include "program.h"
 
+#include <cstdlib>
+
 #include "base/build_settings.h"
 #include "commands/families.h"
 #include "commands/frame.h"
@@ -7,7 +9,9 @@
 #include "instances/settings.h"
 #include "launcher/launcher.h"
 #include "os/system.h"
+#include "shell/lifecycle.h"
 #include "shell/run_status.h"
+#include "shell/windows.h"
 
 namespace velmor {
 namespace {
@@ -17,41 +21,51 @@ Result<Path> choose_data_directory() {
   return Path(os::environment_variable("VELMOR_DATA_DIR").value_or(standard));
 }
 
-Result<> setup_app(App& app) {
+Result<> setup_app(App& app, const PageAssets& page) {
   const auto data_directory = TRY(choose_data_directory());
   app.launcher = TRY(open_launcher(data_directory));
   TRY(load_launcher_settings(app.launcher->data_directory));
   app.launcher->process_host->set_status_listener(std::bind_front(emit_run_status, std::ref(app)));
-  return {};
+
+  app.host.set_up_pages(app.launcher->data_directory / "webview", {page_scheme(page, app.pool)});
+  app.lifecycle = std::make_shared<Lifecycle>(app.host, *app.launcher);
+  return app.lifecycle->open_launcher_windows();
 }
 
 void shut_down(App& app) {
+  app.lifecycle->close();
   app.launcher->process_host->clear_status_listener();
   app.launcher->process_host->stop_all_games();
 }
 
 Commands all_commands() {
   Commands commands;
+  add_desktop_commands(commands);
   add_instance_commands(commands);
   add_launch_commands(commands);
   add_log_commands(commands);
+  add_preference_commands(commands);
   add_server_status_commands(commands);
   return commands;
 }
 
 }  // namespace
 
-int run_desktop_app(host::Host& host) {
+int run_desktop_app(host::Host& host, const PageAssets& page) {
   os::handle_termination_signals([&host] { host.exit(0); });
 
   const auto commands = all_commands();
   App app{host};
-  if (const auto ready = setup_app(app); !ready) {
-    report("Project Velmor startup failed: {}", ready.error());
+  if (const auto ready = setup_app(app, page); !ready) {
+    show_startup_error(host, ready.error());
+    host.run([](host::Message) {});
     return 1;
   }
   const int exit_code = host.run([&](host::Message message) { commands.dispatch(app, std::move(message)); });
   shut_down(app);
+  // A call may wait for a silent server or for the player. The data directory survives a kill at any step of any work,
+  // so such a call is left behind, and with it everything that it may still be using.
+  if (!app.pool.wait_until_idle(1s)) std::quick_exit(exit_code);
   return exit_code;
 }
 

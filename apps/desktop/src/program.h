@@ -2,10 +2,11 @@
 #pragma once
 
 #include "host/host.h"
+#include "shell/page_assets.h"
 
 namespace velmor {
 
 /// Returns the program's exit code.
-int run_desktop_app(host::Host& host);
+int run_desktop_app(host::Host& host, const PageAssets& page = {});
 
 }  // namespace velmor

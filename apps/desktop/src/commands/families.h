@@ -5,9 +5,11 @@ namespace velmor {
 
 class Commands;
 
+void add_desktop_commands(Commands& commands);
 void add_instance_commands(Commands& commands);
 void add_launch_commands(Commands& commands);
 void add_log_commands(Commands& commands);
+void add_preference_commands(Commands& commands);
 void add_server_status_commands(Commands& commands);
 
 }  // namespace velmor

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "base/workers.h"
+#include "shell/permissions.h"
 
 namespace velmor {
 
@@ -29,6 +30,9 @@ void Commands::add_handler(Command command, Handler handler) {
 void Commands::dispatch(App& app, host::Message message) const {
   auto request = host::read_request(message.text);
   if (!request) return message.reply(host::failure_message({}, request.error()));
+  if (const auto allowed = check_window_permission(message.window, request->command); !allowed) {
+    return message.reply(host::failure_message(request->id, allowed.error()));
+  }
   const auto found = entries_.find(request->command);
   if (found == entries_.end()) {
     return message.reply(host::failure_message(request->id, fail("Command {} not found", request->command).error()));

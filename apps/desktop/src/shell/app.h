@@ -13,6 +13,7 @@
 namespace velmor {
 
 struct Launcher;
+class Lifecycle;
 
 struct App {
   host::Host& host;
@@ -20,8 +21,7 @@ struct App {
   ActivityRegistry activities;
   /// Called after a change that may have left shared files unused.
   std::function<void()> nudge_cleanup = [] {};
-  /// Called once a launch has started its game, with the time since the page asked for it.
-  std::function<void(Uuid id, Stopwatch since_request)> minimize_launcher_for_game = [](Uuid, Stopwatch) {};
+  std::shared_ptr<Lifecycle> lifecycle;
   /// Woken when the backend should hear of a change at once.
   WakeSignal backend_sync;
   /// Declared last, so that all work has ended before anything that it uses goes away.

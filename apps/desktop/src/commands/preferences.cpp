@@ -1,0 +1,32 @@
+#include "commands/families.h"
+#include "commands/frame.h"
+#include "instances/settings.h"
+#include "launcher/launcher.h"
+
+namespace velmor {
+namespace {
+
+Result<Settings> launcher_settings(Launcher& launcher) { return load_launcher_settings(launcher.data_directory); }
+
+Result<> update_launcher_settings(App& app, const Settings& settings) {
+  // A file that cannot be read is never overwritten.
+  TRY(launcher_settings(*app.launcher));
+  return write_launcher_settings(app.launcher->data_directory, settings);
+}
+
+/// The page shows a failure beside the setting, where there is room for its first sentence only.
+Result<Settings> save_launcher_settings(App& app, Settings settings) {
+  if (const auto saved = update_launcher_settings(app, settings); !saved) return fail("{}", saved.error().message());
+  return settings;
+}
+
+}  // namespace
+
+void add_preference_commands(Commands& commands) {
+  commands.add({.name = "launcher_settings"}, launcher_settings);
+  commands.add({.name = "save_launcher_settings", .activity = "saving launcher settings"},
+               keys("settings"),
+               save_launcher_settings);
+}
+
+}  // namespace velmor
