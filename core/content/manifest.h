@@ -22,6 +22,8 @@ struct SharedFile {
   /// What `link_or_copy_file` answered.
   std::string storage;
   std::optional<Version> version;
+
+  bool operator==(const SharedFile&) const = default;
 };
 
 VELMOR_JSON_CODEC(SharedFile);

@@ -1,5 +1,9 @@
 #include "launcher/launcher.h"
 
+#include "content/details/details_cache.h"
+#include "content/index/content_index.h"
+#include "content/inventory/hash_cache.h"
+#include "content/removal/finish.h"
 #include "game/process_host.h"
 #include "game/recent_plays.h"
 #include "game/servers/server_statuses.h"
@@ -14,10 +18,14 @@ Launcher::~Launcher() = default;
 
 Result<std::shared_ptr<Launcher>> open_launcher(const Path& data_directory) {
   auto library = TRY(InstanceLibrary::load(data_directory));
+  finalize_pending_mod_removals(library);
 
   auto launcher = std::make_shared<Launcher>(std::move(library));
   const auto& root = launcher->data_directory;
   launcher->verification = std::make_unique<VerificationStore>(root);
+  launcher->content_hashes = std::make_unique<ContentHashCache>();
+  launcher->mod_details = std::make_unique<ModDetailsCache>(root);
+  launcher->content_index = TRY(ContentIndex::open(root));
   launcher->process_host = TRY(ProcessHost::create(root));
   launcher->recent_plays = std::make_unique<Guarded<RecentPlays>>(RecentPlays(root));
   launcher->server_statuses = std::make_unique<ServerStatuses>();

@@ -22,6 +22,9 @@ namespace velmor {
 class ProcessHost;
 class RecentPlays;
 class ServerStatuses;
+class ContentHashCache;
+class ContentIndex;
+class ModDetailsCache;
 class VerificationStore;
 
 struct Launcher : std::enable_shared_from_this<Launcher> {
@@ -43,6 +46,9 @@ struct Launcher : std::enable_shared_from_this<Launcher> {
 
   const NetClient net;
   std::unique_ptr<VerificationStore> verification;
+  std::unique_ptr<ContentHashCache> content_hashes;
+  std::unique_ptr<ModDetailsCache> mod_details;
+  std::unique_ptr<ContentIndex> content_index;
 
   std::unique_ptr<ProcessHost> process_host;
   std::unique_ptr<Guarded<RecentPlays>> recent_plays;

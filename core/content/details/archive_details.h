@@ -20,6 +20,11 @@ struct ArchiveDetails {
   bool operator==(const ArchiveDetails&) const = default;
 };
 
+/// None for a text that is empty, or too long to be a name, a version or a path.
+inline std::optional<std::string> declared_text(std::string_view text) {
+  return text.empty() || text.size() > 256 ? std::nullopt : std::optional<std::string>(text);
+}
+
 ArchiveDetails read_archive_details(const ZipArchive& archive);
 
 /// The entry as a "data:" address, if it is a PNG image of a modest size.

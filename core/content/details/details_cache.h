@@ -7,11 +7,15 @@
 #include <unordered_map>
 
 #include "base/guarded.h"
+#include "base/workers.h"
 #include "content/details/archive_details.h"
 #include "files/fingerprint.h"
 #include "instances/instance.h"
 
 namespace velmor {
+
+/// For many archives at once.
+inline constexpr Workers archive_readers{4, OnFailure::keep_going};
 
 struct ModDetails {
   /// Of the file as it was read.

@@ -26,13 +26,11 @@ struct ContentEntry {
   bool enabled = true;
   std::uint64_t size = 0;
 
-  // The page does not get these.
-
+  // The page does not get these two.
   /// Has the exact bytes of the name, which `filename` shows as text.
   Path path;
+  /// Of what the entry leads to, when it is a link.
   Fingerprint fingerprint;
-  /// Points into the manifest that was listed with the entry. Null without a record or a release.
-  const Version* release = nullptr;
 };
 
 VELMOR_JSON_CODEC(ContentEntry);
@@ -40,14 +38,23 @@ VELMOR_JSON_CODEC(ContentEntry);
 struct ContentEntries {
   /// In the byte order of their names.
   std::vector<ContentEntry> entries;
-  std::shared_ptr<const ContentManifest> manifest;
+  ContentManifest manifest;
 
   /// Null when nothing has exactly this name.
   const ContentEntry* find(std::string_view filename) const;
 };
 
+/// The content in the instance's folder of that kind, in the system's order; none when the folder is missing.
+Result<std::vector<ContentFileEntry>> list_owned_content(const Instance& instance, ContentKind kind);
+/// Of all four kinds.
+Result<std::uint64_t> count_content(const Instance& instance);
+
 /// With `bundled` given, the result is empty unless some entry is in that state; it is never only a part of the folder.
 Result<ContentEntries> list_content_entries(const Instance& instance, ContentKind kind, const Path& data_directory,
                                             std::optional<bool> bundled = {});
+
+/// The path of a name that the page gives back from a listing. A name that is not portable, or not text, passes only
+/// when the folder really has such an entry.
+Result<Path> locate_content_file(const Path& folder, std::string_view filename);
 
 }  // namespace velmor

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "instances/content_kind.h"
+#include "content/inventory/entries.h"
 
 namespace velmor {
 
@@ -44,5 +44,10 @@ struct ContentMembership {
 VELMOR_JSON_CODEC(ContentMembership);
 
 ContentMembership summarize_membership(const ContentInventory& inventory);
+
+/// The entries with these names, or all of them, each file with its digest.
+Result<std::vector<ContentEntry>> identify_content_entries(std::vector<ContentEntry> entries,
+                                                           const std::optional<std::vector<std::string>>& filenames,
+                                                           ContentHashCache& hashes);
 
 }  // namespace velmor

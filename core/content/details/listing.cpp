@@ -1,0 +1,103 @@
+#include "content/details/listing.h"
+
+#include "content/details/details_cache.h"
+#include "content/store/objects.h"
+
+namespace velmor {
+
+template <>
+constexpr auto json::fields<ContentDetails> = json::record("ContentDetails",  //
+                                                           json::field<&ContentDetails::filename>("filename"),
+                                                           json::field<&ContentDetails::name>("name"),
+                                                           json::field<&ContentDetails::version>("version"),
+                                                           json::field<&ContentDetails::icon_key>("icon_key"),
+                                                           json::field<&ContentDetails::file_key>("file_key"));
+
+template <>
+constexpr auto json::fields<ContentListing> = json::record("ContentListing",  //
+                                                           json::field<&ContentListing::files>("files"),
+                                                           json::field<&ContentListing::details>("details"));
+VELMOR_JSON_RECORD(ContentListing);
+
+namespace {
+
+struct Reading {
+  const ContentEntry& entry;
+  std::optional<ModDetails> found;
+};
+
+/// The listing has inspected every file already, so an unchanged one costs no further system call.
+std::vector<Reading> read_details(const std::vector<ContentEntry>& entries, std::optional<bool> bundled,
+                                  ModDetailsCache& cache) {
+  std::vector<Reading> readings;
+  std::vector<std::size_t> misses;
+  for (const auto& entry : entries) {
+    if (bundled && entry.bundled != *bundled) continue;
+    auto cached = cache.find(entry.path, entry.fingerprint);
+    if (!cached && !entry.is_directory) misses.push_back(readings.size());
+    readings.push_back({entry, std::move(cached)});
+  }
+  for_each_parallel(archive_readers, misses, [&](std::size_t index) {
+    readings[index].found = cache.read_mod_details(readings[index].entry.path);
+    return Result<>();
+  }).ignore();
+  cache.save();
+  return readings;
+}
+
+std::string mod_stamp(const Fingerprint& fingerprint) {
+  const auto& [size, modified, created] = fingerprint;
+  return short_digest(fmt::format("{} {} {}", size, modified.time_since_epoch().count(), created));
+}
+
+ContentDetails mod_details_view(Reading reading) {
+  ContentDetails details{.filename = reading.entry.filename};
+  if (!reading.found) return details;
+  auto& [fingerprint, metadata] = *reading.found;
+  details.name = std::move(metadata.name);
+  details.version = std::move(metadata.version);
+  details.file_key = mod_stamp(fingerprint);
+  if (metadata.icon_path) details.icon_key = details.file_key;
+  return details;
+}
+
+/// Packs carry no name of their own, so the catalogue's is the best there is.
+void name_after_release(ContentDetails& details, const ContentManifest& manifest, ContentKind kind) {
+  const auto* record = find_manifest_entry(manifest, content_manifest_path(kind, details.filename));
+  if (!record || !record->version) return;
+  const auto& release = *record->version;
+  details.name = release.name;
+  details.version = release.version_number != release.name ? std::optional(release.version_number) : std::nullopt;
+}
+
+std::optional<std::string> mod_icon_data_url(const Path& path, ModDetailsCache& cache) {
+  const auto details = cache.read_mod_details(path);
+  if (!details || !details->metadata.icon_path) return std::nullopt;
+  return read_icon_data_url(path, *details->metadata.icon_path);
+}
+
+}  // namespace
+
+ContentListing describe_content(ContentEntries listed, ContentKind kind, std::optional<bool> bundled,
+                                ModDetailsCache& cache) {
+  ContentListing listing{.files = std::move(listed.entries)};
+  for (auto& reading : read_details(listing.files, bundled, cache)) {
+    auto& details = listing.details.emplace_back(mod_details_view(std::move(reading)));
+    if (kind != ContentKind::mod) name_after_release(details, listed.manifest, kind);
+  }
+  return listing;
+}
+
+Result<ContentIcons> read_content_icons(const Instance& instance, ContentKind kind,
+                                        const std::vector<std::string>& filenames, const Path& data_directory,
+                                        ModDetailsCache& cache) {
+  ContentIcons icons;
+  for (const auto& name : filenames) {
+    const auto path = locate_content_file(instance.directory / folder_name(kind), name);
+    if (!path || !has_content_extension(kind, name)) return fail("Invalid mod filename");
+    if (verify_shared_mod_link(data_directory, *path)) icons[name] = mod_icon_data_url(*path, cache);
+  }
+  return icons;
+}
+
+}  // namespace velmor

@@ -1,0 +1,39 @@
+// Keeps the content index true, and answers from it. Players and games change the folders behind the launcher's back,
+// so every answer is tied to the stamp of the folder that it is about.
+// Lock order: an instance's index lock, then briefly the library or the database. Neither of those two is held while a
+// file is hashed or Modrinth is asked.
+#pragma once
+
+#include <functional>
+
+#include "content/index/content_index.h"
+#include "instances/library.h"
+
+namespace velmor {
+
+/// Made for one operation, from the parts that it works with.
+struct ContentIndexer {
+  ContentIndex& index;
+  const Guarded<InstanceLibrary>& library;
+  KnownDigests digests;
+  /// Asks Modrinth about these SHA-512s, and stores the answers in the index.
+  std::function<Result<>(const std::vector<std::string>& hashes)> identify;
+  std::stop_token stop;
+
+  /// Writes all the scopes that changed, or none.
+  Result<> reindex_instance_content(Uuid id, const std::vector<ContentKind>& kinds) const;
+  void sync_instance_content_index(Uuid id, const ContentStamps& before) const;
+  Result<> identify_unknown_content(Uuid id, ContentKind kind) const;
+  /// Reindexes and identifies every scope. What fails is left for the next pass.
+  void make_pass() const;
+
+  Result<bool> query_project_membership(Uuid id, ContentKind kind, const std::vector<std::string>& projects) const;
+  Result<std::map<Uuid, bool>> match_indexed_projects(ContentKind kind, const std::vector<std::string>& projects) const;
+
+ private:
+  Result<ScopeState> observe(Uuid id, ContentKind kind) const;
+  Result<Instance> find_instance(Uuid id) const { return library.lock()->find_instance(id); }
+  std::vector<Instance> list_instances() const { return library.lock()->instances(); }
+};
+
+}  // namespace velmor

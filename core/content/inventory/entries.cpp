@@ -1,0 +1,170 @@
+#include "content/inventory/entries.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "content/pack_base.h"
+#include "content/store/objects.h"
+#include "files/managed_path.h"
+#include "instances/ownership.h"
+
+namespace velmor {
+
+template <>
+constexpr auto json::fields<ContentEntry> =
+    json::record("ContentEntry",  //
+                 json::field<&ContentEntry::bundled>("bundled"), json::field<&ContentEntry::dependency>("dependency"),
+                 json::field<&ContentEntry::kept>("kept"), json::field<&ContentEntry::required_by>("required_by"),
+                 json::field<&ContentEntry::is_directory>("is_directory"),
+                 json::field<&ContentEntry::project_id>("project_id"), json::field<&ContentEntry::sha512>("sha512"),
+                 json::field<&ContentEntry::storage>("storage"), json::field<&ContentEntry::filename>("filename"),
+                 json::field<&ContentEntry::enabled>("enabled"), json::field<&ContentEntry::size>("size"));
+VELMOR_JSON_RECORD(ContentEntry);
+
+namespace {
+
+/// By file name, without ".disabled".
+template <class Value>
+using ByName = std::unordered_map<std::string_view, Value>;
+
+struct InstalledRelease {
+  std::string_view name;
+  const Version& release;
+};
+
+/// In the manifest's order. A record outlives the removal of its file, and then counts for nothing.
+std::vector<InstalledRelease> installed_releases(const ContentManifest& manifest, ContentKind kind,
+                                                 const std::vector<ContentFileEntry>& files) {
+  std::unordered_set<std::string_view> present;
+  for (const auto& file : files) {
+    if (!file.is_folder) present.insert(without_suffix(file.name, disabled_suffix));
+  }
+  std::vector<InstalledRelease> releases;
+  for (const auto& record : manifest) {
+    const auto name = recorded_file_name(record, kind);
+    if (name && record.version && present.contains(*name)) releases.push_back({*name, *record.version});
+  }
+  return releases;
+}
+
+ByName<std::vector<std::string>> collect_required_by(const std::vector<InstalledRelease>& installed) {
+  std::unordered_map<std::string_view, std::string_view> name_of_release;
+  std::unordered_map<std::string_view, std::string_view> name_of_project;
+  for (const auto& [name, release] : installed) {
+    name_of_release[release.id] = name;
+    name_of_project[release.project_id] = name;
+  }
+
+  ByName<std::vector<std::string>> required_by;
+  for (const auto& [name, release] : installed) {
+    for (const auto& dependency : release.dependencies) {
+      const auto& wanted = dependency.version_id ? dependency.version_id : dependency.project_id;
+      if (dependency.dependency_type != "required" || !wanted) continue;
+      const auto& providers = dependency.version_id ? name_of_release : name_of_project;
+      const auto provider = providers.find(*wanted);
+      if (provider == providers.end() || provider->second == name) continue;
+      auto& names = required_by[provider->second];
+      if (std::ranges::find(names, name) == names.end()) names.emplace_back(name);
+    }
+  }
+  return required_by;
+}
+
+ByName<const SharedFile*> records_of_kind(const ContentManifest& manifest, ContentKind kind) {
+  ByName<const SharedFile*> records;
+  for (const auto& record : manifest) {
+    if (const auto name = recorded_file_name(record, kind)) records[*name] = &record;
+  }
+  return records;
+}
+
+/// None for an entry that went away after the folder was read.
+Result<std::optional<os::FileInfo>> inspect(const Path& path, const Path& data_directory) {
+  const auto info = TRY(os::find_entry(path));
+  if (!info || !info->is_link()) return info;
+  TRY(verify_shared_mod_link(data_directory, path));
+  const auto target = TRY(os::file_info(path));
+  return std::optional(target);
+}
+
+void add_provenance(ContentEntry& entry, const SharedFile& record) {
+  entry.dependency = record.dependency;
+  entry.kept = record.kept;
+  entry.sha512 = record.sha512;
+  entry.storage = record.storage;
+  if (record.version) entry.project_id = record.version->project_id;
+}
+
+}  // namespace
+
+const ContentEntry* ContentEntries::find(std::string_view filename) const {
+  const auto found = std::ranges::find(entries, filename, &ContentEntry::filename);
+  return found == entries.end() ? nullptr : &*found;
+}
+
+Result<std::vector<ContentFileEntry>> list_owned_content(const Instance& instance, ContentKind kind) {
+  if (!TRY(is_owned_by(instance.directory, instance.id))) return fail("Instance directory ownership changed");
+  const auto folder = TRY(resolve_managed_path(instance.directory, folder_name(kind)));
+  if (!TRY(os::find_entry(folder))) return std::vector<ContentFileEntry>();
+  return list_content_folder(kind, folder);
+}
+
+Result<std::uint64_t> count_content(const Instance& instance) {
+  std::uint64_t count = 0;
+  for (const auto kind : content_kinds) {
+    const auto files = TRY(list_owned_content(instance, kind));
+    count += files.size();
+  }
+  return count;
+}
+
+Result<ContentEntries> list_content_entries(const Instance& instance, ContentKind kind, const Path& data_directory,
+                                            std::optional<bool> bundled) {
+  auto files = TRY(list_owned_content(instance, kind));
+  const auto pack_base = TRY(read_pack_base(instance));
+  const auto is_wanted = [&](const ContentFileEntry& file) {
+    return !bundled || is_pack_supplied(pack_base, kind, file.name) == *bundled;
+  };
+  if (std::ranges::none_of(files, is_wanted)) return ContentEntries();
+  std::ranges::stable_sort(files, {}, &ContentFileEntry::name);
+
+  ContentEntries listing;
+  listing.manifest = TRY(read_content_manifest(instance));
+  const auto records = records_of_kind(listing.manifest, kind);
+  auto required_by = collect_required_by(installed_releases(listing.manifest, kind, files));
+
+  listing.entries.reserve(files.size());
+  for (auto& file : files) {
+    const auto info = TRY(inspect(file.path, data_directory));
+    if (!info) continue;
+    ContentEntry entry{
+        .bundled = is_pack_supplied(pack_base, kind, file.name),
+        .is_directory = file.is_folder,
+        .filename = file.name,
+        .enabled = !file.name.ends_with(disabled_suffix),
+        .size = info->size,
+        .path = std::move(file.path),
+        .fingerprint = Fingerprint::of(*info),
+    };
+    const auto name = without_suffix(file.name, disabled_suffix);
+    if (const auto record = records.find(name); record != records.end()) add_provenance(entry, *record->second);
+    // Taken out, so that of a file and its disabled twin only the enabled one is required.
+    if (auto names = required_by.extract(name)) entry.required_by = std::move(names.mapped());
+    listing.entries.push_back(std::move(entry));
+  }
+  return listing;
+}
+
+Result<Path> locate_content_file(const Path& folder, std::string_view filename) {
+  constexpr std::string_view replacement_character = "\uFFFD";
+  if (filename.find_first_of(":\\") != filename.npos || filename.contains(replacement_character)) {
+    for (const auto& entry : os::list_directory(folder).value_or(std::vector<os::DirectoryEntry>())) {
+      if (to_valid_utf8(entry.name) == filename) return folder / entry.name;
+    }
+  }
+  if (filename.find_first_of("/\\") != filename.npos) return fail("Invalid mod filename");
+  return join_artifact_path(folder, filename);
+}
+
+}  // namespace velmor

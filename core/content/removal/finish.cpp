@@ -1,0 +1,91 @@
+#include "content/removal/finish.h"
+
+#include <algorithm>
+
+#include "content/removal/batch.h"
+#include "content/store/objects.h"
+#include "content/store/provenance.h"
+#include "files/json_file.h"
+
+namespace velmor {
+namespace {
+
+/// True when the copy is gone. Its provenance is saved first, so that the bytes can always be had again.
+Result<bool> delete_if_replaceable(const Path& copy, const SharedFile& record, const Path& data_directory) {
+  if (!TRY(record_mod_source_of_entry(data_directory, record))) return false;
+  if (!TRY(os::find_entry(copy))) return true;
+  TRY(verify_shared_mod_link(data_directory, copy));
+  const auto sha512 = TRY(hash_file_sha512(copy));
+  if (!equals_ignoring_ascii_case(sha512, record.sha512)) return false;
+  TRY(os::remove_file(copy));
+  return true;
+}
+
+bool is_among(const ContentManifest& records, const SharedFile& wanted) {
+  return std::ranges::any_of(
+      records, [&](const SharedFile& record) { return record.path == wanted.path && record.sha512 == wanted.sha512; });
+}
+
+bool is_surely_missing(const Path& path) {
+  const auto entry = os::find_entry(path);
+  return entry && !*entry;
+}
+
+/// A mod that was installed again in the meantime keeps its record.
+Result<> forget_finished(const Instance& instance, const ContentManifest& finished) {
+  auto manifest = TRY(read_content_manifest(instance));
+  const auto dropped = std::erase_if(manifest, [&](const SharedFile& record) {
+    return is_among(finished, record) && is_surely_missing(instance.directory / record.path) &&
+           is_surely_missing(instance.directory / (record.path + std::string(disabled_suffix)));
+  });
+  return dropped > 0 ? write_content_manifest(instance, manifest) : Result<>();
+}
+
+Result<> finalize_batches_of(const Instance& instance, const Path& data_directory) {
+  const auto mods = instance.directory / folder_name(ContentKind::mod);
+  const auto removed = TRY(resolve_managed_path(mods, removed_folder_name));
+  if (!TRY(os::find_entry(removed))) return {};
+  const auto entries = TRY(os::list_directory(removed));
+  for (const auto& entry : entries) {
+    if (!entry.name.ends_with(".json")) continue;
+    const auto batch_id = Uuid::parse(without_suffix(entry.name, ".json"));
+    if (batch_id) TRY(finalize_removal_batch(instance, *batch_id, data_directory));
+  }
+  return {};
+}
+
+}  // namespace
+
+Result<> finalize_removal_batch(const Instance& instance, Uuid batch_id, const Path& data_directory) {
+  const auto mods = TRY(ensure_content_directory(instance, ContentKind::mod));
+  const auto batch = TRY(RemovalBatch::locate(mods, batch_id));
+  const auto receipt = TRY(read_json_file<RemovalReceipt>(batch.receipt_path()));
+  if (!receipt || !receipt->expire_with_toast) return {};
+
+  ContentManifest finished;
+  RemovalReceipt rest{.records = receipt->records};
+  for (const auto& name : receipt->filenames) {
+    const auto copy = batch.moved_copy(name);
+    const auto* record = find_manifest_entry(receipt->records, content_manifest_path(ContentKind::mod, name));
+    const bool is_recorded_mod = copy && record && has_content_extension(ContentKind::mod, name);
+    if (is_recorded_mod && TRY(delete_if_replaceable(*copy, *record, data_directory))) {
+      finished.push_back(*record);
+    } else {
+      rest.filenames.push_back(name);
+    }
+  }
+
+  TRY(forget_finished(instance, finished));
+  if (rest.filenames.empty()) return os::remove_file(batch.receipt_path());
+  for (const auto& record : finished) remove_manifest_entry(rest.records, record.path);
+  return batch.write_receipt(rest);
+}
+
+void finalize_pending_mod_removals(const InstanceLibrary& library) {
+  for (const auto& instance : library.instances()) {
+    const auto finished = finalize_batches_of(instance, library.root());
+    if (!finished) report("Could not finalize removed mods for {}: {}", instance.id, finished.error());
+  }
+}
+
+}  // namespace velmor

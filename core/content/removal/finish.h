@@ -1,0 +1,15 @@
+// The end of a removal of mods, once the offer to undo it has lapsed. Only a file that its catalogue can hand out again
+// is deleted; one that was added by hand, or edited since, stays restorable. Each step may be repeated after a crash.
+#pragma once
+
+#include "instances/library.h"
+
+namespace velmor {
+
+/// Does nothing for a batch that was undone or finished before.
+Result<> finalize_removal_batch(const Instance& instance, Uuid batch_id, const Path& data_directory);
+
+/// At start-up. An instance's failure is reported, and its batches wait for the next start.
+void finalize_pending_mod_removals(const InstanceLibrary& library);
+
+}  // namespace velmor

@@ -1,0 +1,34 @@
+// Removing content so that it can be brought back. Everything is checked before the first file moves. The manifest
+// keeps the records of removed files until their batch is finished. The caller has the instance to itself.
+#pragma once
+
+#include "content/removal/sets.h"
+
+namespace velmor {
+
+struct RemovalRequest {
+  std::string filename;
+  bool include_dependents = false;
+  /// What the player was shown, whether or not it is to go too.
+  FileNames expected_dependents;
+  /// Either none, or all that the removal leaves unused.
+  FileNames cleanup_dependencies;
+};
+
+struct RemovalResult {
+  Uuid batch;
+  /// The chosen file, its dependents, and then the dependencies.
+  FileNames filenames;
+  FileNames managed_dependencies;
+};
+
+VELMOR_JSON_CODEC(RemovalResult);
+
+Result<RemovalResult> remove_instance_content(const Instance& instance, ContentKind kind, RemovalRequest request,
+                                              const Path& data_directory);
+
+/// Gives the names of the restored files.
+Result<FileNames> undo_removal_batch(const Instance& instance, ContentKind kind, Uuid batch_id,
+                                     const Path& data_directory);
+
+}  // namespace velmor
