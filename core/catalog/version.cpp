@@ -7,7 +7,8 @@
 namespace velmor {
 
 template <>
-constexpr auto json::fields<Artifact> = json::record("Artifact", json::field<&Artifact::filename>("filename"),
+constexpr auto json::fields<Artifact> = json::record("Artifact",  //
+                                                     json::field<&Artifact::filename>("filename"),
                                                      json::field<&Artifact::url>("url"),
                                                      json::field<&Artifact::hashes>("hashes"),
                                                      json::field<&Artifact::size>("size"),
@@ -15,14 +16,16 @@ constexpr auto json::fields<Artifact> = json::record("Artifact", json::field<&Ar
 VELMOR_JSON_RECORD(Artifact);
 
 template <>
-constexpr auto json::fields<Dependency> = json::record("Dependency", json::field<&Dependency::project_id>("project_id"),
+constexpr auto json::fields<Dependency> = json::record("Dependency",  //
+                                                       json::field<&Dependency::project_id>("project_id"),
                                                        json::field<&Dependency::version_id>("version_id"),
                                                        json::field<&Dependency::dependency_type>("dependency_type"));
 VELMOR_JSON_RECORD(Dependency);
 
 template <>
 constexpr auto json::fields<Version> = json::record(
-    "Version", json::field<&Version::id>("id"), json::field<&Version::project_id>("project_id"),
+    "Version",  //
+    json::field<&Version::id>("id"), json::field<&Version::project_id>("project_id"),
     json::field<&Version::name>("name"), json::field<&Version::version_number>("version_number"),
     json::field<&Version::game_versions>("game_versions"), json::field<&Version::loaders>("loaders"),
     json::field<&Version::files>("files"), json::field<&Version::dependencies>("dependencies").defaulted(),
@@ -40,8 +43,25 @@ bool Artifact::has_sha512(std::string_view sha512) const {
   return !sha512.empty() && equals_ignoring_ascii_case(digest("sha512"), sha512);
 }
 
+bool Version::lists_game_version(std::string_view game_version) const {
+  return std::ranges::count(game_versions, game_version) > 0;
+}
+
+bool Version::lists_loader(std::string_view loader) const { return std::ranges::count(loaders, loader) > 0; }
+
+const Artifact* Version::primary_file() const {
+  if (files.empty()) return nullptr;
+  const auto marked = std::ranges::find_if(files, &Artifact::primary);
+  return marked == files.end() ? &files.front() : &*marked;
+}
+
+void sort_newest_first(std::vector<Version>& versions) {
+  std::ranges::stable_sort(versions, std::ranges::greater(), &Version::date_published);
+}
+
 Result<std::uint64_t> parse_curseforge_id(std::string_view id) {
-  const auto number = parse_integer<std::uint64_t>(without_prefix(id, curseforge_prefix)).value_or(0);
+  const auto digits = without_prefix(without_prefix(id, curseforge_prefix), "+");
+  const auto number = parse_integer<std::uint64_t>(digits).value_or(0);
   if (number == 0) return fail("Invalid CurseForge ID");
   return number;
 }
@@ -54,8 +74,7 @@ Result<std::string_view> modrinth_loader_name(const Loader& loader) {
 }
 
 Result<> check_version_compatible(const Version& version, std::string_view game_version, std::string_view loader) {
-  if (std::ranges::count(version.game_versions, game_version) == 0 ||
-      std::ranges::count(version.loaders, loader) == 0) {
+  if (!version.lists_game_version(game_version) || !version.lists_loader(loader)) {
     return fail("{} is incompatible with Minecraft {} / {}", version.name, game_version, loader);
   }
   if (version.environment == "server_only" || version.environment == "dedicated_server_only") {
@@ -66,8 +85,7 @@ Result<> check_version_compatible(const Version& version, std::string_view game_
 
 Result<Artifact> primary_version_file(const Version& version, std::string_view extension) {
   if (version.files.empty()) return fail("Version has no files");
-  const auto primary = std::ranges::find_if(version.files, &Artifact::primary);
-  const auto& file = primary == version.files.end() ? version.files.front() : *primary;
+  const auto& file = *version.primary_file();
 
   if (file.filename.contains('/') || !file.filename.ends_with(extension)) {
     return fail("Version does not contain a primary {} file", extension);

@@ -51,6 +51,11 @@ struct Version {
   std::optional<std::uint64_t> downloads;
   std::string environment;
 
+  bool lists_game_version(std::string_view game_version) const;
+  bool lists_loader(std::string_view loader) const;
+  /// The file that is marked primary, else the first; null when there is none.
+  const Artifact* primary_file() const;
+
   bool operator==(const Version&) const = default;
 };
 
@@ -64,6 +69,9 @@ constexpr bool is_curseforge_id(std::string_view id) { return id.starts_with(cur
 /// The number in an id, which may lack the prefix. It is never 0.
 Result<std::uint64_t> parse_curseforge_id(std::string_view id);
 std::string curseforge_id(std::uint64_t number);
+
+/// By the dates as texts, which both catalogues write in UTC. Equal dates keep their order.
+void sort_newest_first(std::vector<Version>& versions);
 
 /// Refuses an instance without a mod loader.
 Result<std::string_view> modrinth_loader_name(const Loader& loader);

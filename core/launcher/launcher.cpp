@@ -1,5 +1,6 @@
 #include "launcher/launcher.h"
 
+#include "catalog/modrinth/identities.h"
 #include "content/details/details_cache.h"
 #include "content/index/content_index.h"
 #include "content/inventory/hash_cache.h"
@@ -29,6 +30,7 @@ Result<std::shared_ptr<Launcher>> open_launcher(const Path& data_directory) {
   launcher->process_host = TRY(ProcessHost::create(root));
   launcher->recent_plays = std::make_unique<Guarded<RecentPlays>>(RecentPlays(root));
   launcher->server_statuses = std::make_unique<ServerStatuses>();
+  launcher->identities = std::make_unique<IdentityCache>(root);
   return launcher;
 }
 

@@ -25,6 +25,7 @@ class ServerStatuses;
 class ContentHashCache;
 class ContentIndex;
 class ModDetailsCache;
+class IdentityCache;
 class VerificationStore;
 
 struct Launcher : std::enable_shared_from_this<Launcher> {
@@ -46,6 +47,7 @@ struct Launcher : std::enable_shared_from_this<Launcher> {
 
   const NetClient net;
   std::unique_ptr<VerificationStore> verification;
+  std::unique_ptr<IdentityCache> identities;
   std::unique_ptr<ContentHashCache> content_hashes;
   std::unique_ptr<ModDetailsCache> mod_details;
   std::unique_ptr<ContentIndex> content_index;

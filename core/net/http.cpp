@@ -19,7 +19,7 @@ bool is_redirect(int status) { return (status >= 301 && status <= 303) || status
 
 Result<> check_headers(const Headers& headers) {
   for (const auto& [name, value] : headers) {
-    if (contains_control_character(value)) return fail("Invalid value for the {} header", name);
+    if (!is_valid_header_value(value)) return fail("Invalid value for the {} header", name);
   }
   return {};
 }
@@ -42,6 +42,10 @@ Result<> follow(HttpRequest& request, const HttpResponse& from, const Url& to) {
 bool is_http_status(const CoreError& error, int status) {
   const auto* failure = error.cause<StatusFailure>();
   return failure && failure->status == status;
+}
+
+bool is_valid_header_value(std::string_view value) {
+  return !contains_control_character(replace_all(value, "\t", " "));
 }
 
 HttpRequest HttpRequest::post_json(std::string url, std::string json) {
@@ -73,7 +77,8 @@ std::optional<std::uint64_t> HttpResponse::retry_after_seconds() const {
 
 Result<> HttpResponse::require_success() const {
   if (is_success()) return {};
-  return fail(CoreError(fmt::format("HTTP status {} from https://{}{}", status, url.host, url.path),
+  const auto kind = status >= 500 ? "server error" : status >= 400 ? "client error" : "redirect";
+  return fail(CoreError(fmt::format("HTTP status {} ({}) for url (https://{}{})", kind, status, url.host, url.path),
                         StatusFailure{status, retry_after_seconds()}));
 }
 

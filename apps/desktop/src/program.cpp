@@ -46,6 +46,8 @@ Commands all_commands() {
   add_log_commands(commands);
   add_preference_commands(commands);
   add_server_status_commands(commands);
+  add_curseforge_commands(commands);
+  add_modrinth_commands(commands);
   return commands;
 }
 

@@ -11,5 +11,7 @@ void add_launch_commands(Commands& commands);
 void add_log_commands(Commands& commands);
 void add_preference_commands(Commands& commands);
 void add_server_status_commands(Commands& commands);
+void add_curseforge_commands(Commands& commands);
+void add_modrinth_commands(Commands& commands);
 
 }  // namespace velmor
