@@ -2,9 +2,11 @@
 #pragma once
 
 #include <condition_variable>
+#include <optional>
 
 #include "base/cleanup.h"
 #include "base/guarded.h"
+#include "base/time.h"
 
 namespace velmor {
 
@@ -16,14 +18,25 @@ class Permits {
   Cleanup take() {
     auto free = free_.lock();
     returned_.wait(free, [&] { return *free > 0; });
-    --*free;
+    return hand_out(*free);
+  }
+
+  /// None when the time ran out first.
+  std::optional<Cleanup> take_within(Milliseconds timeout) {
+    auto free = free_.lock();
+    if (!returned_.wait_for(free, timeout, [&] { return *free > 0; })) return std::nullopt;
+    return hand_out(*free);
+  }
+
+ private:
+  Cleanup hand_out(std::size_t& free) {
+    --free;
     return Cleanup([this] {
       ++*free_.lock();
       returned_.notify_one();
     });
   }
 
- private:
   Guarded<std::size_t> free_;
   std::condition_variable returned_;
 };

@@ -3,8 +3,10 @@
 #include "catalog/modrinth/identities.h"
 #include "content/details/details_cache.h"
 #include "content/index/content_index.h"
+#include "content/install/plan.h"
 #include "content/inventory/hash_cache.h"
 #include "content/removal/finish.h"
+#include "content/store/downloads.h"
 #include "game/process_host.h"
 #include "game/recent_plays.h"
 #include "game/servers/server_statuses.h"
@@ -24,6 +26,8 @@ Result<std::shared_ptr<Launcher>> open_launcher(const Path& data_directory) {
   auto launcher = std::make_shared<Launcher>(std::move(library));
   const auto& root = launcher->data_directory;
   launcher->verification = std::make_unique<VerificationStore>(root);
+  launcher->content_downloads = std::make_unique<ContentDownloads>(root, launcher->net);
+  launcher->plan_caches = std::make_unique<PlanCaches>();
   launcher->content_hashes = std::make_unique<ContentHashCache>();
   launcher->mod_details = std::make_unique<ModDetailsCache>(root);
   launcher->content_index = TRY(ContentIndex::open(root));

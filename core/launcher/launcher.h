@@ -22,6 +22,8 @@ namespace velmor {
 class ProcessHost;
 class RecentPlays;
 class ServerStatuses;
+class ContentDownloads;
+class PlanCaches;
 class ContentHashCache;
 class ContentIndex;
 class ModDetailsCache;
@@ -48,6 +50,8 @@ struct Launcher : std::enable_shared_from_this<Launcher> {
   const NetClient net;
   std::unique_ptr<VerificationStore> verification;
   std::unique_ptr<IdentityCache> identities;
+  std::unique_ptr<ContentDownloads> content_downloads;
+  std::unique_ptr<PlanCaches> plan_caches;
   std::unique_ptr<ContentHashCache> content_hashes;
   std::unique_ptr<ModDetailsCache> mod_details;
   std::unique_ptr<ContentIndex> content_index;

@@ -23,4 +23,8 @@ struct InstallFile {
 Result<std::vector<InstallFile>> fetch_install_files(ContentDownloads& downloads, const NetClient& net,
                                                      const std::vector<Version>& plan, ContentKind kind);
 
+/// The records of the CurseForge releases in a plan, in the plan's order.
+Result<std::vector<curseforge::File>> fetch_planned_curseforge_files(const CurseForgeClient& client,
+                                                                     const std::vector<Version>& plan);
+
 }  // namespace velmor

@@ -8,8 +8,8 @@
 #include <memory>
 #include <stop_token>
 
-#include "base/cleanup.h"
 #include "base/guarded.h"
+#include "base/permits.h"
 #include "net/net_client.h"
 
 namespace velmor {
@@ -64,12 +64,10 @@ class ContentDownloads {
   /// Does the work, or waits for the caller who is doing it already.
   Result<Path> share_fetch(const std::string& key, Transfer& transfer, const Work& work);
   Result<Path> run_in_slot(Transfer& transfer, const Work& work);
-  Result<Cleanup> acquire_download_slot(Transfer& transfer);
 
   const Path data_directory_;
   const NetClient net_;
-  Guarded<std::size_t> running_;
-  std::condition_variable slot_freed_;
+  Permits slots_{download_slots};
   Guarded<std::map<std::string, std::shared_ptr<InFlightFetch>>> in_flight_;
   std::condition_variable fetch_ended_;
 };
