@@ -29,7 +29,8 @@ Result<ContentScan> scan_instance_content(const Instance& instance, ContentKind 
 
   auto entries = TRY(os::list_directory(folder));
   for (auto& [name, type] : entries) {
-    if (!has_content_extension(kind, name)) continue;
+    // An unpacked pack often keeps the name of its archive.
+    if (type == os::FileType::directory || !has_content_extension(kind, name)) continue;
     if (disabled == DisabledFiles::skipped && name.ends_with(disabled_suffix)) continue;
     const auto path = folder / name;
     if (type == os::FileType::link) TRY(verify_shared_mod_link(data_directory, path));

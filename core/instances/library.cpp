@@ -153,11 +153,6 @@ Result<Path> InstanceLibrary::ensure_content_directory(Uuid id, ContentKind kind
   return velmor::ensure_content_directory(instance, kind);
 }
 
-Result<std::vector<ContentFileEntry>> InstanceLibrary::list_content_files(Uuid id, ContentKind kind) const {
-  const auto folder = TRY(ensure_content_directory(id, kind));
-  return list_content_folder(kind, folder);
-}
-
 Result<> InstanceLibrary::save(std::vector<Instance> instances) {
   Database database{.instances = std::move(instances)};
   const auto text = TRY(json::write(database, json::Style::pretty));

@@ -37,7 +37,6 @@ class InstanceLibrary {
 
   /// The instance's folder of that kind, created when it is missing.
   Result<Path> ensure_content_directory(Uuid id, ContentKind kind) const;
-  Result<std::vector<ContentFileEntry>> list_content_files(Uuid id, ContentKind kind) const;
 
  private:
   InstanceLibrary(Path root, os::File lock, std::vector<Instance> instances);

@@ -1,6 +1,7 @@
 #include "launcher/locks.h"
 
 #include "game/process_host.h"
+#include "launcher/content_index.h"
 #include "launcher/instances.h"
 
 namespace velmor {
@@ -22,14 +23,19 @@ Result<> ensure_not_running(Launcher& launcher, Uuid id) {
 Result<> run_instance_mutation(Launcher& launcher, std::optional<Uuid> id,
                                const std::function<Result<>(InstanceLibrary&)>& change) {
   const std::shared_lock gate(launcher.gate);
-  const std::unique_lock installation(launcher.installation, std::try_to_lock);
+  std::unique_lock installation(launcher.installation, std::try_to_lock);
   if (!installation) return fail("Wait for the current installation to finish");
-  if (id) {
-    TRY(ensure_no_pack_install_running(launcher, *id));
-    TRY(ensure_not_guarded(launcher, *id));
-    TRY(ensure_not_running(launcher, *id));
-  }
-  return change(*launcher.library.lock());
+  if (!id) return change(*launcher.library.lock());
+  TRY(ensure_no_pack_install_running(launcher, *id));
+  TRY(ensure_not_guarded(launcher, *id));
+  TRY(ensure_not_running(launcher, *id));
+
+  const auto instance = find_instance(launcher, *id);
+  const auto before = instance ? snapshot_content_stamps(*instance) : ContentStamps();
+  auto changed = change(*launcher.library.lock());
+  installation.unlock();
+  sync_instance_content_index(launcher, *id, before);
+  return changed;
 }
 
 Result<InstanceUse> acquire_instance_guard(Launcher& launcher, Uuid id, ContentKind kind) {

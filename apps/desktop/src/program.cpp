@@ -1,12 +1,14 @@
 #include "program.h"
 
 #include <cstdlib>
+#include <thread>
 
 #include "base/build_settings.h"
 #include "commands/families.h"
 #include "commands/frame.h"
 #include "game/process_host.h"
 #include "instances/settings.h"
+#include "launcher/content_index.h"
 #include "launcher/launcher.h"
 #include "os/system.h"
 #include "shell/lifecycle.h"
@@ -40,6 +42,8 @@ void shut_down(App& app) {
 
 Commands all_commands() {
   Commands commands;
+  add_content_change_commands(commands);
+  add_content_listing_commands(commands);
   add_desktop_commands(commands);
   add_instance_commands(commands);
   add_launch_commands(commands);
@@ -63,6 +67,7 @@ int run_desktop_app(host::Host& host, const PageAssets& page) {
     host.run([](host::Message) {});
     return 1;
   }
+  const std::jthread content_indexer(run_content_indexer, std::ref(*app.launcher));
   const int exit_code = host.run([&](host::Message message) { commands.dispatch(app, std::move(message)); });
   shut_down(app);
   // A call may wait for a silent server or for the player. The data directory survives a kill at any step of any work,

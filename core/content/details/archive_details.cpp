@@ -2,8 +2,8 @@
 
 #include <map>
 
-#include "base/encoding.h"
 #include "content/details/mods_toml.h"
+#include "files/png.h"
 #include "files/zip_archive.h"
 #include "json/value.h"
 
@@ -89,8 +89,8 @@ std::optional<std::string> implementation_version(const ZipArchive& archive) {
   constexpr std::string_view attribute = "Implementation-Version: ";
   const auto manifest = read_archive_entry(archive, "META-INF/MANIFEST.MF", manifest_limit);
   if (!manifest || !is_valid_utf8(*manifest)) return std::nullopt;
-  for (const auto line : split(*manifest, '\n')) {
-    if (line.starts_with(attribute)) return std::string(without_suffix(line.substr(attribute.size()), "\r"));
+  for (const auto line : split_lines(*manifest)) {
+    if (line.starts_with(attribute)) return std::string(line.substr(attribute.size()));
   }
   return std::nullopt;
 }
@@ -104,15 +104,9 @@ std::optional<std::string> find_icon(const ZipArchive& archive, std::string_view
 
 /// Looks at the header only: enough to keep other formats, and images that unpack to gigabytes, from the page.
 bool is_small_png(std::string_view bytes) {
-  constexpr std::string_view signature = "\x89PNG\r\n\x1a\n";
-  constexpr std::size_t header_size = 33;
-  const auto has_small_side_at = [&](std::size_t offset) {
-    std::uint32_t side = 0;
-    for (const unsigned char byte : bytes.substr(offset, 4)) side = side << 8 | byte;
-    return side >= 1 && side <= longest_icon_side;
-  };
-  return bytes.size() >= header_size && bytes.starts_with(signature) && bytes.substr(12, 4) == "IHDR" &&
-         has_small_side_at(16) && has_small_side_at(20);
+  const auto size = png_size(bytes);
+  const auto is_small = [](std::uint32_t side) { return side >= 1 && side <= longest_icon_side; };
+  return size && is_small(size->width) && is_small(size->height);
 }
 
 }  // namespace
@@ -129,7 +123,7 @@ std::optional<std::string> read_icon_data_url(const Path& archive, const std::st
   const auto opened = ZipArchive::open(archive);
   const auto icon = opened ? read_archive_entry(*opened, icon_path, icon_limit) : std::nullopt;
   if (!icon || !is_small_png(*icon)) return std::nullopt;
-  return "data:image/png;base64," + to_base64(*icon);
+  return png_data_url(*icon);
 }
 
 }  // namespace velmor

@@ -66,7 +66,7 @@ Assignments split_inline_table(std::string_view text) {
 
 /// Data packs that a catalogue wraps as mods declare themselves as `mods = [{ … }]`.
 Assignments first_inline_mod(std::string_view text) {
-  for (const auto line : split(text, '\n')) {
+  for (const auto line : split_lines(text)) {
     const auto value = assigned_to("mods", line);
     if (!value || !value->starts_with('[')) continue;
     const auto list = trim(text.substr(value->data() + 1 - text.data()));
@@ -79,7 +79,7 @@ Assignments first_mod(std::string_view text) {
   const auto header = text.find(mods_header);
   if (header == npos) return first_inline_mod(text);
   const auto section = text.substr(header + mods_header.size());
-  return split(section.substr(0, section.find("[[")), '\n');
+  return split_lines(section.substr(0, section.find("[[")));
 }
 
 }  // namespace
@@ -88,7 +88,7 @@ ArchiveDetails scan_mods_toml(std::string_view text) {
   if (!is_valid_utf8(text)) return {};
   const auto mod = first_mod(text);
   auto logo = toml_string_value(mod, "logoFile");
-  if (!logo) logo = toml_string_value(split(text.substr(0, text.find(mods_header)), '\n'), "logoFile");
+  if (!logo) logo = toml_string_value(split_lines(text.substr(0, text.find(mods_header))), "logoFile");
   return {toml_string_value(mod, "displayName"), toml_string_value(mod, "version"), std::move(logo)};
 }
 

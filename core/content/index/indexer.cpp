@@ -1,7 +1,6 @@
 #include "content/index/indexer.h"
 
-#include <algorithm>
-
+#include "base/batches.h"
 #include "content/scan.h"
 
 namespace velmor {
@@ -62,10 +61,7 @@ void ContentIndexer::sync_instance_content_index(Uuid id, const ContentStamps& b
 
 Result<> ContentIndexer::identify_unknown_content(Uuid id, ContentKind kind) const {
   const auto hashes = TRY(index.unidentified_hashes(id, kind));
-  for (std::size_t start = 0; start < hashes.size(); start += identification_batch) {
-    const auto end = std::min(start + identification_batch, hashes.size());
-    TRY(identify({hashes.begin() + start, hashes.begin() + end}));
-  }
+  for (const auto& batch : in_batches<std::string>(hashes, identification_batch)) TRY(identify(batch));
   return {};
 }
 

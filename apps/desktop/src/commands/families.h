@@ -5,6 +5,8 @@ namespace velmor {
 
 class Commands;
 
+void add_content_change_commands(Commands& commands);
+void add_content_listing_commands(Commands& commands);
 void add_desktop_commands(Commands& commands);
 void add_instance_commands(Commands& commands);
 void add_launch_commands(Commands& commands);

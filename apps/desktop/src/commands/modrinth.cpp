@@ -2,6 +2,7 @@
 #include "commands/families.h"
 #include "commands/frame.h"
 #include "launcher/catalog.h"
+#include "launcher/content_index.h"
 
 namespace velmor {
 namespace {
@@ -24,6 +25,7 @@ void add_modrinth_commands(Commands& commands) {
   commands.add({.name = "modrinth_versions"}, keys("project", "id"), modrinth_versions);
   commands.add({.name = "modrinth_discovery_details"}, keys("ids"), modrinth_discovery_details);
   commands.add({.name = "modrinth_project_members"}, keys("project"), modrinth_project_members);
+  commands.add({.name = "identify_modrinth_projects"}, keys("hashes"), identify_modrinth_hashes);
 }
 
 }  // namespace velmor

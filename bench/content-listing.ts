@@ -1,0 +1,28 @@
+/** Listing 500 unchanged catalogue mods with their details, against `ls -l` of their folder. */
+import { join } from "node:path";
+
+import type { ContentListing } from "../apps/desktop/ui/src/bridge/types/content";
+import { placeContent } from "../tests/rig/content";
+import { createInstance } from "../tests/rig/instances";
+import { benchmark, timed } from "./rig";
+
+const MODS = 500;
+
+await benchmark(async ({ drive, sandbox }) => {
+  const instance = await createInstance(drive);
+  const mods = Array.from({ length: MODS }, (_, index) => ({ project: `mod${index}`, requires: [`mod${index % 10}`] }));
+  placeContent(instance, ...mods);
+
+  const list = () => drive.call<ContentListing>("content_listing", { id: instance.id, kind: "mod" });
+  let named = 0;
+  const first = await timed(async () => (named = (await list()).details.filter(({ name }) => name).length));
+  if (named !== MODS) throw new Error(`Only ${named} mods were listed with a name`);
+
+  return {
+    target: 5,
+    rounds: 21,
+    launcher: () => timed(list),
+    floor: () => timed(() => sandbox.run("ls", ["-l", join(instance.directory, "mods")])),
+    remark: () => `the first listing, which opened every archive, took ${first.toFixed(1)}ms`,
+  };
+});

@@ -1,0 +1,195 @@
+import { existsSync, readdirSync, rmSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+
+import type { ContentFile, ContentRemoval } from "../../apps/desktop/ui/src/bridge/types/content";
+import type { Instance } from "../../apps/desktop/ui/src/bridge/types/instances";
+import {
+  createInstance,
+  expect,
+  listFiles,
+  readJson,
+  snapshot,
+  sweep,
+  test,
+  waitFor,
+  writeFiles,
+  type Drive,
+} from "../rig";
+import { linkToPack, MANIFEST, modJar, placeContent } from "../rig/content";
+import { sha512 } from "../stand-in";
+
+/** The add-on requires the base, which requires the library, which came along with it. */
+async function instanceWithChain(drive: Drive): Promise<Instance> {
+  const instance = await createInstance(drive);
+  placeContent(
+    instance,
+    { project: "library", dependency: true },
+    { project: "base", path: "mods/Base.jar", requires: ["library"] },
+    { project: "addon", requires: ["base"] },
+    { project: "other" },
+  );
+  return instance;
+}
+
+const WHOLE_CHAIN = {
+  filename: "Base.jar",
+  includeDependents: true,
+  expectedDependents: ["addon.jar"],
+  cleanupDependencies: ["library.jar"],
+};
+const ALONE = { kind: "mod", includeDependents: false, expectedDependents: [], cleanupDependencies: [] };
+
+const remove = (drive: Drive, id: string, request: object) =>
+  drive.call<ContentRemoval>("remove_content", { id, ...ALONE, ...request });
+const mods = async (drive: Drive, id: string) =>
+  (await drive.call<ContentFile[]>("mods", { id })).map(({ filename }) => filename);
+const recordedPaths = (directory: string) => readJson<{ path: string }[]>(join(directory, MANIFEST)).map((r) => r.path);
+
+test("a mod is switched off and on, and marked as kept, without losing its record", async ({ drive }) => {
+  const instance = await createInstance(drive);
+  const { id } = instance;
+  placeContent(instance, { project: "base", path: "mods/Base.jar", dependency: true });
+  for (const [filename, action, result] of [
+    ["Base.jar", "enable", "Base.jar"],
+    ["Base.jar", "disable", "Base.jar.disabled"],
+    ["Base.jar.disabled", "disable", "Base.jar.disabled"],
+    ["Base.jar.disabled", "enable", "Base.jar"],
+  ]) {
+    await drive.call("change_mod", { id, filename, action });
+    expect(await drive.call("mods", { id })).toMatchObject([{ filename: result, project_id: "base" }]);
+  }
+  for (const managed of [false, true]) {
+    await drive.call("set_content_managed", { id, kind: "mod", filename: "Base.jar", managed });
+    expect(await drive.call("mods", { id })).toMatchObject([{ dependency: managed, kept: !managed }]);
+  }
+});
+
+test("a refused change moves nothing", async ({ drive }) => {
+  const instance = await instanceWithChain(drive);
+  const { id, directory } = instance;
+  writeFiles(directory, {
+    "mods/twin.jar": "enabled",
+    "mods/twin.jar.disabled": "disabled",
+    "mods/Packed.jar": "",
+    "mods/notes.txt": "",
+    "datapacks/Loose/pack.mcmeta": "{}",
+  });
+  await linkToPack(drive, instance, ["mods/packed.jar", "mods/library.jar"]);
+  const before = snapshot(directory);
+
+  for (const [command, args, failure] of [
+    ["change_content", { filename: "twin.jar", action: "disable" }, "Destination mod exists"],
+    ["change_content", { filename: "twin.jar", action: "Enable" }, "Unknown mod action"],
+    ["change_content", { filename: "../mods/twin.jar", action: "remove" }, "Invalid mod filename"],
+    ["change_content", { filename: "notes.txt", action: "remove" }, "Content not found"],
+    ["change_content", { filename: "Packed.jar", action: "disable" }, "This file is supplied by the modpack"],
+    ["change_content", { kind: "datapack", filename: "Loose", action: "disable" }, "Pack folders can only be removed"],
+    ["set_content_managed", { filename: "twin.jar", managed: true }, "This content is not managed"],
+    ["set_content_managed", { filename: "library.jar", managed: false }, "This file is supplied by the modpack"],
+    ["remove_content", { filename: "base.jar" }, "Content not found"],
+    ["remove_content", { filename: "Base.jar" }, "Required mods changed."],
+    ["remove_content", { ...WHOLE_CHAIN, expectedDependents: ["addon.jar", "other.jar"] }, "Required mods changed."],
+    ["remove_content", { ...WHOLE_CHAIN, cleanupDependencies: ["other.jar"] }, "Unused dependencies changed."],
+    ["remove_content", WHOLE_CHAIN, "This selection includes content supplied by the modpack"],
+  ] as const) {
+    expect(await drive.failure(command, { id, ...ALONE, ...args })).toContain(failure);
+  }
+  expect(snapshot(directory)).toEqual(before);
+});
+
+test("a removal with dependents is undone byte for byte, once", async ({ drive }) => {
+  const { id, directory } = await instanceWithChain(drive);
+  await drive.call("change_mod", { id, filename: "addon.jar", action: "disable" });
+  const before = snapshot(directory);
+
+  const { batch, ...removal } = await remove(drive, id, { ...WHOLE_CHAIN, expectedDependents: ["addon.jar.disabled"] });
+  const filenames = ["Base.jar", "addon.jar.disabled", "library.jar"];
+  expect(removal).toEqual({ filenames, managed_dependencies: ["library.jar"] });
+  expect(await mods(drive, id)).toEqual(["other.jar"]);
+
+  writeFiles(directory, { "mods/addon.jar": "a newcomer" });
+  const undo = { id, kind: "mod", batch };
+  expect(await drive.failure("undo_content_removal", undo)).toContain("addon.jar already exists.");
+  expect(await mods(drive, id)).toEqual(["addon.jar", "other.jar"]);
+  rmSync(join(directory, "mods/addon.jar"));
+
+  expect(await drive.call("undo_content_removal", undo)).toEqual(filenames);
+  expect(snapshot(directory)).toEqual(before);
+  expect(await drive.failure("undo_content_removal", undo)).toContain("This removal can no longer be undone");
+});
+
+test("folders and files with odd names come back as they were, even after a restart", async ({ drive }) => {
+  const { id, directory } = await createInstance(drive);
+  const folder = join(directory, "datapacks");
+  writeFiles(folder, { "Loose/pack.mcmeta": "{}", ".dot.zip": "1", "a:b\\c.zip": "2" });
+  writeFileSync(Buffer.from(join(folder, "caf\xe9.zip"), "latin1"), "3");
+  const rawNames = () => readdirSync(folder, "latin1").filter((name) => name !== ".removed");
+  const before = [rawNames().sort(), snapshot(directory)];
+
+  const kind = "datapack";
+  const batches = [];
+  for (const { filename } of await drive.call<ContentFile[]>("content_files", { id, kind })) {
+    batches.push((await remove(drive, id, { kind, filename })).batch);
+  }
+  expect(rawNames()).toEqual([]);
+  await drive.restart();
+  for (const batch of batches) await drive.call("undo_content_removal", { id, kind, batch });
+  expect([rawNames().sort(), snapshot(directory)]).toEqual(before);
+});
+
+test("finishing deletes only what can be fetched again", async ({ drive, sandbox }) => {
+  const { id, directory } = await instanceWithChain(drive);
+  writeFiles(directory, { "mods/addon.jar": "edited by the player", "mods/own.jar": "added by hand" });
+  const chain = await remove(drive, id, WHOLE_CHAIN);
+  const own = await remove(drive, id, { filename: "own.jar" });
+  for (const { batch } of [chain, own, chain]) await drive.call("finish_mod_removal", { id, batch });
+
+  expect(recordedPaths(directory)).toEqual(["mods/addon.jar", "mods/other.jar"]);
+  expect(listFiles(join(sandbox.dataDir, "cache/content/mod-sources")).join()).toContain(sha512(modJar("base")));
+  for (const { batch } of [chain, own]) await drive.call("undo_content_removal", { id, kind: "mod", batch });
+  expect(listFiles(join(directory, "mods"))).toEqual(["addon.jar", "other.jar", "own.jar"]);
+});
+
+test("an undo brings back records that the manifest lost in the meantime", async ({ drive }) => {
+  const { id, directory } = await instanceWithChain(drive);
+  const { batch } = await remove(drive, id, { filename: "other.jar" });
+  writeFiles(directory, { [MANIFEST]: "[]" });
+  await drive.call("undo_content_removal", { id, kind: "mod", batch });
+  expect(recordedPaths(directory)).toEqual(["mods/other.jar"]);
+});
+
+test("a forged receipt moves nothing, and a broken one does not stop the start", async ({ drive }) => {
+  const { id, directory } = await instanceWithChain(drive);
+  const { batch } = await remove(drive, id, { filename: "other.jar" });
+  const receipt = `mods/.removed/${batch}.json`;
+  const foreignRecord = { path: "mods/addon.jar", sha512: sha512(""), storage: "copy" };
+  for (const [filenames, records, failure] of [
+    [["other.jar", "../../escape.jar"], [], "Invalid removal receipt"],
+    [["other.jar", "other.jar"], [], "Invalid removal receipt"],
+    [[".."], [], "Invalid removal receipt"],
+    [["other.jar", "lost.jar"], [], "Removed file is missing: lost.jar"],
+    [["other.jar"], [foreignRecord], "Invalid recovery metadata"],
+  ]) {
+    writeFiles(directory, { [receipt]: JSON.stringify({ filenames, records }) });
+    expect(await drive.failure("undo_content_removal", { id, kind: "mod", batch })).toBe(failure);
+  }
+
+  writeFiles(directory, { [receipt]: "{" });
+  await drive.restart();
+  await waitFor(() => drive.stderr.includes(`Could not finalize removed mods for ${id}: `));
+  expect(existsSync(join(directory, `mods/.removed/${batch}-other.jar`))).toBe(true);
+});
+
+test("the next start finishes a removal, wherever finishing it was cut short", async ({ drive }) => {
+  const { id, directory } = await instanceWithChain(drive);
+  let batch = "";
+  await sweep(drive, {
+    arrange: async () => ({ batch } = await remove(drive, id, WHOLE_CHAIN)),
+    work: () => drive.call("finish_mod_removal", { id, batch }),
+    check: async () => {
+      expect(await mods(drive, id)).toEqual(["other.jar"]);
+      expect(recordedPaths(directory)).toEqual(["mods/other.jar"]);
+      expect(listFiles(join(directory, "mods"))).toEqual(["other.jar"]);
+    },
+  });
+});
