@@ -24,6 +24,11 @@ interface SearchableSelectProps<Value extends string> extends SelectProps<Value,
   transitionValue?: boolean;
 }
 
+/** The kit's own filter ignores punctuation, and would find 1.12.2 for "1.2". */
+function matches(option: SearchableOption, query: string): boolean {
+  return option.label.toLowerCase().includes(query.trim().toLowerCase());
+}
+
 interface OptionMarkProps {
   text?: string;
   className: string;
@@ -89,6 +94,7 @@ export function SearchableSelect<Value extends string>({
     <SelectField label={label} showLabel={showLabel} disabled={disabled}>
       <Combobox.Root
         items={options}
+ filter={matches}
         value={selected}
         isItemEqualToValue={(a, b) => a.value === b.value}
         onValueChange={(next) => next && onChange(next.value)}
