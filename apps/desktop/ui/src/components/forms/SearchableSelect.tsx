@@ -94,7 +94,7 @@ export function SearchableSelect<Value extends string>({
     <SelectField label={label} showLabel={showLabel} disabled={disabled}>
       <Combobox.Root
         items={options}
- filter={matches}
+        filter={matches}
         value={selected}
         isItemEqualToValue={(a, b) => a.value === b.value}
         onValueChange={(next) => next && onChange(next.value)}

@@ -46,12 +46,10 @@ export function useLaunch() {
 
   async function stop({ id, name }: Instance) {
     const work = () => invokeCommand("stop", { id }).then(() => NO_RESULT);
-    await store
-      .get()
-      .runJob("stop", `stop:${id}`, name, work, id, {
-        success: "Stop requested.",
-        failureTitle: `Couldn’t stop ${name}`,
-      });
+    await store.get().runJob("stop", `stop:${id}`, name, work, id, {
+      success: "Stop requested.",
+      failureTitle: `Couldn’t stop ${name}`,
+    });
   }
 
   return { launch, stop };

@@ -1,0 +1,46 @@
+import { screen } from "@testing-library/react";
+import { expect, test } from "vitest";
+import { makeInstance } from "../stores/testLauncher";
+import { fill, openApp, press, pressKey } from "./testApp";
+
+test.each([
+  ["/account", "#/settings"],
+  ["/instances/one?tab=files&content=shader", "#/instances/one?content=shader"],
+])("the address %s ends as %s", async (route, cleaned) => {
+  await openApp(route);
+  expect(location.hash).toBe(cleaned);
+});
+
+test.each(["/nowhere", "/instances/removed"])("%s is not found and leads back to the library", async (route) => {
+  await openApp(route);
+  await press("Back to your library", "link");
+  expect(document.title).toBe("Library · Project Velmor");
+});
+
+test.each([
+  ["cf:123", "Project details"],
+  ["../secret", "Discover"],
+])("the project %s gives the title %s", async (project, title) => {
+  await openApp(`/discover?project=${project}`);
+  expect(screen.getByRole("navigation", { name: "Breadcrumb" }).lastChild?.textContent).toBe(title);
+});
+
+test("a project opened by its address goes back to the results of the same search", async () => {
+  await openApp("/discover?q=sky&project=abc");
+  await press("Go back");
+  expect(location.hash).toContain("q=sky");
+  expect(location.hash).not.toContain("project");
+});
+
+test("Ctrl+K searches the library from another screen, and the search can be cleared", async () => {
+  await openApp("/activity", { instances: () => [makeInstance("one"), { ...makeInstance("two"), name: "Skyblock" }] });
+  await pressKey("k", { ctrlKey: true });
+  await fill("Search your instances", " skyblok ");
+  await press("Search");
+  expect(location.hash).toBe("#/?q=skyblok");
+  expect([...document.querySelectorAll(".instance-tile strong")].map((name) => name.textContent)).toEqual(["Skyblock"]);
+
+  await fill("Search instances", "zzzz");
+  await press("Clear search");
+  expect(location.hash).toBe("#/");
+});

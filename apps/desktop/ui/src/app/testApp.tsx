@@ -1,0 +1,46 @@
+/** For unit tests: the whole main window on a scripted program. The clock is stopped; every step lets it settle. */
+import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { onTestFinished, vi } from "vitest";
+import { passTime, startScriptedProgram, type Script } from "../bridge/scriptedProgram";
+import { QUIET_PROGRAM } from "../stores/testLauncher";
+import { App } from "./App";
+
+/** Lets screens and dialogs load, and popups open and close. */
+export async function settle(): Promise<void> {
+  for (let round = 0; round < 3; round++) {
+    await act(() => vi.dynamicImportSettled());
+    await act(() => passTime(100));
+  }
+}
+
+export async function openApp(route = "/", script: Script = {}) {
+  const program = startScriptedProgram({ ...QUIET_PROGRAM, recent_plays: () => [], ...script });
+  vi.stubGlobal("IS_REACT_ACT_ENVIRONMENT", true);
+  vi.stubGlobal("scrollTo", () => {});
+  vi.stubGlobal("matchMedia", () => Object.assign(new EventTarget(), { matches: false }));
+  onTestFinished(() => {
+    cleanup();
+    localStorage.clear();
+    vi.unstubAllGlobals();
+  });
+
+  history.replaceState(null, "", `#${route}`);
+  render(<App />);
+  await settle();
+  return program;
+}
+
+export async function press(name: string | RegExp, role = "button"): Promise<void> {
+  fireEvent.click(screen.getByRole(role, { name }));
+  await settle();
+}
+
+export async function fill(name: string, value: string): Promise<void> {
+  fireEvent.change(screen.getByRole("textbox", { name }), { target: { value } });
+  await settle();
+}
+
+export async function pressKey(key: string, modifiers: KeyboardEventInit = {}): Promise<void> {
+  fireEvent.keyDown(document.activeElement ?? document.body, { key, ...modifiers });
+  await settle();
+}

@@ -1,0 +1,38 @@
+import { expect, test } from "vitest";
+import type { InstanceGroup } from "../../stores";
+import { initialProgress, type PackInstall } from "../../stores/packInstall";
+import { makeInstance } from "../../stores/testLauncher";
+import { libraryEntries, librarySections } from "./libraryEntries";
+
+const instances = ["a", "b", "c"].map(makeInstance);
+const group = (id: string, ...members: string[]): InstanceGroup => ({ id, name: id, instances: members });
+
+test.each<[InstanceGroup[], string[]]>([
+  [[], ["ungrouped: abc"]],
+  [[group("ungrouped", "c", "gone")], ["ungrouped: cab"]],
+  [[group("mine", "c", "b", "a")], ["mine: cba", "ungrouped: "]],
+  [
+    [group("first", "a"), group("second", "a")],
+    ["first: ", "second: a", "ungrouped: bc"],
+  ],
+])("the groups %j give %j", (groups, expected) => {
+  const sections = librarySections(libraryEntries(instances, []), groups);
+  expect(sections.map(({ group, items }) => `${group.id}: ${items.map(({ id }) => id).join("")}`)).toEqual(expected);
+});
+
+test("an unfinished install comes first and stands in for its instance", () => {
+  const install = (id: string, state: PackInstall["state"]): PackInstall => ({
+    id,
+    state,
+    title: id,
+    source: { local: id },
+    error: "No space left",
+    progress: initialProgress(),
+  });
+  const entries = libraryEntries(instances, [install("a", "done"), install("b", "failed")]);
+  expect(entries.map(({ id, description }) => `${id}: ${description}`)).toEqual([
+    "b: Installation failed",
+    "a: Vanilla 1.21.1",
+    "c: Vanilla 1.21.1",
+  ]);
+});
