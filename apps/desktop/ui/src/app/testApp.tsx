@@ -5,8 +5,9 @@ import { passTime, startScriptedProgram, type Script } from "../bridge/scriptedP
 import { QUIET_PROGRAM } from "../stores/testLauncher";
 import { App } from "./App";
 
-/** Lets screens and dialogs load, and popups open and close. */
-export async function settle(): Promise<void> {
+/** Takes a step, such as an answer of the program, then lets screens load and popups open and close. */
+export async function settle(step?: () => unknown): Promise<void> {
+  await act(async () => step?.());
   for (let round = 0; round < 3; round++) {
     await act(() => vi.dynamicImportSettled());
     await act(() => passTime(100));

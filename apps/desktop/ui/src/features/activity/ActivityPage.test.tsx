@@ -17,13 +17,12 @@ test("a launch shows once at every stage, and its result can be cleared", async 
   expect(shownGroups()).toEqual(["Tasks"]);
 
   const progress = { label: "Assets", completed: 3, total: 8, unit: "files" };
-  program.emit("launcher-status", { id: "one", status: makeStatus({ revision: 1, phase: "preparing", progress }) });
-  await settle();
+  const status = makeStatus({ revision: 1, phase: "preparing", progress });
+  await settle(() => program.emit("launcher-status", { id: "one", status }));
   expect(shownGroups()).toEqual(["Instances"]);
   expect(screen.queryByText("Assets · 3 files of 8 files")).not.toBeNull();
 
-  await launching.answer({} as LaunchPlan);
-  await settle();
+  await settle(() => launching.answer({} as LaunchPlan));
   await press("Clear completed");
   expect(shownGroups()).toEqual(["Instances"]);
 });

@@ -30,8 +30,7 @@ test("a failure keeps the draft, and a success opens the new instance's settings
   await pressKey("Escape");
   expect(screen.queryByRole("button", { name: "Creating…" })).not.toBeNull();
 
-  await creation.answer(makeInstance("new"));
-  await settle();
+  await settle(() => creation.answer(makeInstance("new")));
   expect(program.calls("create_instance")).toEqual(Array(2).fill({ name: "Survival", gameVersion: "1.21.4" }));
   expect(location.hash).toBe("#/instances/new?tab=settings");
   expect(screen.queryByText("Page not found")).toBeNull();

@@ -24,9 +24,9 @@ test("the play button repairs, launches and stops, and a running game holds back
     { id: "one", launch: true, clickedAt: expect.any(Number) },
   ]);
 
-  program.emit("launcher-status", { id: "one", status: makeStatus({ revision: 1, phase: "running" }) });
-  await launching.answer(plan);
-  await settle();
+  const status = makeStatus({ revision: 1, phase: "running" });
+  await settle(() => program.emit("launcher-status", { id: "one", status }));
+  await settle(() => launching.answer(plan));
   await press("Stop Instance one");
   expect(program.calls("stop")).toEqual([{ id: "one" }]);
 
@@ -63,8 +63,7 @@ test("deleting shows a failure, cannot be dismissed while it runs, and empties t
   await pressKey("Escape");
   expect(screen.queryByRole("alertdialog")).not.toBeNull();
 
-  await deletion.answer(null);
-  await settle();
+  await settle(() => deletion.answer(null));
   expect(screen.queryByText("Instance one")).toBeNull();
   expect(localStorage.getItem("velmor-instance-groups")).not.toContain("one");
 });

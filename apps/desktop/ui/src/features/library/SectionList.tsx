@@ -1,7 +1,10 @@
-import type { ReactNode } from "react";
+import { useDeferredValue, type ReactNode } from "react";
 import { CollapsibleSection } from "../../components/CollapsibleSection";
 import { useLauncher } from "../../stores";
 import type { LibraryEntry, LibrarySection } from "./libraryEntries";
+
+/** More tiles than a window of the usual size shows at once. */
+const FIRST_SCREENFUL = 32;
 
 interface SectionListProps {
   sections: LibrarySection[];
@@ -11,6 +14,8 @@ interface SectionListProps {
 /** The groups of the library, each a grid of tiles under a heading that folds it. */
 export function SectionList({ sections, renderEntry }: SectionListProps) {
   const setGroupOpen = useLauncher(({ instanceGroups }) => instanceGroups.setGroupOpen);
+  // The tiles further down follow in the background, so that a large library appears as quickly as a small one.
+  const tileLimit = useDeferredValue(Infinity, FIRST_SCREENFUL);
   return (
     <div>
       {sections.map(({ group, items }) => (
@@ -21,7 +26,7 @@ export function SectionList({ sections, renderEntry }: SectionListProps) {
           open={!group.collapsed}
           onOpenChange={(open) => setGroupOpen(group.id, open)}
         >
-          <div className="instance-grid">{items.map(renderEntry)}</div>
+          <div className="instance-grid">{items.slice(0, tileLimit).map(renderEntry)}</div>
         </CollapsibleSection>
       ))}
     </div>
