@@ -7,6 +7,8 @@ import { createInstance } from "../tests/rig/instances";
 import { benchmark, timed } from "./rig";
 
 const MODS = 500;
+/** Prints microseconds. A shell takes the time, since starting a program from Node costs more than the listing. */
+const TIMED_LS = 'start=${EPOCHREALTIME/./}; ls -l "$0" > /dev/null; echo $((${EPOCHREALTIME/./} - start))';
 
 await benchmark(async ({ drive, sandbox }) => {
   const instance = await createInstance(drive);
@@ -22,7 +24,7 @@ await benchmark(async ({ drive, sandbox }) => {
     target: 5,
     rounds: 21,
     launcher: () => timed(list),
-    floor: () => timed(() => sandbox.run("ls", ["-l", join(instance.directory, "mods")])),
+    floor: async () => Number(await sandbox.run("bash", ["-c", TIMED_LS, join(instance.directory, "mods")])) / 1000,
     remark: () => `the first listing, which opened every archive, took ${first.toFixed(1)}ms`,
   };
 });

@@ -96,10 +96,11 @@ Result<FileNames> undo_content_removal(Launcher& launcher, Uuid id, ContentKind 
 }
 
 Result<> complete_mod_removal(Launcher& launcher, Uuid id, Uuid batch) {
-  const std::unique_lock gate(launcher.gate);
+  std::unique_lock gate(launcher.gate);
   const auto instance = TRY(find_instance(launcher, id));
   const auto before = snapshot_content_stamps(instance);
   auto finished = finalize_removal_batch(instance, batch, launcher.data_directory);
+  gate.unlock();
   sync_instance_content_index(launcher, id, before);
   return finished;
 }
