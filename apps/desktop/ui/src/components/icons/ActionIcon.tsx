@@ -6,9 +6,12 @@ const drawings = { ...lineDrawings, ...brandDrawings };
 
 export type ActionIconName = keyof typeof drawings;
 
-/** The shapes of a drawing, without the root element that fixes its size and without a title. */
+/** The shapes of a drawing, without the root element that fixes its size and without text that would join a label. */
 function shapesOf(drawing: string): string {
-  return drawing.replace(/^.*<svg[^>]*>|<title>.*<\/title>|<\/svg>/gs, "").trim();
+  return drawing
+    .replace(/^.*<svg[^>]*>|<title>.*<\/title>|<\/svg>/gs, "")
+    .replace(/>\s+</g, "><")
+    .trim();
 }
 
 export function ActionIcon({ name, size = 16 }: { name: ActionIconName; size?: number }) {
