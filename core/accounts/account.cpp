@@ -59,8 +59,8 @@ Result<> Account::forget(const os::CredentialStore& credentials) {
 
 Result<> Account::load_saved_sign_in(const os::CredentialStore& credentials) {
   if (!entry_.remembered) return not_signed_in();
-  const auto secret = TRY(
-      credentials.read(entry_.key.text()).context("Could not read the saved sign-in. Unlock your keyring and try again."));
+  const auto secret = TRY(credentials.read(entry_.key.text())
+                              .context("Could not read the saved sign-in. Unlock your keyring and try again."));
   if (!secret) return not_signed_in();
   saved_ = TRY(decode_saved_sign_in(*secret));
   return {};
@@ -82,7 +82,8 @@ Result<> Account::renew_session(SignInClient& client, const os::CredentialStore&
 
 Result<> Account::store_saved_sign_in(const os::CredentialStore& credentials) const {
   const auto secret = TRY(encode_saved_sign_in(*saved_));
-  return credentials.store(entry_.key.text(), fmt::format("{} sign-in for {}", product_name, entry_.profile.name), secret);
+  return credentials.store(
+      entry_.key.text(), fmt::format("{} sign-in for {}", product_name, entry_.profile.name), secret);
 }
 
 void Account::drop_dead_sign_in(const os::CredentialStore& credentials) {

@@ -5,15 +5,17 @@
 namespace velmor {
 
 template <>
-inline constexpr auto json::fields<CatalogEntry> = json::record("CatalogEntry",  //
-    json::field<&CatalogEntry::key>("key"), json::field<&CatalogEntry::profile>("profile"),
-    json::field<&CatalogEntry::recent_skins>("recent_skins").defaulted(),
-    json::field<&CatalogEntry::remembered>("remembered").defaulted());
+inline constexpr auto json::fields<CatalogEntry> =
+    json::record("CatalogEntry",  //
+                 json::field<&CatalogEntry::key>("key"), json::field<&CatalogEntry::profile>("profile"),
+                 json::field<&CatalogEntry::recent_skins>("recent_skins").defaulted(),
+                 json::field<&CatalogEntry::remembered>("remembered").defaulted());
 
 template <>
 inline constexpr auto json::fields<AccountCatalog> = json::record("AccountCatalog",  //
-    json::field<&AccountCatalog::schema>("schema"), json::field<&AccountCatalog::active>("active"),
-    json::field<&AccountCatalog::accounts>("accounts"));
+                                                                  json::field<&AccountCatalog::schema>("schema"),
+                                                                  json::field<&AccountCatalog::active>("active"),
+                                                                  json::field<&AccountCatalog::accounts>("accounts"));
 
 namespace {
 

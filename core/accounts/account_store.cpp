@@ -15,7 +15,8 @@ std::string_view profile_id_of(const Account& account) { return account.entry().
 
 /// Null when no account's `property` is `wanted`.
 auto* find_by(auto& accounts, auto property, const auto& wanted) {
-  const auto found = std::ranges::find_if(accounts, [&](const Account& each) { return std::invoke(property, each) == wanted; });
+  const auto found =
+      std::ranges::find_if(accounts, [&](const Account& each) { return std::invoke(property, each) == wanted; });
   return found != accounts.end() ? &*found : nullptr;
 }
 
@@ -23,8 +24,11 @@ auto* find_by(auto& accounts, auto property, const auto& wanted) {
 
 AccountStore::AccountStore(Path data_directory, const HttpClient& http, const SignInAttempts& attempts,
                            const std::stop_token& stop)
-    : data_directory_(std::move(data_directory)), http_(http), client_(http, stop),
-      credentials_(product_identifier, stop), attempts_(&attempts) {}
+    : data_directory_(std::move(data_directory)),
+      http_(http),
+      client_(http, stop),
+      credentials_(product_identifier, stop),
+      attempts_(&attempts) {}
 
 Result<AccountStore> AccountStore::load(const Path& data_directory, const HttpClient& http,
                                         const SignInAttempts& attempts, const std::stop_token& stop) {

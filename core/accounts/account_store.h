@@ -44,7 +44,8 @@ class AccountStore {
     Authorization authorization;
   };
 
-  AccountStore(Path data_directory, const HttpClient& http, const SignInAttempts& attempts, const std::stop_token& stop);
+  AccountStore(Path data_directory, const HttpClient& http, const SignInAttempts& attempts,
+               const std::stop_token& stop);
 
   Account* active_account();
   Account* find_account(Uuid player);

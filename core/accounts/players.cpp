@@ -11,7 +11,8 @@ namespace velmor {
 
 template <>
 inline constexpr auto json::fields<Player> = json::record("Player",  //
-    json::field<&Player::id>("id"), json::field<&Player::name>("name"));
+                                                          json::field<&Player::id>("id"),
+                                                          json::field<&Player::name>("name"));
 VELMOR_JSON_RECORD(Player);
 
 namespace {

@@ -7,23 +7,21 @@ namespace velmor {
 
 template <>
 inline constexpr auto json::fields<AccountView> = json::record("AccountView",  //
-    json::field<&AccountView::name>("name"), json::field<&AccountView::uuid>("uuid"),
-    json::field<&AccountView::skin>("skin"), json::field<&AccountView::capes>("capes").defaulted());
+                                                               json::field<&AccountView::name>("name"),
+                                                               json::field<&AccountView::uuid>("uuid"),
+                                                               json::field<&AccountView::skin>("skin"),
+                                                               json::field<&AccountView::capes>("capes").defaulted());
 VELMOR_JSON_RECORD(AccountView);
 
 namespace {
 
-std::string_view text_at(const json::Value& value, std::string_view key) {
-  return json::as_text(json::at(value, key)).value_or("");
-}
-
-bool is_active(const json::Value& texture) { return text_at(texture, "state") == "ACTIVE"; }
+bool is_active(const json::Value& texture) { return json::text_at(texture, "state") == "ACTIVE"; }
 
 std::optional<SkinView> active_skin(const json::Array& skins) {
   for (const auto& skin : skins) {
-    const auto url = parse_texture_url(text_at(skin, "url"));
+    const auto url = parse_texture_url(json::text_at(skin, "url"));
     if (!url || !is_active(skin)) continue;
-    const bool is_slim = equals_ignoring_ascii_case(text_at(skin, "variant"), "slim");
+    const bool is_slim = equals_ignoring_ascii_case(json::text_at(skin, "variant"), "slim");
     return SkinView{*url, is_slim ? SkinModel::slim : SkinModel::classic};
   }
   return std::nullopt;
@@ -32,10 +30,10 @@ std::optional<SkinView> active_skin(const json::Array& skins) {
 std::vector<CapeView> owned_capes(const json::Array& listed) {
   std::vector<CapeView> capes;
   for (const auto& cape : listed) {
-    const auto id = Uuid::parse(text_at(cape, "id"));
-    const auto url = parse_texture_url(text_at(cape, "url"));
+    const auto id = Uuid::parse(json::text_at(cape, "id"));
+    const auto url = parse_texture_url(json::text_at(cape, "url"));
     if (!id || !url) continue;
-    const auto alias = text_at(cape, "alias");
+    const auto alias = json::text_at(cape, "alias");
     capes.push_back({*id, std::string(trim(alias).empty() ? "Minecraft cape" : alias), *url, is_active(cape)});
   }
   return capes;
@@ -49,8 +47,8 @@ std::string profile_service_url(std::string_view path) {
 
 Result<AccountView> read_game_profile(std::string_view body) {
   const auto profile = TRY(json::read<json::Value>(body));
-  const auto id = text_at(profile, "id");
-  const auto name = text_at(profile, "name");
+  const auto id = json::text_at(profile, "id");
+  const auto name = json::text_at(profile, "name");
   if (!Uuid::parse(id) || name.empty()) return fail("The profile names no player");
   return AccountView{std::string(name),
                      std::string(id),

@@ -1,6 +1,7 @@
 #include "accounts/skin.h"
 
 #include "base/encoding.h"
+#include "files/png.h"
 #include "net/hosts.h"
 #include "net/url.h"
 
@@ -8,13 +9,16 @@ namespace velmor {
 
 template <>
 inline constexpr auto json::fields<SkinView> = json::record("SkinView",  //
-    json::field<&SkinView::url>("url"), json::field<&SkinView::model>("model"));
+                                                            json::field<&SkinView::url>("url"),
+                                                            json::field<&SkinView::model>("model"));
 VELMOR_JSON_RECORD(SkinView);
 
 template <>
 inline constexpr auto json::fields<CapeView> = json::record("CapeView",  //
-    json::field<&CapeView::id>("id"), json::field<&CapeView::name>("name"), json::field<&CapeView::url>("url"),
-    json::field<&CapeView::active>("active"));
+                                                            json::field<&CapeView::id>("id"),
+                                                            json::field<&CapeView::name>("name"),
+                                                            json::field<&CapeView::url>("url"),
+                                                            json::field<&CapeView::active>("active"));
 VELMOR_JSON_RECORD(CapeView);
 
 std::optional<std::string> parse_texture_url(std::string_view text) {
@@ -29,13 +33,9 @@ std::optional<std::string> parse_texture_url(std::string_view text) {
 }
 
 Result<> validate_skin_png(std::string_view png, SkinModel model) {
-  // The signature, the header chunk's length and type, and a width of 64. The height follows.
-  constexpr std::string_view opening = "89504e470d0a1a0a0000000d4948445200000040";
-  const auto header = to_hex(png.substr(0, 24));
-  const auto height = header.starts_with(opening) ? without_prefix(header, opening) : "";
-  const bool is_legacy = height == "00000020";
-
-  if (png.size() > max_skin_png_size || (height != "00000040" && !is_legacy)) {
+  const auto size = png_size(png);
+  const bool is_legacy = size == PngSize{64, 32};
+  if (png.size() > max_skin_png_size || (size != PngSize{64, 64} && !is_legacy)) {
     return fail("Choose a 64 × 64 or 64 × 32 Minecraft skin PNG");
   }
   if (is_legacy && model == SkinModel::slim) return fail("Legacy 64 × 32 skins require the Classic model");

@@ -42,13 +42,16 @@ Result<HttpRequest> request_for(const wardrobe::Skin& change, const AccountView&
       "Content-Type: image/png\r\n\r\n"
       "{2}\r\n"
       "--{0}--\r\n",
-      boundary, json::word_of(change.model), change.png.bytes);
+      boundary,
+      json::word_of(change.model),
+      change.png.bytes);
   const Headers headers{{"Content-Type", "multipart/form-data; boundary=" + boundary}};
   return HttpRequest{"POST", profile_service_url("/skins"), headers, std::move(body)};
 }
 
 Result<AccountView> reload_profile(const HttpClient& http, const AccountSession& session) {
-  const auto response = TRY(http.send(with_bearer({.url = profile_service_url(), .timeout = 20s}, session.access_token)));
+  const auto response =
+      TRY(http.send(with_bearer({.url = profile_service_url(), .timeout = 20s}, session.access_token)));
   TRY(response.require_success());
   return read_game_profile(response.body);
 }

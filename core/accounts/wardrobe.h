@@ -31,12 +31,13 @@ using WardrobeChange = std::variant<wardrobe::Texture, wardrobe::Cape, wardrobe:
 
 template <>
 inline constexpr auto json::fields<wardrobe::Texture> = json::record("Texture",  //
-    json::field<&wardrobe::Texture::skin>("skin"));
+                                                                     json::field<&wardrobe::Texture::skin>("skin"));
 template <>
 inline constexpr auto json::fields<wardrobe::Cape> = json::record("Cape", json::field<&wardrobe::Cape::id>("id"));
 template <>
 inline constexpr auto json::fields<wardrobe::Skin> = json::record("Skin",  //
-    json::field<&wardrobe::Skin::model>("model"), json::field<&wardrobe::Skin::png>("png"));
+                                                                  json::field<&wardrobe::Skin::model>("model"),
+                                                                  json::field<&wardrobe::Skin::png>("png"));
 template <>
 inline constexpr auto json::tagged<WardrobeChange> = json::tags("WardrobeChange", "kind", "texture", "cape", "skin");
 

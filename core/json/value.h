@@ -24,6 +24,10 @@ const Object& members(const Value& value);
 std::optional<std::string_view> as_text(const Value& value);
 std::optional<std::uint64_t> as_unsigned(const Value& value);
 std::optional<bool> as_boolean(const Value& value);
+/// Empty when there is no text under the key.
+inline std::string_view text_at(const Value& value, std::string_view key) {
+  return as_text(at(value, key)).value_or("");
+}
 
 }  // namespace json
 

@@ -1,4 +1,4 @@
-// The launcher's operations on accounts. Each holds the account lock for its whole length, requests included.
+// The account that a game is started with. These hold the account lock for their whole length, requests included.
 #pragma once
 
 #include "game/launch_plan.h"

@@ -1,5 +1,6 @@
 #include "launcher/launcher.h"
 
+#include "accounts/account_store.h"
 #include "catalog/modrinth/identities.h"
 #include "content/details/details_cache.h"
 #include "content/index/content_index.h"
@@ -11,6 +12,7 @@
 #include "game/recent_plays.h"
 #include "game/servers/server_statuses.h"
 #include "net/verification.h"
+#include "social/backend.h"
 
 namespace velmor {
 
@@ -32,6 +34,12 @@ Result<std::shared_ptr<Launcher>> open_launcher(const Path& data_directory) {
   launcher->mod_details = std::make_unique<ModDetailsCache>(root);
   launcher->content_index = TRY(ContentIndex::open(root));
   launcher->process_host = TRY(ProcessHost::create(root));
+
+  const auto closing = launcher->closing.get_token();
+  auto accounts = TRY(AccountStore::load(root, launcher->net.http, launcher->sign_in_attempts, closing));
+  launcher->accounts = std::make_unique<Guarded<AccountStore>>(std::move(accounts));
+  launcher->backend = std::make_unique<Backend>(*launcher->accounts, *launcher->process_host, closing);
+
   launcher->recent_plays = std::make_unique<Guarded<RecentPlays>>(RecentPlays(root));
   launcher->server_statuses = std::make_unique<ServerStatuses>();
   launcher->identities = std::make_unique<IdentityCache>(root);

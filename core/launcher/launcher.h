@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
+#include <stop_token>
 #include <thread>
 
 #include "base/guarded.h"
@@ -19,6 +20,8 @@
 namespace velmor {
 
 // Parts are declared here and held by pointer, so that a change to one does not rebuild the users of all.
+class AccountStore;
+class Backend;
 class ProcessHost;
 class RecentPlays;
 class ServerStatuses;
@@ -55,6 +58,12 @@ struct Launcher : std::enable_shared_from_this<Launcher> {
   std::unique_ptr<ContentHashCache> content_hashes;
   std::unique_ptr<ModDetailsCache> mod_details;
   std::unique_ptr<ContentIndex> content_index;
+
+  /// Stopped on the way out, to end the waits for the sign-in services, the keyring and the backend.
+  std::stop_source closing;
+  std::atomic<std::uint64_t> sign_in_attempts = 0;
+  std::unique_ptr<Guarded<AccountStore>> accounts;
+  std::unique_ptr<Backend> backend;
 
   std::unique_ptr<ProcessHost> process_host;
   std::unique_ptr<Guarded<RecentPlays>> recent_plays;

@@ -2,6 +2,7 @@
 
 #include "base/encoding.h"
 #include "base/workers.h"
+#include "game/process_host.h"
 
 namespace velmor {
 namespace {
@@ -15,10 +16,11 @@ struct Grant {
 
 template <>
 inline constexpr auto json::fields<Grant> = json::record("Grant",  //
-    json::field<&Grant::player>("player"), json::field<&Grant::token>("token"));
+                                                         json::field<&Grant::player>("player"),
+                                                         json::field<&Grant::token>("token"));
 
-Backend::Backend(Guarded<AccountStore>& accounts, RunningGames running_games, std::stop_token closing)
-    : accounts_(accounts), running_games_(std::move(running_games)), closing_(std::move(closing)) {}
+Backend::Backend(Guarded<AccountStore>& accounts, const ProcessHost& games, std::stop_token closing)
+    : accounts_(accounts), games_(games), closing_(std::move(closing)) {}
 
 Result<std::int64_t> Backend::fetch_online_count() const {
   const auto response = TRY(send(backend_request("GET", "/online")));
@@ -56,7 +58,8 @@ Result<> Backend::sync_presence() {
   for (const auto player : present) {
     if (!sessions->contains(player) && !accounts_.lock()->can_restore_unasked(player)) continue;
     const auto presence = TRY(json::write(presence_of(player)));
-    const auto posted = post(*sessions, player, "/presence", presence, [&] { return present_players().contains(player); });
+    const auto posted =
+        post(*sessions, player, "/presence", presence, [&] { return present_players().contains(player); });
     if (!posted && outcome) outcome = fail(posted.error());
   }
   return outcome;
@@ -134,14 +137,14 @@ Result<> Backend::check_selected(Uuid account) const {
 std::set<Uuid> Backend::present_players() const {
   std::set<Uuid> players;
   if (const auto selected = accounts_.lock()->active_player()) players.insert(*selected);
-  for (const auto& game : running_games_()) players.insert(game.player_id);
+  for (const auto& game : games_.game_sessions()) players.insert(game.player_id);
   return players;
 }
 
 /// Of several games, one with a modpack says the most.
 social::Presence Backend::presence_of(Uuid player) const {
   social::Presence presence;
-  for (const auto& game : running_games_()) {
+  for (const auto& game : games_.game_sessions()) {
     if (game.player_id != player) continue;
     if (!presence.playing || !presence.playing->modpack) presence.playing = social::Playing{game.modpack};
   }

@@ -11,12 +11,12 @@
 
 namespace velmor {
 
+class ProcessHost;
+
 class Backend {
  public:
-  using RunningGames = std::function<std::vector<GameSession>()>;
-
   /// `closing` ends every wait, and refuses new work.
-  Backend(Guarded<AccountStore>& accounts, RunningGames running_games, std::stop_token closing);
+  Backend(Guarded<AccountStore>& accounts, const ProcessHost& games, std::stop_token closing);
 
   /// Needs no account and takes no lock.
   Result<std::int64_t> fetch_online_count() const;
@@ -38,7 +38,8 @@ class Backend {
   Result<HttpResponse> send(HttpRequest request) const;
   Result<std::string> post(Sessions& sessions, Uuid player, std::string_view path, const std::string& body,
                            const StillWanted& still_wanted);
-  Result<std::string> post_as_selected(Sessions& sessions, Uuid account, std::string_view path, const std::string& body);
+  Result<std::string> post_as_selected(Sessions& sessions, Uuid account, std::string_view path,
+                                       const std::string& body);
   Result<std::string> open_session(Uuid player, const StillWanted& still_wanted);
   void end_session(std::string_view token) const;
 
@@ -48,7 +49,7 @@ class Backend {
 
   BackendClient client_{"ZaviruvEzodov/Backend"};
   Guarded<AccountStore>& accounts_;
-  RunningGames running_games_;
+  const ProcessHost& games_;
   std::stop_token closing_;
   Guarded<Sessions> sessions_;
 };

@@ -5,20 +5,23 @@
 namespace velmor {
 
 template <>
-inline constexpr auto json::fields<DevelopmentGrant> = json::record("DevelopmentGrant",  //
-    json::field<&DevelopmentGrant::uuid>("uuid"), json::field<&DevelopmentGrant::token>("token"),
-    json::field<&DevelopmentGrant::expires_in>("expires_in"));
+inline constexpr auto json::fields<DevelopmentGrant> =
+    json::record("DevelopmentGrant",  //
+                 json::field<&DevelopmentGrant::uuid>("uuid"), json::field<&DevelopmentGrant::token>("token"),
+                 json::field<&DevelopmentGrant::expires_in>("expires_in"));
 
 namespace {
 
 bool is_valid_for(const DevelopmentGrant& grant, Uuid player) {
-  const bool is_credential = !grant.token.empty() && !contains_white_space(grant.token) && !contains_control_character(grant.token);
+  const bool is_credential =
+      !grant.token.empty() && !contains_white_space(grant.token) && !contains_control_character(grant.token);
   return is_credential && grant.expires_in > 0 && Uuid::parse(grant.uuid).value_or(Uuid{}) == player;
 }
 
 }  // namespace
 
-Result<std::optional<DevelopmentGrant>> request_development_grant(Guarded<AccountStore>& accounts, std::stop_token stop) {
+Result<std::optional<DevelopmentGrant>> request_development_grant(Guarded<AccountStore>& accounts,
+                                                                  std::stop_token stop) {
   constexpr std::string_view unchecked = "Development access could not be checked";
   const auto player = accounts.lock()->active_player();
   if (!player || !has_backend()) return std::nullopt;

@@ -16,6 +16,7 @@ struct DevelopmentGrant {
 };
 
 /// None when no account is selected, there is no backend, or it refuses the account.
-Result<std::optional<DevelopmentGrant>> request_development_grant(Guarded<AccountStore>& accounts, std::stop_token stop);
+Result<std::optional<DevelopmentGrant>> request_development_grant(Guarded<AccountStore>& accounts,
+                                                                  std::stop_token stop);
 
 }  // namespace velmor

@@ -67,9 +67,9 @@ struct SetAvailability {
 };
 
 struct Action {
-  using Kind = std::variant<Request, PlayerAction<Verb::accept>, PlayerAction<Verb::decline>, PlayerAction<Verb::cancel>,
-                            PlayerAction<Verb::remove>, PlayerAction<Verb::block>, PlayerAction<Verb::unblock>,
-                            SetPrivacy, SetAvailability>;
+  using Kind = std::variant<Request, PlayerAction<Verb::accept>, PlayerAction<Verb::decline>,
+                            PlayerAction<Verb::cancel>, PlayerAction<Verb::remove>, PlayerAction<Verb::block>,
+                            PlayerAction<Verb::unblock>, SetPrivacy, SetAvailability>;
   Kind kind;
 };
 

@@ -6,6 +6,7 @@
 
 #include "base/cleanup.h"
 #include "host/protocol.h"
+#include "net/http.h"
 #include "os/system.h"
 
 namespace velmor {
@@ -24,7 +25,11 @@ int LineHost::run(std::function<void(host::Message)> on_message) {
   while (true) {
     auto loop = loop_.lock();
     changed_.wait(loop, [&] { return loop->exit_code || !loop->queue.empty(); });
-    if (loop->exit_code) return *loop->exit_code;
+    if (const auto code = loop->exit_code) {
+      loop.unlock();
+      load_ = {};
+      return *code;
+    }
     auto work = std::move(loop->queue.front());
     loop->queue.pop_front();
     loop.unlock();
@@ -58,8 +63,24 @@ void LineHost::emit(std::string_view event, std::string_view payload_json) {
 
 Result<> LineHost::open_window(host::WindowOptions options) {
   const auto label = options.label;
-  if (!windows_.try_emplace(label, std::move(options)).second) return fail("The window {} is already open", label);
+  const auto [window, is_new] = windows_.try_emplace(label, std::move(options));
+  if (!is_new) return fail("The window {} is already open", label);
+  if (window->second.content == host::WindowContent::foreign) navigate(label, window->second.address);
   return {};
+}
+
+void LineHost::navigate(const std::string& label, const std::string& address) {
+  const auto window = windows_.find(label);
+  if (window == windows_.end() || !window->second.allow_navigation(address)) return;
+
+  load_ = std::jthread([this, label, address](std::stop_token stop) {
+    const auto page = HttpClient().send({.url = address, .redirect_limit = 0, .stop = stop});
+    if (page && page->is_success()) return;
+    const auto location = page ? page->header("location") : std::nullopt;
+    const auto next = location ? page->url.resolve(*location) : fail("The page did not load");
+    post(
+        [this, label, next] { next ? navigate(label, next->text) : control_window(label, host::WindowAction::close); });
+  });
 }
 
 void LineHost::control_window(std::string_view label, host::WindowAction action) {

@@ -5,6 +5,7 @@
 #include <deque>
 #include <map>
 #include <optional>
+#include <thread>
 
 #include "base/guarded.h"
 #include "host/host.h"
@@ -23,6 +24,7 @@ class LineHost final : public host::Host {
   void listen(std::string_view, std::string_view, bool) override {}
   void emit(std::string_view event, std::string_view payload_json) override;
 
+  /// A foreign window follows redirects. It stays on a page that loads; one that does not, the player closes.
   Result<> open_window(host::WindowOptions options) override;
   bool has_window(std::string_view label) const override { return windows_.contains(label); }
   std::optional<host::WindowState> window_state(std::string_view) const override { return std::nullopt; }
@@ -46,10 +48,13 @@ class LineHost final : public host::Host {
   };
 
   void read_input(const std::function<void(host::Message)>& on_message);
+  void navigate(const std::string& label, const std::string& address);
 
   Guarded<Loop> loop_;
   std::condition_variable changed_;
   std::map<std::string, host::WindowOptions, std::less<>> windows_;
+  /// The latest load of a foreign window.
+  std::jthread load_;
 };
 
 }  // namespace velmor

@@ -10,7 +10,9 @@
 #include "instances/settings.h"
 #include "launcher/content_index.h"
 #include "launcher/launcher.h"
+#include "launcher/social.h"
 #include "os/system.h"
+#include "shell/backend_sync.h"
 #include "shell/lifecycle.h"
 #include "shell/run_status.h"
 #include "shell/windows.h"
@@ -28,6 +30,7 @@ Result<> setup_app(App& app, const PageAssets& page) {
   app.launcher = TRY(open_launcher(data_directory));
   TRY(load_launcher_settings(app.launcher->data_directory));
   app.launcher->process_host->set_status_listener(std::bind_front(emit_run_status, std::ref(app)));
+  app.backend_sync_task = std::jthread(backend_sync_loop, std::ref(app));
 
   app.host.set_up_pages(app.launcher->data_directory / "webview", {page_scheme(page, app.pool)});
   app.lifecycle = std::make_shared<Lifecycle>(app.host, *app.launcher);
@@ -36,6 +39,7 @@ Result<> setup_app(App& app, const PageAssets& page) {
 
 void shut_down(App& app) {
   app.lifecycle->close();
+  close_backend_sessions(*app.launcher);
   app.launcher->process_host->clear_status_listener();
   app.launcher->process_host->stop_all_games();
 }
@@ -45,6 +49,7 @@ Commands all_commands() {
   add_content_change_commands(commands);
   add_content_listing_commands(commands);
   add_desktop_commands(commands);
+  add_account_commands(commands);
   add_instance_commands(commands);
   add_launch_commands(commands);
   add_log_commands(commands);
@@ -52,6 +57,8 @@ Commands all_commands() {
   add_server_status_commands(commands);
   add_curseforge_commands(commands);
   add_modrinth_commands(commands);
+  add_social_commands(commands);
+  add_wardrobe_commands(commands);
   return commands;
 }
 

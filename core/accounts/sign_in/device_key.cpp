@@ -55,7 +55,8 @@ std::string SignedRequest::digest() const {
   Hasher hasher(Algorithm::sha256);
   const auto version = policy_version();
   const auto file_time = windows_file_time(time);
-  for (const auto piece : std::array<std::string_view, 6>{version, file_time, method, path_and_query, authorization, body}) {
+  for (const auto piece :
+       std::array<std::string_view, 6>{version, file_time, method, path_and_query, authorization, body}) {
     hasher.add(piece);
     hasher.add({"\0", 1});
   }
@@ -77,7 +78,8 @@ Result<DeviceKey> DeviceKey::adopt(EVP_PKEY* key) {
   // A format byte, then x and y.
   std::string point(1 + 2 * coordinate_size, '\0');
   std::size_t size = 0;
-  if (key) EVP_PKEY_get_octet_string_param(key, OSSL_PKEY_PARAM_ENCODED_PUBLIC_KEY, bytes_of(point), point.size(), &size);
+  if (key)
+    EVP_PKEY_get_octet_string_param(key, OSSL_PKEY_PARAM_ENCODED_PUBLIC_KEY, bytes_of(point), point.size(), &size);
   if (size != point.size()) return fail("Invalid device key");
   adopted.x_ = to_base64_url(point.substr(1, coordinate_size));
   adopted.y_ = to_base64_url(point.substr(1 + coordinate_size));

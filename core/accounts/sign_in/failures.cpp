@@ -3,9 +3,10 @@
 namespace velmor {
 
 template <>
-inline constexpr auto json::fields<AccountError> = json::record("AccountError",  //
-    json::field<&AccountError::kind>("kind"), json::field<&AccountError::message>("message"),
-    json::field<&AccountError::retry_after_seconds>("retry_after_seconds"));
+inline constexpr auto json::fields<AccountError> =
+    json::record("AccountError",  //
+                 json::field<&AccountError::kind>("kind"), json::field<&AccountError::message>("message"),
+                 json::field<&AccountError::retry_after_seconds>("retry_after_seconds"));
 VELMOR_JSON_RECORD(AccountError);
 
 namespace {

@@ -40,7 +40,8 @@ Result<AccountView> fetch_profile(ServiceConnection& services, std::string_view 
 
 Result<AccountSession> log_in_to_game(ServiceConnection& services, std::string_view xbox_identity) {
   const auto body = TRY(json::write(json::Value(json::Object{{"platform", "PC_LAUNCHER"}, {"xtoken", xbox_identity}})));
-  const auto response = TRY(services.send(HttpRequest::post_json(https_url(hosts::game_services, "/launcher/login"), body)));
+  const auto response =
+      TRY(services.send(HttpRequest::post_json(https_url(hosts::game_services, "/launcher/login"), body)));
   TRY(check_accepted(response));
 
   const auto answer = answer_of(response);

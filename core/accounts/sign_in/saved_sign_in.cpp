@@ -22,8 +22,10 @@ Failure damaged() { return fail(CoreError("Saved sign-in could not be read. Sign
 
 template <>
 inline constexpr auto json::fields<Secret> = json::record("SavedSignIn",  //
-    json::field<&Secret::schema>("schema"), json::field<&Secret::device_id>("device_id"),
-    json::field<&Secret::device_key>("device_key"), json::field<&Secret::refresh_token>("refresh_token"));
+                                                          json::field<&Secret::schema>("schema"),
+                                                          json::field<&Secret::device_id>("device_id"),
+                                                          json::field<&Secret::device_key>("device_key"),
+                                                          json::field<&Secret::refresh_token>("refresh_token"));
 
 Result<std::string> encode_saved_sign_in(const SavedSignIn& sign_in) {
   const auto key = TRY(sign_in.device.key.secret());

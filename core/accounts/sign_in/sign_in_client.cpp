@@ -70,15 +70,21 @@ Result<Authorization> SignInClient::begin() {
   const auto verifier = to_base64_url(random_bytes(64));
   const auto challenge = to_base64_url(raw_digest(Algorithm::sha256, verifier));
   const auto state = to_base64_url(random_bytes(32));
-  const auto page = TRY(xbox::request_sign_in_page(services_, device, {.device_token = device_token,
-      .redirect_url = redirect_url(), .scope = scope, .code_challenge = challenge, .state = state}));
+  const auto page = TRY(xbox::request_sign_in_page(services_,
+                                                   device,
+                                                   {.device_token = device_token,
+                                                    .redirect_url = redirect_url(),
+                                                    .scope = scope,
+                                                    .code_challenge = challenge,
+                                                    .state = state}));
   return Authorization{page.url, device, device_token, page.session_id, verifier, state};
 }
 
 Result<CompletedSignIn> SignInClient::finish(const Authorization& authorization, std::string_view redirect) {
   const auto code = TRY(authorization_code(redirect, authorization.state));
-  const auto tokens = TRY(redeem(
-      services_, {{"grant_type", "authorization_code"}, {"code", code}, {"code_verifier", authorization.code_verifier}}));
+  const auto tokens = TRY(
+      redeem(services_,
+             {{"grant_type", "authorization_code"}, {"code", code}, {"code_verifier", authorization.code_verifier}}));
   if (!tokens || tokens->refresh.empty()) return fail("Microsoft did not accept the sign-in; try again");
 
   const xbox::Proof proof{tokens->access, authorization.device_token, authorization.xbox_session_id};

@@ -27,7 +27,8 @@ Result<HttpResponse> post_signed(ServiceConnection& services, const Device& devi
                                  std::string_view path, const json::Value& content) {
   const auto body = TRY(json::write(content));
   const auto post = [&]() -> Result<HttpResponse> {
-    auto signature = TRY(device.key.sign({.time = services.now(), .method = "POST", .path_and_query = path, .body = body}));
+    auto signature =
+        TRY(device.key.sign({.time = services.now(), .method = "POST", .path_and_query = path, .body = body}));
     auto request = HttpRequest::post_json(https_url(host, path), body);
     request.headers.emplace_back("x-xbl-contract-version", "1");
     request.headers.emplace_back("Signature", std::move(signature));
@@ -75,7 +76,8 @@ Result<std::string> authenticate_device(ServiceConnection& services, const Devic
       {"Version", "10.0.19045"},
       {"ProofKey", proof_key(device.key)},
   };
-  const json::Object body{{"RelyingParty", "http://auth.xboxlive.com"}, {"TokenType", "JWT"}, {"Properties", properties}};
+  const json::Object body{
+      {"RelyingParty", "http://auth.xboxlive.com"}, {"TokenType", "JWT"}, {"Properties", properties}};
   const auto response = TRY(post_signed(services, device, hosts::xbox_device, "/device/authenticate", body));
   return required_text(answer_of(response), "/Token", service_name);
 }

@@ -8,6 +8,7 @@ class Commands;
 void add_content_change_commands(Commands& commands);
 void add_content_listing_commands(Commands& commands);
 void add_desktop_commands(Commands& commands);
+void add_account_commands(Commands& commands);
 void add_instance_commands(Commands& commands);
 void add_launch_commands(Commands& commands);
 void add_log_commands(Commands& commands);
@@ -15,5 +16,7 @@ void add_preference_commands(Commands& commands);
 void add_server_status_commands(Commands& commands);
 void add_curseforge_commands(Commands& commands);
 void add_modrinth_commands(Commands& commands);
+void add_social_commands(Commands& commands);
+void add_wardrobe_commands(Commands& commands);
 
 }  // namespace velmor

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include "base/blocking_pool.h"
 #include "base/wake_signal.h"
@@ -24,6 +25,9 @@ struct App {
   std::shared_ptr<Lifecycle> lifecycle;
   /// Woken when the backend should hear of a change at once.
   WakeSignal backend_sync;
+  std::jthread backend_sync_task;
+  /// Of the present sign-in attempt. A cancellation stops it and puts a new one in its place.
+  Guarded<std::stop_source> sign_in_cancellation;
   /// Declared last, so that all work has ended before anything that it uses goes away.
   BlockingPool pool;
 

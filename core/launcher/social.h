@@ -1,0 +1,15 @@
+// The launcher's dealings with the maker's backend that reach beyond friends and presence.
+#pragma once
+
+#include "launcher/launcher.h"
+#include "social/development_access.h"
+
+namespace velmor {
+
+/// Asks the backend about the selected account. None when that account has no access, or none is selected.
+Result<std::optional<DevelopmentGrant>> check_development_access(Launcher& launcher);
+
+/// For good: whatever waits for the sign-in services, the keyring or the backend is cut short first.
+void close_backend_sessions(Launcher& launcher);
+
+}  // namespace velmor
