@@ -36,7 +36,8 @@ Result<std::shared_ptr<Launcher>> open_launcher(const Path& data_directory) {
   launcher->process_host = TRY(ProcessHost::create(root));
 
   const auto closing = launcher->closing.get_token();
-  auto accounts = TRY(AccountStore::load(root, launcher->net.http, launcher->sign_in_attempts, closing));
+  const auto account_work = launcher->account_work.get_token();
+  auto accounts = TRY(AccountStore::load(root, launcher->net.http, launcher->sign_in_attempts, account_work));
   launcher->accounts = std::make_unique<Guarded<AccountStore>>(std::move(accounts));
   launcher->backend = std::make_unique<Backend>(*launcher->accounts, *launcher->process_host, closing);
 

@@ -59,8 +59,11 @@ struct Launcher : std::enable_shared_from_this<Launcher> {
   std::unique_ptr<ModDetailsCache> mod_details;
   std::unique_ptr<ContentIndex> content_index;
 
-  /// Stopped on the way out, to end the waits for the sign-in services, the keyring and the backend.
+  /// Stopped on the way out.
   std::stop_source closing;
+  /// Stopped by its timer a little later: a refresh that is cut short may have spent its token and not saved the next.
+  std::stop_source account_work;
+  std::jthread account_work_timer;
   std::atomic<std::uint64_t> sign_in_attempts = 0;
   std::unique_ptr<Guarded<AccountStore>> accounts;
   std::unique_ptr<Backend> backend;

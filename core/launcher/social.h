@@ -9,7 +9,7 @@ namespace velmor {
 /// Asks the backend about the selected account. None when that account has no access, or none is selected.
 Result<std::optional<DevelopmentGrant>> check_development_access(Launcher& launcher);
 
-/// For good: whatever waits for the sign-in services, the keyring or the backend is cut short first.
+/// For good. Waits for the backend end at once, and those for the sign-in services and the keyring soon.
 void close_backend_sessions(Launcher& launcher);
 
 }  // namespace velmor

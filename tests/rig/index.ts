@@ -13,6 +13,7 @@ export { CommandFailed, type Drive } from "./drive";
 export * from "./files";
 export * from "./instances";
 export type { Sandbox } from "./sandbox";
+export { signIn } from "./sign-in";
 export { waitFor } from "./wait";
 
 interface Fixtures {
