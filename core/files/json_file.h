@@ -36,6 +36,14 @@ Result<> write_json_file(const Path& path, const T& value, json::Style style = j
   return write_file_atomically(path, text, durability);
 }
 
+/// For a file that seldom changes: one that holds this value already is left untouched.
+template <class T>
+Result<> update_json_file(const Path& path, const T& value, json::Style style = json::Style::pretty) {
+  TRY(reject_symlinked_path(path));
+  const auto text = TRY(json::write(value, style));
+  return os::read_file(path) == text ? Result<>() : write_file_atomically(path, text);
+}
+
 /// The first thing read of a state file, so that another format is recognised before its contents are.
 struct SchemaHeader {
   std::uint32_t schema = 0;

@@ -55,6 +55,13 @@ bool holds_placeholder(std::string_view argument) {
 
 }  // namespace
 
+std::vector<std::string_view> account_placeholder_names() {
+  std::vector<std::string_view> names;
+  for (const auto& each : account_values({}))
+    names.push_back(without_suffix(without_prefix(each.placeholder, "${"), "}"));
+  return names;
+}
+
 LaunchPlan mask_account_placeholders(LaunchPlan plan) {
   for (const auto& [placeholder, value] : account_values({})) {
     for (auto& argument : plan.args) argument = replace_all(argument, placeholder, "<account>");

@@ -47,6 +47,9 @@ struct PlayerCredentials {
   std::string access_token;
 };
 
+/// What stands between "${" and "}" for each of the account's values.
+std::vector<std::string_view> account_placeholder_names();
+
 /// With "<account>" in place of every account placeholder.
 LaunchPlan mask_account_placeholders(LaunchPlan plan);
 

@@ -11,6 +11,7 @@
 #include "game/process_host.h"
 #include "game/recent_plays.h"
 #include "game/servers/server_statuses.h"
+#include "install/java/check_cache.h"
 #include "net/verification.h"
 #include "social/backend.h"
 
@@ -33,6 +34,7 @@ Result<std::shared_ptr<Launcher>> open_launcher(const Path& data_directory) {
   launcher->content_hashes = std::make_unique<ContentHashCache>();
   launcher->mod_details = std::make_unique<ModDetailsCache>(root);
   launcher->content_index = TRY(ContentIndex::open(root));
+  launcher->java_checks = std::make_unique<JavaCheckCache>(root);
   launcher->process_host = TRY(ProcessHost::create(root));
 
   const auto closing = launcher->closing.get_token();

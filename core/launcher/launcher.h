@@ -32,6 +32,7 @@ class ContentIndex;
 class ModDetailsCache;
 class IdentityCache;
 class VerificationStore;
+class JavaCheckCache;
 
 struct Launcher : std::enable_shared_from_this<Launcher> {
   explicit Launcher(InstanceLibrary opened_library);
@@ -58,6 +59,7 @@ struct Launcher : std::enable_shared_from_this<Launcher> {
   std::unique_ptr<ContentHashCache> content_hashes;
   std::unique_ptr<ModDetailsCache> mod_details;
   std::unique_ptr<ContentIndex> content_index;
+  std::unique_ptr<JavaCheckCache> java_checks;
 
   /// Stopped on the way out.
   std::stop_source closing;

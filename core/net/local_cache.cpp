@@ -4,6 +4,7 @@
 
 #include "base/text.h"
 #include "files/checked_file.h"
+#include "files/flush_batch.h"
 
 namespace velmor {
 
@@ -22,7 +23,7 @@ std::optional<Path> LocalCache::source_of(const Path& target) const {
 }
 
 Result<bool> LocalCache::reuse_local_file(const Path& target, std::string_view digest,
-                                          std::optional<std::uint64_t> size) {
+                                          std::optional<std::uint64_t> size, FlushBatch* batch) {
   const auto algorithm = algorithm_of(digest);
   const auto source_path = source_of(target);
   if (!algorithm || !source_path) return false;
@@ -42,7 +43,7 @@ Result<bool> LocalCache::reuse_local_file(const Path& target, std::string_view d
   TRY(std::move(written));
   if (!read || copy.size() != info->size || !equals_ignoring_ascii_case(copy.digest(*algorithm), digest)) return false;
 
-  TRY(copy.temporary().sync());
+  TRY(flush(copy.temporary(), batch));
   TRY(copy.temporary().publish_as(target));
   ++files_reused_;
   bytes_reused_ += copy.size();

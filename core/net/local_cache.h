@@ -11,13 +11,16 @@
 
 namespace velmor {
 
+class FlushBatch;
+
 class LocalCache {
  public:
   /// The layout of `destination_root` mirrors that of the official folder.
   LocalCache(Path source_root, Path destination_root);
 
   /// True when `target` now holds a verified copy; false when there was nothing usable and nothing changed.
-  Result<bool> reuse_local_file(const Path& target, std::string_view digest, std::optional<std::uint64_t> size);
+  Result<bool> reuse_local_file(const Path& target, std::string_view digest, std::optional<std::uint64_t> size,
+                                FlushBatch* batch = nullptr);
 
   std::uint64_t files_reused() const { return files_reused_; }
   std::uint64_t bytes_reused() const { return bytes_reused_; }

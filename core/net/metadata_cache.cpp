@@ -1,8 +1,8 @@
 #include "net/metadata_cache.h"
 
+#include "base/digest.h"
 #include "files/atomic_write.h"
 #include "files/managed_path.h"
-#include "net/verification.h"
 
 namespace velmor {
 
@@ -12,7 +12,7 @@ Result<std::string> fetch_cached_metadata(const NetClient& client, const Path& c
   const auto document_path = TRY(resolve_managed_path(cache_folder, fmt::format("metadata/{}.txt", key)));
   const auto digest_path = TRY(resolve_managed_path(cache_folder, fmt::format("metadata/{}.sha256", key)));
 
-  if (freshness == Freshness::stored && client.verification && !client.verification->is_refreshing()) {
+  if (freshness == Freshness::stored && !is_full_check(client)) {
     const auto digest = os::read_file(digest_path, 128);
     if (digest && check_file_checksum(client, document_path, *digest).value_or(false))
       return os::read_file(document_path);

@@ -1,6 +1,7 @@
 #include "net/net_client.h"
 
 #include "files/checked_file.h"
+#include "files/flush_batch.h"
 #include "files/managed_path.h"
 #include "net/local_cache.h"
 #include "net/verification.h"
@@ -17,17 +18,26 @@ Path side_digest_path(const Path& target) {
 
 std::string label_of(const Download& download) { return to_valid_utf8(download.path.filename().native()); }
 
-bool is_in_place(const NetClient& client, const Path& path, std::string_view digest,
+bool is_in_place(const NetClient& client, const Path& path, const os::FileInfo& found, std::string_view digest,
                  std::optional<std::uint64_t> size) {
-  if (client.verification) return client.verification->verify_file_checksum(path, digest, size).value_or(false);
-  const auto file = fingerprint_file(path);
-  return file && file->size == size.value_or(file->size) && check_file_checksum(client, path, digest).value_or(false);
+  if (!found.is_file() || found.size != size.value_or(found.size)) return false;
+  if (client.verification) return client.verification->verify_file_checksum(path, found, digest).value_or(false);
+  return check_file_checksum(client, path, digest).value_or(false);
 }
 
 /// Spares the next launch from reading a file that was hashed as it was written.
 void remember(const NetClient& client, const Path& path, std::string_view digest) {
   if (!client.verification) return;
   if (const auto fingerprint = fingerprint_file(path)) client.verification->remember(path, digest, *fingerprint);
+}
+
+Result<bool> reuse_official_file(const NetClient& client, const Download& download, std::string_view digest) {
+  if (!client.local_cache) return false;
+  if (!TRY(client.local_cache->reuse_local_file(download.path, digest, download.size, client.flush_batch.get())))
+    return false;
+  remember(client, download.path, digest);
+  client.status(fmt::format("Reused Minecraft cache: {}", label_of(download)));
+  return true;
 }
 
 Result<> receive(const NetClient& client, const Download& download, CheckedFile& file) {
@@ -52,16 +62,17 @@ Result<> receive(const NetClient& client, const Download& download, CheckedFile&
 Result<> attempt_download(const NetClient& client, const Download& download, std::string_view digest) {
   const auto algorithm = algorithm_of(digest).value_or(Algorithm::sha256);
   auto temporary = TRY(TemporaryFile::beside(download.path));
-  CheckedFile file(std::move(temporary), {algorithm, Algorithm::sha256});
+  CheckedFile file(std::move(temporary), {algorithm, download.notes_digest ? Algorithm::sha256 : algorithm});
   TRY(receive(client, download, file));
 
   if (file.size() != download.size.value_or(file.size())) return fail("Download size mismatch");
   if (!digest.empty() && !equals_ignoring_ascii_case(file.digest(algorithm), digest)) {
     return fail("Download checksum mismatch");
   }
-  TRY(file.temporary().sync());
+  TRY(flush(file.temporary(), client.flush_batch.get()));
   TRY(file.temporary().publish_as(download.path));
   remember(client, download.path, file.digest(algorithm));
+  if (!download.notes_digest) return {};
   // A side file that a power cut damages only causes another download.
   return write_file_atomically(side_digest_path(download.path), file.digest(Algorithm::sha256), Durability::unflushed);
 }
@@ -69,19 +80,18 @@ Result<> attempt_download(const NetClient& client, const Download& download, std
 }  // namespace
 
 Result<> download_verified(const NetClient& client, const Download& download) {
-  TRY(reject_symlinked_path(download.path));
+  // A launch comes here for thousands of files that are in place, so one look at the path serves every check.
+  const auto found = os::info_refusing_links(download.path);
+  if (!found) TRY(reject_symlinked_path(download.path));
+
   const auto digest = trim(download.digest);
   if (digest.empty()) {
     if (matches_side_digest(client, download.path, download.size)) return {};
   } else {
     const auto algorithm = algorithm_of(digest);
     if (!algorithm || algorithm == Algorithm::sha512) return fail("Invalid artifact checksum");
-    if (is_in_place(client, download.path, digest, download.size)) return {};
-    if (client.local_cache && TRY(client.local_cache->reuse_local_file(download.path, digest, download.size))) {
-      remember(client, download.path, digest);
-      client.status(fmt::format("Reused Minecraft cache: {}", label_of(download)));
-      return {};
-    }
+    if (found && is_in_place(client, download.path, *found, digest, download.size)) return {};
+    if (TRY(reuse_official_file(client, download, digest))) return {};
   }
 
   if (!download.path.has_parent_path()) return fail("Missing download parent");
@@ -97,8 +107,12 @@ Result<> download_verified(const NetClient& client, const Download& download) {
 
 bool matches_side_digest(const NetClient& client, const Path& path, std::optional<std::uint64_t> size) {
   const auto digest = os::read_file(side_digest_path(path), 128);
-  return digest && algorithm_of(*digest) && is_in_place(client, path, *digest, size);
+  if (!digest || !algorithm_of(*digest)) return false;
+  const auto found = os::info_refusing_links(path);
+  return found && is_in_place(client, path, *found, *digest, size);
 }
+
+bool is_full_check(const NetClient& client) { return !client.verification || client.verification->is_refreshing(); }
 
 Result<bool> check_file_checksum(const NetClient& client, const Path& path, std::string_view digest) {
   if (client.verification) return client.verification->verify_file_checksum(path, digest);

@@ -10,6 +10,7 @@
 
 namespace velmor {
 
+class FlushBatch;
 class LocalCache;
 class VerificationCache;
 
@@ -39,7 +40,12 @@ struct NetClient {
   DownloadProgress progress = [](const ProgressReport&) {};
   std::shared_ptr<VerificationCache> verification;
   std::shared_ptr<LocalCache> local_cache;
+  /// Without one, each download is flushed before it is published.
+  std::shared_ptr<FlushBatch> flush_batch;
 };
+
+/// Whether nothing that an earlier run found out may be taken on trust.
+bool is_full_check(const NetClient& client);
 
 struct Download {
   std::string url;
@@ -47,6 +53,8 @@ struct Download {
   /// SHA-1 or SHA-256. When it is blank, the digest noted beside the file by its last download decides.
   std::string digest;
   std::optional<std::uint64_t> size;
+  /// A file that is named after its digest needs no note of it.
+  bool notes_digest = true;
 };
 
 Result<> download_verified(const NetClient& client, const Download& download);

@@ -3,6 +3,7 @@ export type { Fault } from "./faults";
 export { hosts } from "./hosts";
 export * from "./make/bytes";
 export * from "./make/png";
+export * from "./make/tar";
 export * from "./make/zip";
 export * from "./reply";
 export type { Match, Request } from "./request";

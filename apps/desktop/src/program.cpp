@@ -51,6 +51,8 @@ Commands all_commands() {
   add_desktop_commands(commands);
   add_account_commands(commands);
   add_instance_commands(commands);
+  add_version_commands(commands);
+  add_prepare_command(commands);
   add_launch_commands(commands);
   add_log_commands(commands);
   add_preference_commands(commands);

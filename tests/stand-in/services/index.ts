@@ -2,3 +2,7 @@
 export {};
 export { Paste } from "./paste";
 export { Backend, GameServices, Microsoft, Players, Xbox } from "./accounts";
+export { Adoptium } from "./adoptium";
+export { Fabric } from "./fabric";
+export { Forge, NeoForge } from "./forge";
+export { GameFiles } from "./game-files";

@@ -10,6 +10,8 @@ void add_content_listing_commands(Commands& commands);
 void add_desktop_commands(Commands& commands);
 void add_account_commands(Commands& commands);
 void add_instance_commands(Commands& commands);
+void add_version_commands(Commands& commands);
+void add_prepare_command(Commands& commands);
 void add_launch_commands(Commands& commands);
 void add_log_commands(Commands& commands);
 void add_preference_commands(Commands& commands);

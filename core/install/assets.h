@@ -1,0 +1,22 @@
+// The game's sounds and languages: thousands of objects named by their digest and shared by all versions. Every launch
+// checks each of them, so an object that is in place costs one look at its file and nothing more.
+#pragma once
+
+#include "install/profile/metadata.h"
+#include "instances/instance.h"
+#include "net/net_client.h"
+
+namespace velmor {
+
+struct Assets {
+  Path root;
+  std::string index_id;
+
+  /// Where old versions find the objects under their names.
+  Path virtual_tree() const { return root / "virtual" / index_id; }
+};
+
+Result<Assets> install_assets(const NetClient& client, const Path& cache, const Instance& instance,
+                              const VersionProfile& profile);
+
+}  // namespace velmor
