@@ -9,11 +9,6 @@ namespace {
 constexpr std::size_t identification_batch = 100;
 constexpr std::size_t most_projects = 8;
 
-Result<> check_selection(const std::vector<std::string>& projects) {
-  if (projects.empty() || projects.size() > most_projects) return fail("Invalid project selection");
-  return {};
-}
-
 std::map<Uuid, std::string> collect_instance_stamps(const std::vector<Instance>& instances, ContentKind kind) {
   std::map<Uuid, std::string> stamps;
   for (const auto& instance : instances) {
@@ -23,6 +18,11 @@ std::map<Uuid, std::string> collect_instance_stamps(const std::vector<Instance>&
 }
 
 }  // namespace
+
+Result<> check_project_selection(const std::vector<std::string>& projects) {
+  if (projects.empty() || projects.size() > most_projects) return fail("Invalid project selection");
+  return {};
+}
 
 Result<ScopeState> ContentIndexer::observe(Uuid id, ContentKind kind) const {
   const auto instance = TRY(find_instance(id));
@@ -76,7 +76,7 @@ void ContentIndexer::make_pass() const {
 
 Result<bool> ContentIndexer::query_project_membership(Uuid id, ContentKind kind,
                                                       const std::vector<std::string>& projects) const {
-  TRY(check_selection(projects));
+  TRY(check_project_selection(projects));
   TRY(reindex_instance_content(id, {kind}));
   const auto instance = TRY(find_instance(id));
   const auto stamp = TRY(compute_content_stamp(instance, kind));
@@ -93,7 +93,7 @@ Result<bool> ContentIndexer::query_project_membership(Uuid id, ContentKind kind,
 
 Result<std::map<Uuid, bool>> ContentIndexer::match_indexed_projects(ContentKind kind,
                                                                     const std::vector<std::string>& projects) const {
-  TRY(check_selection(projects));
+  TRY(check_project_selection(projects));
   return index.query_content_membership(kind, projects, collect_instance_stamps(list_instances(), kind));
 }
 

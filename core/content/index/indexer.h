@@ -11,6 +11,9 @@
 
 namespace velmor {
 
+/// A question names one to eight projects.
+Result<> check_project_selection(const std::vector<std::string>& projects);
+
 /// Made for one operation, from the parts that it works with.
 struct ContentIndexer {
   ContentIndex& index;
