@@ -169,6 +169,8 @@ describe("an open sign-in window", () => {
 describe("a refresh", () => {
   test("fails with the kind that the page acts on", async ({ drive, standIn, keyring }) => {
     standIn.service(GameServices).tokenLifetimeSeconds = 0;
+    // Or opening a backend session would refresh too, and the faults below could strike it half-way.
+    standIn.faults.status(hosts.backend, 503);
     const player = await signIn(drive, standIn);
 
     const limited = standIn.faults.status(TOKEN_SERVICE, 429, { headers: { "retry-after": "120" } });
