@@ -1,7 +1,7 @@
 #include "commands/families.h"
 #include "commands/frame.h"
 #include "instances/settings.h"
-#include "launcher/launcher.h"
+#include "launcher/social.h"
 
 namespace velmor {
 namespace {
@@ -10,7 +10,11 @@ Result<Settings> launcher_settings(Launcher& launcher) { return load_launcher_se
 
 Result<> update_launcher_settings(App& app, const Settings& settings) {
   // A file that cannot be read is never overwritten.
-  TRY(launcher_settings(*app.launcher));
+  const auto stored = TRY(launcher_settings(*app.launcher));
+  if (settings.update_channel == Channel::development && stored.update_channel != Channel::development) {
+    const auto grant = TRY(check_development_access(*app.launcher));
+    if (!grant) return fail("Development access is not available for the selected Minecraft account.");
+  }
   return write_launcher_settings(app.launcher->data_directory, settings);
 }
 

@@ -46,7 +46,7 @@ export class Microsoft {
   }
 
   private choose(attemptToken: string | null, name: string | null): Reply {
-    const attempt = this.attempts.spend(attemptToken);
+    const attempt = this.attempts.find(attemptToken);
     const player = this.players.find(name ?? "");
     demand(attempt && player, "unknown attempt or player");
     const code = this.codes.issue({ player, challenge: attempt.challenge });
