@@ -2,3 +2,6 @@
 import table from "../../core/net/hosts.json";
 
 export const hosts = { ...table, backend: "backend.velmor.test", updates: "updates.velmor.test" };
+
+/** The only key that the stand-in for CurseForge accepts. */
+export const CURSEFORGE_KEY = "key-for-the-stand-in";

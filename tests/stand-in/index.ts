@@ -1,6 +1,6 @@
 /** What services and tests build with. `StandIn` is only a type here, as it imports the services in turn. */
 export type { Fault } from "./faults";
-export { hosts } from "./hosts";
+export { CURSEFORGE_KEY, hosts } from "./hosts";
 export * from "./make/bytes";
 export * from "./make/png";
 export * from "./make/tar";

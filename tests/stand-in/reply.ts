@@ -25,6 +25,11 @@ export function html(body: string): Reply {
   return text(body, 200, { "content-type": "text/html; charset=utf-8" });
 }
 
+/** A PNG file, which pages of any origin may read. */
+export function image(file: Uint8Array): Reply {
+  return bytes(file, { "content-type": "image/png", "access-control-allow-origin": "*" });
+}
+
 export function json(value: unknown, code = 200, headers: Headers = {}): Reply {
   return text(JSON.stringify(value), code, { "content-type": "application/json", ...headers });
 }

@@ -7,6 +7,7 @@ import { join } from "node:path";
 import { waitFor } from "../rig/wait";
 import { Authority } from "./authority";
 import { Faults } from "./faults";
+import { CURSEFORGE_KEY } from "./hosts";
 import { Proxy } from "./proxy";
 import { Refusal, text, type Reply } from "./reply";
 import { matcher, type Match, type Request } from "./request";
@@ -62,6 +63,7 @@ export class StandIn {
       http_proxy: this.proxy.url,
       no_proxy: "localhost,127.0.0.1",
       SSL_CERT_FILE: this.authority.certificateFile,
+      VELMOR_CURSEFORGE_API_KEY: CURSEFORGE_KEY,
     };
   }
 

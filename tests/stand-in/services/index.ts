@@ -6,3 +6,5 @@ export { Adoptium } from "./adoptium";
 export { Fabric } from "./fabric";
 export { Forge, NeoForge } from "./forge";
 export { GameFiles } from "./game-files";
+export { CurseForge } from "./curseforge";
+export { Modrinth } from "./modrinth";
