@@ -22,7 +22,7 @@ export async function startSessionBus(sandbox: Sandbox): Promise<void> {
   sandbox.env.DBUS_SESSION_BUS_ADDRESS = address;
 }
 
-function callBus(sandbox: Sandbox, destination: string, path: string, method: string, ...args: string[]) {
+export function callBus(sandbox: Sandbox, destination: string, path: string, method: string, ...args: string[]) {
   return sandbox.run("dbus-send", ["--session", "--print-reply", `--dest=${destination}`, path, method, ...args]);
 }
 

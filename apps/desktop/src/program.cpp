@@ -15,6 +15,7 @@
 #include "shell/backend_sync.h"
 #include "shell/lifecycle.h"
 #include "shell/run_status.h"
+#include "shell/screenshot_scheme.h"
 #include "shell/windows.h"
 
 namespace velmor {
@@ -32,7 +33,8 @@ Result<> setup_app(App& app, const PageAssets& page) {
   app.launcher->process_host->set_status_listener(std::bind_front(emit_run_status, std::ref(app)));
   app.backend_sync_task = std::jthread(backend_sync_loop, std::ref(app));
 
-  app.host.set_up_pages(app.launcher->data_directory / "webview", {page_scheme(page, app.pool)});
+  app.host.set_up_pages(app.launcher->data_directory / "webview",
+                        {page_scheme(page, app.pool), screenshot_scheme(*app.launcher, app.pool)});
   app.lifecycle = std::make_shared<Lifecycle>(app.host, *app.launcher);
   return app.lifecycle->open_launcher_windows();
 }
@@ -56,6 +58,7 @@ Commands all_commands() {
   add_prepare_command(commands);
   add_launch_commands(commands);
   add_log_commands(commands);
+  add_media_commands(commands);
   add_preference_commands(commands);
   add_server_status_commands(commands);
   add_curseforge_commands(commands);

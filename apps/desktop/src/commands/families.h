@@ -15,6 +15,7 @@ void add_version_commands(Commands& commands);
 void add_prepare_command(Commands& commands);
 void add_launch_commands(Commands& commands);
 void add_log_commands(Commands& commands);
+void add_media_commands(Commands& commands);
 void add_preference_commands(Commands& commands);
 void add_server_status_commands(Commands& commands);
 void add_curseforge_commands(Commands& commands);

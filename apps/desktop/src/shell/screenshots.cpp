@@ -1,0 +1,92 @@
+#include "shell/screenshots.h"
+
+#include "base/encoding.h"
+#include "files/managed_path.h"
+#include "launcher/instances.h"
+#include "os/system.h"
+
+namespace velmor {
+
+template <>
+constexpr auto json::fields<ScreenshotEntry> = json::record(
+    "ScreenshotEntry",  //
+    json::field<&ScreenshotEntry::instance_id>("instanceId"),
+    json::field<&ScreenshotEntry::instance_name>("instanceName"), json::field<&ScreenshotEntry::filename>("filename"),
+    json::field<&ScreenshotEntry::modified>("modified"), json::field<&ScreenshotEntry::size>("size"),
+    json::field<&ScreenshotEntry::key>("key"));
+
+template <>
+constexpr auto json::fields<ScreenshotList> = json::record("ScreenshotList",  //
+                                                           json::field<&ScreenshotList::shots>("shots"),
+                                                           json::field<&ScreenshotList::unavailable>("unavailable"));
+
+VELMOR_JSON_RECORD(ScreenshotList);
+
+namespace {
+
+constexpr auto screenshots_folder = "screenshots";
+
+std::optional<os::ImageFormat> format_of(const Path& name) {
+  const auto extension = to_ascii_lower(name.extension().native());
+  if (extension == ".png") return os::ImageFormat::png;
+  if (extension == ".jpg" || extension == ".jpeg") return os::ImageFormat::jpeg;
+  if (extension == ".webp") return os::ImageFormat::webp;
+  return std::nullopt;
+}
+
+bool is_plain_name(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && !name.contains('/') && !name.contains('\0') &&
+         is_valid_utf8(name);
+}
+
+Result<> add_screenshots(const Instance& instance, std::vector<ScreenshotEntry>& shots) {
+  const auto folder = TRY(resolve_managed_path(instance.directory, screenshots_folder));
+  const auto entries = os::list_directory(folder);
+  if (!entries) return entries.error().is_not_found() ? Result<>() : fail(entries.error());
+
+  for (const auto& [name, type] : *entries) {
+    if (!is_plain_name(name) || !format_of(name)) continue;
+    const auto info = TRY(os::find_entry(folder / name));
+    if (!info || !info->is_file()) continue;
+    shots.push_back(
+        {instance.id, instance.name, name, unix_milliseconds(info->modified), info->size, to_base64_url(name)});
+  }
+  return {};
+}
+
+}  // namespace
+
+ScreenshotList list_screenshots(Launcher& launcher) {
+  ScreenshotList list;
+  for (const auto& instance : list_instances(launcher)) {
+    if (!add_screenshots(instance, list.shots)) list.unavailable.push_back(instance.name);
+  }
+  return list;
+}
+
+Result<ScreenshotFile> resolve_screenshot_file(Launcher& launcher, Uuid instance_id, std::string_view key) {
+  const auto instance = find_instance(launcher, instance_id);
+  if (!instance) return fail("Unknown instance");
+  const auto name = from_base64_url(key);
+  if (!name || !is_plain_name(*name)) return fail("Invalid screenshot name");
+  const auto format = format_of(*name);
+  if (!format) return fail("Unsupported screenshot format");
+
+  // Not a portable name: whatever was listed must open, and other programs put ":" in their times.
+  const auto path = instance->directory / screenshots_folder / *name;
+  TRY(reject_symlinked_path(path));
+  return ScreenshotFile{path, *format};
+}
+
+Result<> trash_screenshot(Launcher& launcher, Uuid instance_id, std::string key, std::uint64_t modified,
+                          std::uint64_t size) {
+  const auto file = TRY(resolve_screenshot_file(launcher, instance_id, key));
+  const auto info = TRY(os::find_entry(file.path));
+  if (!info) return {};
+  if (!info->is_file() || info->size != size || unix_milliseconds(info->modified) != modified) {
+    return fail("This screenshot has changed. Reopen it before deleting it.");
+  }
+  return os::move_to_trash(file.path).context("Couldn’t move the screenshot to the trash");
+}
+
+}  // namespace velmor

@@ -1,0 +1,93 @@
+import { existsSync, mkdirSync, readFileSync, symlinkSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+
+import type { ScreenshotList } from "../../apps/desktop/ui/src/bridge/types/launcher";
+import { createInstance, expect, test, waitFor, writeFiles } from "../rig";
+import { ProgramEnded } from "../rig/run";
+import { hosts } from "../stand-in";
+
+test("settings are saved with their defaults, and a bad value or file is refused", async ({ drive, sandbox }) => {
+  expect(await drive.call("launcher_settings")).toMatchObject({ memoryMode: "auto", minimizeOnLaunch: true });
+  const saved = await drive.call("save_launcher_settings", { settings: { cacheRetentionDays: null } });
+  expect(saved).toMatchObject({ memoryMode: "custom", cacheRetentionDays: null });
+  expect(await drive.failure("save_launcher_settings", { settings: { cacheRetentionDays: 15 } })).toBe(
+    "Choose a supported retention period",
+  );
+  expect(await drive.call("launcher_settings")).toEqual(saved);
+
+  const file = join(sandbox.dataDir, "launcher-settings.json");
+  const invalid = "Launcher settings are invalid; the original file was preserved";
+  writeFileSync(file, "{broken");
+  expect(await drive.failure("launcher_settings")).toContain(`${invalid}: `);
+  expect(await drive.failure("save_launcher_settings", { settings: {} })).toBe(invalid);
+  expect(readFileSync(file, "utf8")).toBe("{broken");
+});
+
+test("screenshots are listed, and only an unchanged one goes to the trash", async ({ drive, sandbox }) => {
+  const instance = await createInstance(drive, "Shots");
+  const linked = await createInstance(drive, "Linked");
+  await createInstance(drive, "Without");
+  const folder = join(instance.directory, "screenshots");
+  writeFiles(folder, { "a.PNG": "first", "b é.webp": "second", "c.gif": "", "folder.png/inner.png": "" });
+  writeFileSync(Buffer.concat([Buffer.from(`${folder}/`), Buffer.from([0xff]), Buffer.from(".png")]), "");
+  symlinkSync(join(folder, "a.PNG"), join(folder, "link.png"));
+  mkdirSync(linked.directory, { recursive: true });
+  symlinkSync(folder, join(linked.directory, "screenshots"));
+
+  const { shots, unavailable } = await drive.call<ScreenshotList>("screenshots");
+  const [first, second] = shots.toSorted((a, b) => a.size - b.size);
+  expect(unavailable).toEqual(["Linked"]);
+  expect(shots).toHaveLength(2);
+  expect(first).toMatchObject({ instanceName: "Shots", filename: "a.PNG", size: 5, key: "YS5QTkc" });
+
+  writeFiles(folder, { "b é.webp": "overwritten" });
+  expect(await drive.failure("delete_screenshot", second)).toContain("This screenshot has changed");
+  expect(existsSync(join(folder, "b é.webp"))).toBe(true);
+
+  await drive.call("delete_screenshot", first);
+  await drive.call("delete_screenshot", first);
+  expect(readFileSync(join(sandbox.trash, "a.PNG"), "utf8")).toBe("first");
+});
+
+test("one embed server gives a page for each video, and nothing else", async ({ drive }) => {
+  const [base, again] = await Promise.all([1, 2].map(() => drive.call<string>("youtube_player_base")));
+  expect(base).toMatch(/^http:\/\/127\.0\.0\.1:\d+\/youtube\/$/);
+  expect(again).toBe(base);
+
+  const page = await fetch(`${base}abc-DEF_123?end=95&other=x&start=30`);
+  expect(page.headers.get("content-security-policy")).toContain(`frame-src https://${hosts.video_embeds}/embed/;`);
+  expect(await page.text()).toContain(
+    `src="https://${hosts.video_embeds}/embed/abc-DEF_123?playsinline=1&amp;` +
+      `widget_referrer=https%3A%2F%2Fdar.uradorediviro.vezezide&amp;start=30&amp;end=95"`,
+  );
+
+  const statuses = {
+    "HEAD abc-DEF_123": 200,
+    "POST abc-DEF_123": 405,
+    "GET abc-DEF_12": 404,
+    "GET abc-DEF_12%22": 404,
+    "GET ../other": 404,
+    "GET abc-DEF_123?start=-1": 400,
+    "GET abc-DEF_123?start=1&start=2": 400,
+  };
+  for (const [request, status] of Object.entries(statuses)) {
+    const [method, path] = request.split(" ");
+    expect((await fetch(`${base}${path}`, { method })).status, request).toBe(status);
+  }
+});
+
+test("only https addresses are opened", async ({ drive }) => {
+  for (const url of ["http://example.test/", "file:///etc/passwd", "mailto:a@example.test"]) {
+    expect(await drive.failure("plugin:opener|open_url", { url })).toBe(`Not allowed to open url ${url}`);
+  }
+  await drive.call("plugin:opener|open_url", { url: "https://example.test/" });
+  await expect.poll(() => drive.stderr.match(/open url .*/g)).toEqual(["open url https://example.test/"]);
+});
+
+test("a termination signal ends the program while a call waits on a silent server", async ({ drive, standIn }) => {
+  standIn.faults.stall(hosts.game_metadata);
+  const waiting = drive.call("versions");
+  await waitFor(() => standIn.requests(hosts.game_metadata).length > 0, "the request");
+  expect(await drive.kill("SIGTERM")).toMatchObject({ code: 0 });
+  await expect(waiting).rejects.toBeInstanceOf(ProgramEnded);
+});
