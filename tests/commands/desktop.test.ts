@@ -85,9 +85,9 @@ test("only https addresses are opened", async ({ drive }) => {
 });
 
 test("a termination signal ends the program while a call waits on a silent server", async ({ drive, standIn }) => {
-  standIn.faults.stall(hosts.game_metadata);
-  const waiting = drive.call("versions");
-  await waitFor(() => standIn.requests(hosts.game_metadata).length > 0, "the request");
+  standIn.faults.stall(hosts.modrinth_api);
+  const waiting = drive.call("modrinth_categories");
+  await waitFor(() => standIn.requests(hosts.modrinth_api).length > 0, "the request");
   expect(await drive.kill("SIGTERM")).toMatchObject({ code: 0 });
   await expect(waiting).rejects.toBeInstanceOf(ProgramEnded);
 });

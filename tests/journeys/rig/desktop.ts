@@ -68,6 +68,21 @@ export class Desktop {
     return this.sandbox.run("xdotool", args.map(String));
   }
 
+  /** Types with the real keyboard into a window that automation cannot reach, such as a path into a file chooser. */
+  async typeInto(window: DesktopWindow, text: string): Promise<void> {
+    await this.xdotool("windowactivate", "--sync", window.id, "type", text);
+  }
+
+  /** Nothing tells when such a window is ready for a key, so the keys are pressed until it has closed. */
+  async pressUntilClosed(title: string, ...keys: string[]): Promise<void> {
+    const { id } = await this.waitForWindow(title);
+    await waitFor(async () => {
+      // This fails when the window closes meanwhile.
+      await this.xdotool("windowfocus", id, "key", ...keys).catch(() => {});
+      return !(await this.windows()).some((window) => window.id === id);
+    }, `${title} to close`);
+  }
+
   async screenshot(file: string): Promise<void> {
     mkdirSync(dirname(file), { recursive: true });
     await this.sandbox.run("import", ["-window", "root", resolve(file)]);

@@ -10,6 +10,7 @@ import type { Page } from "./page";
 export * from "../../rig";
 export type { App, Desktop, Page };
 export type { Locator } from "./locator";
+export { Tray } from "./tray";
 
 interface Fixtures {
   desktop: Desktop;

@@ -2,6 +2,7 @@
 import { mkdirSync, writeFileSync } from "node:fs";
 import { dirname } from "node:path";
 
+import type { DesktopShell } from "../../../apps/desktop/ui/src/bridge/shell";
 import { waitFor } from "../../rig/wait";
 import { Scope, type Locator } from "./locator";
 
@@ -13,6 +14,11 @@ export class Page extends Scope {
   /** Calls `work` in the page. It travels as text, so it can use its arguments and nothing else from outside. */
   evaluate<T, Args extends unknown[]>(work: (...args: Args) => T, ...args: Args): Promise<Awaited<T>> {
     return this.session().call(work, args);
+  }
+
+  /** Calls a command over this page's bridge, behind the page's back, and gives the whole answer. */
+  command(command: string, args: object = {}): Promise<{ ok?: unknown; error?: unknown }> {
+    return this.evaluate(callOverBridge, command, args);
   }
 
   /** Presses each chord in turn: "Enter", "Shift+Tab", "Control+a". */
@@ -51,4 +57,21 @@ export class Page extends Scope {
     mkdirSync(dirname(file), { recursive: true });
     writeFileSync(file, await this.session().get<string>("/screenshot"), "base64");
   }
+}
+
+/** In the page, which sets its own receiver again at each of its calls. */
+function callOverBridge(command: string, args: object): Promise<object> {
+  const shell = window.__VELMOR_SHELL__ as DesktopShell;
+  const id = crypto.randomUUID();
+  let pageReceiver = shell.onmessage;
+  return new Promise((resolve) => {
+    const receive = (text: string) => {
+      const { id: answered, ...answer } = JSON.parse(text);
+      if (answered !== id) return pageReceiver?.(text);
+      Object.defineProperty(shell, "onmessage", { value: pageReceiver, writable: true });
+      resolve(answer);
+    };
+    Object.defineProperty(shell, "onmessage", { get: () => receive, set: (receiver) => (pageReceiver = receiver) });
+    shell.post(JSON.stringify({ id, command, args }));
+  });
 }
