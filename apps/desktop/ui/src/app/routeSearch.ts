@@ -5,7 +5,7 @@ import { cleanSearch, type SearchRequest } from "../stores/catalogue/searchReque
 
 type Query = Record<string, unknown>;
 
-const INSTANCE_TABS = ["overview", "mods", "settings", "logs"] as const;
+export const INSTANCE_TABS = ["overview", "mods", "settings", "logs"] as const;
 const CONTENT_KINDS: readonly ContentKind[] = ["mod", "resourcepack", "datapack", "shader"];
 const PROJECT_ID = /^(cf:\d+|[\w-]+)$/;
 

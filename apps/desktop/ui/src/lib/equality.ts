@@ -1,8 +1,12 @@
 /** Keeping an object when nothing in it changed is what spares the screens a render. */
 
+export function sameJson(left: unknown, right: unknown): boolean {
+  return JSON.stringify(left) === JSON.stringify(right);
+}
+
 /** The held value when the new one says the same. */
 export function keepIfEqual<T>(held: T, next: T): T {
-  return JSON.stringify(held) === JSON.stringify(next) ? held : next;
+  return sameJson(held, next) ? held : next;
 }
 
 function isPlain(value: unknown): value is Record<string, unknown> {

@@ -12,12 +12,16 @@ function describe({ label, completed, total, unit }: RunProgress): string {
   return total ? `${done} of ${amount(total, unit)}` : done;
 }
 
+/** The attributes of a progress bar, which stays indeterminate without a total. */
+export function progressExtent(progress?: Pick<RunProgress, "completed" | "total"> | null) {
+  return progress?.total ? { value: Math.min(progress.completed, progress.total), max: progress.total } : {};
+}
+
 /** How far the download and check of an instance's files has come. */
 export function PreparationProgress({ progress }: { progress: RunProgress | null }) {
-  const extent = progress?.total ? { value: Math.min(progress.completed, progress.total), max: progress.total } : {};
   return (
     <div className="preparation-progress">
-      <progress aria-label={progress?.label ?? "Preparing Minecraft"} {...extent} />
+      <progress aria-label={progress?.label ?? "Preparing Minecraft"} {...progressExtent(progress)} />
       {progress && <span className="hint">{describe(progress)}</span>}
     </div>
   );

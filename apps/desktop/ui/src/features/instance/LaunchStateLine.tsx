@@ -1,0 +1,27 @@
+// What stands between the heading and the tabs while a launch is prepared or after something failed.
+import { Alert } from "../../components/Alert";
+import { useLauncher } from "../../stores";
+import { progressExtent } from "../activity/PreparationProgress";
+import { useInstancePage } from "./useInstanceEditor";
+
+export function LaunchStateLine() {
+  const { instance, action } = useInstancePage();
+  const { phase, progress, statusError } = useLauncher(({ statuses, statusError }) => ({
+    phase: statuses[instance.id]?.phase,
+    progress: statuses[instance.id]?.progress,
+    statusError,
+  }));
+  return (
+    <div className="instance-state">
+      {phase === "preparing" && (
+        <div className="instance-progress" role="status">
+          <span className="truncate">{progress?.label ?? "Preparing…"}</span>
+          <progress aria-label="Launch progress" {...progressExtent(progress)} />
+        </div>
+      )}
+      <Alert>{phase === "failed" && "Launch failed"}</Alert>
+      <Alert>{statusError && `Cannot read instance status: ${statusError}`}</Alert>
+      <Alert>{action.error}</Alert>
+    </div>
+  );
+}
