@@ -25,9 +25,11 @@ export function html(body: string): Reply {
   return text(body, 200, { "content-type": "text/html; charset=utf-8" });
 }
 
-/** A PNG file, which pages of any origin may read. */
+/** Of a PNG file, which pages of any origin may read. */
+export const IMAGE_HEADERS = { "content-type": "image/png", "access-control-allow-origin": "*" };
+
 export function image(file: Uint8Array): Reply {
-  return bytes(file, { "content-type": "image/png", "access-control-allow-origin": "*" });
+  return bytes(file, IMAGE_HEADERS);
 }
 
 export function json(value: unknown, code = 200, headers: Headers = {}): Reply {

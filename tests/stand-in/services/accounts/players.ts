@@ -1,5 +1,5 @@
 /** The invented players, whom all the account services know, and the host that serves their textures. */
-import { hosts, sha256, type Router } from "../..";
+import { hosts, IMAGE_HEADERS, sha256, type Router } from "../..";
 import { drawCape, drawSkin, type Look } from "./artwork";
 
 export type SkinModel = "classic" | "slim";
@@ -100,7 +100,6 @@ export class Players {
 
   /** Puts an image on the texture host, and returns its address. */
   publish(image: Uint8Array): string {
-    const headers = { "content-type": "image/png", "access-control-allow-origin": "*" };
-    return this.routes.file(`http://${hosts.game_textures}/texture/${sha256(image)}`, image, headers);
+    return this.routes.file(`http://${hosts.game_textures}/texture/${sha256(image)}`, image, IMAGE_HEADERS);
   }
 }

@@ -91,7 +91,7 @@ export interface ProjectDetails {
   wiki_url: string | null;
   issues_url: string | null;
   discord_url: string | null;
-  donation_urls: { platform: string; url: string }[];
+  donation_urls: { platform: string; url: string }[] | null;
   license: { id: string; url: string | null } | null;
   body: string;
   gallery: GalleryImage[];
