@@ -45,12 +45,13 @@ Result<> install_asset(const NetClient& client, const Assets& assets, std::span<
   return {};
 }
 
-std::function<std::string()> progress_label(const NetClient& client) {
-  const auto reused = [&client] { return client.local_cache ? client.local_cache->files_reused() : 0; };
-  return [reused, at_start = reused()]() -> std::string {
-    const auto count = reused() - at_start;
-    return count == 0 ? "Game assets" : fmt::format("Game assets · {} files reused from Minecraft", count);
+FileBatch asset_batch(std::size_t count, std::shared_ptr<LocalCache> official) {
+  const auto reused_before = official ? official->files_reused() : 0;
+  const auto label = [official, reused_before](std::size_t done) -> std::string {
+    if (!official || done == 0) return "Game assets";
+    return fmt::format("Game assets · {} files reused from Minecraft", official->files_reused() - reused_before);
   };
+  return {count, label};
 }
 
 }  // namespace
@@ -72,9 +73,10 @@ Result<Assets> install_assets(const NetClient& client, const Path& cache, const 
   if (json::as_boolean(at(index, "map_to_resources")) == true) copy_folders.push_back(instance.directory / "resources");
 
   client.status(fmt::format("Verifying {} game assets", objects->size()));
+  const auto batch = asset_batch(objects->size(), client.local_cache);
   auto quiet = client;
   quiet.status = [](std::string_view) {};
-  TRY(run_file_workers(quiet, {objects->size(), progress_label(client)}, [&](const auto& worker, std::size_t number) {
+  TRY(run_file_workers(quiet, batch, [&](const auto& worker, std::size_t number) {
     const auto& object = objects->begin()[number];
     return install_asset(worker, assets, copy_folders, object.key(), object.value());
   }));

@@ -13,7 +13,7 @@ constexpr std::size_t files_per_report = 25;
 
 Result<> run_file_workers(const NetClient& client, const FileBatch& batch,
                           const std::function<Result<>(const NetClient&, std::size_t index)>& install) {
-  const auto report_count = [&](std::size_t done) { client.progress({batch.label(), done, batch.count, "files"}); };
+  const auto report_count = [&](std::size_t done) { client.progress({batch.label(done), done, batch.count, "files"}); };
   report_count(0);
 
   auto worker_client = client;

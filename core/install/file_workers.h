@@ -9,7 +9,7 @@ namespace velmor {
 struct FileBatch {
   std::size_t count;
   /// Asked for each report.
-  std::function<std::string()> label;
+  std::function<std::string(std::size_t done)> label;
 };
 
 /// Calls `install` for each index, with a copy of the client that reports no bytes.

@@ -131,7 +131,7 @@ Result<Libraries> resolve_libraries(const NetClient& client, const Path& cache, 
   Selection selection(cache);
   for (const auto& library : *listed) TRY(selection.add(library, platform));
 
-  const FileBatch batch{selection.files.size(), [] { return "Game libraries"; }};
+  const FileBatch batch{selection.files.size(), [](std::size_t) { return "Game libraries"; }};
   TRY(run_file_workers(client, batch, [&](const NetClient& worker, std::size_t index) {
     const auto& file = selection.files[index];
     return file.install(worker, file.path);

@@ -15,7 +15,7 @@ import {
 import { hosts, sample, sampleJson, type StandIn } from "../stand-in";
 import { GAME_READY } from "../stand-in/game";
 import { serveFromMaven, serveLibraries } from "../stand-in/game/artifacts";
-import { mavenPath, type LoaderProfile, type Profile } from "../stand-in/game/profiles";
+import { inventProfile, mavenPath, type LoaderProfile, type Profile } from "../stand-in/game/profiles";
 import { embeddedInstaller, universalInstaller } from "../stand-in/loaders/installers";
 import { BREAK_INSTALLER, LOADER_STARTED, loaderJar } from "../stand-in/loaders/programs";
 import { GameFiles } from "../stand-in/services";
@@ -40,6 +40,15 @@ test.for<[string, ModLoaderKind, string, string, string]>([
   expect(output).toMatch(new RegExp(`${LOADER_STARTED}.*/${jar}`));
   expect(output).toContain(GAME_READY);
   expect(classPath(plan).filter((path) => path.includes("/asm-"))).toHaveLength(1);
+});
+
+test("a loader's arguments leave a legacy version its class path", async ({ drive, sandbox, standIn }) => {
+  standIn.service(GameFiles).publish({ ...inventProfile("1.12.2"), id: "1.14" });
+  const plan = await prepare(
+    drive,
+    await instanceOf(drive, "1.14", { loader: { kind: "fabric", version: "0.16.10" } }),
+  );
+  expect(await runPlan(sandbox, plan)).toContain(GAME_READY);
 });
 
 test("a finished install is not repeated until one of its files is damaged", async ({ drive, sandbox, standIn }) => {

@@ -1,0 +1,56 @@
+/** A version as large as a real one: 4,000 assets and 100 libraries, with the spread of sizes that real ones have. */
+import { hosts, seededBytes, sha1, zip, type StandIn } from "../../tests/stand-in";
+import { gameJar } from "../../tests/stand-in/game";
+import { inventProfile, library, type Artifact } from "../../tests/stand-in/game/profiles";
+import { GameFiles } from "../../tests/stand-in/services";
+
+export const FULL_GAME = "1.21.1";
+
+const KIB = 1024;
+/** How many files, and of what size: mostly short sounds, some languages, and a few pieces of music. */
+const ASSET_SIZES = [
+  [1500, 8 * KIB],
+  [1800, 20 * KIB],
+  [500, 80 * KIB],
+  [150, 450 * KIB],
+  [50, 5000 * KIB],
+] as const;
+const LIBRARY_SIZES = [
+  [60, 60 * KIB],
+  [30, 600 * KIB],
+  [8, 2500 * KIB],
+  [2, 18000 * KIB],
+] as const;
+const CLIENT_SIZE = 25000 * KIB;
+
+/** Returns each large file's address and its path below the launcher's cache folder. */
+export function publishFullGame(standIn: StandIn): { url: string; path: string }[] {
+  const bodies = (kind: string, sizes: readonly (readonly [number, number])[]) =>
+    sizes
+      .flatMap(([count, size]) => Array<number>(count).fill(size))
+      .map((size, index) => seededBytes(`${kind} ${index}`, size));
+  const stored = (content: Buffer) => ({ filler: { content, stored: true } });
+
+  // In the order of their digests, which mixes large and small.
+  const assets = bodies("asset", ASSET_SIZES)
+    .map((body) => [sha1(body), body] as const)
+    .sort(([a], [b]) => a.localeCompare(b));
+  const jars = bodies("library", LIBRARY_SIZES).map((body) => zip(stored(body)));
+  const libraries = jars.map((_, index) => library(`org.example.group${index % 20}:library${index}:1.0`));
+  const artifacts = libraries.map(({ downloads }) => downloads?.artifact as Artifact);
+
+  const profile = { ...inventProfile(FULL_GAME), libraries };
+  standIn.service(GameFiles).publish(profile, {
+    assets: Object.fromEntries(assets.map(([, body], index) => [`minecraft/sounds/sound${index}.ogg`, body])),
+    libraries: (path) => jars[artifacts.findIndex((artifact) => artifact.path === path)],
+    client: gameJar(FULL_GAME, undefined, stored(seededBytes("client", CLIENT_SIZE))),
+  });
+
+  return [
+    { url: profile.downloads.client.url, path: `versions/${FULL_GAME}/${FULL_GAME}.jar` },
+    ...artifacts.map(({ url, path }) => ({ url, path: `libraries/${path}` })),
+    ...assets
+      .map(([hash]) => `${hash.slice(0, 2)}/${hash}`)
+      .map((name) => ({ url: `https://${hosts.game_assets}/${name}`, path: `assets/objects/${name}` })),
+  ];
+}
