@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "content/install/launch_check.h"
 #include "files/flush_batch.h"
 #include "game/process_host.h"
 #include "install/java/check_cache.h"
@@ -50,8 +51,11 @@ InstallServices install_services(Launcher& launcher, Uuid id, std::shared_ptr<Ve
   return {std::move(client), launcher.data_directory, *launcher.java_checks, log};
 }
 
-Result<LaunchPlan> install(const InstallServices& services, const Instance& instance, const Destination& destination) {
-  services.client.status("Resolving game and loader metadata");
+Result<LaunchPlan> install(Launcher& launcher, const InstallServices& services, const Instance& instance,
+                           const Destination& destination) {
+  const auto& client = services.client;
+  TRY(verify_instance_content_for_launch(instance, *client.verification, client, *launcher.content_downloads));
+  client.status("Resolving game and loader metadata");
   return instance_launch_prepare(services, instance, destination);
 }
 
@@ -60,7 +64,7 @@ Result<LaunchPlan> install_and_remember(Launcher& launcher, const Instance& inst
                                         Verify depth) {
   const auto verification = TRY(load_verification_cache(*launcher.verification, depth));
   const auto services = install_services(launcher, instance.id, verification);
-  auto plan = install(services, instance, destination);
+  auto plan = install(launcher, services, instance, destination);
 
   auto saved = services.client.flush_batch->finish(launcher.data_directory);
   if (saved) saved = verification->save();
