@@ -7,7 +7,7 @@ import { createInstance } from "../tests/rig/instances";
 import { benchmark, timed } from "./rig";
 
 const MODS = 500;
-/** Prints microseconds. A shell takes the time, since starting a program from Node costs more than the listing. */
+/** Prints microseconds. A shell takes the time, so that what Node needs to start a program stays out of the floor. */
 const TIMED_LS = 'start=${EPOCHREALTIME/./}; ls -l "$0" > /dev/null; echo $((${EPOCHREALTIME/./} - start))';
 
 await benchmark(async ({ drive, sandbox }) => {
