@@ -44,7 +44,7 @@ export async function linkToPack(drive: Drive, instance: Instance, paths: string
   writeFiles(instance.directory, { ".velmor-pack-base.json": JSON.stringify(paths) });
 }
 
-export function release(project: string, filename: string, bytes: Buffer, requires: string[] = []) {
+function release(project: string, filename: string, bytes: Buffer, requires: string[]) {
   const url = `https://${hosts.modrinth_cdn}/data/${project}/versions/${project}1/${filename}`;
   return {
     id: `${project}1`,
