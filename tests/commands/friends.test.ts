@@ -1,4 +1,4 @@
-import { describe, expect, signIn, test, waitFor, type Drive } from "../rig";
+import { createInstance, describe, expect, signIn, test, waitFor, type Drive } from "../rig";
 import { hosts, json, type Request, type StandIn } from "../stand-in";
 import { Backend, Players } from "../stand-in/services/accounts";
 import type { PlayerName } from "../stand-in/services/accounts/players";
@@ -115,4 +115,19 @@ describe("a backend session", () => {
     await standIn.waitForRequest(({ method }) => method === "DELETE");
     expect(standIn.requests(`${API}/presence`)).toEqual([]);
   });
+});
+
+test("an account is reported as playing for as long as its game runs, selected or not", async ({ drive, standIn }) => {
+  const { presence } = standIn.service(Backend);
+  const aspen = await goOnline(drive, standIn, "Aspen_Vale");
+  expect(presence.get(aspen)).toBeNull();
+
+  const { id } = await createInstance(drive);
+  await drive.call("prepare", { id, launch: true });
+  await waitFor(() => presence.get(aspen));
+  await goOnline(drive, standIn, "JuniperFox");
+  expect(presence.get(aspen)).toEqual({ modpack: null });
+
+  await drive.call("stop", { id });
+  await waitFor(() => !presence.has(aspen));
 });
