@@ -1,0 +1,173 @@
+import { readdirSync, readFileSync, statSync } from "node:fs";
+import { join, relative } from "node:path";
+
+import type {
+  LiveLogPage,
+  LogMessage,
+  RecentPlay,
+  RunPhase,
+  RunStatus,
+} from "../../apps/desktop/ui/src/bridge/types/game";
+import type { Instance } from "../../apps/desktop/ui/src/bridge/types/instances";
+import { createInstance, describe, expect, filesContaining, signIn, test, waitFor, type Drive } from "../rig";
+import { hosts } from "../stand-in";
+import { GAME_READY, gameReport, scriptGame, type GameScript } from "../stand-in/game";
+import { GameServices } from "../stand-in/services/accounts";
+
+interface LaunchEvent {
+  id: string;
+  status: RunStatus;
+}
+
+const FILE_HOSTS = [hosts.game_metadata, hosts.game_libraries, hosts.game_assets, hosts.java_runtimes];
+
+/** Plays `script` in a new instance; resolves once the game runs. */
+async function launch(drive: Drive, script: GameScript = {}, instance?: Instance): Promise<Instance> {
+  const chosen = instance ?? (await createInstance(drive));
+  scriptGame(chosen.directory, script);
+  await drive.call("prepare", { id: chosen.id, launch: true });
+  return chosen;
+}
+
+const status = (drive: Drive, { id }: Instance) => drive.call<RunStatus>("status", { id });
+
+/** The phases that one run of `instance` went through, each once. */
+function phasesOf(drive: Drive, { id }: Instance, session: number): RunPhase[] {
+  const phases = drive
+    .events<LaunchEvent>("launcher-status")
+    .filter((event) => event.id === id && event.status.log_session === session)
+    .map(({ status }) => status.phase);
+  return phases.filter((phase, index) => phase !== phases[index - 1]);
+}
+
+async function finalStatus(drive: Drive, instance: Instance): Promise<RunStatus> {
+  const { status } = await drive.waitForEvent<LaunchEvent>(
+    "launcher-status",
+    (event) => event.id === instance.id && ["stopped", "exited", "failed"].includes(event.status.phase),
+  );
+  return status;
+}
+
+/** Reads the live log as the page does, from the start, until `done` holds of what was read. */
+async function readLiveLog(drive: Drive, { id }: Instance, done: (lines: string[]) => boolean): Promise<string[]> {
+  let session = 0;
+  let next = 0;
+  const lines: string[] = [];
+  await waitFor(async () => {
+    const page = await drive.call<LiveLogPage>("live_log_page", { id, session, offset: next });
+    if (page.session !== session) lines.length = 0;
+    ({ session, next } = page);
+    lines.push(...page.messages.map(({ text }: LogMessage) => text));
+    return next === page.total && done(lines);
+  }, "the live log");
+  return lines;
+}
+
+const hasLine = (text: string) => (lines: string[]) => lines.some((line) => line.includes(text));
+
+describe("a game", () => {
+  test("runs with a live log until it is stopped, and its play is recorded", async ({ drive, standIn, sandbox }) => {
+    await signIn(drive, standIn);
+    const instance = await launch(drive, { leakToken: true });
+    const lines = await readLiveLog(drive, instance, hasLine(GAME_READY));
+
+    // The game prints log events, which the log shows as the game's own lines.
+    expect(lines).toContainEqual(expect.stringMatching(/^\[\d\d:\d\d:\d\d\] \[Render thread\/WARN\]: Missing sound/));
+    expect(lines.join("\n")).not.toContain("log4j:Event");
+    expect(lines).toContainEqual(expect.stringMatching(/^Minecraft process started \(\d+ ms queued, \d+ ms in native/));
+    expect(lines).toContainEqual(expect.stringMatching(/Using <redacted-token>$/));
+
+    // The game got its token, and nobody else: not the command line, the launcher's files or its log.
+    const { args } = await gameReport(instance.directory);
+    const token = args[args.indexOf("--accessToken") + 1] ?? "";
+    expect(standIn.service(GameServices).accessTokens.issued).toContain(token);
+    const { pid } = await status(drive, instance);
+    expect(readFileSync(`/proc/${pid}/cmdline`, "latin1")).not.toContain(token);
+    const launcherFiles = filesContaining(sandbox.dataDir, token).filter((path) =>
+      relative(instance.directory, join(sandbox.dataDir, path)).startsWith(".."),
+    );
+    expect(launcherFiles).toEqual([]);
+    expect(JSON.stringify(await status(drive, instance)) + drive.stderr).not.toContain(token);
+
+    await drive.call("stop", { id: instance.id });
+    const end = await finalStatus(drive, instance);
+    expect(end).toMatchObject({ phase: "stopped", pid: null, has_played: true });
+    expect(phasesOf(drive, instance, end.log_session)).toEqual([
+      "preparing",
+      "starting",
+      "running",
+      "stopping",
+      "stopped",
+    ]);
+    expect(await drive.failure("stop", { id: instance.id })).toBe("Instance is not running");
+
+    const plays = await drive.call<RecentPlay[]>("recent_plays");
+    expect(plays).toMatchObject([{ kind: "singleplayer", instance_id: instance.id, target: "New World" }]);
+    const lastPlayed = await drive.call<Record<string, number>>("instance_last_played");
+    expect(lastPlayed[instance.id]).toBeGreaterThan(Date.now() - 600_000);
+  });
+
+  test.for<[string, GameScript, Partial<RunStatus>]>([
+    ["a crash", { then: "crash" }, { phase: "failed", exit_code: 255 }],
+    ["an instant exit", { exitAtOnce: 0 }, { phase: "exited", exit_code: 0 }],
+    ["an instant failure", { exitAtOnce: 3 }, { phase: "failed", exit_code: 3 }],
+  ])("ends in its final phase after %s", async ([, script, expected], { drive, standIn }) => {
+    await signIn(drive, standIn);
+    const instance = await launch(drive, script);
+    const end = await finalStatus(drive, instance);
+    expect(end).toMatchObject({ ...expected, pid: null });
+
+    // A stop that comes too late changes nothing, and the instance can be played again.
+    expect(await drive.failure("stop", { id: instance.id })).toMatch(
+      /^(Instance is not running|Game has already exited)$/,
+    );
+    expect(await status(drive, instance)).toMatchObject({ phase: expected.phase, revision: end.revision });
+    drive.clearRecord();
+    await launch(drive, { exitAtOnce: 0 }, instance);
+    expect(await finalStatus(drive, instance)).toMatchObject({ log_session: end.log_session + 1 });
+  });
+
+  test("that ignores the request to end is still stopped", async ({ drive, standIn }) => {
+    await signIn(drive, standIn);
+    const instance = await launch(drive, { then: "hang" });
+    await readLiveLog(drive, instance, hasLine(GAME_READY));
+    await drive.call("stop", { id: instance.id });
+    expect(await status(drive, instance)).toMatchObject({ phase: "stopping" });
+    expect(await finalStatus(drive, instance)).toMatchObject({ phase: "stopped", pid: null });
+    const marker = /^normal_stop_pid\d+\.tmp$/;
+    expect(readdirSync(join(instance.directory, "local/crash_assistant"))).toContainEqual(
+      expect.stringMatching(marker),
+    );
+  });
+
+  test("starts again from what is in place, with no file service and no Java probe", async ({
+    drive,
+    standIn,
+    sandbox,
+  }) => {
+    await signIn(drive, standIn);
+    const instance = await launch(drive, { exitAtOnce: 0 });
+    await finalStatus(drive, instance);
+    // A probe's result is written down, so one that ran would have touched the file.
+    const checks = join(sandbox.dataDir, "runtimes/java-checks-v1.json");
+    const probed = () => ({ text: readFileSync(checks, "utf8"), time: statSync(checks).mtimeMs });
+    const before = probed();
+
+    drive.clearRecord();
+    standIn.clearRecord();
+    await launch(drive, { exitAtOnce: 0 }, instance);
+    await finalStatus(drive, instance);
+    expect(standIn.requests(({ host }) => FILE_HOSTS.includes(host))).toEqual([]);
+    expect(probed()).toEqual(before);
+  });
+
+  test("floods its log, and every line is paged once and in order", async ({ drive, standIn }) => {
+    const flood = 30_000;
+    await signIn(drive, standIn);
+    const instance = await launch(drive, { flood });
+    const lines = await readLiveLog(drive, instance, hasLine(GAME_READY));
+    const flooded = lines.flatMap((line) => /Flood line (\d+)$/.exec(line)?.[1] ?? []).map(Number);
+    expect(flooded).toEqual(Array.from({ length: flood }, (_, index) => index));
+    expect((await status(drive, instance)).logs).toHaveLength(500);
+  });
+});
