@@ -1,4 +1,4 @@
-import { readdirSync, readFileSync, statSync } from "node:fs";
+import { readdirSync, readFileSync, rmSync, statSync } from "node:fs";
 import { join, relative } from "node:path";
 
 import type {
@@ -105,6 +105,30 @@ describe("a game", () => {
     expect(plays).toMatchObject([{ kind: "singleplayer", instance_id: instance.id, target: "New World" }]);
     const lastPlayed = await drive.call<Record<string, number>>("instance_last_played");
     expect(lastPlayed[instance.id]).toBeGreaterThan(Date.now() - 600_000);
+  });
+
+  test("starts into a recent world, and tells how long the click took", async ({ drive, standIn }) => {
+    await signIn(drive, standIn);
+    const instance = await launch(drive, { then: "quit", world: "Island" });
+    await finalStatus(drive, instance);
+    const [island] = await drive.call<RecentPlay[]>("recent_plays");
+
+    const other = await createInstance(drive, "Other");
+    const refusal = "This recent destination no longer belongs to the selected instance/version";
+    expect(await drive.failure("prepare", { id: other.id, launch: true, recent: island?.id })).toBe(refusal);
+    expect(await status(drive, other)).toMatchObject({ phase: "idle" });
+
+    drive.clearRecord();
+    rmSync(join(instance.directory, "stand-in/reported"));
+    const args = { id: instance.id, launch: true, recent: island?.id, clickedAt: Date.now() - 1500 };
+    await drive.call("prepare", args);
+    const report = await gameReport(instance.directory);
+    expect(report.args.join(" ")).toContain("--quickPlaySingleplayer Island");
+    const lines = await readLiveLog(drive, instance, hasLine("Minecraft process started"));
+    expect(lines).toContainEqual(
+      expect.stringMatching(/^Minecraft process started \(1[5-9]\d\d ms from Play to request, \d+ ms queued, /),
+    );
+    await finalStatus(drive, instance);
   });
 
   test.for<[string, GameScript, Partial<RunStatus>]>([
