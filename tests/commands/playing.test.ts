@@ -107,6 +107,15 @@ describe("a game", () => {
     expect(lastPlayed[instance.id]).toBeGreaterThan(Date.now() - 600_000);
   });
 
+  test("needs an account, and a launch that fails says nothing of a start", async ({ drive }) => {
+    const instance = await createInstance(drive);
+    const refusal = "Sign in before launching Minecraft";
+    expect(await drive.failure("prepare", { id: instance.id, launch: true })).toBe(refusal);
+    const { phase, message, logs } = await status(drive, instance);
+    expect({ phase, message }).toEqual({ phase: "failed", message: refusal });
+    expect(logs.map(({ text }) => text)).not.toContainEqual(expect.stringContaining("Minecraft process started"));
+  });
+
   test("starts into a recent world, and tells how long the click took", async ({ drive, standIn }) => {
     await signIn(drive, standIn);
     const instance = await launch(drive, { then: "quit", world: "Island" });
