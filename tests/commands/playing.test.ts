@@ -109,6 +109,12 @@ describe("a game", () => {
 
   test("needs an account, and a launch that fails says nothing of a start", async ({ drive }) => {
     const instance = await createInstance(drive);
+    for (const clickedAt of [-5, 1.5]) {
+      const failure = await drive.failure("prepare", { id: instance.id, launch: true, clickedAt });
+      expect(failure).toMatch(/^invalid args `clickedAt` for command `prepare`: /);
+    }
+    expect(await status(drive, instance)).toMatchObject({ phase: "idle", revision: 0 });
+
     const refusal = "Sign in before launching Minecraft";
     expect(await drive.failure("prepare", { id: instance.id, launch: true })).toBe(refusal);
     const { phase, message, logs } = await status(drive, instance);
