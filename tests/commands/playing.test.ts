@@ -13,6 +13,7 @@ import { createInstance, describe, expect, filesContaining, signIn, test, waitFo
 import { hosts } from "../stand-in";
 import { GAME_READY, gameReport, scriptGame, type GameScript } from "../stand-in/game";
 import { GameServices } from "../stand-in/services/accounts";
+import { Paste } from "../stand-in/services/paste";
 
 interface LaunchEvent {
   id: string;
@@ -89,6 +90,13 @@ describe("a game", () => {
     expect(launcherFiles).toEqual([]);
     expect(JSON.stringify(await status(drive, instance)) + drive.stderr).not.toContain(token);
 
+    // What goes to the public paste service is what the page showed.
+    const { log_session } = await status(drive, instance);
+    await drive.call("share_log", { id: instance.id, source: { live: { session: log_session } } });
+    const [shared] = standIn.service(Paste).logs;
+    expect(shared?.content.split("\n")).toEqual(await readLiveLog(drive, instance, () => true));
+    expect(shared?.content).not.toContain(token);
+
     await drive.call("stop", { id: instance.id });
     const end = await finalStatus(drive, instance);
     expect(end).toMatchObject({ phase: "stopped", pid: null, has_played: true });
@@ -127,6 +135,7 @@ describe("a game", () => {
     const instance = await launch(drive, { then: "quit", world: "Island" });
     await finalStatus(drive, instance);
     const [island] = await drive.call<RecentPlay[]>("recent_plays");
+    const { log_session } = await status(drive, instance);
 
     const other = await createInstance(drive, "Other");
     const refusal = "This recent destination no longer belongs to the selected instance/version";
@@ -144,6 +153,9 @@ describe("a game", () => {
       expect.stringMatching(/^Minecraft process started \(1[5-9]\d\d ms from Play to request, \d+ ms queued, /),
     );
     await finalStatus(drive, instance);
+
+    const source = { live: { session: log_session } };
+    expect(await drive.failure("share_log", { id: instance.id, source })).toBe("The live log session has changed");
   });
 
   test.for<[string, GameScript, Partial<RunStatus>]>([
