@@ -22,7 +22,7 @@ interface LaunchEvent {
 
 const FILE_HOSTS = [hosts.game_metadata, hosts.game_libraries, hosts.game_assets, hosts.java_runtimes];
 
-/** Plays `script` in a new instance; resolves once the game runs. */
+/** Plays `script` in `instance`, or in a new one; resolves once the game runs. */
 async function launch(drive: Drive, script: GameScript = {}, instance?: Instance): Promise<Instance> {
   const chosen = instance ?? (await createInstance(drive));
   scriptGame(chosen.directory, script);
