@@ -215,6 +215,10 @@ describe("switching", () => {
 
     standIn.service(Microsoft).revoke(aspen);
     expect(await drive.failure("select_account", { uuid: aspen.uuid })).toMatchObject({ kind: "sign_in_required" });
+    expect(await accountState(drive)).toMatchObject({
+      account: { name: juniper.name },
+      profile: { name: juniper.name },
+    });
     expect(await drive.failure("select_account", { uuid: cobalt.uuid.toUpperCase() })).toEqual(
       other("Account is no longer available; add it again"),
     );

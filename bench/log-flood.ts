@@ -1,0 +1,59 @@
+/**
+ * A game that floods its log with 500,000 lines while the log is paged, against the same game writing them to a file.
+ */
+import { join } from "node:path";
+
+import type { LaunchPlan, LiveLogPage, RunStatus } from "../apps/desktop/ui/src/bridge/types/game";
+import { signIn } from "../tests/rig/sign-in";
+import { instanceOf, prepare } from "../tests/rig/installing";
+import { scriptGame } from "../tests/stand-in/game";
+import { benchmark, memory, timed } from "./rig";
+
+const LINES = 500_000;
+/** Prints microseconds, as the launcher's figure does not include what Node needs to start a program. */
+const TIMED_GAME = 'start=${EPOCHREALTIME/./}; cd "$1" && "${@:2}" > "$0"; echo $((${EPOCHREALTIME/./} - start))';
+
+await benchmark(async ({ drive, standIn, sandbox }) => {
+  await signIn(drive, standIn);
+  const instance = await instanceOf(drive, "1.21.1");
+  const plan: LaunchPlan = await prepare(drive, instance);
+  scriptGame(instance.directory, { flood: LINES, then: "quit" });
+
+  let growth = 0;
+  /** Pages the way the page does, until the game has ended and every line has been read. */
+  const readAll = async (before: number) => {
+    let [session, next, read] = [0, 0, 0];
+    for (let ended = false; ;) {
+      const page = await drive.call<LiveLogPage>("live_log_page", { id: instance.id, session, offset: next });
+      if (page.session !== session) read = 0;
+      ({ session, next } = page);
+      read += page.messages.length;
+      growth = Math.max(growth, memory.resident(drive.pid) - before);
+      if (ended && next === page.total) return read;
+      if (page.messages.length === 0) {
+        ended = (await drive.call<RunStatus>("status", { id: instance.id })).pid === null;
+      }
+    }
+  };
+
+  return {
+    target: 2,
+    rounds: 3,
+    launcher: async () => {
+      const before = memory.resident(drive.pid);
+      let read = 0;
+      const time = await timed(async () => {
+        await drive.call("prepare", { id: instance.id, launch: true });
+        read = await readAll(before);
+      });
+      if (read < LINES) throw new Error(`Only ${read} lines were paged`);
+      return time;
+    },
+    floor: async () => {
+      const output = join(sandbox.root, "flood.log");
+      const args = [output, plan.directory, plan.java.path, ...plan.args];
+      return Number(await sandbox.run("bash", ["-c", TIMED_GAME, ...args])) / 1000;
+    },
+    remark: () => `the launcher grew by at most ${growth.toFixed(0)} MB, target 50`,
+  };
+});
