@@ -41,6 +41,8 @@ std::string clash_key(std::string_view name) { return content_manifest_path(Cont
 
 Result<bool> is_present(const Path& path) { return TRY(os::find_entry(path)).has_value(); }
 
+constexpr std::string_view update_folder_prefix = ".velmor-mod-update-";
+
 Path staged_path(const Path& folder, std::string_view side, std::size_t position) {
   return folder / fmt::format("{}-{}", side, position);
 }
@@ -52,7 +54,8 @@ struct UpdateFolders {
 
   static Result<UpdateFolders> of(const Journal& journal, const Instance& instance) {
     auto mods = TRY(resolve_managed_path(instance.directory, folder_name(ContentKind::mod)));
-    auto update = TRY(resolve_managed_path(instance.directory, fmt::format(".velmor-mod-update-{}", journal.token)));
+    auto update =
+        TRY(resolve_managed_path(instance.directory, fmt::format("{}{}", update_folder_prefix, journal.token)));
     return UpdateFolders{std::move(mods), std::move(update)};
   }
 };
@@ -256,12 +259,16 @@ Result<std::vector<std::string>> apply_mod_update_plan(const Path& data_director
   return std::move(staging.names);
 }
 
-Result<> recover_mod_updates(const InstanceLibrary& library) {
+namespace {
+
+Result<> settle_journals(const InstanceLibrary& library) {
   const auto& root = library.root();
   const auto folder = TRY(resolve_managed_path(root, mod_update_journals_folder));
   if (!TRY(is_present(folder))) return {};
 
   for (const auto& entry : TRY(os::list_directory(folder))) {
+    // A journal whose write was cut short; no update relied on it, as none starts before its journal is in place.
+    if (entry.name.starts_with(".tmp")) TRY(os::remove_tree(folder / entry.name));
     if (!is_valid_utf8(entry.name) || !entry.name.ends_with(".json")) continue;
     const auto id = Uuid::parse(without_suffix(entry.name, ".json"));
     // Only the name this launcher writes, so that the journal read is the one listed.
@@ -283,6 +290,26 @@ Result<> recover_mod_updates(const InstanceLibrary& library) {
     if (finish) finish = TRY(hash_file_sha512(manifest)) == journal.manifest_hash;
     TRY(swap_mod_update_files(journal, journal_path, root, *instance, finish));
   }
+  return {};
+}
+
+/// An update stopped before its journal was written leaves its staged files and nothing else. Once every journal is
+/// settled, no other folder of that name is left. It is only litter: what cannot go now goes at the next start.
+void remove_unjournaled_update_folders(const InstanceLibrary& library) {
+  for (const auto& instance : library.instances()) {
+    const auto entries = os::list_directory(instance.directory);
+    if (!entries) continue;
+    for (const auto& entry : *entries) {
+      if (entry.name.starts_with(update_folder_prefix)) os::remove_tree(instance.directory / entry.name).ignore();
+    }
+  }
+}
+
+}  // namespace
+
+Result<> recover_mod_updates(const InstanceLibrary& library) {
+  TRY(settle_journals(library));
+  remove_unjournaled_update_folders(library);
   return {};
 }
 

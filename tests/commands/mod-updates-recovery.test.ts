@@ -1,0 +1,145 @@
+import { existsSync, readdirSync, readFileSync } from "node:fs";
+import { rm } from "node:fs/promises";
+import { join } from "node:path";
+
+import type { Instance } from "../../apps/desktop/ui/src/bridge/types/instances";
+import {
+  createInstance,
+  expect,
+  interrupt,
+  listFiles,
+  readJson,
+  snapshot,
+  sweep,
+  test,
+  writeFiles,
+  type Drive,
+} from "../rig";
+import { MANIFEST, placeContent } from "../rig/content";
+import { sha1, sha512, type StandIn } from "../stand-in";
+import { Catalogue } from "../stand-in/catalogue";
+
+const JOURNAL_REFUSAL = "Restart the launcher to recover the previous mod update";
+
+async function fabricInstance(drive: Drive): Promise<Instance> {
+  const instance = await createInstance(drive);
+  const loader = { kind: "fabric", version: "0.16.9" };
+  return drive.call<Instance>("save_instance", { instance: { ...instance, loader } });
+}
+
+/**
+ * Two mods about to be updated: one whose new release keeps the file name, and a disabled one. Gives the call that
+ * updates both, and the mods folder and manifest as they must be before and after it.
+ */
+async function pendingUpdate(drive: Drive, standIn: StandIn) {
+  const catalogue = standIn.service(Catalogue);
+  const same = catalogue.add("same", { fileName: "same.jar" });
+  const off = catalogue.add("off", { fileName: "off-1.jar" });
+  const instance = await fabricInstance(drive);
+  const { id } = instance;
+  for (const release of [same, off]) await drive.call("install_modrinth_mod", { id, version: release.modrinth.id });
+  await drive.call("change_mod", { id, filename: "off-1.jar", action: "disable" });
+  const newSame = same.project.addRelease({ version: "2.0.0", fileName: "same.jar" });
+  const newOff = off.project.addRelease({ version: "2.0.0", fileName: "off-2.jar" });
+
+  const selected = [
+    { filename: "same.jar", from: same.modrinth.id, to: newSame.modrinth.id },
+    { filename: "off-1.jar.disabled", from: off.modrinth.id, to: newOff.modrinth.id },
+  ];
+  const expected = (files: Record<string, Buffer>) => ({
+    mods: Object.fromEntries(Object.entries(files).map(([name, bytes]) => [name, sha1(bytes)])),
+    manifest: Object.entries(files)
+      .map(([name, bytes]) => [`mods/${name.replace(/\.disabled$/, "")}`, sha512(bytes)])
+      .sort(),
+  });
+  return {
+    instance,
+    update: () => drive.call("apply_mod_updates", { id, selected, dependencies: [] }),
+    old: expected({ "off-1.jar.disabled": off.modrinth.bytes, "same.jar": same.modrinth.bytes }),
+    updated: expected({ "off-2.jar.disabled": newOff.modrinth.bytes, "same.jar": newSame.modrinth.bytes }),
+  };
+}
+
+/** What the next start made of the instance, which must hold nothing of an update in progress. */
+async function settled(drive: Drive, instance: Instance) {
+  await drive.call("mods", { id: instance.id });
+  const journals = join(drive.sandbox.dataDir, "mod-updates");
+  expect(existsSync(journals) ? listFiles(journals) : []).toEqual([]);
+  expect(readdirSync(instance.directory).filter((name) => name.startsWith(".velmor-mod-update"))).toEqual([]);
+  const records = readJson<{ path: string; sha512: string }[]>(join(instance.directory, MANIFEST));
+  return {
+    mods: snapshot(join(instance.directory, "mods")),
+    manifest: records.map(({ path, sha512 }) => [path, sha512]).sort(),
+  };
+}
+
+test("an update cut short at any step leaves the old mods or the new", async ({ drive, standIn }) => {
+  const { instance, update, old, updated } = await pendingUpdate(drive, standIn);
+  const steps = await sweep(drive, {
+    work: update,
+    check: async ({ struck }) => {
+      const state = await settled(drive, instance);
+      expect(state).toEqual(struck ? expect.toBeOneOf([old, updated]) : updated);
+    },
+  });
+  expect(steps).toBeGreaterThan(10);
+});
+
+/** Where an update was cut short, and how its journal and manifest show it. */
+type Cut = "mid-swap" | "after-manifest";
+
+test.for<Cut>(["mid-swap", "after-manifest"])(
+  "a recovery cut short at any step, %s, is finished by the next start",
+  async (cut, { drive, standIn }) => {
+    const { instance, update, old, updated } = await pendingUpdate(drive, standIn);
+    const { sandbox } = drive;
+    const journal = join(sandbox.dataDir, "mod-updates", `${instance.id}.json`);
+    const backup = join(sandbox.root, "home-before-update");
+    await drive.stop();
+    await sandbox.run("cp", ["-a", sandbox.home, backup]);
+
+    const reached = (): boolean => {
+      if (!existsSync(journal)) return false;
+      const { manifest_hash } = readJson<{ manifest_hash: string }>(journal);
+      const written = sha512(readFileSync(join(instance.directory, MANIFEST))) === manifest_hash;
+      const folder = readdirSync(instance.directory).find((name) => name.startsWith(".velmor-mod-update"));
+      const moved = folder !== undefined && readdirSync(join(instance.directory, folder)).includes("old-0");
+      return cut === "after-manifest" ? written : moved && !written;
+    };
+    for (let step = 1; ; step++) {
+      expect(await interrupt(drive, "kill", step, update)).toBe(true);
+      if (reached()) break;
+      await rm(sandbox.home, { recursive: true });
+      await sandbox.run("cp", ["-a", backup, sandbox.home]);
+    }
+
+    await sweep(drive, {
+      check: async () => expect(await settled(drive, instance)).toEqual(cut === "mid-swap" ? old : updated),
+    });
+  },
+);
+
+test("while a journal waits, the instance is left alone, and a journal without its instance is dropped", async ({
+  drive,
+}) => {
+  const instance = await fabricInstance(drive);
+  const { id } = instance;
+  placeContent(instance, { project: "kept" });
+  const folder = join(drive.sandbox.dataDir, "mod-updates");
+  writeFiles(folder, { [`${id}.json`]: "{}" });
+
+  const refused = [
+    ["change_mod", { id, filename: "kept.jar", action: "disable" }],
+    ["install_modrinth_mod", { id, version: "any" }],
+    ["apply_mod_updates", { id, selected: [], dependencies: [] }],
+    ["prepare", { id, launch: false, recent: null, clickedAt: null }],
+  ] as const;
+  for (const [command, args] of refused) expect(await drive.failure(command, args)).toBe(JOURNAL_REFUSAL);
+
+  await drive.stop();
+  writeFiles(folder, { "notes.json": "{}" });
+  const library = readJson<{ instances: Instance[] }>(join(drive.sandbox.dataDir, "instances.json"));
+  writeFiles(drive.sandbox.dataDir, { "instances.json": JSON.stringify({ ...library, instances: [] }) });
+  await drive.start();
+  expect(listFiles(folder)).toEqual(["notes.json"]);
+});
