@@ -26,7 +26,8 @@ VELMOR_JSON_RECORD(ModUpdatePreview);
 
 namespace {
 
-/// The instance and the loader name its releases are asked for with.
+/// The instance and the loader name its releases are asked for with. Without a loader there is nothing to update, and
+/// the player is told so before any other complaint.
 struct Target {
   Instance instance;
   std::string loader;
@@ -103,7 +104,7 @@ Result<ModVersions> list_installed_mod_versions(Launcher& launcher, Uuid id, std
 
 Result<ModUpdatePreview> preview_selected_mod_updates(Launcher& launcher, Uuid id,
                                                       const std::vector<Selection>& selections) {
-  const auto instance = TRY(find_instance(launcher, id));
+  const auto [instance, loader] = TRY(find_target(launcher, id));
   const auto scan = TRY(scan_mods(launcher, instance));
   const auto plan = TRY(plan_updates(launcher, instance, scan.mods, selections));
 
@@ -121,7 +122,7 @@ Result<> apply_selected_mod_updates(Launcher& launcher, Uuid id, const std::vect
                                     const std::vector<std::string>& dependencies) {
   const auto use = TRY(acquire_instance_guard(launcher, id, ContentKind::mod));
   if (launcher.process_host->is_instance_running(id)) return fail("Stop Minecraft before updating its mods");
-  const auto instance = TRY(find_instance(launcher, id));
+  const auto [instance, loader] = TRY(find_target(launcher, id));
   const auto before = TRY(fingerprint_instance_content(instance, ContentKind::mod, launcher.data_directory));
 
   const auto scan = TRY(scan_mods(launcher, instance));

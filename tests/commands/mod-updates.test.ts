@@ -107,6 +107,11 @@ test("only what was previewed is applied", async ({ drive, standIn }) => {
   const planned = { project_id: library.modrinth.projectId, id: library.modrinth.id, name: library.name };
   expect(preview).toEqual({ dependencies: [planned], manual: [] });
 
+  const versions = await drive.call<InstalledModVersions>("installed_mod_versions", { id, filename: name(old.alpha) });
+  expect(versions.installed.id).toBe(old.alpha.modrinth.id);
+  expect(versions.versions.map((one) => one.id)).toEqual([newer.alpha.modrinth.id]);
+  expect(versions.recommended).toBe(newer.alpha.modrinth.id);
+
   const before = snapshot(instance.directory);
   const wrongFrom = { ...chosen[0]!, from: newer.alpha.modrinth.id };
   const refusals: [ModUpdateSelection[], string[], string][] = [
@@ -133,4 +138,17 @@ test("only what was previewed is applied", async ({ drive, standIn }) => {
     version: { id: newer.alpha.modrinth.id },
   });
   expect(recorded[`mods/${name(old.alpha)}`]).toBeUndefined();
+});
+
+test("an instance without a mod loader has no mod updates", async ({ drive }) => {
+  const { id } = await createInstance(drive);
+  const calls = [
+    ["check_mod_updates", { id }],
+    ["installed_mod_versions", { id, filename: "any.jar" }],
+    ["preview_mod_updates", { id, selected: [] }],
+    ["apply_mod_updates", { id, selected: [], dependencies: [] }],
+  ] as const;
+  for (const [command, args] of calls) {
+    expect(await drive.failure(command, args)).toBe("Select and save a mod loader before installing mods");
+  }
 });
