@@ -15,6 +15,7 @@
 #include "launcher/content_index.h"
 #include "launcher/instances.h"
 #include "launcher/locks.h"
+#include "os/process.h"
 
 namespace velmor {
 
@@ -121,8 +122,11 @@ Result<ModUpdatePreview> preview_selected_mod_updates(Launcher& launcher, Uuid i
 Result<> apply_selected_mod_updates(Launcher& launcher, Uuid id, const std::vector<Selection>& selections,
                                     const std::vector<std::string>& dependencies) {
   const auto use = TRY(acquire_instance_guard(launcher, id, ContentKind::mod));
-  if (launcher.process_host->is_instance_running(id)) return fail("Stop Minecraft before updating its mods");
   const auto [instance, loader] = TRY(find_target(launcher, id));
+  // A game started by another program would have its mods renamed under it all the same.
+  if (launcher.process_host->is_instance_running(id) || os::has_process_working_in(instance.directory)) {
+    return fail("Stop Minecraft before updating its mods");
+  }
   const auto before = TRY(fingerprint_instance_content(instance, ContentKind::mod, launcher.data_directory));
 
   const auto scan = TRY(scan_mods(launcher, instance));

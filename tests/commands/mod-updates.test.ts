@@ -1,8 +1,9 @@
+import { readlinkSync } from "node:fs";
 import { join } from "node:path";
 
 import type { ModUpdateCheck, ModUpdateSelection, UpdatePreview } from "../../apps/desktop/ui/src/bridge/types/content";
 import type { Instance } from "../../apps/desktop/ui/src/bridge/types/instances";
-import { createInstance, expect, listFiles, readJson, snapshot, test, writeFiles, type Drive } from "../rig";
+import { createInstance, expect, listFiles, readJson, snapshot, test, waitFor, writeFiles, type Drive } from "../rig";
 import { linkToPack, MANIFEST } from "../rig/content";
 import { hosts, type StandIn } from "../stand-in";
 import { Catalogue } from "../stand-in/catalogue";
@@ -72,7 +73,7 @@ async function instanceWithUpdates(drive: Drive, standIn: StandIn) {
     gamma: gamma!.project.addRelease({ version: "2.0.0" }),
     packed: packed!.project.addRelease({ version: "2.0.0" }),
   };
-  writeFiles(instance.directory, { "mods/own.jar": "made by hand" });
+  writeFiles(instance.directory, { "mods/own.jar": "made by hand", "saves/world/level.dat": "world" });
   const name = (release: Release) => release.modrinth.fileName;
   await linkToPack(drive, instance, [`mods/${name(packed!).toLowerCase()}`]);
   return { instance, old: { alpha: alpha!, beta: beta!, gamma: gamma!, packed: packed! }, newer, library, name };
@@ -125,6 +126,14 @@ test("only what was previewed is applied", async ({ drive, standIn }) => {
   for (const [selected, dependencies, refusal] of refusals) {
     expect(await drive.failure("apply_mod_updates", { id, selected, dependencies })).toBe(refusal);
   }
+  // A game that another program started there.
+  const game = drive.sandbox.spawn("bash", ["-c", 'cd "$0/saves" && exec sleep 300', instance.directory]);
+  const saves = join(instance.directory, "saves");
+  await waitFor(() => readlinkSync(`/proc/${game.pid}/cwd`) === saves, "the game to run in its folder");
+  expect(await drive.failure("apply_mod_updates", { id, selected: chosen, dependencies: [library.modrinth.id] })).toBe(
+    "Stop Minecraft before updating its mods",
+  );
+  game.kill();
   expect(snapshot(instance.directory)).toEqual(before);
 
   const dependencies = [library.modrinth.id, library.modrinth.id];
