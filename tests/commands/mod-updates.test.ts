@@ -1,7 +1,12 @@
 import { readlinkSync } from "node:fs";
 import { join } from "node:path";
 
-import type { ModUpdateCheck, ModUpdateSelection, UpdatePreview } from "../../apps/desktop/ui/src/bridge/types/content";
+import type {
+  InstalledModVersions,
+  ModUpdateCheck,
+  ModUpdateSelection,
+  UpdatePreview,
+} from "../../apps/desktop/ui/src/bridge/types/content";
 import type { Instance } from "../../apps/desktop/ui/src/bridge/types/instances";
 import { createInstance, expect, listFiles, readJson, snapshot, test, waitFor, writeFiles, type Drive } from "../rig";
 import { linkToPack, MANIFEST } from "../rig/content";
@@ -25,10 +30,12 @@ async function fabricInstance(drive: Drive): Promise<Instance> {
   return drive.call<Instance>("save_instance", { instance: { ...instance, loader } });
 }
 
-const install = (drive: Drive, id: string, release: Release, provider: "modrinth" | "curseforge" = "modrinth") =>
+type Provider = "modrinth" | "curseforge";
+
+const install = (drive: Drive, id: string, release: Release, provider: Provider = "modrinth") =>
   drive.call(`install_${provider}_mod`, { id, version: release[provider].id });
 
-const selection = (filename: string, from: Release, to: Release, provider = "modrinth" as const) => ({
+const selection = (filename: string, from: Release, to: Release, provider: Provider = "modrinth") => ({
   filename,
   from: from[provider].id,
   to: to[provider].id,
