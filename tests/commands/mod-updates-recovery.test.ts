@@ -16,6 +16,7 @@ import {
   type Drive,
 } from "../rig";
 import { MANIFEST, placeContent } from "../rig/content";
+import type { Mishap } from "../kill-sweep/sweep";
 import { sha1, sha512, type StandIn } from "../stand-in";
 import { Catalogue } from "../stand-in/catalogue";
 
@@ -73,51 +74,92 @@ async function settled(drive: Drive, instance: Instance) {
   };
 }
 
-test("an update cut short at any step leaves the old mods or the new", async ({ drive, standIn }) => {
-  const { instance, update, old, updated } = await pendingUpdate(drive, standIn);
-  const steps = await sweep(drive, {
-    work: update,
-    check: async ({ struck }) => {
-      const state = await settled(drive, instance);
-      expect(state).toEqual(struck ? expect.toBeOneOf([old, updated]) : updated);
-    },
-  });
-  expect(steps).toBeGreaterThan(10);
-});
+test.for<Mishap>(["kill", "full-disk"])(
+  "an update cut short by a %s at any step leaves the old mods or the new",
+  async (mishap, { drive, standIn }) => {
+    const { instance, update, old, updated } = await pendingUpdate(drive, standIn);
+    const steps = await sweep(drive, {
+      mishap,
+      work: update,
+      check: async ({ struck }) => {
+        const state = await settled(drive, instance);
+        expect(state).toEqual(struck ? expect.toBeOneOf([old, updated]) : updated);
+      },
+    });
+    expect(steps).toBeGreaterThan(10);
+  },
+);
 
-/** Where an update was cut short, and how its journal and manifest show it. */
-type Cut = "mid-swap" | "after-manifest";
+/** What an update cut short left behind. */
+interface Leftover {
+  /** The new manifest is on disk. */
+  written: boolean;
+  /** In the update folder. */
+  staged: string[];
+  mods: string[];
+}
 
-test.for<Cut>(["mid-swap", "after-manifest"])(
-  "a recovery cut short at any step, %s, is finished by the next start",
+/** Kills the update one step later each time, from the same start, until it leaves what `wanted` looks for. */
+async function cutShort(
+  drive: Drive,
+  instance: Instance,
+  update: () => Promise<unknown>,
+  wanted: (left: Leftover) => boolean,
+) {
+  const { sandbox } = drive;
+  const journal = join(sandbox.dataDir, "mod-updates", `${instance.id}.json`);
+  const backup = join(sandbox.root, "home-before-update");
+  await drive.stop();
+  await sandbox.run("cp", ["-a", sandbox.home, backup]);
+
+  const leftover = (): Leftover | undefined => {
+    if (!existsSync(journal)) return undefined;
+    const { manifest_hash } = readJson<{ manifest_hash: string }>(journal);
+    const folder = readdirSync(instance.directory).find((name) => name.startsWith(".velmor-mod-update"));
+    return {
+      written: sha512(readFileSync(join(instance.directory, MANIFEST))) === manifest_hash,
+      staged: folder ? readdirSync(join(instance.directory, folder)) : [],
+      mods: readdirSync(join(instance.directory, "mods")),
+    };
+  };
+  for (let step = 1; ; step++) {
+    expect(await interrupt(drive, "kill", step, update)).toBe(true);
+    const left = leftover();
+    if (left && wanted(left)) return;
+    await rm(sandbox.home, { recursive: true });
+    await sandbox.run("cp", ["-a", backup, sandbox.home]);
+  }
+}
+
+const cuts = {
+  "in the middle of its swap": ({ written, staged }: Leftover) => !written && staged.includes("old-0"),
+  "after its manifest": ({ written }: Leftover) => written,
+};
+
+test.for(Object.keys(cuts) as (keyof typeof cuts)[])(
+  "the recovery of an update cut short %s may itself be cut short at any step",
   async (cut, { drive, standIn }) => {
     const { instance, update, old, updated } = await pendingUpdate(drive, standIn);
-    const { sandbox } = drive;
-    const journal = join(sandbox.dataDir, "mod-updates", `${instance.id}.json`);
-    const backup = join(sandbox.root, "home-before-update");
-    await drive.stop();
-    await sandbox.run("cp", ["-a", sandbox.home, backup]);
-
-    const reached = (): boolean => {
-      if (!existsSync(journal)) return false;
-      const { manifest_hash } = readJson<{ manifest_hash: string }>(journal);
-      const written = sha512(readFileSync(join(instance.directory, MANIFEST))) === manifest_hash;
-      const folder = readdirSync(instance.directory).find((name) => name.startsWith(".velmor-mod-update"));
-      const moved = folder !== undefined && readdirSync(join(instance.directory, folder)).includes("old-0");
-      return cut === "after-manifest" ? written : moved && !written;
-    };
-    for (let step = 1; ; step++) {
-      expect(await interrupt(drive, "kill", step, update)).toBe(true);
-      if (reached()) break;
-      await rm(sandbox.home, { recursive: true });
-      await sandbox.run("cp", ["-a", backup, sandbox.home]);
-    }
-
+    await cutShort(drive, instance, update, cuts[cut]);
     await sweep(drive, {
-      check: async () => expect(await settled(drive, instance)).toEqual(cut === "mid-swap" ? old : updated),
+      check: async () => expect(await settled(drive, instance)).toEqual(cut === "after its manifest" ? updated : old),
     });
   },
 );
+
+test("a new file changed before the recovery stops the start, and is kept", async ({ drive, standIn }) => {
+  const { instance, update } = await pendingUpdate(drive, standIn);
+  const moved = "off-2.jar.disabled";
+  await cutShort(drive, instance, update, ({ written, mods }) => !written && mods.includes(moved));
+  writeFiles(instance.directory, { [`mods/${moved}`]: "edited by the player" });
+  const journal = join(drive.sandbox.dataDir, "mod-updates", `${instance.id}.json`);
+  const before = readFileSync(journal);
+
+  await drive.failToStart();
+  expect(drive.stderr).toContain(`Updated file ${moved} changed during recovery`);
+  expect(readFileSync(join(instance.directory, "mods", moved), "utf8")).toBe("edited by the player");
+  expect(readFileSync(journal)).toEqual(before);
+});
 
 test("while a journal waits, the instance is left alone, and a journal without its instance is dropped", async ({
   drive,
