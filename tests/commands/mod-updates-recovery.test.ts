@@ -174,6 +174,7 @@ test("while a journal waits, the instance is left alone, and a journal without i
     ["change_mod", { id, filename: "kept.jar", action: "disable" }],
     ["install_modrinth_mod", { id, version: "any" }],
     ["apply_mod_updates", { id, selected: [], dependencies: [] }],
+    ["finish_mod_removal", { id, batch: "5f0c7e2a-3b1d-4c8e-9a6f-2d4b8e1c7a90" }],
     ["prepare", { id, launch: false, recent: null, clickedAt: null }],
   ] as const;
   for (const [command, args] of refused) expect(await drive.failure(command, args)).toBe(JOURNAL_REFUSAL);
