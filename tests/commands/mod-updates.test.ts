@@ -114,6 +114,10 @@ test("only what was previewed is applied", async ({ drive, standIn }) => {
   const preview = await drive.call<UpdatePreview>("preview_mod_updates", { id, selected: chosen });
   const planned = { project_id: library.modrinth.projectId, id: library.modrinth.id, name: library.name };
   expect(preview).toEqual({ dependencies: [planned], manual: [] });
+  const asArrays = chosen.map(({ filename, from, to }) => [filename, from, to]);
+  expect(await drive.call("preview_mod_updates", { id, selected: asArrays })).toEqual(preview);
+  const short = [asArrays[0]!.slice(0, 2)];
+  expect(await drive.failure("preview_mod_updates", { id, selected: short })).toContain("struct Selection with 3");
 
   const versions = await drive.call<InstalledModVersions>("installed_mod_versions", { id, filename: name(old.alpha) });
   expect(versions.installed.id).toBe(old.alpha.modrinth.id);
@@ -167,4 +171,18 @@ test("an instance without a mod loader has no mod updates", async ({ drive }) =>
   for (const [command, args] of calls) {
     expect(await drive.failure(command, args)).toBe("Select and save a mod loader before installing mods");
   }
+});
+
+test("a preview lists the CurseForge files to download by hand", async ({ drive, standIn }) => {
+  const catalogue = standIn.service(Catalogue);
+  const old = catalogue.add("hand-fed", { providers: ["curseforge"] });
+  const library = catalogue.add("hand-library", { providers: ["curseforge"], manualDownload: true });
+  const { id } = await fabricInstance(drive);
+  await install(drive, id, old, "curseforge");
+  const newer = old.project.addRelease({ version: "2.0.0", requires: [library.project] });
+
+  const chosen = selection(old.curseforge.fileName, old, newer, "curseforge");
+  const preview = await drive.call<UpdatePreview>("preview_mod_updates", { id, selected: [chosen] });
+  expect(preview.dependencies.map((one) => one.id)).toEqual([library.curseforge.id]);
+  expect(preview.manual).toMatchObject([{ filename: library.curseforge.fileName, verified: false }]);
 });
