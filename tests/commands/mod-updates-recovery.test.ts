@@ -161,7 +161,7 @@ test("a new file changed before the recovery stops the start, and is kept", asyn
   expect(readFileSync(journal)).toEqual(before);
 });
 
-test("while a journal waits, the instance is left alone, and a journal without its instance is dropped", async ({
+test("while a journal waits, the instance is left alone; a damaged journal stops the start, one without its instance goes", async ({
   drive,
 }) => {
   const instance = await fabricInstance(drive);
@@ -180,6 +180,8 @@ test("while a journal waits, the instance is left alone, and a journal without i
   for (const [command, args] of refused) expect(await drive.failure(command, args)).toBe(JOURNAL_REFUSAL);
 
   await drive.stop();
+  await drive.failToStart();
+  expect(drive.stderr).toContain("missing field `token`");
   writeFiles(folder, { "notes.json": "{}" });
   const library = readJson<{ instances: Instance[] }>(join(drive.sandbox.dataDir, "instances.json"));
   writeFiles(drive.sandbox.dataDir, { "instances.json": JSON.stringify({ ...library, instances: [] }) });
