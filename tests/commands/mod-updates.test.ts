@@ -64,7 +64,11 @@ test("a CurseForge mod with capitals in its name is updated, keeping its flags",
   ]);
   expect(listFiles(join(drive.sandbox.dataDir, "mod-updates"))).toEqual([]);
   expect(listFiles(instance.directory).filter((name) => name.startsWith(".velmor-mod-update"))).toEqual([]);
-  expect((await drive.call<ModUpdateCheck>("check_mod_updates", { id })).updates).toEqual([]);
+  expect(await drive.call("check_mod_updates", { id })).toEqual({ updates: [], blocked: {}, incomplete: false });
+
+  delete drive.sandbox.env.VELMOR_CURSEFORGE_API_KEY;
+  await drive.restart();
+  expect(await drive.call("check_mod_updates", { id })).toEqual({ updates: [], blocked: {}, incomplete: true });
 });
 
 /** Three mods with newer releases, the newer of "beta" requiring a library; a pack mod; a file nobody knows. */
