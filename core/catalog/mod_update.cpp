@@ -41,6 +41,14 @@ bool is_update_candidate_version(const Version& installed, const Version& candid
          check_version_compatible(candidate, game_version, loader) && file && file->filename.ends_with(".jar");
 }
 
+bool is_newer_compatible_version(const Version& installed, const Version& candidate, std::string_view game_version,
+                                 std::string_view loader) {
+  const auto installed_at = from_rfc3339(installed.date_published);
+  const auto published = from_rfc3339(candidate.date_published);
+  return instability(candidate) <= instability(installed) && installed_at && published && *published > *installed_at &&
+         is_update_candidate_version(installed, candidate, game_version, loader);
+}
+
 std::optional<ModUpdate> choose_mod_update(std::string_view filename, const Version& installed,
                                            const std::vector<Version>& listed, std::string_view game_version,
                                            std::string_view loader) {

@@ -32,6 +32,10 @@ VersionChoice to_version_choice(const Version& release);
 bool is_update_candidate_version(const Version& installed, const Version& candidate, std::string_view game_version,
                                  std::string_view loader);
 
+/// Whether `candidate` is later than `installed`, and no less stable, as well as a candidate.
+bool is_newer_compatible_version(const Version& installed, const Version& candidate, std::string_view game_version,
+                                 std::string_view loader);
+
 std::optional<ModUpdate> choose_mod_update(std::string_view filename, const Version& installed,
                                            const std::vector<Version>& listed, std::string_view game_version,
                                            std::string_view loader);

@@ -6,6 +6,7 @@
 #include "launcher/content_index.h"
 #include "launcher/instances.h"
 #include "launcher/locks.h"
+#include "launcher/mod_updates.h"
 
 namespace velmor {
 namespace {
@@ -97,6 +98,7 @@ Result<FileNames> undo_content_removal(Launcher& launcher, Uuid id, ContentKind 
 
 Result<> complete_mod_removal(Launcher& launcher, Uuid id, Uuid batch) {
   std::unique_lock gate(launcher.gate);
+  TRY(require_no_mod_update_journal(launcher, id));
   const auto instance = TRY(find_instance(launcher, id));
   const auto before = snapshot_content_stamps(instance);
   auto finished = finalize_removal_batch(instance, batch, launcher.data_directory);

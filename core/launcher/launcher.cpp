@@ -8,6 +8,7 @@
 #include "content/inventory/hash_cache.h"
 #include "content/removal/finish.h"
 #include "content/store/downloads.h"
+#include "content/updates/journal.h"
 #include "game/process_host.h"
 #include "game/recent_plays.h"
 #include "game/servers/server_statuses.h"
@@ -24,6 +25,7 @@ Launcher::~Launcher() = default;
 
 Result<std::shared_ptr<Launcher>> open_launcher(const Path& data_directory) {
   auto library = TRY(InstanceLibrary::load(data_directory));
+  TRY(recover_mod_updates(library));
   finalize_pending_mod_removals(library);
 
   auto launcher = std::make_shared<Launcher>(std::move(library));

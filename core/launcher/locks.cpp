@@ -3,6 +3,7 @@
 #include "game/process_host.h"
 #include "launcher/content_index.h"
 #include "launcher/instances.h"
+#include "launcher/mod_updates.h"
 
 namespace velmor {
 
@@ -27,6 +28,7 @@ Result<> run_instance_mutation(Launcher& launcher, std::optional<Uuid> id,
   if (!installation) return fail("Wait for the current installation to finish");
   if (!id) return change(*launcher.library.lock());
   TRY(ensure_no_pack_install_running(launcher, *id));
+  TRY(require_no_mod_update_journal(launcher, *id));
   TRY(ensure_not_guarded(launcher, *id));
   TRY(ensure_not_running(launcher, *id));
 
@@ -42,6 +44,7 @@ Result<InstanceUse> acquire_instance_guard(Launcher& launcher, Uuid id, ContentK
   std::shared_lock gate(launcher.gate);
   std::unique_lock installation(launcher.installation);
   TRY(ensure_no_pack_install_running(launcher, id));
+  TRY(require_no_mod_update_journal(launcher, id));
   auto instance = TRY(find_instance(launcher, id));
   auto folder = TRY(ensure_content_directory(instance, kind));
   auto guard = launcher.guards.register_use(id);

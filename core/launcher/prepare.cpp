@@ -12,6 +12,7 @@
 #include "launcher/accounts.h"
 #include "launcher/instances.h"
 #include "launcher/locks.h"
+#include "launcher/mod_updates.h"
 #include "launcher/play.h"
 #include "net/verification.h"
 
@@ -30,6 +31,7 @@ std::shared_lock<std::shared_mutex> enter_gate(Launcher& launcher, bool launch) 
 Result<> ensure_nothing_in_the_way(Launcher& launcher, Uuid id) {
   const auto is_running = [&](Uuid instance) { return launcher.process_host->is_instance_running(instance); };
   TRY(ensure_no_pack_install_running(launcher, id));
+  TRY(require_no_mod_update_journal(launcher, id));
   if (is_running(id)) return fail("Instance is already running");
   TRY(ensure_not_guarded(launcher, id));
   // Games share their libraries and their Java, which an installation may replace.

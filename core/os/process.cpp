@@ -186,4 +186,20 @@ Result<Finished> run(const Command& command, Milliseconds timeout, std::size_t k
   return finished;
 }
 
+bool has_process_working_in(const Path& folder) {
+  const auto processes = list_directory("/proc");
+  if (!processes) return false;
+  // The launcher may have been started from inside an instance; it is no game.
+  const auto own = std::to_string(::getpid());
+  for (const auto& entry : *processes) {
+    if (entry.name.empty() || entry.name == own) continue;
+    if (!std::ranges::all_of(entry.name, [](char c) { return c >= '0' && c <= '9'; })) continue;
+    // Another user's process cannot be read, and cannot be the player's game either.
+    const auto directory = read_link(Path("/proc") / entry.name / "cwd");
+    if (!directory) continue;
+    if (std::ranges::mismatch(folder, *directory).in1 == folder.end()) return true;
+  }
+  return false;
+}
+
 }  // namespace velmor::os

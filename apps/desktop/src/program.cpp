@@ -51,6 +51,7 @@ Commands all_commands() {
   add_content_change_commands(commands);
   add_content_listing_commands(commands);
   add_content_install_commands(commands);
+  add_mod_update_commands(commands);
   add_desktop_commands(commands);
   add_account_commands(commands);
   add_instance_commands(commands);

@@ -8,6 +8,7 @@ class Commands;
 void add_content_change_commands(Commands& commands);
 void add_content_listing_commands(Commands& commands);
 void add_content_install_commands(Commands& commands);
+void add_mod_update_commands(Commands& commands);
 void add_desktop_commands(Commands& commands);
 void add_account_commands(Commands& commands);
 void add_instance_commands(Commands& commands);
