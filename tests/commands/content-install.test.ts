@@ -1,0 +1,232 @@
+import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
+import { basename, join } from "node:path";
+
+import type { Instance } from "../../apps/desktop/ui/src/bridge/types/instances";
+import { createInstance, expect, listFiles, readJson, test, type Drive } from "../rig";
+import { MANIFEST } from "../rig/content";
+import { prepare, prepareFailure } from "../rig/installing";
+import { bytes, hosts, type StandIn } from "../stand-in";
+import { Catalogue, type Provider, type PublishedFile, type ReleaseOptions } from "../stand-in/catalogue";
+
+interface Record {
+  path: string;
+  dependency: boolean;
+  kept: boolean;
+  sha512: string;
+  storage: string;
+  version: { id: string; project_id: string };
+}
+
+async function fabricInstance(drive: Drive, changes: Partial<Instance> = {}): Promise<Instance> {
+  const instance = await createInstance(drive, crypto.randomUUID());
+  const loader = { kind: "fabric", version: "0.16.10" };
+  return drive.call<Instance>("save_instance", { instance: { ...instance, loader, ...changes } });
+}
+
+const install = (drive: Drive, { id }: Instance, version: string, provider: Provider = "modrinth") =>
+  drive.call<number>("install_content", { id, kind: "mod", version, curseforge: provider === "curseforge" });
+const installFailure = (drive: Drive, { id }: Instance, version: string, provider: Provider, projects?: string[]) =>
+  drive.failure("install_content", { id, kind: "mod", version, curseforge: provider === "curseforge", projects });
+
+const manifest = ({ directory }: Instance) => readJson<Record[]>(join(directory, MANIFEST));
+const mods = ({ directory }: Instance) => {
+  try {
+    return readdirSync(join(directory, "mods")).sort();
+  } catch {
+    return [];
+  }
+};
+
+test.for<Provider>(["modrinth", "curseforge"])(
+  "from %s, a mod and its dependency are linked from the store once, with their flags and provenance",
+  async (provider, { drive, standIn }) => {
+    const catalogue = standIn.service(Catalogue);
+    const library = catalogue.add("library");
+    const mod = catalogue.add("mod", { requires: [library.project] });
+    const [first, second] = [await fabricInstance(drive), await fabricInstance(drive)];
+    const files = hosts[provider === "modrinth" ? "modrinth_cdn" : "curseforge_media_files"];
+
+    expect(await install(drive, first, mod[provider].id, provider)).toBe(2);
+    expect(mods(first)).toEqual([library[provider].fileName, mod[provider].fileName].sort());
+    expect(
+      manifest(first).map(({ path, dependency, storage, version }) => [path, dependency, storage, version.id]),
+    ).toEqual(
+      expect.arrayContaining([
+        [`mods/${mod[provider].fileName}`, false, "hardlink", mod[provider].id],
+        [`mods/${library[provider].fileName}`, true, "hardlink", library[provider].id],
+      ]),
+    );
+    expect(standIn.requests((request) => request.host === files)).toHaveLength(2);
+
+    expect(await install(drive, second, mod[provider].id, provider)).toBe(2);
+    expect(standIn.requests((request) => request.host === files)).toHaveLength(2);
+    for (const name of mods(first)) {
+      const [one, other] = [
+        statSync(join(first.directory, "mods", name)),
+        statSync(join(second.directory, "mods", name)),
+      ];
+      expect(one.ino).toBe(other.ino);
+      expect(one.nlink).toBeGreaterThanOrEqual(3);
+    }
+    expect(readFileSync(join(second.directory, "mods", mod[provider].fileName))).toEqual(mod[provider].bytes);
+
+    const before = manifest(second);
+    expect(await install(drive, second, mod[provider].id, provider)).toBe(0);
+    expect(await installFailure(drive, second, mod[provider].id, provider, [mod[provider].projectId])).toBe(
+      `This project is already installed in ${second.name}.`,
+    );
+    expect(manifest(second)).toEqual(before);
+  },
+);
+
+test("on another file system the store's file is copied", async ({ drive, standIn }) => {
+  const mod = standIn.service(Catalogue).add("mod");
+  const elsewhere = mkdtempSync("/dev/shm/velmor-");
+  try {
+    const instance = await fabricInstance(drive, { directory: join(elsewhere, "game") });
+    expect(await install(drive, instance, mod.modrinth.id)).toBe(1);
+    const file = join(instance.directory, "mods", mod.modrinth.fileName);
+    expect(statSync(file).nlink).toBe(1);
+    expect(readFileSync(file)).toEqual(mod.modrinth.bytes);
+    expect(manifest(instance).map(({ storage }) => storage)).toEqual(["copy"]);
+  } finally {
+    rmSync(elsewhere, { recursive: true, force: true });
+  }
+});
+
+test("overlapping installs download each file once, and never more than six at a time", async ({ drive, standIn }) => {
+  const catalogue = standIn.service(Catalogue);
+  const libraries = Array.from({ length: 9 }, (_, n) => catalogue.add(`part-${n}`).project);
+  const mod = catalogue.add("machine", { requires: libraries });
+  const instances = [await fabricInstance(drive), await fabricInstance(drive)];
+  const cdn = (request: { host: string }) => request.host === hosts.modrinth_cdn;
+
+  const stall = standIn.faults.stall(cdn);
+  const installs = instances.map((instance) => install(drive, instance, mod.modrinth.id));
+  await stall.reached(6);
+  stall.release();
+  expect(await Promise.all(installs)).toEqual([10, 10]);
+  expect(standIn.requests(cdn)).toHaveLength(10);
+  expect(standIn.peakConcurrency(cdn)).toBe(6);
+  expect(mods(instances[1]!)).toEqual(mods(instances[0]!));
+});
+
+type Mishap = (standIn: StandIn, file: PublishedFile) => unknown;
+const FOREIGN = "files.example.org";
+/** Where the bytes come from: CurseForge's first address only redirects. */
+const served = ({ url }: PublishedFile) => url.replace(hosts.curseforge_edge, hosts.curseforge_media_files);
+
+test.for<[string, Provider, ReleaseOptions, Mishap, string]>([
+  ["a wrong digest", "modrinth", {}, (standIn, file) => standIn.faults.corrupt(file.url), "SHA-512 mismatch"],
+  ["a wrong digest", "curseforge", {}, (standIn, file) => standIn.faults.corrupt(served(file)), "SHA-1 mismatch"],
+  [
+    "an oversized body",
+    "modrinth",
+    {},
+    (standIn, file) => standIn.faults.reply(file.url, bytes(Buffer.concat([file.bytes, Buffer.alloc(1)]))),
+    "size",
+  ],
+  [
+    "an oversized body",
+    "curseforge",
+    {},
+    (standIn, file) => standIn.faults.reply(served(file), bytes(Buffer.concat([file.bytes, Buffer.alloc(1)]))),
+    "size",
+  ],
+  [
+    "a redirect to another host",
+    "modrinth",
+    {},
+    (standIn, file) => {
+      standIn.routes.get(FOREIGN, "/mod.jar", () => bytes("from somebody else"));
+      return standIn.faults.redirect(file.url, `https://${FOREIGN}/mod.jar`);
+    },
+    "Content size mismatch",
+  ],
+  [
+    "a redirect to another host",
+    "curseforge",
+    {},
+    (standIn, file) => standIn.faults.redirect(file.url, `https://${FOREIGN}/mod.jar`),
+    "Unsupported CurseForge download host",
+  ],
+  [
+    "a name that climbs out",
+    "modrinth",
+    { fileName: "../mod.jar" },
+    () => undefined,
+    "Version does not contain a primary .jar file",
+  ],
+  ["a name that climbs out", "curseforge", { fileName: "../mod.jar" }, () => undefined, "Invalid CurseForge filename"],
+])("%s from %s publishes nothing", async ([, provider, options, mishap, failure], { drive, standIn, sandbox }) => {
+  const library = standIn.service(Catalogue).add("library");
+  const mod = standIn.service(Catalogue).add("mod", { requires: [library.project], ...options });
+  const instance = await fabricInstance(drive);
+  mishap(standIn, mod[provider]);
+
+  expect(await installFailure(drive, instance, mod[provider].id, provider)).toContain(failure);
+  expect(mods(instance)).toEqual([]);
+  expect(existsSync(join(instance.directory, MANIFEST))).toBe(false);
+  expect(standIn.requests((request) => request.host === FOREIGN).length).toBeLessThanOrEqual(
+    provider === "modrinth" ? 1 : 0,
+  );
+  const store = join(sandbox.dataDir, "cache/content/sha512");
+  const stored = existsSync(store) ? listFiles(store) : [];
+  expect(stored.length).toBeLessThanOrEqual(1);
+  for (const name of stored) expect(basename(name)).toBe(library[provider].sha512);
+});
+
+test("a CurseForge file without an address is fetched by hand: a wrong pick is refused, the right one installs", async ({
+  drive,
+  standIn,
+  sandbox,
+}) => {
+  const catalogue = standIn.service(Catalogue);
+  const library = catalogue.add("library", { manualDownload: true });
+  const mod = catalogue.add("mod", { requires: [library.project] });
+  const instance = await fabricInstance(drive);
+  const args = { id: instance.id, kind: "mod", version: mod.curseforge.id };
+
+  const failure = await installFailure(drive, instance, mod.curseforge.id, "curseforge");
+  expect(failure).toContain(`${library.curseforge.fileName} requires a manual download from CurseForge`);
+  expect(mods(instance)).toEqual([]);
+  const wanted = await drive.call<{ id: string; filename: string; url: string; verified: boolean }[]>(
+    "content_requirements",
+    args,
+  );
+  expect(wanted).toEqual([
+    expect.objectContaining({ id: library.curseforge.id, filename: library.curseforge.fileName, verified: false }),
+  ]);
+  expect(wanted[0]!.url).toMatch(
+    new RegExp(`^https://${hosts.curseforge_website}/minecraft/.*/download/${library.number}$`),
+  );
+
+  const picked = join(sandbox.downloads, library.curseforge.fileName);
+  writeFileSync(picked, mod.curseforge.bytes);
+  expect(await drive.failure("import_curseforge_download", { version: library.curseforge.id, path: picked })).toBe(
+    "Selected file does not match the required CurseForge download",
+  );
+  expect(await drive.call("content_requirements", args)).toEqual(wanted);
+  writeFileSync(picked, library.curseforge.bytes);
+  await drive.call("import_curseforge_download", { version: library.curseforge.id, path: picked });
+  expect(await drive.call("content_requirements", args)).toEqual([]);
+
+  expect(await install(drive, instance, mod.curseforge.id, "curseforge")).toBe(2);
+  expect(readFileSync(join(instance.directory, "mods", library.curseforge.fileName))).toEqual(library.curseforge.bytes);
+});
+
+test("an edited mod stops the launch, and one that the player deleted does not", async ({ drive, standIn }) => {
+  const mod = standIn.service(Catalogue).add("mod");
+  const instance = await fabricInstance(drive);
+  await install(drive, instance, mod.modrinth.id);
+  const file = join(instance.directory, "mods", mod.modrinth.fileName);
+
+  await prepare(drive, instance);
+  writeFileSync(file, "edited by hand");
+  expect(await prepareFailure(drive, instance)).toBe(
+    `mods/${mod.modrinth.fileName} was modified; remove and reinstall this mod`,
+  );
+  expect(readFileSync(file, "utf8")).toBe("edited by hand");
+  rmSync(file);
+  await prepare(drive, instance);
+});
