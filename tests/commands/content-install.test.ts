@@ -5,7 +5,7 @@ import type { Instance } from "../../apps/desktop/ui/src/bridge/types/instances"
 import { createInstance, expect, listFiles, readJson, test, type Drive } from "../rig";
 import { MANIFEST } from "../rig/content";
 import { prepare, prepareFailure } from "../rig/installing";
-import { bytes, hosts, type StandIn } from "../stand-in";
+import { bytes, hosts, zip, type StandIn } from "../stand-in";
 import { Catalogue, type Provider, type PublishedFile, type ReleaseOptions } from "../stand-in/catalogue";
 
 interface Record {
@@ -229,4 +229,91 @@ test("an edited mod stops the launch, and one that the player deleted does not",
   expect(readFileSync(file, "utf8")).toBe("edited by hand");
   rmSync(file);
   await prepare(drive, instance);
+});
+
+test("an instance is offered only the versions that it can use", async ({ drive, standIn }) => {
+  const catalogue = standIn.service(Catalogue);
+  const mod = catalogue.addProject("chooser");
+  const fits = mod.addRelease({ version: "1.0.0" });
+  mod.addRelease({ version: "1.1.0", games: ["1.21"] });
+  mod.addRelease({ version: "1.2.0", loaders: ["forge"] });
+  const forServers = mod.addRelease({ version: "1.3.0", modrinthFields: { environment: "server_only" } });
+  const newer = mod.addRelease({ version: "1.4.0", games: ["1.21", "1.21.1"] });
+  const pack = catalogue.addProject("tint", { type: "resourcepack" });
+  pack.addRelease({ version: "1", fileName: "tint.jar" });
+  const zipped = pack.addRelease({ version: "2" });
+  const data = catalogue.addProject("loot", { type: "datapack" });
+  const unmarked = data.addRelease({ version: "1", loaders: ["fabric"] });
+  const packed = data.addRelease({ version: "2" });
+
+  const vanilla = await createInstance(drive);
+  const modded = await fabricInstance(drive);
+  const versions = (instance: Instance, kind: string, project: string, curseforge = false) =>
+    drive.call<{ id: string }[]>("content_versions", { id: instance.id, kind, project, curseforge });
+  const ids = async (...args: Parameters<typeof versions>) => (await versions(...args)).map(({ id }) => id);
+
+  expect(await ids(modded, "mod", mod.modrinth.id)).toEqual([newer.modrinth.id, fits.modrinth.id]);
+  expect(await ids(modded, "mod", mod.curseforge.id, true)).toEqual([
+    newer.curseforge.id,
+    forServers.curseforge.id,
+    fits.curseforge.id,
+  ]);
+  expect(await ids(vanilla, "resourcepack", pack.modrinth.id)).toEqual([zipped.modrinth.id]);
+  expect(await ids(vanilla, "datapack", data.modrinth.id)).toEqual([packed.modrinth.id]);
+  expect(await ids(vanilla, "datapack", data.curseforge.id, true)).toEqual([
+    packed.curseforge.id,
+    unmarked.curseforge.id,
+  ]);
+
+  const asked = standIn.requests().length;
+  expect(
+    await drive.failure("content_versions", {
+      id: vanilla.id,
+      kind: "mod",
+      project: mod.modrinth.id,
+      curseforge: false,
+    }),
+  ).toBe("Select and save a mod loader before installing mods");
+  const unknown = { id: crypto.randomUUID(), kind: "mod", project: mod.modrinth.id, curseforge: false };
+  expect(await drive.failure("content_versions", unknown)).toBe("Instance not found");
+  expect(standIn.requests()).toHaveLength(asked);
+});
+
+test("a file is imported into the store, and once it is known it is not installed again", async ({
+  drive,
+  standIn,
+  sandbox,
+}) => {
+  const mod = standIn.service(Catalogue).add("known");
+  const instance = await fabricInstance(drive);
+  const { id, directory } = instance;
+  const pick = (name: string, content: Buffer | string) => {
+    const path = join(sandbox.downloads, name);
+    writeFileSync(path, content);
+    return path;
+  };
+
+  await drive.call("import_mod", { id, path: pick("Own Mod.jar", mod.modrinth.bytes) });
+  expect(mods(instance)).toEqual(["Own Mod.jar"]);
+  expect(statSync(join(directory, "mods/Own Mod.jar")).nlink).toBe(2);
+  const failure = await installFailure(drive, instance, mod.modrinth.id, "modrinth", [mod.modrinth.projectId]);
+  expect(failure).toBe(`This project is already installed in ${instance.name}.`);
+
+  await drive.call("change_mod", { id, filename: "Own Mod.jar", action: "disable" });
+  for (const [kind, path, refusal] of [
+    ["mod", pick("Own Mod.jar", "other bytes"), "Mod already exists"],
+    ["mod", pick("notes.zip", "text"), "Choose a .jar file"],
+    ["mod", sandbox.downloads, "Choose a .jar file"],
+    ["resourcepack", pick("tint.jar", "text"), "Choose a .zip file"],
+    ["resourcepack", pick("tint.zip", "not an archive"), "Invalid content archive"],
+    ["resourcepack", pick("loose.zip", zip({ "assets/a.png": "" })), "Pack is missing pack.mcmeta at its root"],
+    ["shader", pick("glow.zip", zip({ "pack.mcmeta": "{}" })), "Shader pack is missing its shaders folder"],
+  ] as const) {
+    expect(await drive.failure("import_content", { id, kind, path })).toContain(refusal);
+  }
+  expect(mods(instance)).toEqual(["Own Mod.jar.disabled"]);
+  for (const folder of ["resourcepacks", "shaderpacks"]) expect(readdirSync(join(directory, folder))).toEqual([]);
+
+  await drive.call("import_content", { id, kind: "shader", path: pick("glow.zip", zip({ "shaders/a.fsh": "" })) });
+  expect(readdirSync(join(directory, "shaderpacks"))).toEqual(["glow.zip"]);
 });
