@@ -423,3 +423,15 @@ test("two callers asking about the same 150 files look each up once, and the ans
   expect(await drive.call("identify_modrinth_projects", { hashes })).toEqual(expected);
   expect(asked()).toHaveLength(150);
 });
+
+sampleTest("Modrinth's single release is read for a plan and for its changelog", async ({ drive, standIn }) => {
+  const release = sampleJson<{ id: string; project_id: string; changelog: string }>(
+    "modrinth/api-version-lithium.json",
+  );
+  standIn.routes.file(`${MODRINTH}/v2/version/${release.id}`, sample("modrinth/api-version-lithium.json"));
+  const { id } = await fabricInstance(drive, "1.16.4");
+  const plan = { id, kind: "mod", version: release.id, curseforge: false };
+  expect(await drive.call("content_install_plan", plan)).toEqual([]);
+  const changelog = { project: release.project_id, version: release.id };
+  expect(await drive.call("project_version_changelog", changelog)).toBe(release.changelog);
+});
