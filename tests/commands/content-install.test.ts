@@ -2,7 +2,7 @@ import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, w
 import { basename, join } from "node:path";
 
 import type { Instance } from "../../apps/desktop/ui/src/bridge/types/instances";
-import { createInstance, expect, listFiles, readJson, test, type Drive } from "../rig";
+import { createInstance, expect, listFiles, readJson, test, writeFiles, type Drive } from "../rig";
 import { MANIFEST } from "../rig/content";
 import { prepare, prepareFailure } from "../rig/installing";
 import { bytes, hosts, zip, type StandIn } from "../stand-in";
@@ -316,4 +316,34 @@ test("a file is imported into the store, and once it is known it is not installe
 
   await drive.call("import_content", { id, kind: "shader", path: pick("glow.zip", zip({ "shaders/a.fsh": "" })) });
   expect(readdirSync(join(directory, "shaderpacks"))).toEqual(["glow.zip"]);
+});
+
+test("a plan is asked for once while the instance's content stays as it was", async ({ drive, standIn }) => {
+  const catalogue = standIn.service(Catalogue);
+  const library = catalogue.add("library");
+  const mod = catalogue.add("mod", { requires: [library.project] });
+  const instance = await fabricInstance(drive);
+  const plan = () =>
+    drive.call<{ id: string }[]>("content_install_plan", {
+      id: instance.id,
+      kind: "mod",
+      version: mod.modrinth.id,
+      curseforge: false,
+    });
+  const api = (request: { host: string }) => request.host === hosts.modrinth_api;
+
+  expect(await plan()).toEqual([
+    expect.objectContaining({ id: library.modrinth.id, project_id: library.modrinth.projectId }),
+  ]);
+  const asked = standIn.requests(api).length;
+  await plan();
+  expect(standIn.requests(api)).toHaveLength(asked);
+
+  // A disabled file is no part of what the plan depends on; an enabled one is.
+  writeFiles(instance.directory, { "mods/own.jar.disabled": "by hand" });
+  await plan();
+  expect(standIn.requests(api)).toHaveLength(asked);
+  writeFiles(instance.directory, { "mods/own.jar": "by hand" });
+  await plan();
+  expect(standIn.requests(api).length).toBeGreaterThan(asked);
 });
