@@ -347,3 +347,17 @@ test("a plan is asked for once while the instance's content stays as it was", as
   await plan();
   expect(standIn.requests(api).length).toBeGreaterThan(asked);
 });
+
+test("a selection of more than eight projects is refused before anything is asked", async ({ drive, standIn }) => {
+  const mod = standIn.service(Catalogue).add("mod");
+  const instance = await fabricInstance(drive);
+  const projects = Array.from({ length: 9 }, (_, n) => `project${n}`);
+  const asked = standIn.requests().length;
+  expect(await installFailure(drive, instance, mod.modrinth.id, "modrinth", projects)).toBe(
+    "Invalid project selection",
+  );
+  expect(standIn.requests()).toHaveLength(asked);
+  const args = { id: instance.id, kind: "mod", version: mod.modrinth.id, curseforge: false, projects: null };
+  expect(await drive.call("install_content", args)).toBe(1);
+  expect(await drive.call("install_modrinth_mod", { id: instance.id, version: mod.modrinth.id })).toBe(0);
+});
