@@ -2,10 +2,10 @@ import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, w
 import { basename, join } from "node:path";
 
 import type { Instance } from "../../apps/desktop/ui/src/bridge/types/instances";
-import { createInstance, expect, listFiles, readJson, test, writeFiles, type Drive } from "../rig";
+import { createInstance, expect, listFiles, readJson, sampleTest, test, writeFiles, type Drive } from "../rig";
 import { MANIFEST } from "../rig/content";
 import { prepare, prepareFailure } from "../rig/installing";
-import { bytes, hosts, zip, type StandIn } from "../stand-in";
+import { bytes, hosts, png, sample, sampleNames, zip, type StandIn } from "../stand-in";
 import { Catalogue, type Provider, type PublishedFile, type ReleaseOptions } from "../stand-in/catalogue";
 
 interface Record {
@@ -360,4 +360,20 @@ test("a selection of more than eight projects is refused before anything is aske
   const args = { id: instance.id, kind: "mod", version: mod.modrinth.id, curseforge: false, projects: null };
   expect(await drive.call("install_content", args)).toBe(1);
   expect(await drive.call("install_modrinth_mod", { id: instance.id, version: mod.modrinth.id })).toBe(0);
+});
+
+sampleTest("the published pack descriptions make packs that import and list", async ({ drive, sandbox }) => {
+  const instance = await createInstance(drive);
+  const names = sampleNames("mod-metadata", /\.pack\.mcmeta$/);
+  for (const name of names) {
+    const path = join(sandbox.downloads, `${basename(name, ".pack.mcmeta")}.zip`);
+    writeFileSync(path, zip({ "pack.mcmeta": sample(name), "pack.png": png(4, 4, () => [0, 90, 200, 255]) }));
+    await drive.call("import_content", { id: instance.id, kind: "resourcepack", path });
+  }
+  const listing = await drive.call<{ files: unknown[]; details: unknown[] }>("content_listing", {
+    id: instance.id,
+    kind: "resourcepack",
+  });
+  expect(listing.files).toHaveLength(names.length);
+  expect(listing.details).toHaveLength(names.length);
 });
