@@ -305,6 +305,13 @@ test.for<[string, object, string]>([
   ],
   ["identify_modrinth_projects", { hashes: ["ab".repeat(63)] }, "Invalid content hashes"],
   ["curseforge_search", bad({ limit: 51 }), "CurseForge page is outside its supported range"],
+  ["curseforge_search", { ...bad({ limit: 50 }), offset: 9951 }, "CurseForge page is outside its supported range"],
+  [
+    "curseforge_search",
+    bad({ categories: Array.from({ length: 11 }, (_, n) => `${n + 1}`) }),
+    "CurseForge supports up to 10 category filters",
+  ],
+  ["curseforge_search", bad({ loaders: ["vanilla"] }, "resourcepack"), "Unsupported CurseForge loader"],
   ["curseforge_search", bad({ categories: ["cf:x"] }), "Invalid CurseForge ID"],
   ["curseforge_search", bad({ index: "follows" }), "Unsupported CurseForge sorting"],
   ["curseforge_versions", { project: "CF:12" }, "Invalid CurseForge ID"],
@@ -312,6 +319,14 @@ test.for<[string, object, string]>([
 ])("%s with bad input fails with %j and sends nothing", async ([command, args, failure], { drive, standIn }) => {
   expect(await drive.failure(command, args)).toBe(failure);
   expect(standIn.requests((request) => [MODRINTH, CURSEFORGE].includes(request.host))).toEqual([]);
+});
+
+test("the edges of what a search accepts are sent", async ({ drive, standIn }) => {
+  await drive.call("curseforge_search", { ...bad({ limit: 50 }), offset: 9950 });
+  await drive.call("modrinth_search", bad({ loaders: ["fabric", "forge", "neoforge", "fabric"] }, "shader"));
+  await drive.call("modrinth_search", bad({ limit: 100, categories: ["magic"] }));
+  await drive.call("modrinth_search", bad({ limit: 1 }));
+  expect(standIn.requests((request) => [MODRINTH, CURSEFORGE].includes(request.host))).toHaveLength(4);
 });
 
 test("a vanilla instance is refused before either catalogue is asked", async ({ drive, standIn }) => {
