@@ -2,10 +2,10 @@ import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, w
 import { basename, join } from "node:path";
 
 import type { Instance } from "../../apps/desktop/ui/src/bridge/types/instances";
-import { createInstance, expect, listFiles, readJson, sampleTest, test, writeFiles, type Drive } from "../rig";
+import { createInstance, expect, listFiles, readJson, sampleTest, sweep, test, writeFiles, type Drive } from "../rig";
 import { MANIFEST } from "../rig/content";
 import { prepare, prepareFailure } from "../rig/installing";
-import { bytes, hosts, png, sample, sampleNames, zip, type StandIn } from "../stand-in";
+import { bytes, hosts, png, sample, sampleNames, sha512, zip, type StandIn } from "../stand-in";
 import { Catalogue, type Provider, type PublishedFile, type ReleaseOptions } from "../stand-in/catalogue";
 
 interface Record {
@@ -376,4 +376,36 @@ sampleTest("the published pack descriptions make packs that import and list", as
   });
   expect(listing.files).toHaveLength(names.length);
   expect(listing.details).toHaveLength(names.length);
+});
+
+test("an install that is killed at any step leaves whole files and a true manifest, and can be repeated", async ({
+  drive,
+  standIn,
+  sandbox,
+}) => {
+  const catalogue = standIn.service(Catalogue);
+  const first = catalogue.add("first");
+  const library = catalogue.add("library");
+  const mod = catalogue.add("mod", { requires: [library.project] });
+  const instance = await fabricInstance(drive);
+  await install(drive, instance, first.modrinth.id);
+  const published = new Map([first, library, mod].map(({ modrinth }) => [modrinth.fileName, modrinth.bytes]));
+  const store = join(sandbox.dataDir, "cache/content/sha512");
+
+  await sweep(drive, {
+    work: () => install(drive, instance, mod.modrinth.id),
+    check: async ({ struck }) => {
+      for (const name of mods(instance))
+        expect(readFileSync(join(instance.directory, "mods", name))).toEqual(published.get(name));
+      const recorded = manifest(instance).map(({ path }) => path.slice("mods/".length));
+      expect([[first.modrinth.fileName], [...published.keys()]]).toContainEqual(recorded.toSorted());
+      for (const name of recorded) expect(mods(instance)).toContain(name);
+      // A temporary file of a killed download may stay behind; no object is ever half written.
+      for (const name of listFiles(store).filter((name) => !basename(name).startsWith(".tmp"))) {
+        expect(sha512(readFileSync(join(store, name)))).toBe(basename(name));
+      }
+      if (struck) expect(await install(drive, instance, mod.modrinth.id)).toBeGreaterThanOrEqual(0);
+      expect(mods(instance)).toEqual([...published.keys()].sort());
+    },
+  });
 });
