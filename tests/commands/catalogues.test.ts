@@ -450,3 +450,21 @@ sampleTest("Modrinth's single release is read for a plan and for its changelog",
   const changelog = { project: release.project_id, version: release.id };
   expect(await drive.call("project_version_changelog", changelog)).toBe(release.changelog);
 });
+
+test("Modrinth's answers are held to what was asked", async ({ drive, standIn }) => {
+  const hashes = [sha512("one"), sha512("two")];
+  const files = [{ filename: "a.jar", url: "", hashes: { sha1: "00" }, size: 1, primary: true }];
+  const stranger = { id: "v1", project_id: "p1", name: "A", version_number: "1", game_versions: [], loaders: [] };
+  const release = { ...stranger, files, dependencies: [], version_type: "release", date_published: "" };
+  let answered = hashes[0]!;
+  standIn.routes.post(MODRINTH, "/v2/version_files", () => json({ [answered]: release }));
+  expect(await drive.failure("identify_modrinth_projects", { hashes })).toBe(
+    "Modrinth returned a version that does not match the installed file",
+  );
+  answered = sha512("not asked");
+  expect(await drive.call("identify_modrinth_projects", { hashes })).toEqual({});
+  expect(await drive.call("identify_modrinth_projects", { hashes: [] })).toEqual({});
+
+  expect(await drive.call("modrinth_discovery_details", { ids: [] })).toEqual([]);
+  expect(standIn.requests(`${MODRINTH}/v2/projects`).map(({ query }) => query.get("ids"))).toEqual(["[]"]);
+});
