@@ -2,7 +2,18 @@ import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, w
 import { basename, join } from "node:path";
 
 import type { Instance } from "../../apps/desktop/ui/src/bridge/types/instances";
-import { createInstance, expect, listFiles, readJson, sampleTest, sweep, test, writeFiles, type Drive } from "../rig";
+import {
+  createInstance,
+  expect,
+  listFiles,
+  readJson,
+  sampleTest,
+  signIn,
+  sweep,
+  test,
+  writeFiles,
+  type Drive,
+} from "../rig";
 import { MANIFEST } from "../rig/content";
 import { prepare, prepareFailure } from "../rig/installing";
 import { bytes, hosts, png, sample, sampleNames, sha512, zip, type StandIn } from "../stand-in";
@@ -408,4 +419,35 @@ test("an install that is killed at any step leaves whole files and a true manife
       expect(mods(instance)).toEqual([...published.keys()].sort());
     },
   });
+});
+
+test("while the game runs its content stays put, but files may still be imported and removals finished", async ({
+  drive,
+  standIn,
+  sandbox,
+}) => {
+  const catalogue = standIn.service(Catalogue);
+  const [kept, gone, later] = [catalogue.add("kept"), catalogue.add("gone"), catalogue.add("later")];
+  const instance = await fabricInstance(drive);
+  const { id } = instance;
+  await install(drive, instance, kept.modrinth.id);
+  await install(drive, instance, gone.modrinth.id);
+  const removal = { id, kind: "mod", includeDependents: false, expectedDependents: [], cleanupDependencies: [] };
+  const { batch } = await drive.call<{ batch: string }>("remove_content", {
+    ...removal,
+    filename: gone.modrinth.fileName,
+  });
+
+  await signIn(drive, standIn);
+  await drive.call("prepare", { id, launch: true });
+  const refusal = "Stop this instance before changing its settings or mods";
+  expect(await drive.failure("change_mod", { id, filename: kept.modrinth.fileName, action: "disable" })).toBe(refusal);
+  expect(await drive.failure("remove_content", { ...removal, filename: kept.modrinth.fileName })).toBe(refusal);
+
+  const picked = join(sandbox.downloads, "picked.jar");
+  writeFileSync(picked, later.modrinth.bytes);
+  await drive.call("import_mod", { id, path: picked });
+  await drive.call("finish_mod_removal", { id, batch });
+  expect(listFiles(join(instance.directory, "mods"))).toEqual([kept.modrinth.fileName, "picked.jar"].sort());
+  await drive.call("stop", { id });
 });
