@@ -1,5 +1,5 @@
 import type { Instance } from "../../apps/desktop/ui/src/bridge/types/instances";
-import { createInstance, expect, sampleTest, test, type Drive } from "../rig";
+import { createInstance, expect, sampleTest, test, writeFiles, type Drive } from "../rig";
 import { CURSEFORGE_KEY, hosts, json, sample, sampleJson, sha512, type Request } from "../stand-in";
 import { Catalogue } from "../stand-in/catalogue";
 
@@ -467,4 +467,38 @@ test("Modrinth's answers are held to what was asked", async ({ drive, standIn })
 
   expect(await drive.call("modrinth_discovery_details", { ids: [] })).toEqual([]);
   expect(standIn.requests(`${MODRINTH}/v2/projects`).map(({ query }) => query.get("ids"))).toEqual(["[]"]);
+});
+
+test("a remembered answer holds for thirty days, and an unknown file for an hour", async ({
+  drive,
+  standIn,
+  sandbox,
+}) => {
+  const known = standIn.service(Catalogue).add("known").modrinth;
+  const stale = standIn.service(Catalogue).add("stale").modrinth;
+  const now = Math.floor(Date.now() / 1000);
+  const [day, hour] = [24 * 3600, 3600];
+  const version = await drive.call<object[]>("modrinth_versions", { project: known.projectId });
+  const ages: [string, number, object | null][] = [
+    [known.sha512, 29 * day, version[0]!],
+    [stale.sha512, 30 * day, version[0]!],
+    [sha512("unknown, recently"), hour - 60, null],
+    [sha512("unknown, long ago"), hour, null],
+    [sha512("from the future"), -60, null],
+  ];
+  await drive.stop();
+  const entries = Object.fromEntries(
+    ages.map(([digest, age, found]) => [digest, { checked: now - age, version: found }]),
+  );
+  writeFiles(sandbox.dataDir, { "cache/modrinth-identities.json": JSON.stringify(entries) });
+
+  const hashes = ages.map(([digest]) => digest);
+  expect(await drive.call("identify_modrinth_projects", { hashes })).toEqual({
+    [known.sha512]: known.projectId,
+    [stale.sha512]: stale.projectId,
+  });
+  const asked = standIn
+    .requests(`${MODRINTH}/v2/version_files`)
+    .flatMap((request) => request.json<{ hashes: string[] }>().hashes);
+  expect(asked.toSorted()).toEqual([stale.sha512, sha512("unknown, long ago"), sha512("from the future")].toSorted());
 });
