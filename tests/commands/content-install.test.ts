@@ -16,7 +16,18 @@ import {
 } from "../rig";
 import { MANIFEST } from "../rig/content";
 import { prepare, prepareFailure } from "../rig/installing";
-import { bytes, hosts, png, sample, sampleNames, sha512, zip, type StandIn } from "../stand-in";
+import {
+  bytes,
+  CURSEFORGE_KEY,
+  hosts,
+  png,
+  redirect,
+  sample,
+  sampleNames,
+  sha512,
+  zip,
+  type StandIn,
+} from "../stand-in";
 import { Catalogue, type Provider, type PublishedFile, type ReleaseOptions } from "../stand-in/catalogue";
 
 interface Record {
@@ -450,4 +461,25 @@ test("while the game runs its content stays put, but files may still be imported
   await drive.call("finish_mod_removal", { id, batch });
   expect(listFiles(join(instance.directory, "mods"))).toEqual([kept.modrinth.fileName, "picked.jar"].sort());
   await drive.call("stop", { id });
+});
+
+test.for<[number, string | null]>([
+  [3, null],
+  [4, "Too many CurseForge download redirects"],
+])("a CurseForge download through %i more redirects fails with %j", async ([hops, failure], { drive, standIn }) => {
+  const mod = standIn.service(Catalogue).add("mod");
+  const instance = await fabricInstance(drive);
+  const edge = hosts.curseforge_edge;
+  standIn.routes.get(edge, "/hop/:left", (_, { left }) =>
+    Number(left) > 1 ? redirect(`/hop/${Number(left) - 1}`) : redirect(served(mod.curseforge)),
+  );
+  standIn.faults.redirect(mod.curseforge.url, `https://${edge}/hop/${hops}`);
+
+  const outcome = install(drive, instance, mod.curseforge.id, "curseforge");
+  if (failure) await expect(outcome).rejects.toThrow(failure);
+  else expect(await outcome).toBe(1);
+  expect(standIn.requests((request) => request.host === edge)).toHaveLength(1 + Math.min(hops, 4));
+  for (const request of standIn.requests((request) => request.host === edge)) {
+    expect(request.header("x-api-key")).toBe(CURSEFORGE_KEY);
+  }
 });
