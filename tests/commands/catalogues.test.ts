@@ -366,6 +366,17 @@ test("CurseForge's failures are sentences that never show the key", async ({ dri
     expect(failure).toBe(sentence);
     fault.release();
   }
+
+  drive.env.VELMOR_CURSEFORGE_API_KEY = `  ${CURSEFORGE_KEY}\t `;
+  await drive.restart();
+  await drive.call("curseforge_search", bad({}));
+  expect(standIn.requests(CURSEFORGE).at(-1)?.header("x-api-key")).toBe(CURSEFORGE_KEY);
+
+  drive.env.VELMOR_CURSEFORGE_API_KEY = `${CURSEFORGE_KEY}\nsecret`;
+  await drive.restart();
+  expect(await drive.call("curseforge_available")).toBe(true);
+  expect(await drive.failure("curseforge_search", bad({}))).toBe("Invalid CurseForge API key");
+
   drive.env.VELMOR_CURSEFORGE_API_KEY = "   ";
   await drive.restart();
   expect(await drive.call("curseforge_available")).toBe(false);
