@@ -61,7 +61,7 @@ const mods = ({ directory }: Instance) => {
 
 test.for<Provider>(["modrinth", "curseforge"])(
   "from %s, a mod and its dependency are linked from the store once, with their flags and provenance",
-  async (provider, { drive, standIn }) => {
+  async (provider, { drive, standIn, sandbox }) => {
     const catalogue = standIn.service(Catalogue);
     const library = catalogue.add("library");
     const mod = catalogue.add("mod", { requires: [library.project] });
@@ -79,6 +79,19 @@ test.for<Provider>(["modrinth", "curseforge"])(
       ]),
     );
     expect(standIn.requests((request) => request.host === files)).toHaveLength(2);
+    const sourceFolder = join(sandbox.dataDir, "cache/content/mod-sources");
+    const sources = listFiles(sourceFolder);
+    expect(sources.map((name) => basename(name)).toSorted()).toEqual(
+      [library[provider].sha512, mod[provider].sha512].toSorted(),
+    );
+    const source = readFileSync(
+      join(
+        sourceFolder,
+        sources.find((name) => name.endsWith(mod[provider].sha512))!,
+      ),
+      "utf8",
+    );
+    expect(source).toContain(mod[provider].id.replace("cf:", ""));
 
     expect(await install(drive, second, mod[provider].id, provider)).toBe(2);
     expect(standIn.requests((request) => request.host === files)).toHaveLength(2);
