@@ -513,3 +513,28 @@ test("a remembered answer holds for thirty days, and an unknown file for an hour
     .flatMap((request) => request.json<{ hashes: string[] }>().hashes);
   expect(asked.toSorted()).toEqual([stale.sha512, sha512("unknown, long ago"), sha512("from the future")].toSorted());
 });
+
+test("an instance sees only the releases that it can run, newest first", async ({ drive, standIn }) => {
+  const project = standIn.service(Catalogue).addProject("picky");
+  const old = project.addRelease({ version: "1.0.0", published: new Date("2024-05-01T00:00:00Z") });
+  const servers = project.addRelease({ version: "1.1.0", modrinthFields: { environment: "server_only" } });
+  const newer = project.addRelease({ version: "1.2.0", published: new Date("2024-06-01T00:00:00Z") });
+  const { id } = await fabricInstance(drive);
+  const ids = async (args: object) =>
+    (await drive.call<{ id: string }[]>("modrinth_versions", { project: project.modrinth.id, ...args })).map(
+      (v) => v.id,
+    );
+
+  expect(await ids({ id })).toEqual([newer.modrinth.id, old.modrinth.id]);
+  expect(await ids({ id: null })).toEqual([servers.modrinth.id, newer.modrinth.id, old.modrinth.id]);
+  const [withInstance, without] = standIn.requests(`${MODRINTH}/v2/project/${project.modrinth.id}/version`) as [
+    Request,
+    Request,
+  ];
+  expect(Object.fromEntries(withInstance.query)).toEqual({
+    include_changelog: "false",
+    game_versions: '["1.21.1"]',
+    loaders: '["fabric"]',
+  });
+  expect(Object.fromEntries(without.query)).toEqual({ include_changelog: "false" });
+});
