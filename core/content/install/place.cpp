@@ -115,16 +115,16 @@ Result<std::string> importable_name(ContentKind kind, const Path& source) {
 }  // namespace
 
 Result<std::size_t> place_mod_files(const ContentTarget& target, const std::vector<InstallFile>& files,
-                                    std::string_view selected_release) {
+                                    std::optional<std::string_view> selected_release) {
   const auto pack_base = TRY(read_pack_base(target.instance));
   auto placement = TRY(Placement::begin(target));
-  placement.mark_selected(selected_release);
+  if (selected_release) placement.mark_selected(*selected_release);
 
   std::set<std::string> seen;
   for (const auto& file : files) {
     const auto& name = file.filename;
     if (!seen.insert(to_lower(name)).second) return fail("Selected mods use the same filename: {}", name);
-    SharedFile entry{.dependency = file.release.id != selected_release,
+    SharedFile entry{.dependency = selected_release && file.release.id != *selected_release,
                      .path = content_manifest_path(target.kind, name),
                      .sha512 = file.sha512,
                      .version = file.release};

@@ -17,9 +17,9 @@ struct ContentTarget {
 };
 
 /// Gives the number of files created: one that is there already with the same bytes is only recorded.
-/// Every release but the selected one counts as a dependency.
+/// Every release but the selected one counts as a dependency; without a selection, none does.
 Result<std::size_t> place_mod_files(const ContentTarget& target, const std::vector<InstallFile>& files,
-                                    std::string_view selected_release);
+                                    std::optional<std::string_view> selected_release);
 
 /// Places a file from the player's disk under its own name, and gives its new path.
 Result<Path> import_local_content(const ContentTarget& target, const Path& source);

@@ -31,7 +31,7 @@ class Placing : public testing::Test {
     return {release, name, sha512, object};
   }
 
-  Result<std::size_t> place(const std::vector<InstallFile>& files, std::string_view selected = "a") {
+  Result<std::size_t> place(const std::vector<InstallFile>& files, std::optional<std::string_view> selected = "a") {
     return place_mod_files({instance, ContentKind::mod, data, verification}, files, selected);
   }
 
@@ -98,6 +98,9 @@ TEST_F(Placing, AdoptsEqualFilesAndPromotesAChosenDependency) {
 
   EXPECT_EQ(must(place({}, "c")), 0u);
   EXPECT_FALSE(record("mods/C.jar").dependency);
+
+  EXPECT_EQ(must(place({fetched("d", "D.jar")}, std::nullopt)), 1u);
+  EXPECT_FALSE(record("mods/D.jar").dependency) << "nothing was chosen, so nothing was brought along";
 }
 
 TEST_F(Placing, TheLaunchCheckReadsOnlyWhatChanged) {
