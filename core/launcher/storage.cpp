@@ -37,8 +37,8 @@ bool is_any_game_running(Launcher& launcher, const std::vector<Instance>& instan
 
 Result<Report> refresh_storage_under_gate(Launcher& launcher, const RestartWatch& restart) {
   const auto gate = TRY(take_gate_at_once(launcher));
-  return refresh_storage_report(launcher.data_directory, list_instances(launcher),
-                                interruption_check(launcher, restart));
+  return refresh_storage_report(
+      launcher.data_directory, list_instances(launcher), interruption_check(launcher, restart));
 }
 
 Result<CleanupOutcome> clean_cached_files(Launcher& launcher, CleanupKind kind, std::vector<std::string> chosen) {

@@ -41,25 +41,20 @@ struct CurseForgeManifestView {
 }  // namespace
 
 template <>
-constexpr auto json::fields<ModrinthIndexView> =
-    json::record("Index",
-                 json::field<&ModrinthIndexView::format_version>("formatVersion"),
-                 json::field<&ModrinthIndexView::game>("game"),
-                 json::field<&ModrinthIndexView::name>("name"),
-                 json::field<&ModrinthIndexView::files>("files"),
-                 json::field<&ModrinthIndexView::dependencies>("dependencies"));
+constexpr auto json::fields<ModrinthIndexView> = json::record(
+    "Index", json::field<&ModrinthIndexView::format_version>("formatVersion"),
+    json::field<&ModrinthIndexView::game>("game"), json::field<&ModrinthIndexView::name>("name"),
+    json::field<&ModrinthIndexView::files>("files"), json::field<&ModrinthIndexView::dependencies>("dependencies"));
 
 template <>
 constexpr auto json::fields<GameView> = json::record("Minecraft", json::field<&GameView::version>("version"));
 
 template <>
-constexpr auto json::fields<CurseForgeManifestView> =
-    json::record("Manifest",
-                 json::field<&CurseForgeManifestView::minecraft>("minecraft"),
-                 json::field<&CurseForgeManifestView::manifest_type>("manifestType"),
-                 json::field<&CurseForgeManifestView::manifest_version>("manifestVersion"),
-                 json::field<&CurseForgeManifestView::name>("name"),
-                 json::field<&CurseForgeManifestView::files>("files"));
+constexpr auto json::fields<CurseForgeManifestView> = json::record(
+    "Manifest", json::field<&CurseForgeManifestView::minecraft>("minecraft"),
+    json::field<&CurseForgeManifestView::manifest_type>("manifestType"),
+    json::field<&CurseForgeManifestView::manifest_version>("manifestVersion"),
+    json::field<&CurseForgeManifestView::name>("name"), json::field<&CurseForgeManifestView::files>("files"));
 
 namespace {
 
@@ -115,8 +110,8 @@ Result<InspectedObject> inspect_object(const Path& data_directory, const UnusedO
   // A mod without a recorded source could not be fetched again, so it is never hashed.
   if (!TRY(read_mod_source(data_directory, inspected.name))) return inspected;
   if (!inspected.matches_hash) {
-    const auto digest = run.stop ? TRY(hash_object_interruptibly(object.path, *run.stop))
-                                 : TRY(hash_file_sha512(object.path));
+    const auto digest =
+        run.stop ? TRY(hash_object_interruptibly(object.path, *run.stop)) : TRY(hash_file_sha512(object.path));
     inspected.matches_hash = digest == inspected.name;
   }
   if (*inspected.matches_hash) inspected.kind = Kind::mods;

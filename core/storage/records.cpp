@@ -8,24 +8,18 @@ constexpr auto json::fields<CleanupPreview> = json::record("CleanupPreview",  //
                                                            json::field<&CleanupPreview::candidates>("candidates"));
 
 template <>
-constexpr auto json::fields<InstanceUsage> = json::record("InstanceUsage",
-                                                          json::field<&InstanceUsage::id>("id"),
+constexpr auto json::fields<InstanceUsage> = json::record("InstanceUsage", json::field<&InstanceUsage::id>("id"),
                                                           json::field<&InstanceUsage::name>("name"),
                                                           json::field<&InstanceUsage::private_bytes>("privateBytes"),
                                                           json::field<&InstanceUsage::shared_bytes>("sharedBytes"));
 
 template <>
-constexpr auto json::fields<Report> =
-    json::record("Report",
-                 json::field<&Report::root>("root"),
-                 json::field<&Report::total_bytes>("totalBytes"),
-                 json::field<&Report::available_bytes>("availableBytes"),
-                 json::field<&Report::shared_savings_bytes>("sharedSavingsBytes"),
-                 json::field<&Report::categories>("categories"),
-                 json::field<&Report::instances>("instances"),
-                 json::field<&Report::archives>("archives"),
-                 json::field<&Report::mods>("mods"),
-                 json::field<&Report::cleanup_paused>("cleanupPaused"));
+constexpr auto json::fields<Report> = json::record(
+    "Report", json::field<&Report::root>("root"), json::field<&Report::total_bytes>("totalBytes"),
+    json::field<&Report::available_bytes>("availableBytes"),
+    json::field<&Report::shared_savings_bytes>("sharedSavingsBytes"), json::field<&Report::categories>("categories"),
+    json::field<&Report::instances>("instances"), json::field<&Report::archives>("archives"),
+    json::field<&Report::mods>("mods"), json::field<&Report::cleanup_paused>("cleanupPaused"));
 
 template <>
 constexpr auto json::fields<CleanupOutcome> = json::record("CleanupOutcome",

@@ -92,7 +92,8 @@ Result<std::vector<std::pair<std::string, CleanupKind>>> scan_unused_storage(con
   const auto now = WallClock::now();
 
   std::unordered_set<std::string_view> current;
-  for (const auto& [preview, kind] : {std::pair{&report.archives, CleanupKind::archives}, {&report.mods, CleanupKind::mods}}) {
+  for (const auto& [preview, kind] :
+       {std::pair{&report.archives, CleanupKind::archives}, {&report.mods, CleanupKind::mods}}) {
     for (const auto& name : preview->candidates) {
       TRY(check(scan.stop));
       current.insert(name);

@@ -160,8 +160,7 @@ struct Walk {
   }
 };
 
-Result<Report> walk_storage(const Path& data_directory, const std::vector<Instance>& instances,
-                            const StopCheck* stop) {
+Result<Report> walk_storage(const Path& data_directory, const std::vector<Instance>& instances, const StopCheck* stop) {
   Walk walk{data_directory, instances, stop};
   TRY(walk.measure());
   return std::move(walk.report);
@@ -190,10 +189,9 @@ Result<std::vector<std::string>> refresh_storage_inspection(const Path& data_dir
   for (const auto& [name, kind] : expired) {
     TRY(stop());
     const auto object = TRY(sha512_object_path(data_directory, name));
-    const bool can_come_back = kind == CleanupKind::archives
-                                   ? TRY(detect_pack_archive(object))
-                                   : TRY(read_mod_source(data_directory, name)) &&
-                                         TRY(hash_object_interruptibly(object, stop)) == name;
+    const bool can_come_back = kind == CleanupKind::archives ? TRY(detect_pack_archive(object))
+                                                             : TRY(read_mod_source(data_directory, name)) &&
+                                                                   TRY(hash_object_interruptibly(object, stop)) == name;
     if (can_come_back) names.push_back(name);
   }
   return names;

@@ -1,6 +1,7 @@
+#include "launcher/storage.h"
+
 #include "commands/families.h"
 #include "commands/frame.h"
-#include "launcher/storage.h"
 #include "storage/report.h"
 
 namespace velmor {
@@ -24,9 +25,8 @@ Result<> open_storage_folder(App& app) { return app.host.open_folder(app.launche
 void add_storage_commands(Commands& commands) {
   commands.add({.name = "storage_usage"}, storage_usage);
   commands.add({.name = "cached_storage_usage"}, cached_storage_usage);
-  commands.add({.name = "cleanup_storage", .activity = "cleaning cached files"},
-               keys("kind", "candidates"),
-               clean_cached_files);
+  commands.add(
+      {.name = "cleanup_storage", .activity = "cleaning cached files"}, keys("kind", "candidates"), clean_cached_files);
   commands.add({.name = "open_storage_folder"}, open_storage_folder);
 }
 
