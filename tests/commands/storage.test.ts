@@ -54,7 +54,8 @@ test("a mod linked into two instances counts once, and the last report is offere
   const report = await usage(drive);
   expect(report).toMatchObject({ root: drive.sandbox.dataDir, sharedSavingsBytes: 20_000, cleanupPaused: false });
   expect(report.categories["Shared downloads"]).toBe(10_000);
-  expect(report.totalBytes).toBeLessThan(report.availableBytes + report.totalBytes);
+  // Each file is in one category, once.
+  expect(Object.values(report.categories).reduce((sum, bytes) => sum + bytes)).toBe(report.totalBytes);
   for (const { id } of [first, second]) {
     expect(report.instances.find((usage) => usage.id === id)).toMatchObject({ sharedBytes: 10_000 });
   }
@@ -130,8 +131,17 @@ test("a launch interrupts a refresh, and starts once the storage is free", async
 });
 
 test("with a retention of 0 days, deleting an instance frees its objects at once", async ({ drive }) => {
-  const instance = await createInstance(drive);
+  const [instance, keeper] = [await createInstance(drive, "Gone"), await createInstance(drive, "Keeper")];
   const mod = copyInto(drive, instance, "mod");
+  const kept = [copyInto(drive, keeper, "copied"), storeObject(drive, seededBytes("sourceless", 100), false)];
+  const [linked, undoable] = [
+    storeObject(drive, seededBytes("linked", 100)),
+    storeObject(drive, seededBytes("undo", 100)),
+  ];
+  linkInto(drive, keeper, linked, "linked.jar");
+  const receipt = { expire_with_toast: true, filenames: [], records: [{ sha512: undoable }] };
+  writeFiles(keeper.directory, { [`mods/.removed/${crypto.randomUUID()}.json`]: JSON.stringify(receipt) });
+  kept.push(linked, undoable);
   await retainFor(drive, 0);
   await storageIsFree(drive);
   expect(existsSync(objectPath(drive, mod))).toBe(true);
@@ -139,6 +149,7 @@ test("with a retention of 0 days, deleting an instance frees its objects at once
   await drive.call("delete_instance", { id: instance.id });
   await drive.waitForEvent("download-cache-cleaned");
   expect(existsSync(objectPath(drive, mod))).toBe(false);
+  expect(kept.filter((name) => existsSync(objectPath(drive, name)))).toEqual(kept);
   expect(drive.events("download-cache-cleaned")).toEqual([null]);
 });
 
