@@ -40,7 +40,7 @@ struct Report {
   /// What the further links of shared objects would take as copies of their own.
   std::uint64_t shared_savings_bytes = 0;
   /// Only categories in which something was counted.
-  std::map<std::string, std::uint64_t> categories;
+  std::map<std::string, std::uint64_t, std::less<>> categories;
   /// Largest first.
   std::vector<InstanceUsage> instances;
   CleanupPreview archives;

@@ -16,7 +16,7 @@ constexpr std::string_view removed_folder = ".removed";
 constexpr std::string_view pack_installs_folder = "pack-installs";
 
 bool is_removal_receipt(const Path& folder, std::string_view name) {
-  if (folder.filename() != removed_folder || !name.ends_with(".json")) return false;
+  if (!name.ends_with(".json") || folder.filename() != removed_folder) return false;
   return Uuid::parse(without_suffix(name, ".json")).has_value();
 }
 

@@ -73,6 +73,15 @@ struct Walk {
     }
   }
 
+  void add_to_category(std::string_view category, std::uint64_t bytes) {
+    const auto found = report.categories.find(category);
+    if (found != report.categories.end()) {
+      found->second += bytes;
+    } else {
+      report.categories.emplace(category, bytes);
+    }
+  }
+
   /// The file that a link reaches, when it is an object of the store.
   std::optional<os::FileInfo> linked_object(const Path& link) const {
     const auto target = os::read_link(link);
@@ -112,7 +121,7 @@ struct Walk {
       if (in_store) report.shared_savings_bytes += info.size;
     } else {
       report.total_bytes += info.size;
-      report.categories[std::string(in_store ? "Shared downloads" : folder_category)] += info.size;
+      add_to_category(in_store ? "Shared downloads" : folder_category, info.size);
     }
     if (folder_owner) {
       if (is_linked) {

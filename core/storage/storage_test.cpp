@@ -83,7 +83,7 @@ TEST_F(Storage, CountsASharedFileOnceAndEachLinkAsSaved) {
   EXPECT_EQ(report.total_bytes, 1000 + 5 + 8 + 2);
   EXPECT_EQ(report.shared_savings_bytes, 3 * 1000);
   EXPECT_EQ(report.categories,
-            (std::map<std::string, std::uint64_t>{
+            (std::map<std::string, std::uint64_t, std::less<>>{
                 {"Instances", 5 + 8}, {"Launcher and other files", 2}, {"Shared downloads", 1000}}));
   const auto private_bytes = [&](const InstanceUsage& usage) { return usage.private_bytes; };
   ASSERT_EQ(report.instances.size(), 3u);
