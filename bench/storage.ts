@@ -5,7 +5,6 @@ import { join } from "node:path";
 import type { StorageReport } from "../apps/desktop/ui/src/bridge/types/launcher";
 import { createInstance } from "../tests/rig/instances";
 import { processFigure } from "../tests/rig/sandbox";
-import { waitFor } from "../tests/rig/wait";
 import { seededBytes, sha512 } from "../tests/stand-in";
 import { benchmark, timed } from "./rig";
 
@@ -17,6 +16,8 @@ const OBJECTS = 200;
 const TIMED_DU = 'start=${EPOCHREALTIME/./}; du -s "$0" > /dev/null; echo $((${EPOCHREALTIME/./} - start))';
 
 await benchmark(async ({ drive, sandbox }) => {
+  // The automatic clean-up would measure the same tree, and hold the storage while it does.
+  writeFileSync(join(sandbox.dataDir, "launcher-settings.json"), JSON.stringify({ cacheRetentionDays: null }));
   const instance = await createInstance(drive);
   for (let folder = 0; folder < FOLDERS; folder++) {
     const path = join(instance.directory, "saves/world/region", String(folder));
@@ -42,8 +43,7 @@ await benchmark(async ({ drive, sandbox }) => {
 
   const refresh = () => drive.call<StorageReport>("storage_usage");
   const read = () => processFigure(drive.pid, "io", "rchar");
-  // The automatic clean-up's first pass may be measuring the tree as well.
-  const first = await waitFor(() => refresh().catch(() => undefined));
+  const first = await refresh();
   if (first.mods.candidates.length !== OBJECTS / 2) throw new Error(`${first.mods.candidates.length} candidates`);
   const before = read();
   let refreshes = 0;
