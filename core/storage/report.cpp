@@ -42,7 +42,8 @@ struct Walk {
     TRY(reject_symlinked_path(store_folder));
     return os::walk_tree(store_folder, [&](const os::TreeEntry& entry) -> Result<> {
       TRY(check_stop());
-      if (entry.info.is_directory() || entry.info.is_link()) return {};
+      // Only a regular file can be an object: anything else would fail every inspection of it.
+      if (!entry.info.is_file()) return {};
       store.try_emplace(FileIdentity::of(entry.info), entry.path(), entry.info.size, entry.info.link_count);
       return {};
     });

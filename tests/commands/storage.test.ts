@@ -89,6 +89,10 @@ test("a clean-up removes unused objects and keeps those still in use", async ({ 
   linkInto(drive, instance, linked, "linked.jar");
   const receipt = { expire_with_toast: true, filenames: [], records: [{ sha512: undoable.toUpperCase() }] };
   writeFiles(instance.directory, { [`mods/.removed/${crypto.randomUUID()}.json`]: JSON.stringify(receipt) });
+  // Where an object belongs, but no file: it is no object, and no obstacle.
+  const pipe = object("pipe");
+  rmSync(objectPath(drive, pipe));
+  await drive.sandbox.run("mkfifo", [objectPath(drive, pipe)]);
 
   const { mods, archives } = await usage(drive);
   expect(mods.candidates.toSorted()).toEqual([unused, relinked].toSorted());
