@@ -42,6 +42,18 @@ async function retainFor(drive: Drive, days: number | null): Promise<void> {
 const storageIsFree = (drive: Drive) =>
   waitFor(() => drive.call<StorageReport>("storage_usage").catch(() => undefined));
 
+/** Whether the process has the file open. Its other descriptors come and go meanwhile. */
+function holdsOpen(pid: number, path: string): boolean {
+  const fds = `/proc/${pid}/fd`;
+  return readdirSync(fds).some((fd) => {
+    try {
+      return readlinkSync(join(fds, fd)) === path;
+    } catch {
+      return false;
+    }
+  });
+}
+
 const usage = (drive: Drive) => drive.call<StorageReport>("storage_usage");
 
 test("a mod linked into two instances counts once, and the last report is offered again", async ({ drive }) => {
@@ -127,8 +139,7 @@ test("a launch interrupts a refresh, and starts once the storage is free", async
   truncateSync(path, 8 * 2 ** 30);
 
   const refresh = drive.failure("storage_usage");
-  const fds = `/proc/${drive.pid}/fd`;
-  await waitFor(() => readdirSync(fds).some((fd) => readlinkSync(join(fds, fd), { throwIfNoEntry: false }) === path));
+  await waitFor(() => holdsOpen(drive.pid, path));
   await drive.call("prepare", { id, launch: true });
   expect(await refresh).toBe("Storage refresh deferred while Minecraft starts.");
   await drive.call("stop", { id });
