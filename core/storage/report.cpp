@@ -30,7 +30,7 @@ struct Walk {
   Inspections previous;
   Inspections next;
 
-  /// Of the folder being walked: its category and the instance whose files it holds.
+  /// Of the folder being walked: its category and the instance whose files it holds. Counted anew by each walk.
   std::uint64_t folder_number = std::uint64_t(-1);
   std::string_view folder_category;
   InstanceUsage* folder_owner = nullptr;
@@ -52,6 +52,7 @@ struct Walk {
   Result<> walk_root(const Path& root) {
     TRY(reject_symlinked_path(root));
     const auto is_outside = root != data_directory;
+    folder_number = std::uint64_t(-1);
     return os::walk_tree(root, [&](const os::TreeEntry& entry) { return visit(entry, is_outside); })
         .context("Cannot inspect {}", root);
   }

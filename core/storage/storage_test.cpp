@@ -102,6 +102,17 @@ TEST_F(Storage, CountsASharedFileOnceAndEachLinkAsSaved) {
               HasSubstr(fmt::format("Cannot inspect {}: ", outside.directory)));
 }
 
+TEST_F(Storage, CountsAnInstanceOutsideTheDataDirectoryAsInstances) {
+  put_file(data / "launcher-settings.json", "{}");
+  const auto& outside = add_instance(home / "elsewhere");
+  put_file(outside.directory / "options.txt", "fov:1");
+
+  const auto report = refresh();
+  EXPECT_EQ(report.categories,
+            (std::map<std::string, std::uint64_t, std::less<>>{{"Instances", 5}, {"Launcher and other files", 2}}));
+  EXPECT_EQ(report.instances.at(0), (InstanceUsage{outside.id, outside.name, 5, 0}));
+}
+
 TEST_F(Storage, OffersOnlyUnusedObjectsThatCanComeBack) {
   auto& instance = add_instance(data / "games/one");
   const auto unused = stored("unused");
