@@ -55,6 +55,8 @@ Result<FileInfo> walk_refusing_links(const Path& path) {
 
 }  // namespace
 
+Result<FileInfo> inspect_at(int folder, const char* name, int flags) { return inspect(folder, name, flags); }
+
 Result<FileInfo> file_info(const Path& path) { return inspect(AT_FDCWD, path.c_str(), 0); }
 
 Result<FileInfo> link_info(const Path& path) { return inspect(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW); }

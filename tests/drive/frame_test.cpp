@@ -23,11 +23,16 @@ class Frame : public testing::Test {
                    if (how == "restart") return app.activities.begin_update_restart();
                    return {};
                  });
+    commands.add({.name = "install", .activity = "installing things", .nudges_cleanup = true},
+                 keys("pause"),
+                 [](Call& call, bool pause) {
+                   if (pause) call.withhold_cleanup_nudge();
+                 });
   }
 
-  std::string change(std::string_view args) {
+  std::string change(std::string_view args, std::string_view command = "change") {
     auto answer = std::make_shared<std::promise<std::string>>();
-    const auto call = fmt::format(R"({{"id":1,"command":"change","args":{}}})", args);
+    const auto call = fmt::format(R"({{"id":1,"command":"{}","args":{}}})", command, args);
     commands.dispatch(app, {"main", call, [answer](std::string text) { answer->set_value(std::move(text)); }});
     return answer->get_future().get();
   }
@@ -45,6 +50,13 @@ TEST_F(Frame, AnExceptionFailsOnlyItsCallAndFreesItsLabel) {
   EXPECT_EQ(change(R"({"how":"quietly"})"), R"({"id":1,"ok":null})");
   EXPECT_EQ(nudges, 1);
   EXPECT_EQ(test::outcome(app.activities.begin_update_restart()), "ok");
+}
+
+TEST_F(Frame, OnlyWorkThatWentToItsEndWakesTheCleanup) {
+  EXPECT_EQ(change(R"({"pause":true})", "install"), R"({"id":1,"ok":null})");
+  EXPECT_EQ(nudges, 0);
+  EXPECT_EQ(change(R"({"pause":false})", "install"), R"({"id":1,"ok":null})");
+  EXPECT_EQ(nudges, 1);
 }
 
 TEST_F(Frame, ActivitiesAndARestartExcludeEachOther) {

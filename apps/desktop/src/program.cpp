@@ -13,6 +13,7 @@
 #include "launcher/social.h"
 #include "os/system.h"
 #include "shell/backend_sync.h"
+#include "shell/cache_cleanup.h"
 #include "shell/lifecycle.h"
 #include "shell/run_status.h"
 #include "shell/screenshot_scheme.h"
@@ -29,13 +30,15 @@ Result<Path> choose_data_directory() {
 Result<> setup_app(App& app, const PageAssets& page) {
   const auto data_directory = TRY(choose_data_directory());
   app.launcher = TRY(open_launcher(data_directory));
-  TRY(load_launcher_settings(app.launcher->data_directory));
+  const auto settings = TRY(load_launcher_settings(app.launcher->data_directory));
   app.launcher->process_host->set_status_listener(std::bind_front(emit_run_status, std::ref(app)));
   app.backend_sync_task = std::jthread(backend_sync_loop, std::ref(app));
 
   app.host.set_up_pages(app.launcher->data_directory / "webview",
                         {page_scheme(page, app.pool), screenshot_scheme(*app.launcher, app.pool)});
   app.lifecycle = std::make_shared<Lifecycle>(app.host, *app.launcher);
+  app.cache_cleanup = std::make_shared<CacheCleanup>(app, settings.cache_retention_days);
+  app.nudge_cleanup = [&cleanup = *app.cache_cleanup] { cleanup.nudge(); };
   return app.lifecycle->open_launcher_windows();
 }
 
@@ -65,6 +68,7 @@ Commands all_commands() {
   add_curseforge_commands(commands);
   add_modrinth_commands(commands);
   add_social_commands(commands);
+  add_storage_commands(commands);
   add_wardrobe_commands(commands);
   return commands;
 }

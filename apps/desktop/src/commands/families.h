@@ -22,6 +22,7 @@ void add_server_status_commands(Commands& commands);
 void add_curseforge_commands(Commands& commands);
 void add_modrinth_commands(Commands& commands);
 void add_social_commands(Commands& commands);
+void add_storage_commands(Commands& commands);
 void add_wardrobe_commands(Commands& commands);
 
 }  // namespace velmor

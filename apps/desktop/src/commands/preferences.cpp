@@ -2,6 +2,7 @@
 #include "commands/frame.h"
 #include "instances/settings.h"
 #include "launcher/social.h"
+#include "shell/cache_cleanup.h"
 
 namespace velmor {
 namespace {
@@ -15,7 +16,9 @@ Result<> update_launcher_settings(App& app, const Settings& settings) {
     const auto grant = TRY(check_development_access(*app.launcher));
     if (!grant) return fail("Development access is not available for the selected Minecraft account.");
   }
-  return write_launcher_settings(app.launcher->data_directory, settings);
+  TRY(write_launcher_settings(app.launcher->data_directory, settings));
+  if (app.cache_cleanup) app.cache_cleanup->set_retention(settings.cache_retention_days);
+  return {};
 }
 
 /// The page shows a failure beside the setting, where there is room for its first sentence only.

@@ -15,6 +15,7 @@ namespace velmor {
 
 struct Launcher;
 class Lifecycle;
+class CacheCleanup;
 
 struct App {
   host::Host& host;
@@ -23,6 +24,7 @@ struct App {
   /// Called after a change that may have left shared files unused.
   std::function<void()> nudge_cleanup = [] {};
   std::shared_ptr<Lifecycle> lifecycle;
+  std::shared_ptr<CacheCleanup> cache_cleanup;
   /// Woken when the backend should hear of a change at once.
   WakeSignal backend_sync;
   std::jthread backend_sync_task;

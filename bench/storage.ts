@@ -1,0 +1,60 @@
+/** A storage refresh over 100,000 files whose unused objects were inspected before, against `du` of the same tree. */
+import { linkSync, mkdirSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+
+import type { StorageReport } from "../apps/desktop/ui/src/bridge/types/launcher";
+import { createInstance } from "../tests/rig/instances";
+import { processFigure } from "../tests/rig/sandbox";
+import { seededBytes, sha512 } from "../tests/stand-in";
+import { benchmark, timed } from "./rig";
+
+const FOLDERS = 1000;
+const FILES_PER_FOLDER = 99;
+/** Half of them linked into the instance, half unused with a known source, so that an inspection would hash them. */
+const OBJECTS = 200;
+/** Prints microseconds. A shell takes the time, so that what Node needs to start a program stays out of the floor. */
+const TIMED_DU = 'start=${EPOCHREALTIME/./}; du -s "$0" > /dev/null; echo $((${EPOCHREALTIME/./} - start))';
+
+await benchmark(async ({ drive, sandbox }) => {
+  // The automatic clean-up would measure the same tree, and hold the storage while it does.
+  writeFileSync(join(sandbox.dataDir, "launcher-settings.json"), JSON.stringify({ cacheRetentionDays: null }));
+  const instance = await createInstance(drive);
+  for (let folder = 0; folder < FOLDERS; folder++) {
+    const path = join(instance.directory, "saves/world/region", String(folder));
+    mkdirSync(path, { recursive: true });
+    for (let file = 0; file < FILES_PER_FOLDER; file++) writeFileSync(join(path, `${file}.mca`), "chunk");
+  }
+  const data = sandbox.dataDir;
+  mkdirSync(join(instance.directory, "mods"), { recursive: true });
+  for (let index = 0; index < OBJECTS; index++) {
+    const bytes = seededBytes(`object${index}`, 256 * 1024);
+    const name = sha512(bytes);
+    const folder = join(data, "cache/content/sha512", name.slice(0, 2));
+    mkdirSync(folder, { recursive: true });
+    writeFileSync(join(folder, name), bytes);
+    if (index % 2 === 0) {
+      linkSync(join(folder, name), join(instance.directory, "mods", `${index}.jar`));
+    } else {
+      const sources = join(data, "cache/content/mod-sources", name.slice(0, 2));
+      mkdirSync(sources, { recursive: true });
+      writeFileSync(join(sources, name), JSON.stringify({ Modrinth: { project: "P", version: `${index}` } }));
+    }
+  }
+
+  const refresh = () => drive.call<StorageReport>("storage_usage");
+  const read = () => processFigure(drive.pid, "io", "rchar");
+  const first = await refresh();
+  if (first.mods.candidates.length !== OBJECTS / 2) throw new Error(`${first.mods.candidates.length} candidates`);
+  const before = read();
+  let refreshes = 0;
+
+  return {
+    target: 2,
+    rounds: 11,
+    launcher: () => timed(async () => (await refresh(), refreshes++)),
+    floor: async () => Number(await sandbox.run("bash", ["-c", TIMED_DU, data])) / 1000,
+    remark: () =>
+      `${first.totalBytes} bytes in the report; ${((read() - before) / refreshes / 1024).toFixed(0)} KiB read ` +
+      `by each refresh after the first, against ${(OBJECTS / 2) * 256} KiB of unused objects`,
+  };
+});

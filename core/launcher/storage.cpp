@@ -1,0 +1,70 @@
+#include "launcher/storage.h"
+
+#include <algorithm>
+
+#include "game/process_host.h"
+#include "instances/settings.h"
+#include "launcher/instances.h"
+#include "launcher/prepare.h"
+#include "storage/references.h"
+#include "storage/report.h"
+
+namespace velmor {
+namespace {
+
+using ExclusiveGate = std::unique_lock<std::shared_mutex>;
+
+Result<ExclusiveGate> take_gate_at_once(Launcher& launcher) {
+  ExclusiveGate gate(launcher.gate, std::try_to_lock);
+  if (!gate) return fail("Wait for downloads and installations to finish");
+  return gate;
+}
+
+StopCheck interruption_check(const Launcher& launcher, const RestartWatch& restart) {
+  return [&launcher, &restart]() -> Result<> {
+    TRY(check_storage_refresh_allowed(launcher));
+    if (restart.current() != restart.generation) return fail("Storage refresh interrupted by the launcher update.");
+    return {};
+  };
+}
+
+bool is_any_game_running(Launcher& launcher, const std::vector<Instance>& instances) {
+  return std::ranges::any_of(
+      instances, [&](const Instance& instance) { return launcher.process_host->is_instance_running(instance.id); });
+}
+
+}  // namespace
+
+Result<Report> refresh_storage_under_gate(Launcher& launcher, const RestartWatch& restart) {
+  const auto gate = TRY(take_gate_at_once(launcher));
+  return refresh_storage_report(
+      launcher.data_directory, list_instances(launcher), interruption_check(launcher, restart));
+}
+
+Result<CleanupOutcome> clean_cached_files(Launcher& launcher, CleanupKind kind, std::vector<std::string> chosen) {
+  const auto gate = TRY(take_gate_at_once(launcher));
+  if (is_any_game_running(launcher, list_instances(launcher))) {
+    return fail("Close Minecraft before cleaning cached files");
+  }
+  return remove_cached_objects(launcher.data_directory, list_instances(launcher), kind, std::move(chosen));
+}
+
+Result<RetentionPass> apply_cache_retention(Launcher& launcher, const RestartWatch& restart) {
+  const auto retention = TRY(load_launcher_settings(launcher.data_directory)).cache_retention_days;
+  if (!retention) return CleanupOutcome();
+  auto gate = ExclusiveGate(launcher.gate, std::try_to_lock);
+  if (!gate) return PassSkipped();
+  const auto instances = list_instances(launcher);
+  if (is_any_game_running(launcher, instances)) return PassSkipped();
+
+  const auto stop = interruption_check(launcher, restart);
+  auto expired = refresh_storage_inspection(launcher.data_directory, instances, *retention, stop);
+  if (!expired && !check_storage_refresh_allowed(launcher)) return PassSkipped();
+  const auto names = TRY(std::move(expired));
+
+  // The player may have chosen to keep files longer while this pass measured.
+  if (TRY(load_launcher_settings(launcher.data_directory)).cache_retention_days != retention) return PassSkipped();
+  return delete_unused_objects(launcher.data_directory, names, &stop);
+}
+
+}  // namespace velmor

@@ -1,0 +1,143 @@
+#include "storage/references.h"
+
+#include <algorithm>
+
+#include "base/encoding.h"
+#include "base/text.h"
+#include "content/store/objects.h"
+#include "files/json_file.h"
+
+namespace velmor {
+namespace {
+
+constexpr std::string_view pack_files_name = ".velmor-pack-files.json";
+constexpr std::string_view content_manifest_name = ".velmor-content.json";
+constexpr std::string_view removed_folder = ".removed";
+constexpr std::string_view pack_installs_folder = "pack-installs";
+
+bool is_removal_receipt(const Path& folder, std::string_view name) {
+  if (!name.ends_with(".json") || folder.filename() != removed_folder) return false;
+  return Uuid::parse(without_suffix(name, ".json")).has_value();
+}
+
+/// Empty when the file went away after it was listed: a running game may delete files of its own.
+template <class T>
+Result<T> read_bookkeeping(const Path& path) {
+  auto text = os::read_file(path);
+  if (!text && text.error().is_not_found()) return T();
+  return json::read<T>(TRY(std::move(text)));
+}
+
+void add_name(ReferencedObjects& referenced, std::string_view name) { referenced.insert(to_ascii_lower(name)); }
+
+Result<> check(const StopCheck* stop) { return stop ? (*stop)() : Result<>(); }
+
+}  // namespace
+
+bool is_bookkeeping_file(const Path& folder, std::string_view name) {
+  return name == pack_files_name || name == content_manifest_name || is_removal_receipt(folder, name);
+}
+
+Result<> collect_referenced_objects(const Path& folder, std::string_view name, ReferencedObjects& referenced) {
+  const auto path = folder / name;
+  if (name == pack_files_name) {
+    collect_pack_file_digests(referenced, TRY(read_bookkeeping<std::map<std::string, std::string>>(path)));
+  } else if (name == content_manifest_name) {
+    for (const auto& record : TRY(read_bookkeeping<std::vector<HashRecord>>(path))) add_name(referenced, record.sha512);
+  } else if (is_removal_receipt(folder, name)) {
+    for (const auto& record : TRY(read_bookkeeping<Undo>(path)).records) add_name(referenced, record.sha512);
+  }
+  return {};
+}
+
+void collect_pack_file_digests(ReferencedObjects& referenced, const std::map<std::string, std::string>& pack_files) {
+  for (const auto& [_, sha512] : pack_files) add_name(referenced, sha512);
+}
+
+Result<bool> is_pack_install_pending(const Path& data_directory) {
+  const auto folder = TRY(resolve_managed_path(data_directory, pack_installs_folder));
+  auto entries = os::list_directory(folder);
+  if (!entries && entries.error().is_not_found()) return false;
+  for (const auto& entry : TRY(std::move(entries))) {
+    if (entry.type != os::FileType::directory || !Uuid::parse(entry.name)) continue;
+    if (TRY(os::find_entry(folder / entry.name / "request.json"))) return true;
+  }
+  return false;
+}
+
+Result<std::vector<UnusedObject>> select_unused_objects(const Path& data_directory, const StoreObjects& store,
+                                                        const IdentitySet& linked, const ReferencedObjects& referenced,
+                                                        const StopCheck* stop) {
+  std::vector<UnusedObject> unused;
+  for (const auto& [identity, object] : store) {
+    TRY(check(stop));
+    if (object.links != 1 || linked.contains(identity)) continue;
+    const auto name = object.path.filename().native();
+    if (!is_hex(name, 128) || referenced.contains(to_ascii_lower(name))) continue;
+    // An object under an upper-case name or in the wrong folder was not put there by the store.
+    if (TRY(sha512_object_path(data_directory, name)) != object.path) continue;
+    unused.push_back({object.path, object.size});
+  }
+  std::ranges::sort(unused, {}, &UnusedObject::path);
+  return unused;
+}
+
+Result<std::vector<std::pair<std::string, CleanupKind>>> scan_unused_storage(const Path& data_directory,
+                                                                             const Report& report,
+                                                                             const MarkerScan& scan) {
+  std::vector<std::pair<std::string, CleanupKind>> expired;
+  if (report.cleanup_paused) return expired;
+  const auto markers = TRY(resolve_managed_path(data_directory, unused_markers_folder));
+  TRY(os::create_directories(markers));
+  const auto now = WallClock::now();
+
+  std::unordered_set<std::string_view> current;
+  for (const auto& [preview, kind] :
+       {std::pair{&report.archives, CleanupKind::archives}, {&report.mods, CleanupKind::mods}}) {
+    for (const auto& name : preview->candidates) {
+      TRY(check(scan.stop));
+      current.insert(name);
+      const auto marker = markers / name;
+      auto since = now;
+      if (const auto info = TRY(os::find_entry(marker))) {
+        if (!info->is_file()) return fail("Invalid storage retention marker");
+        since = info->modified;
+      } else {
+        TRY(os::File::create_new(marker));
+      }
+      if (!scan.expiring) continue;
+      const auto days = *scan.expiring;
+      const auto unused_for = std::chrono::duration_cast<Seconds>(now - since).count();
+      const bool is_future = since > now;
+      if (is_future ? days == 0 : unused_for >= std::int64_t(days) * 86400) expired.emplace_back(name, kind);
+    }
+  }
+
+  for (const auto& entry : TRY(os::list_directory(markers))) {
+    TRY(check(scan.stop));
+    if (is_hex(entry.name, 128) && !current.contains(entry.name)) TRY(os::remove_file(markers / entry.name));
+  }
+  return expired;
+}
+
+Result<std::uint64_t> delete_shared_object(const Path& data_directory, std::string_view name) {
+  const auto object = TRY(sha512_object_path(data_directory, name));
+  TRY(reject_symlinked_path(object));
+  const auto size = TRY(os::file_info(object)).size;
+  TRY(remove_unused_marker(data_directory, name));
+  TRY(os::remove_file(object));
+  return size;
+}
+
+Result<CleanupOutcome> delete_unused_objects(const Path& data_directory, const std::vector<std::string>& names,
+                                             const StopCheck* stop) {
+  CleanupOutcome outcome;
+  for (const auto& name : names) {
+    TRY(check(stop));
+    outcome.removed_bytes += TRY(delete_shared_object(data_directory, name));
+    ++outcome.removed_files;
+  }
+  return outcome;
+}
+
+}  // namespace velmor

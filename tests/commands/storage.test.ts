@@ -1,0 +1,209 @@
+import { existsSync, linkSync, mkdirSync, readdirSync, readlinkSync, rmSync, truncateSync } from "node:fs";
+import { join } from "node:path";
+
+import type { Instance } from "../../apps/desktop/ui/src/bridge/types/instances";
+import type { CleanupResult, StorageReport } from "../../apps/desktop/ui/src/bridge/types/launcher";
+import { createInstance, expect, signIn, test, waitFor, writeFiles, type Drive } from "../rig";
+import { placeContent } from "../rig/content";
+import { seededBytes, sha512, zip } from "../stand-in";
+
+const STORE = "cache/content/sha512";
+const objectPath = (drive: Drive, name: string) => join(drive.sandbox.dataDir, STORE, name.slice(0, 2), name);
+
+/** An object of the shared store, with the source that would fetch it again unless `fetchable` is false. */
+function storeObject(drive: Drive, bytes: Buffer, fetchable = true): string {
+  const name = sha512(bytes);
+  writeFiles(drive.sandbox.dataDir, { [`${STORE}/${name.slice(0, 2)}/${name}`]: bytes });
+  if (fetchable) {
+    const source = JSON.stringify({ Modrinth: { project: "P", version: "V" } });
+    writeFiles(drive.sandbox.dataDir, { [`cache/content/mod-sources/${name.slice(0, 2)}/${name}`]: source });
+  }
+  return name;
+}
+
+function linkInto(drive: Drive, { directory }: Instance, name: string, file: string): void {
+  mkdirSync(join(directory, "mods"), { recursive: true });
+  linkSync(objectPath(drive, name), join(directory, "mods", file));
+}
+
+/** A resource pack that the instance holds as a copy of its own, as an install does across file systems. */
+function copyInto(drive: Drive, instance: Instance, project: string): string {
+  const bytes = seededBytes(project, 3000);
+  placeContent(instance, { project, bytes, path: `resourcepacks/${project}.zip` });
+  return storeObject(drive, bytes);
+}
+
+async function retainFor(drive: Drive, days: number | null): Promise<void> {
+  const settings = await drive.call<object>("launcher_settings");
+  await drive.call("save_launcher_settings", { settings: { ...settings, cacheRetentionDays: days } });
+}
+
+/** Until no pass of the clean-up holds the storage. */
+const storageIsFree = (drive: Drive) =>
+  waitFor(() => drive.call<StorageReport>("storage_usage").catch(() => undefined));
+
+/** Whether the process has the file open. Its other descriptors come and go meanwhile. */
+function holdsOpen(pid: number, path: string): boolean {
+  const fds = `/proc/${pid}/fd`;
+  return readdirSync(fds).some((fd) => {
+    try {
+      return readlinkSync(join(fds, fd)) === path;
+    } catch {
+      return false;
+    }
+  });
+}
+
+const usage = (drive: Drive) => drive.call<StorageReport>("storage_usage");
+
+test("a mod linked into two instances counts once, and the last report is offered again", async ({ drive }) => {
+  expect(await drive.call("cached_storage_usage")).toBeNull();
+  const [first, second] = [await createInstance(drive, "First"), await createInstance(drive, "Second")];
+  const mod = storeObject(drive, seededBytes("mod", 10_000), false);
+  linkInto(drive, first, mod, "mod.jar");
+  linkInto(drive, second, mod, "mod.jar");
+
+  const report = await usage(drive);
+  expect(report).toMatchObject({ root: drive.sandbox.dataDir, sharedSavingsBytes: 20_000, cleanupPaused: false });
+  expect(report.categories["Shared downloads"]).toBe(10_000);
+  // Each file is in one category, once.
+  expect(Object.values(report.categories).reduce((sum, bytes) => sum + bytes)).toBe(report.totalBytes);
+  for (const { id } of [first, second]) {
+    expect(report.instances.find((usage) => usage.id === id)).toMatchObject({ sharedBytes: 10_000 });
+  }
+  expect(await drive.call("cached_storage_usage")).toEqual(report);
+});
+
+test("a clean-up removes unused objects and keeps those still in use", async ({ drive }) => {
+  const instance = await createInstance(drive);
+  const object = (seed: string, fetchable = true) => storeObject(drive, seededBytes(seed, 2000), fetchable);
+  const [unused, linked, undoable, sourceless, relinked] = [
+    object("unused"),
+    object("linked"),
+    object("undoable"),
+    object("sourceless", false),
+    object("relinked"),
+  ];
+  const copied = copyInto(drive, instance, "copied");
+  const pack = storeObject(
+    drive,
+    zip({
+      "modrinth.index.json": JSON.stringify({
+        formatVersion: 1,
+        game: "minecraft",
+        name: "Pack",
+        files: [],
+        dependencies: { minecraft: "1.21.1" },
+      }),
+    }),
+    false,
+  );
+  linkInto(drive, instance, linked, "linked.jar");
+  const receipt = { expire_with_toast: true, filenames: [], records: [{ sha512: undoable.toUpperCase() }] };
+  writeFiles(instance.directory, { [`mods/.removed/${crypto.randomUUID()}.json`]: JSON.stringify(receipt) });
+  // Where an object belongs, but no file: it is no object, and no obstacle.
+  const pipe = object("pipe");
+  rmSync(objectPath(drive, pipe));
+  await drive.sandbox.run("mkfifo", [objectPath(drive, pipe)]);
+
+  const { mods, archives } = await usage(drive);
+  expect(mods.candidates.toSorted()).toEqual([unused, relinked].toSorted());
+  expect(mods.bytes).toBe(4000);
+  expect(archives.candidates).toEqual([pack]);
+
+  // Installed again after the player saw the list.
+  linkInto(drive, instance, relinked, "relinked.jar");
+  const everything = [unused, linked, copied, undoable, sourceless, relinked, pack];
+  const clean = (kind: string) => drive.call<CleanupResult>("cleanup_storage", { kind, candidates: everything });
+  expect(await clean("mods")).toEqual({ removedBytes: 2000, removedFiles: 1 });
+  expect(everything.filter((name) => existsSync(objectPath(drive, name)))).toEqual(everything.slice(1));
+  expect(await clean("archives")).toMatchObject({ removedFiles: 1 });
+  expect(existsSync(objectPath(drive, pack))).toBe(false);
+
+  expect(await drive.failure("cleanup_storage", { kind: "Mods", candidates: [] })).toBe(
+    "invalid args `kind` for command `cleanup_storage`: unknown variant `Mods`, expected `archives` or `mods`",
+  );
+  await drive.call("open_storage_folder");
+});
+
+test("a launch interrupts a refresh, and starts once the storage is free", async ({ drive, standIn }) => {
+  await signIn(drive, standIn);
+  const { id } = await createInstance(drive);
+  // Hashing a large sparse object takes seconds, and costs no disk.
+  const big = "ab".repeat(64);
+  const path = objectPath(drive, big);
+  writeFiles(drive.sandbox.dataDir, {
+    [`${STORE}/ab/${big}`]: "",
+    [`cache/content/mod-sources/ab/${big}`]: JSON.stringify({ Modrinth: { project: "P", version: "V" } }),
+  });
+  truncateSync(path, 8 * 2 ** 30);
+
+  const refresh = drive.failure("storage_usage");
+  await waitFor(() => holdsOpen(drive.pid, path));
+  await drive.call("prepare", { id, launch: true });
+  expect(await refresh).toBe("Storage refresh deferred while Minecraft starts.");
+  await drive.call("stop", { id });
+});
+
+test("with a retention of 0 days, deleting an instance frees its objects at once", async ({ drive }) => {
+  const [instance, keeper] = [await createInstance(drive, "Gone"), await createInstance(drive, "Keeper")];
+  const mod = copyInto(drive, instance, "mod");
+  const kept = [copyInto(drive, keeper, "copied"), storeObject(drive, seededBytes("sourceless", 100), false)];
+  const [linked, undoable] = [
+    storeObject(drive, seededBytes("linked", 100)),
+    storeObject(drive, seededBytes("undo", 100)),
+  ];
+  linkInto(drive, keeper, linked, "linked.jar");
+  const receipt = { expire_with_toast: true, filenames: [], records: [{ sha512: undoable }] };
+  writeFiles(keeper.directory, { [`mods/.removed/${crypto.randomUUID()}.json`]: JSON.stringify(receipt) });
+  kept.push(linked, undoable);
+  await retainFor(drive, 0);
+  await storageIsFree(drive);
+  expect(existsSync(objectPath(drive, mod))).toBe(true);
+
+  await drive.call("delete_instance", { id: instance.id });
+  await drive.waitForEvent("download-cache-cleaned");
+  expect(existsSync(objectPath(drive, mod))).toBe(false);
+  expect(kept.filter((name) => existsSync(objectPath(drive, name)))).toEqual(kept);
+  expect(drive.events("download-cache-cleaned")).toEqual([null]);
+});
+
+test("a pending pack install and a running game hold the automatic clean-up back", async ({ drive, standIn }) => {
+  await signIn(drive, standIn);
+  const instances = [
+    await createInstance(drive, "A"),
+    await createInstance(drive, "B"),
+    await createInstance(drive, "C"),
+  ];
+  const objects = instances.map((instance) => copyInto(drive, instance, instance.name.toLowerCase()));
+  const [a, b, c] = instances;
+  await retainFor(drive, 0);
+  const remaining = () => objects.filter((name) => existsSync(objectPath(drive, name))).length;
+
+  const pending = join(drive.sandbox.dataDir, "pack-installs", crypto.randomUUID());
+  writeFiles(pending, { "request.json": "{}" });
+  await drive.call("delete_instance", { id: a!.id });
+  await storageIsFree(drive);
+  expect(remaining()).toBe(3);
+  rmSync(pending, { recursive: true });
+
+  await drive.call("prepare", { id: c!.id, launch: true });
+  await drive.call("delete_instance", { id: b!.id });
+  await storageIsFree(drive);
+  expect(remaining()).toBe(3);
+  expect(await drive.failure("cleanup_storage", { kind: "mods", candidates: objects })).toBe(
+    "Close Minecraft before cleaning cached files",
+  );
+
+  await drive.call("stop", { id: c!.id });
+  await drive.poll<{ phase: string }>(
+    "status",
+    { id: c!.id },
+    ({ phase }) => phase !== "running" && phase !== "stopping",
+  );
+  await drive.call("delete_instance", { id: c!.id });
+  await drive.waitForEvent("download-cache-cleaned");
+  expect(remaining()).toBe(0);
+  // Had either held-back pass removed something, it would have told the page too.
+  expect(drive.events("download-cache-cleaned")).toHaveLength(1);
+});
