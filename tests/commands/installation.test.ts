@@ -91,7 +91,7 @@ sampleTest.for(sampleNames("mojang", /^profile-/))(
   },
 );
 
-test("a failure ends in the phase failed, and a second preparation is refused meanwhile", async ({
+test("a failure ends in the phase failed, and a second preparation or a change is refused meanwhile", async ({
   drive,
   standIn,
 }) => {
@@ -100,6 +100,13 @@ test("a failure ends in the phase failed, and a second preparation is refused me
   const running = prepare(drive, first);
   await stall.reached();
   expect(await prepareFailure(drive, second)).toBe("Another installation is in progress");
+  for (const [command, args] of [
+    ["save_instance", { instance: second }],
+    ["delete_instance", { id: second.id }],
+    ["create_instance", { name: "Third", gameVersion: "1.21.1" }],
+  ] as const) {
+    expect(await drive.failure(command, args)).toBe("Wait for the current installation to finish");
+  }
   expect(await drive.call("status", { id: second.id })).toMatchObject({ phase: "idle" });
   expect(await drive.call("status", { id: first.id })).toMatchObject({
     phase: "preparing",
