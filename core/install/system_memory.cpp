@@ -6,7 +6,7 @@
 namespace velmor {
 
 Result<std::uint64_t> read_system_memory_mb() {
-  const auto total = os::physical_memory().value_or(0) >> 20;
+  const auto total = TRY(os::physical_memory().context("System memory query failed")) >> 20;
   if (total < min_heap_mb) return fail("Could not determine system memory");
   return total;
 }

@@ -5,6 +5,7 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <thread>
@@ -46,9 +47,10 @@ std::optional<Path> downloads_folder() {
 
 Path temporary_folder() { return absolute_path_in("TMPDIR").value_or("/tmp"); }
 
-std::optional<std::uint64_t> physical_memory() {
+Result<std::uint64_t> physical_memory() {
+  errno = 0;
   const long pages = sysconf(_SC_PHYS_PAGES);
-  if (pages <= 0) return std::nullopt;
+  if (pages < 0) return fail(CoreError::from_system(errno != 0 ? errno : ENOSYS));
   return static_cast<std::uint64_t>(pages) * sysconf(_SC_PAGESIZE);
 }
 

@@ -20,7 +20,7 @@ std::optional<Path> downloads_folder();
 Path temporary_folder();
 
 /// In bytes.
-std::optional<std::uint64_t> physical_memory();
+Result<std::uint64_t> physical_memory();
 std::string kernel_release();
 
 /// Moves a file or folder to the user's trash.

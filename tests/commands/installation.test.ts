@@ -91,7 +91,7 @@ sampleTest.for(sampleNames("mojang", /^profile-/))(
   },
 );
 
-test("a failure ends in the phase failed, and a second preparation is refused meanwhile", async ({
+test("a failure ends in the phase failed, and a second preparation or a change is refused meanwhile", async ({
   drive,
   standIn,
 }) => {
@@ -100,6 +100,13 @@ test("a failure ends in the phase failed, and a second preparation is refused me
   const running = prepare(drive, first);
   await stall.reached();
   expect(await prepareFailure(drive, second)).toBe("Another installation is in progress");
+  for (const [command, args] of [
+    ["save_instance", { instance: second }],
+    ["delete_instance", { id: second.id }],
+    ["create_instance", { name: "Third", gameVersion: "1.21.1" }],
+  ] as const) {
+    expect(await drive.failure(command, args)).toBe("Wait for the current installation to finish");
+  }
   expect(await drive.call("status", { id: second.id })).toMatchObject({ phase: "idle" });
   expect(await drive.call("status", { id: first.id })).toMatchObject({
     phase: "preparing",
@@ -147,24 +154,28 @@ test("a library is taken unchecked only when its repository publishes no digest"
   expect(await prepareFailure(drive, instance)).toContain("503");
 });
 
-test("an installation that is killed at any step is completed by the next", async ({ drive, sandbox, standIn }) => {
-  const profile = inventProfile("1.8.9");
-  profile.libraries = profile.libraries.filter(({ natives }) => natives);
-  standIn.service(GameFiles).publish(profile, { assets: { "step.ogg": "tap" }, index: { map_to_resources: true } });
-  const java = join(sandbox.root, "bin/java");
-  installImpostor(java, 17);
-  const instance = await instanceOf(drive, "1.8.9", { java: { mode: "explicit", path: java } });
+test.for(["kill", "full-disk"] as const)(
+  "an installation cut short by a %s at any step is completed by the next",
+  async (mishap, { drive, sandbox, standIn }) => {
+    const profile = inventProfile("1.8.9");
+    profile.libraries = profile.libraries.filter(({ natives }) => natives);
+    standIn.service(GameFiles).publish(profile, { assets: { "step.ogg": "tap" }, index: { map_to_resources: true } });
+    const java = join(sandbox.root, "bin/java");
+    installImpostor(java, 17);
+    const instance = await instanceOf(drive, "1.8.9", { java: { mode: "explicit", path: java } });
 
-  await sweep(drive, {
-    work: () => prepare(drive, instance),
-    check: async () => {
-      const plan = await prepare(drive, instance);
-      expect(sha1(readFileSync(classPath(plan).at(-1) ?? ""))).toBe(profile.downloads.client.sha1);
-      expect(readFileSync(join(instance.directory, "resources/step.ogg"), "utf8")).toBe("tap");
-      expect(listFiles(join(sandbox.dataDir, "natives", instance.id, "current"))).toHaveLength(1);
-    },
-  });
-});
+    await sweep(drive, {
+      mishap,
+      work: () => prepare(drive, instance),
+      check: async () => {
+        const plan = await prepare(drive, instance);
+        expect(sha1(readFileSync(classPath(plan).at(-1) ?? ""))).toBe(profile.downloads.client.sha1);
+        expect(readFileSync(join(instance.directory, "resources/step.ogg"), "utf8")).toBe("tap");
+        expect(listFiles(join(sandbox.dataDir, "natives", instance.id, "current"))).toHaveLength(1);
+      },
+    });
+  },
+);
 
 test("a verify repairs damage that kept size and time", async ({ drive, sandbox }) => {
   const instance = await instanceOf(drive, "1.21.1");

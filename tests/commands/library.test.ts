@@ -1,8 +1,9 @@
 import { existsSync, readFileSync, renameSync, statSync, symlinkSync, writeFileSync } from "node:fs";
-import { join } from "node:path";
+import { dirname, join } from "node:path";
 
-import type { Instance } from "../../apps/desktop/ui/src/bridge/types/instances";
+import type { Instance, JavaRuntime } from "../../apps/desktop/ui/src/bridge/types/instances";
 import { createInstance, expect, sweep, test, writeFiles, type Drive } from "../rig";
+import { installImpostor } from "../rig/installing";
 
 const names = async (drive: Drive) => (await drive.call<Instance[]>("instances")).map(({ name }) => name);
 
@@ -28,13 +29,30 @@ test("without a trash an instance is deleted for good", async ({ drive, sandbox 
   expect(existsSync(instance.directory)).toBe(false);
 });
 
-test("a second process is refused until the first is gone", async ({ drive, newDrive }) => {
+test("a second process is refused until the first is gone, even while a child of it lives", async ({
+  drive,
+  newDrive,
+  sandbox,
+}) => {
+  // The Java probe starts this program, which leaves a process behind that holds what it inherited.
+  const java = join(sandbox.root, "java/bin/java");
+  installImpostor(java, 17);
+  const lingering = join(sandbox.root, "lingering");
+  writeFileSync(
+    java,
+    readFileSync(java, "utf8").replace("\n", `\nsleep 600 </dev/null >/dev/null 2>&1 & echo $! >${lingering}\n`),
+  );
+  drive.env.JAVA_HOME = dirname(dirname(java));
   await createInstance(drive, "A");
+  expect((await drive.call<JavaRuntime[]>("java_runtimes")).map(({ path }) => path)).toContain(java);
+  const child = Number(readFileSync(lingering, "utf8"));
+
   const second = newDrive();
   expect((await second.failToStart()).code).toBe(1);
   expect(second.stderr).toContain("Another Project Velmor process is using this data directory");
 
   await drive.kill();
+  expect(sandbox.processes().map(({ pid }) => pid)).toContain(child);
   expect(await names(second)).toEqual(["A"]);
 });
 
