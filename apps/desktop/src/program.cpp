@@ -17,6 +17,7 @@
 #include "shell/run_status.h"
 #include "shell/screenshot_scheme.h"
 #include "shell/windows.h"
+#include "updates/self_update.h"
 
 namespace velmor {
 namespace {
@@ -29,14 +30,31 @@ Result<Path> choose_data_directory() {
 Result<> setup_app(App& app, const PageAssets& page) {
   const auto data_directory = TRY(choose_data_directory());
   app.launcher = TRY(open_launcher(data_directory));
-  TRY(load_launcher_settings(app.launcher->data_directory));
+  app.updates = updates::make_updates(app);
+  const auto settings = TRY(load_launcher_settings(app.launcher->data_directory));
+  app.updates->set_update_channel(settings.update_channel);
   app.launcher->process_host->set_status_listener(std::bind_front(emit_run_status, std::ref(app)));
   app.backend_sync_task = std::jthread(backend_sync_loop, std::ref(app));
 
   app.host.set_up_pages(app.launcher->data_directory / "webview",
                         {page_scheme(page, app.pool), screenshot_scheme(*app.launcher, app.pool)});
   app.lifecycle = std::make_shared<Lifecycle>(app.host, *app.launcher);
+  if (updates::is_startup_update_due(app, settings.update_channel)) {
+    // The saved update is installed before any window opens, or the windows open once the check has settled.
+    updates::start_startup_update(app, [&app] {
+      if (const auto opened = app.lifecycle->open_launcher_windows(); !opened) show_startup_error(app.host, opened.error());
+    });
+    return {};
+  }
   return app.lifecycle->open_launcher_windows();
+}
+
+/// Ends in the program that an update put in place of this one.
+int restart_into_update() {
+  const auto& program = os::running_program();
+  const auto replaced = program ? os::replace_process(*program) : fail(program.error());
+  report("Could not restart Project Velmor: {}", replaced.error());
+  return 1;
 }
 
 void shut_down(App& app) {
@@ -65,6 +83,7 @@ Commands all_commands() {
   add_modrinth_commands(commands);
   add_social_commands(commands);
   add_wardrobe_commands(commands);
+  add_update_commands(commands);
   return commands;
 }
 
@@ -72,6 +91,8 @@ Commands all_commands() {
 
 int run_desktop_app(host::Host& host, const PageAssets& page) {
   os::handle_termination_signals([&host] { host.exit(0); });
+  // Before an update can replace the file, after which the system names it no more.
+  [[maybe_unused]] const auto& program = os::running_program();
 
   const auto commands = all_commands();
   App app{host};
@@ -83,6 +104,10 @@ int run_desktop_app(host::Host& host, const PageAssets& page) {
   const std::jthread content_indexer(run_content_indexer, std::ref(*app.launcher));
   const int exit_code = host.run([&](host::Message message) { commands.dispatch(app, std::move(message)); });
   shut_down(app);
+  if (app.restart_after_exit) {
+    app.pool.wait_until_idle(1s);
+    return restart_into_update();
+  }
   // A call may wait for a silent server or for the player. The data directory survives a kill at any step of any work,
   // so such a call is left behind, and with it everything that it may still be using.
   if (!app.pool.wait_until_idle(1s)) std::quick_exit(exit_code);

@@ -1,6 +1,7 @@
 // The running program: the launcher, the desktop that it runs on, and the state that the shell keeps between them.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -15,6 +16,9 @@ namespace velmor {
 
 struct Launcher;
 class Lifecycle;
+namespace updates {
+class Updates;
+}
 
 struct App {
   host::Host& host;
@@ -23,6 +27,9 @@ struct App {
   /// Called after a change that may have left shared files unused.
   std::function<void()> nudge_cleanup = [] {};
   std::shared_ptr<Lifecycle> lifecycle;
+  std::shared_ptr<updates::Updates> updates;
+  /// Set by an update that was installed: the way out ends in the new program.
+  std::atomic<bool> restart_after_exit = false;
   /// Woken when the backend should hear of a change at once.
   WakeSignal backend_sync;
   std::jthread backend_sync_task;
