@@ -42,7 +42,8 @@ Result<> setup_app(App& app, const PageAssets& page) {
   if (updates::is_startup_update_due(app, settings.update_channel)) {
     // The saved update is installed before any window opens, or the windows open once the check has settled.
     updates::start_startup_update(app, [&app] {
-      if (const auto opened = app.lifecycle->open_launcher_windows(); !opened) show_startup_error(app.host, opened.error());
+      if (const auto opened = app.lifecycle->open_launcher_windows(); !opened)
+        show_startup_error(app.host, opened.error());
     });
     return {};
   }

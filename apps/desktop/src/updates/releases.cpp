@@ -84,8 +84,8 @@ template <>
 inline constexpr auto json::fields<updates::Manifest> =
     json::record("Manifest", json::field<&updates::Manifest::version>("version").also_read_as("name"),
                  json::field<&updates::Manifest::notes>("notes"), json::field<&updates::Manifest::pub_date>("pub_date"),
-                 json::field<&updates::Manifest::platforms>("platforms"),
-                 json::field<&updates::Manifest::url>("url"), json::field<&updates::Manifest::signature>("signature"));
+                 json::field<&updates::Manifest::platforms>("platforms"), json::field<&updates::Manifest::url>("url"),
+                 json::field<&updates::Manifest::signature>("signature"));
 
 }  // namespace velmor
 
@@ -99,8 +99,8 @@ Result<OfferedRelease> read_release_manifest(std::string_view body) {
   }
   if (!parse_version(*manifest.version)) return fail("invalid value for `version`: {}", *manifest.version);
 
-  OfferedRelease release{.version = std::move(*manifest.version), .notes = std::move(manifest.notes), .url = {},
-                         .signature = {}};
+  OfferedRelease release{
+      .version = std::move(*manifest.version), .notes = std::move(manifest.notes), .url = {}, .signature = {}};
   if (manifest.platforms) {
     const auto entry = manifest.platforms->find(std::string(platform_key));
     if (entry == manifest.platforms->end()) {
@@ -121,16 +121,16 @@ Result<OfferedRelease> read_release_manifest(std::string_view body) {
 std::optional<std::strong_ordering> compare_versions(std::string_view left_text, std::string_view right_text) {
   const auto left = parse_version(left_text), right = parse_version(right_text);
   if (!left || !right) return std::nullopt;
-  if (const auto order = std::tie(left->major, left->minor, left->patch) <=>
-                         std::tie(right->major, right->minor, right->patch);
+  if (const auto order =
+          std::tie(left->major, left->minor, left->patch) <=> std::tie(right->major, right->minor, right->patch);
       order != 0) {
     return order;
   }
   // A release orders after its pre-releases.
   if (left->pre_release.empty() || right->pre_release.empty()) {
     return right->pre_release.size() == left->pre_release.size() ? std::strong_ordering::equal
-           : left->pre_release.empty()                            ? std::strong_ordering::greater
-                                                                  : std::strong_ordering::less;
+           : left->pre_release.empty()                           ? std::strong_ordering::greater
+                                                                 : std::strong_ordering::less;
   }
   for (std::size_t index = 0; index < std::min(left->pre_release.size(), right->pre_release.size()); ++index) {
     if (const auto order = compare_identifiers(left->pre_release[index], right->pre_release[index]); order != 0) {
@@ -157,7 +157,9 @@ bool is_private_update_url(const Url& url, std::string_view update_host) {
 
 bool is_native_program(std::string_view bytes) {
   // The ELF identification, then the machine: 64 bits, little-endian, x86-64.
-  constexpr std::string_view identification = "\x7f" "ELF\x02\x01";
+  constexpr std::string_view identification =
+      "\x7f"
+      "ELF\x02\x01";
   constexpr char x86_64 = 62;
   return bytes.size() >= 64 && bytes.starts_with(identification) && bytes[18] == x86_64 && bytes[19] == 0;
 }

@@ -15,10 +15,9 @@ inline constexpr auto json::fields<updates::Release> = json::record(
     json::field<&updates::Release::account>("account"), json::field<&updates::Release::executable>("executable"));
 
 template <>
-inline constexpr auto json::fields<updates::Receipt> =
-    json::record("Receipt", json::field<&updates::Receipt::schema>("schema"),
-                 json::field<&updates::Receipt::release>("release"),
-                 json::field<&updates::Receipt::attempted>("attempted"));
+inline constexpr auto json::fields<updates::Receipt> = json::record(
+    "Receipt", json::field<&updates::Receipt::schema>("schema"), json::field<&updates::Receipt::release>("release"),
+    json::field<&updates::Receipt::attempted>("attempted"));
 
 }  // namespace velmor
 
@@ -48,8 +47,12 @@ Result<std::string> read_saved_package(const Path& folder) {
 
 Result<SavedPackage> load_matching_package(const Path& folder, const Receipt& receipt, const SignatureCheck& check) {
   auto bytes = TRY(read_saved_package(folder));
-  TRY(verify_update_package(bytes, receipt.release.signature, check.public_key, receipt.release.version,
-                            check.require_signed_version, "Saved update"));
+  TRY(verify_update_package(bytes,
+                            receipt.release.signature,
+                            check.public_key,
+                            receipt.release.version,
+                            check.require_signed_version,
+                            "Saved update"));
   return SavedPackage{.bytes = std::move(bytes), .not_yet_attempted = !receipt.attempted};
 }
 

@@ -203,8 +203,12 @@ Result<> download_update_package(App& app, FoundUpdate found) {
   }
 
   auto bytes = TRY(fetch_package(app, found));
-  TRY(verify_update_package(bytes, found.signature, build_settings.update_public_key, found.version,
-                            require_signed_version, "Downloaded update"));
+  TRY(verify_update_package(bytes,
+                            found.signature,
+                            build_settings.update_public_key,
+                            found.version,
+                            require_signed_version,
+                            "Downloaded update"));
   TRY(revalidate_development_update(app, false));
   const auto release = TRY(build_pending_release(app, found));
   auto save_failure = save_update_for_next_startup(app.launcher->data_directory, release, bytes);
@@ -289,12 +293,11 @@ Result<> install_downloaded_update(App& app) {
 
 }  // namespace
 
-bool is_update_configured() {
-  return !build_settings.update_host.empty() && !build_settings.update_public_key.empty();
-}
+bool is_update_configured() { return !build_settings.update_host.empty() && !build_settings.update_public_key.empty(); }
 
 std::shared_ptr<Updates> make_updates(App& app) {
-  return std::make_shared<Updates>(std::string(build_settings.version), is_update_configured(),
+  return std::make_shared<Updates>(std::string(build_settings.version),
+                                   is_update_configured(),
                                    [&app](const UpdateStatus& status) { app.emit("launcher-update", status); });
 }
 

@@ -22,12 +22,9 @@ namespace velmor::updates {
 std::optional<std::chrono::seconds> check_interval(UpdatePhase phase, Channel channel) {
   switch (phase) {
     case UpdatePhase::current:
-    case UpdatePhase::available:
-      return channel == Channel::development ? 60s : 1800s;
-    case UpdatePhase::error:
-      return 60s;
-    default:
-      return std::nullopt;
+    case UpdatePhase::available: return channel == Channel::development ? 60s : 1800s;
+    case UpdatePhase::error: return 60s;
+    default: return std::nullopt;
   }
 }
 
@@ -119,11 +116,11 @@ void Updates::mark_update_ready(DownloadedUpdate update, std::optional<std::stri
     state.status.phase = UpdatePhase::ready;
     state.status.downloaded = update.bytes.size();
     state.status.total = update.bytes.size();
-    state.status.error = save_failure ? std::optional(fmt::format(
-                                            "Couldn't save the update for next startup: {}. You can still restart "
-                                            "to update now.",
-                                            *save_failure))
-                                      : std::nullopt;
+    state.status.error =
+        save_failure ? std::optional(fmt::format("Couldn't save the update for next startup: {}. You can still restart "
+                                                 "to update now.",
+                                                 *save_failure))
+                     : std::nullopt;
     state.package_saved = !save_failure;
     state.package = std::move(update);
   });

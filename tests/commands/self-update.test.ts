@@ -1,0 +1,358 @@
+import { execFileSync } from "node:child_process";
+import { chmodSync, copyFileSync, existsSync, mkdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+
+import { createInstance, describe, expect, signIn, test, waitFor, type Drive, type Sandbox } from "../rig";
+import { buildFolder, builtProgram, repository } from "../rig/paths";
+import { hosts, type StandIn } from "../stand-in";
+import { Backend } from "../stand-in/services/accounts";
+import { Updates, type UpdateChannel } from "../stand-in/services/updates";
+
+const OLD_VERSION = "0.1.5";
+const NEXT_VERSION = "0.2.0";
+const TEST_KEY = join(buildFolder, "test-update-key/update.key");
+const NEXT = readFileSync(builtProgram("velmor-drive-next"));
+
+interface Status {
+  revision: number;
+  phase: string;
+  version: string | null;
+  error: string | null;
+  downloaded: number;
+  total: number | null;
+}
+
+interface Release {
+  /** Served where a package of the channel lies. */
+  path?: string;
+  channel?: UpdateChannel;
+  body?: Uint8Array;
+  /** What the manifest says. */
+  version?: string;
+  /** What the signature says. */
+  signedVersion?: string;
+  key?: string;
+}
+
+/** Signs a release with the project's script and has the stand-in offer it. Gives the package's address. */
+function publish(sandbox: Sandbox, standIn: StandIn, release: Release = {}): string {
+  const { channel = "preview", body = NEXT, version = NEXT_VERSION, key = TEST_KEY } = release;
+  const folder = join(sandbox.root, "release", channel);
+  mkdirSync(folder, { recursive: true });
+  const file = join(folder, "velmor");
+  writeFileSync(file, body);
+  const url = standIn.service(Updates).publish(release.path ?? `/releases/${version}/velmor`, body);
+  const args = ["--key", key, "--version", release.signedVersion ?? version, "--channel", channel, "--url", url];
+  execFileSync(join(repository, "scripts/sign-release"), [...args, "--notes", "Faster starts", file, folder]);
+  const manifest = JSON.parse(readFileSync(join(folder, "latest.json"), "utf8"));
+  standIn.service(Updates).manifests.set(channel, { ...manifest, version });
+  return url;
+}
+
+/** The old program, copied where it may replace itself. */
+function installOld(sandbox: Sandbox): string {
+  const folder = join(sandbox.home, "app");
+  mkdirSync(folder, { recursive: true });
+  const program = join(folder, "velmor-drive");
+  copyFileSync(builtProgram("velmor-drive"), program);
+  chmodSync(program, 0o755);
+  return program;
+}
+
+/** Waits until the process runs a program put in place of the one it started as. */
+async function restarted(drive: Drive, program: string, before: number): Promise<void> {
+  const running = `/proc/${drive.pid}/exe`;
+  await waitFor(() => statSync(program).ino !== before && statSync(running).ino === statSync(program).ino, "a restart");
+}
+
+const status = (drive: Drive) => drive.call<Status>("launcher_update_status");
+const check = (drive: Drive) => drive.call("check_launcher_update", { force: true });
+const savedFiles = (sandbox: Sandbox) =>
+  ["pending.json", "package.bin"].filter((name) => existsSync(join(sandbox.dataDir, "launcher-update", name)));
+const receipt = (sandbox: Sandbox) =>
+  JSON.parse(readFileSync(join(sandbox.dataDir, "launcher-update/pending.json"), "utf8"));
+
+test("the old program checks, downloads, verifies, replaces itself and restarts as the new one", async ({
+  sandbox,
+  standIn,
+  newDrive,
+}) => {
+  const program = installOld(sandbox);
+  const drive = newDrive({ program });
+  expect(await status(drive)).toMatchObject({ phase: "current", currentVersion: OLD_VERSION, channel: "preview" });
+  publish(sandbox, standIn);
+
+  await check(drive);
+  expect(await status(drive)).toMatchObject({ phase: "ready", version: NEXT_VERSION, total: NEXT.length });
+  expect(savedFiles(sandbox)).toEqual(["pending.json", "package.bin"]);
+  const phases = drive.events<Status>("launcher-update").map(({ phase }) => phase);
+  expect(phases.filter((phase) => phase !== "downloading")).toEqual(["checking", "ready"]);
+  expect(standIn.requests(`${hosts.updates}/channels/preview/latest.json`)[0]?.header("authorization")).toBeUndefined();
+
+  const before = statSync(program).ino;
+  await drive.call("install_launcher_update");
+  await restarted(drive, program, before);
+  expect(await drive.call("plugin:app|version")).toBe(NEXT_VERSION);
+  expect(readFileSync(program).equals(NEXT)).toBe(true);
+  expect(statSync(program).mode & 0o777).toBe(0o755);
+  expect(savedFiles(sandbox)).toEqual([]);
+  expect(await status(drive)).toMatchObject({ phase: "current", currentVersion: NEXT_VERSION });
+
+  const second = newDrive({ program });
+  expect((await second.failToStart()).code).toBe(1);
+  expect(second.stderr).toContain("Another Project Velmor process is using this data directory");
+});
+
+describe("a saved update", () => {
+  test("is installed at the next start before any window opens, and without a second download", async ({
+    sandbox,
+    standIn,
+    newDrive,
+  }) => {
+    const program = installOld(sandbox);
+    const drive = newDrive({ program });
+    const url = publish(sandbox, standIn);
+    await check(drive);
+    await drive.stop();
+
+    const before = statSync(program).ino;
+    drive.launch();
+    await restarted(drive, program, before);
+    expect(await drive.call("plugin:app|version")).toBe(NEXT_VERSION);
+    expect(drive.windows()).toEqual(["main"]);
+    expect(standIn.requests(url)).toHaveLength(1);
+    expect(savedFiles(sandbox)).toEqual([]);
+  });
+
+  test("whose install was attempted is not tried again", async ({ sandbox, standIn, newDrive }) => {
+    const program = installOld(sandbox);
+    const drive = newDrive({ program });
+    publish(sandbox, standIn);
+    await check(drive);
+    await drive.stop();
+    const saved = receipt(sandbox);
+    writeFileSync(join(sandbox.dataDir, "launcher-update/pending.json"), JSON.stringify({ ...saved, attempted: true }));
+
+    await drive.call("plugin:app|version");
+    await waitFor(() => drive.windows().includes("main"), "the window");
+    expect(standIn.requests(`${hosts.updates}/channels/preview/latest.json`)).toHaveLength(1);
+    expect(await drive.call("plugin:app|version")).toBe(OLD_VERSION);
+    expect(savedFiles(sandbox)).toEqual(["pending.json", "package.bin"]);
+  });
+
+  test("waits no longer than the deadline for a server that never answers, and is tried at the next start", async ({
+    sandbox,
+    standIn,
+    newDrive,
+  }) => {
+    const program = installOld(sandbox);
+    const drive = newDrive({ program });
+    publish(sandbox, standIn);
+    await check(drive);
+    await drive.stop();
+
+    const silence = standIn.faults.stall(`${hosts.updates}/channels/*`);
+    drive.launch();
+    await silence.reached();
+    await waitFor(() => drive.windows().includes("main"), "the window");
+    expect(await status(drive)).toMatchObject({
+      phase: "error",
+      error: "Couldn't check or download the launcher update: The startup update check timed out",
+    });
+    expect(await drive.call("plugin:app|version")).toBe(OLD_VERSION);
+    expect(receipt(sandbox)).toMatchObject({ attempted: false });
+    silence.release();
+  });
+
+  test("that was tampered with is discarded, and the old program opens", async ({ sandbox, standIn, newDrive }) => {
+    const program = installOld(sandbox);
+    const drive = newDrive({ program });
+    publish(sandbox, standIn);
+    await check(drive);
+    await drive.stop();
+    const saved = join(sandbox.dataDir, "launcher-update/package.bin");
+    const bytes = readFileSync(saved);
+    bytes[bytes.length >> 1] ^= 0xff;
+    writeFileSync(saved, bytes);
+
+    await drive.call("plugin:app|version");
+    await waitFor(() => drive.windows().includes("main"), "the window");
+    expect(await status(drive)).toMatchObject({ phase: "current", version: null });
+    expect(drive.stderr).toContain("Discarding invalid saved launcher update: Saved update signature is invalid");
+    expect(await drive.call("plugin:app|version")).toBe(OLD_VERSION);
+    expect(readFileSync(program).equals(readFileSync(builtProgram("velmor-drive")))).toBe(true);
+    expect(savedFiles(sandbox)).toEqual([]);
+  });
+});
+
+describe("a package that is not what was signed is never installed", () => {
+  const OTHER_KEY = "other-key";
+  const cases: { name: string; release?: Release; arrange?: (standIn: StandIn, url: string) => void; error: string }[] =
+    [
+      {
+        name: "a flipped byte",
+        arrange: (standIn, url) => void standIn.faults.corrupt(url),
+        error: "Downloaded update signature is invalid: The signature does not match the package",
+      },
+      {
+        name: "another key",
+        release: { key: OTHER_KEY },
+        error: "Downloaded update signature is invalid: The signature was made with another key",
+      },
+      {
+        name: "a wrong signed version",
+        release: { signedVersion: "0.3.0" },
+        error: "Downloaded update version does not match its signature",
+      },
+      {
+        name: "a redirect to http",
+        arrange: (standIn, url) => void standIn.faults.redirect(url, url.replace("https:", "http:")),
+        error: "redirect",
+      },
+      {
+        name: "a body shorter than its length",
+        arrange: (standIn, url) => void standIn.faults.truncate(url),
+        error: "",
+      },
+    ];
+
+  test.for(cases)("$name", async ({ release, arrange, error }, { sandbox, standIn, newDrive }) => {
+    const program = installOld(sandbox);
+    const drive = newDrive({ program });
+    let key = TEST_KEY;
+    if (release?.key === OTHER_KEY) {
+      key = join(sandbox.root, "other.key");
+      execFileSync("minisign", ["-G", "-W", "-p", join(sandbox.root, "other.pub"), "-s", key]);
+    }
+    const url = publish(sandbox, standIn, { ...release, key });
+    arrange?.(standIn, url);
+
+    await check(drive);
+    const settled = await status(drive);
+    expect(settled).toMatchObject({ phase: "error", version: NEXT_VERSION });
+    expect(settled.error).toContain("Couldn't check or download the launcher update: ");
+    expect(settled.error).toContain(error);
+    expect(await drive.failure("install_launcher_update")).toBe("No downloaded update is ready.");
+    expect(savedFiles(sandbox)).toEqual([]);
+    expect(await drive.call("plugin:app|version")).toBe(OLD_VERSION);
+  });
+});
+
+describe("an install that must wait refuses with its reason, and a retry works", () => {
+  test("while an activity runs", async ({ sandbox, standIn, newDrive }) => {
+    const program = installOld(sandbox);
+    const drive = newDrive({ program });
+    publish(sandbox, standIn);
+    await check(drive);
+
+    await signIn(drive, standIn);
+    const settings = await drive.call<object>("launcher_settings");
+    const access = standIn.faults.stall(`${hosts.backend}/api/v1/development/access`);
+    const saving = drive.failure("save_launcher_settings", { settings: { ...settings, updateChannel: "development" } });
+    await access.reached();
+    const refusal = "The launcher is saving launcher settings. Try again when it finishes.";
+    expect(await drive.failure("install_launcher_update")).toBe(refusal);
+    expect(await status(drive)).toMatchObject({ phase: "ready", error: refusal });
+    access.release();
+    await saving;
+
+    const before = statSync(program).ino;
+    await drive.call("install_launcher_update");
+    await restarted(drive, program, before);
+    expect(await drive.call("plugin:app|version")).toBe(NEXT_VERSION);
+  });
+
+  test("while a game runs", async ({ sandbox, standIn, newDrive }) => {
+    const program = installOld(sandbox);
+    const drive = newDrive({ program });
+    publish(sandbox, standIn);
+    await check(drive);
+
+    await signIn(drive, standIn);
+    const { id } = await createInstance(drive, "Alpha");
+    await drive.call("prepare", { id, launch: true });
+    expect(await drive.failure("install_launcher_update")).toBe(
+      "Close Minecraft in Alpha before restarting to update.",
+    );
+    await drive.call("stop", { id });
+    await drive.poll<{ phase: string }>("status", { id }, ({ phase }) => !["running", "stopping"].includes(phase));
+
+    const before = statSync(program).ino;
+    await drive.call("install_launcher_update");
+    await restarted(drive, program, before);
+    expect(await drive.call("plugin:app|version")).toBe(NEXT_VERSION);
+  });
+
+  test("in a folder that is not writable", async ({ sandbox, standIn, newDrive }) => {
+    const program = installOld(sandbox);
+    const folder = join(sandbox.home, "app");
+    const guarded = join(sandbox.root, "read-only-app");
+    writeFileSync(guarded, `#!/bin/sh\nexec bwrap --dev-bind / / --ro-bind ${folder} ${folder} -- ${program}\n`);
+    chmodSync(guarded, 0o755);
+    const drive = newDrive({ program: guarded });
+    publish(sandbox, standIn);
+    await check(drive);
+
+    const failure = await drive.failure("install_launcher_update");
+    expect(failure).toMatch(/^Couldn't install the launcher update: .*Read-only file system/);
+    expect(await status(drive)).toMatchObject({ phase: "ready", error: failure });
+    expect(receipt(sandbox)).toMatchObject({ attempted: true });
+    await drive.stop();
+    expect(readFileSync(program).equals(readFileSync(builtProgram("velmor-drive")))).toBe(true);
+
+    const writable = newDrive({ program });
+    await writable.call("plugin:app|version");
+    await waitFor(() => writable.windows().includes("main"), "the window");
+    await check(writable);
+    const before = statSync(program).ino;
+    await writable.call("install_launcher_update");
+    await restarted(writable, program, before);
+    expect(await writable.call("plugin:app|version")).toBe(NEXT_VERSION);
+  });
+});
+
+test("the development credential goes only to the update host, and only on that channel", async ({
+  sandbox,
+  standIn,
+  newDrive,
+}) => {
+  const program = installOld(sandbox);
+  const drive = newDrive({ program });
+  const player = await signIn(drive, standIn);
+  standIn.service(Backend).developers.add(player);
+  const settings = await drive.call<object>("launcher_settings");
+  await drive.call("save_launcher_settings", { settings: { ...settings, updateChannel: "development" } });
+  const url = publish(sandbox, standIn, {
+    channel: "development",
+    path: `/development/releases/${NEXT_VERSION}/velmor`,
+  });
+  publish(sandbox, standIn, { channel: "preview" });
+
+  const mirror = `https://${hosts.github}/velmor/releases/velmor`;
+  standIn.faults.redirect(url, mirror, { times: 1 });
+  await check(drive);
+  expect(await status(drive)).toMatchObject({ phase: "error" });
+  await check(drive);
+  expect(await status(drive)).toMatchObject({ phase: "ready", version: NEXT_VERSION, channel: "development" });
+
+  const credentials = standIn.requests().filter((request) => request.header("authorization")?.startsWith("Bearer "));
+  const issued = standIn.service(Backend).developmentTokens.issued;
+  const carriers = credentials.filter((request) =>
+    issued.some((token) => request.header("authorization")?.includes(token)),
+  );
+  expect(new Set(carriers.map(({ host }) => host))).toEqual(new Set([hosts.updates]));
+  expect(standIn.requests(mirror)).toHaveLength(1);
+  expect(standIn.requests(mirror)[0]?.header("authorization")).toBeUndefined();
+
+  await drive.call("save_launcher_settings", { settings: { ...settings, updateChannel: "preview" } });
+  expect(await status(drive)).toMatchObject({ phase: "current", version: null, channel: "preview" });
+  expect(savedFiles(sandbox)).toEqual([]);
+  const seen = standIn.requests().length;
+  await check(drive);
+  expect(
+    standIn
+      .requests()
+      .slice(seen)
+      .filter((request) => request.header("authorization")),
+  ).toEqual([]);
+});
