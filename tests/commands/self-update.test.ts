@@ -2,7 +2,7 @@ import { execFileSync } from "node:child_process";
 import { chmodSync, copyFileSync, existsSync, mkdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 
-import { createInstance, describe, expect, signIn, test, waitFor, type Drive, type Sandbox } from "../rig";
+import { createInstance, describe, expect, signIn, sweep, test, waitFor, type Drive, type Sandbox } from "../rig";
 import { buildFolder, builtProgram, repository } from "../rig/paths";
 import { hosts, type StandIn } from "../stand-in";
 import { Backend } from "../stand-in/services/accounts";
@@ -101,6 +101,24 @@ test("the old program checks, downloads, verifies, replaces itself and restarts 
   const second = newDrive({ program });
   expect((await second.failToStart()).code).toBe(1);
   expect(second.stderr).toContain("Another Project Velmor process is using this data directory");
+});
+
+test("a kill at any step of an install leaves a program that starts", async ({ sandbox, standIn, newDrive }) => {
+  const program = installOld(sandbox);
+  const drive = newDrive({ program });
+  publish(sandbox, standIn);
+  const steps = await sweep(drive, {
+    arrange: () => check(drive),
+    work: () => drive.call("install_launcher_update"),
+    check: async ({ struck }) => {
+      drive.launch();
+      await waitFor(() => drive.windows().includes("main"), "the window");
+      const version = await drive.call("plugin:app|version");
+      expect(struck ? [OLD_VERSION, NEXT_VERSION] : [NEXT_VERSION]).toContain(version);
+    },
+  });
+  // The receipt is marked and the program replaced, each by a flushed rename, before the saved files go.
+  expect(steps).toBeGreaterThanOrEqual(8);
 });
 
 describe("a saved update", () => {
