@@ -190,7 +190,8 @@ describe("a saved update", () => {
     await drive.stop();
     const saved = join(sandbox.dataDir, "launcher-update/package.bin");
     const bytes = readFileSync(saved);
-    bytes[bytes.length >> 1] ^= 0xff;
+    const middle = bytes.length >> 1;
+    bytes[middle] = (bytes[middle] ?? 0) ^ 0xff;
     writeFileSync(saved, bytes);
 
     await drive.call("plugin:app|version");
