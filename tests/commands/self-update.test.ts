@@ -363,6 +363,16 @@ test("the development credential goes only to the update host, and only on that 
   expect(standIn.requests(mirror)).toHaveLength(1);
   expect(standIn.requests(mirror)[0]?.header("authorization")).toBeUndefined();
 
+  expect(await drive.call("development_access")).toBe(true);
+  standIn.service(Backend).developers.delete(player);
+  expect(await drive.call("development_access")).toBe(false);
+  expect(await status(drive)).toMatchObject({
+    phase: "error",
+    version: null,
+    error: "Development access is not available for the selected Minecraft account.",
+  });
+  expect(await drive.failure("install_launcher_update")).toBe("Development access is no longer available.");
+
   await drive.call("save_launcher_settings", { settings: { ...settings, updateChannel: "preview" } });
   expect(await status(drive)).toMatchObject({ phase: "current", version: null, channel: "preview" });
   expect(savedFiles(sandbox)).toEqual([]);
@@ -374,4 +384,79 @@ test("the development credential goes only to the update host, and only on that 
       .slice(seen)
       .filter((request) => request.header("authorization")),
   ).toEqual([]);
+});
+
+describe("a check", () => {
+  const MANIFEST = `${hosts.updates}/channels/preview/latest.json`;
+
+  test.for([
+    { name: "the running version", version: OLD_VERSION, phase: "current", error: null },
+    { name: "an older version", version: "0.1.4", phase: "current", error: null },
+    { name: "no release", status: 204, phase: "current", error: null },
+    {
+      name: "a missing manifest",
+      status: 404,
+      phase: "error",
+      error: "Couldn't check or download the launcher update: Could not fetch a valid release JSON from the remote",
+    },
+  ])(
+    "that finds $name settles as $phase",
+    async ({ version, status: code, phase, error }, { sandbox, standIn, drive }) => {
+      publish(sandbox, standIn, { version: version ?? NEXT_VERSION });
+      if (code) standIn.faults.status(MANIFEST, code);
+      await check(drive);
+      expect(await status(drive)).toMatchObject({ phase, error, version: null });
+      expect(savedFiles(sandbox)).toEqual([]);
+    },
+  );
+
+  test("is not repeated within its interval unless forced, and not at all once an update is ready", async ({
+    sandbox,
+    standIn,
+    drive,
+  }) => {
+    await drive.call("check_launcher_update", { force: false });
+    const revision = (await status(drive)).revision;
+    await drive.call("check_launcher_update", { force: false });
+    expect((await status(drive)).revision).toBe(revision);
+
+    publish(sandbox, standIn);
+    await check(drive);
+    expect(await status(drive)).toMatchObject({ phase: "ready" });
+    const manifests = standIn.requests(MANIFEST).length;
+    await check(drive);
+    expect(standIn.requests(MANIFEST)).toHaveLength(manifests);
+  });
+
+  test("without automatic downloads offers the update, which a download then makes ready", async ({
+    sandbox,
+    standIn,
+    drive,
+  }) => {
+    const settings = await drive.call<object>("launcher_settings");
+    await drive.call("save_launcher_settings", { settings: { ...settings, automaticUpdateDownloads: false } });
+    const url = publish(sandbox, standIn);
+    await check(drive);
+    expect(await status(drive)).toMatchObject({ phase: "available", version: NEXT_VERSION, notes: "Faster starts" });
+    expect(standIn.requests(url)).toEqual([]);
+
+    await drive.call("download_launcher_update");
+    expect(await status(drive)).toMatchObject({ phase: "ready", downloaded: NEXT.length, total: NEXT.length });
+    expect(await drive.failure("download_launcher_update")).toBe("No update is available to download");
+  });
+
+  test("keeps its preferences while it downloads, but not the other settings", async ({ sandbox, standIn, drive }) => {
+    const settings = await drive.call<{ memoryMaxMb: number }>("launcher_settings");
+    const url = publish(sandbox, standIn);
+    const download = standIn.faults.stall(url);
+    const checking = check(drive);
+    await download.reached();
+    expect(
+      await drive.failure("save_launcher_settings", { settings: { ...settings, automaticUpdateDownloads: false } }),
+    ).toBe("Wait for the update operation to finish before changing its preferences");
+    await drive.call("save_launcher_settings", { settings: { ...settings, memoryMaxMb: 3072 } });
+    download.release();
+    await checking;
+    expect(await status(drive)).toMatchObject({ phase: "ready" });
+  });
 });

@@ -358,12 +358,14 @@ Result<> download_launcher_update(App& app) {
 }
 
 Result<> install_update(App& app) {
-  Result<> installed = fail("The update install stopped unexpectedly");
-  if (const auto contained = contain_panic([&] { return installed = install_downloaded_update(app); }); !contained) {
-    app.activities.cancel_update_restart();
-    return contained;
-  }
-  return installed;
+  Result<> installed;
+  const auto contained = contain_panic([&] {
+    installed = install_downloaded_update(app);
+    return Result<>();
+  });
+  // A fault past the gate must not leave it closed.
+  if (!contained) app.activities.cancel_update_restart();
+  return contained ? installed : contained;
 }
 
 Result<bool> development_access(App& app) {
