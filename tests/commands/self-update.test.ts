@@ -103,22 +103,31 @@ test("the old program checks, downloads, verifies, replaces itself and restarts 
   expect(second.stderr).toContain("Another Project Velmor process is using this data directory");
 });
 
-test("a kill at any step of an install leaves a program that starts", async ({ sandbox, standIn, newDrive }) => {
-  const program = installOld(sandbox);
-  const drive = newDrive({ program });
-  publish(sandbox, standIn);
-  const steps = await sweep(drive, {
-    arrange: () => check(drive),
-    work: () => drive.call("install_launcher_update"),
-    check: async ({ struck }) => {
-      drive.launch();
-      await waitFor(() => drive.windows().includes("main"), "the window");
-      const version = await drive.call("plugin:app|version");
-      expect(struck ? [OLD_VERSION, NEXT_VERSION] : [NEXT_VERSION]).toContain(version);
-    },
+describe("a mishap at any step leaves a program that starts", () => {
+  const works = [
+    // A kill strikes the flushes and renames of each file written, a full disk its writes.
+    { name: "a kill while an update is saved", mishap: "kill", saved: false, steps: 4 },
+    { name: "a kill while it is installed", mishap: "kill", saved: true, steps: 8 },
+    { name: "a full disk while it is installed", mishap: "full-disk", saved: true, steps: 2 },
+  ] as const;
+
+  test.for(works)("$name", async ({ mishap, saved, steps }, { sandbox, standIn, newDrive }) => {
+    const program = installOld(sandbox);
+    const drive = newDrive({ program });
+    publish(sandbox, standIn);
+    const taken = await sweep(drive, {
+      mishap,
+      arrange: saved ? () => check(drive) : undefined,
+      work: () => (saved ? drive.call("install_launcher_update") : check(drive)),
+      check: async ({ struck }) => {
+        drive.launch();
+        await waitFor(() => drive.windows().includes("main"), "the window");
+        const version = await drive.call("plugin:app|version");
+        expect(struck ? [OLD_VERSION, NEXT_VERSION] : [NEXT_VERSION]).toContain(version);
+      },
+    });
+    expect(taken).toBeGreaterThanOrEqual(steps);
   });
-  // The receipt is marked and the program replaced, each by a flushed rename, before the saved files go.
-  expect(steps).toBeGreaterThanOrEqual(8);
 });
 
 describe("a saved update", () => {
