@@ -112,14 +112,18 @@ Result<CheckOutcome> update_check_task(App& app, bool refresh_account, std::stop
                       .timeout = check_timeout,
                       .check_redirect = refuse_insecure_hop,
                       .stop = std::move(stop)};
-  if (grant) request.headers.emplace_back("Authorization", TRY(bearer_header(grant->token)));
+  if (grant) {
+    auto credential = TRY(bearer_header(grant->token));
+    request.headers.emplace_back("Authorization", std::move(credential));
+  }
   const auto response = TRY(updater_http().send(request));
 
   std::optional<OfferedRelease> offered;
   if (response.status != 204) {
     if (!response.is_success()) return fail("Could not fetch a valid release JSON from the remote");
     auto release = TRY(read_release_manifest(response.body));
-    if (TRY(is_newer_version(release.version, build_settings.version))) offered = std::move(release);
+    const bool is_newer = TRY(is_newer_version(release.version, build_settings.version));
+    if (is_newer) offered = std::move(release);
   }
   TRY(revalidate_development_update(app, false));
   if (!offered) return CheckOutcome{.found = std::nullopt, .automatic_downloads = settings->automatic_update_downloads};
@@ -199,7 +203,8 @@ Result<> download_update_package(App& app, FoundUpdate found) {
     const auto grant = check_development_access(*app.launcher);
     if (!grant) return fail("{}", grant.error().text());
     if (!*grant || (*grant)->uuid != *account) return fail("{}", gone);
-    set_header(found.headers, "authorization", TRY(bearer_header((*grant)->token)));
+    auto credential = TRY(bearer_header((*grant)->token));
+    set_header(found.headers, "authorization", std::move(credential));
   }
 
   auto bytes = TRY(fetch_package(app, found));
@@ -220,10 +225,10 @@ Result<> download_update_package(App& app, FoundUpdate found) {
 /// Puts the new program where the running one lies: a sibling with the old mode, flushed, then renamed over it.
 Result<> install_program(const Path& executable, std::string_view bytes) {
   if (!is_native_program(bytes)) return fail("The update is not a program for this computer");
-  const auto mode = TRY(os::file_info(executable)).permissions;
+  const auto current = TRY(os::file_info(executable));
   auto replacement = TRY(TemporaryFile::beside(executable));
   TRY(replacement.write(bytes));
-  TRY(replacement.file().set_permissions(mode));
+  TRY(replacement.file().set_permissions(current.permissions));
   TRY(replacement.sync());
   TRY(replacement.publish_as(executable));
   // The new program is in place whatever this says.
@@ -260,12 +265,13 @@ Result<> install_downloaded_update(App& app) {
 
   std::optional<DownloadedUpdate> package;
   bool saved = false;
-  updates_of(app).change([&](UpdateState& state) {
+  updates_of(app).change_if([&](UpdateState& state) {
     package = std::exchange(state.package, std::nullopt);
     saved = state.package_saved;
-    if (!package) return;
+    if (!package) return false;
     state.status.phase = UpdatePhase::installing;
     state.status.error = std::nullopt;
+    return true;
   });
   if (!package) return refuse("No downloaded update is ready.");
 
