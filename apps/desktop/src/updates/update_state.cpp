@@ -52,12 +52,11 @@ bool Updates::change_if(const std::function<bool(UpdateState&)>& change) {
   return true;
 }
 
-bool Updates::begin_update_check(bool force) {
+bool Updates::begin_update_check(bool force, std::chrono::steady_clock::time_point now) {
   const auto state = state_.lock();
   auto& status = state->status;
   const auto interval = check_interval(status.phase, status.channel);
   if (!interval) return false;
-  const auto now = std::chrono::steady_clock::now();
   if (!force && state->last_check &&
       std::chrono::duration_cast<std::chrono::seconds>(now - *state->last_check) < *interval) {
     return false;

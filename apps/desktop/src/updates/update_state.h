@@ -63,7 +63,7 @@ class Updates {
   Updates(std::string running_version, bool configured, Announce announce);
 
   /// Whether a check may start now; if so, the phase is already "checking" and the caller publishes.
-  bool begin_update_check(bool force);
+  bool begin_update_check(bool force, std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now());
   void publish_update_status();
   void mark_update_current();
   void reset_update_state();
