@@ -1,5 +1,14 @@
 import { execFileSync } from "node:child_process";
-import { chmodSync, copyFileSync, existsSync, mkdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
+import {
+  chmodSync,
+  copyFileSync,
+  existsSync,
+  mkdirSync,
+  readFileSync,
+  statSync,
+  symlinkSync,
+  writeFileSync,
+} from "node:fs";
 import { join } from "node:path";
 
 import { createInstance, describe, expect, signIn, sweep, test, waitFor, type Drive, type Sandbox } from "../rig";
@@ -128,6 +137,26 @@ describe("a mishap at any step leaves a program that starts", () => {
     });
     expect(taken).toBeGreaterThanOrEqual(steps);
   });
+});
+
+test("an update that cannot be saved can still be installed now", async ({ sandbox, standIn, newDrive }) => {
+  const program = installOld(sandbox);
+  const drive = newDrive({ program });
+  const elsewhere = join(sandbox.root, "elsewhere");
+  mkdirSync(elsewhere);
+  symlinkSync(elsewhere, join(sandbox.dataDir, "launcher-update"));
+  publish(sandbox, standIn);
+
+  await check(drive);
+  const settled = await status(drive);
+  expect(settled).toMatchObject({ phase: "ready", version: NEXT_VERSION });
+  expect(settled.error).toMatch(
+    /^Couldn't save the update for next startup: Symlinks are not allowed in managed paths: .*\. You can still restart to update now\.$/,
+  );
+  const before = statSync(program).ino;
+  await drive.call("install_launcher_update");
+  await restarted(drive, program, before);
+  expect(await drive.call("plugin:app|version")).toBe(NEXT_VERSION);
 });
 
 describe("a saved update", () => {
