@@ -88,9 +88,8 @@ Commands all_commands() {
   return commands;
 }
 
-}  // namespace
-
-int run_desktop_app(host::Host& host, const PageAssets& page) {
+/// Sets `restart` when an installed update should take over once everything here has ended.
+int run_program(host::Host& host, const PageAssets& page, bool& restart) {
   os::handle_termination_signals([&host] { host.exit(0); });
   // Before an update can replace the file, after which the system names it no more.
   [[maybe_unused]] const auto& program = os::running_program();
@@ -105,14 +104,20 @@ int run_desktop_app(host::Host& host, const PageAssets& page) {
   const std::jthread content_indexer(run_content_indexer, std::ref(*app.launcher));
   const int exit_code = host.run([&](host::Message message) { commands.dispatch(app, std::move(message)); });
   shut_down(app);
-  if (app.restart_after_exit) {
-    app.pool.wait_until_idle(1s);
-    return restart_into_update();
-  }
   // A call may wait for a silent server or for the player. The data directory survives a kill at any step of any work,
   // so such a call is left behind, and with it everything that it may still be using.
-  if (!app.pool.wait_until_idle(1s)) std::quick_exit(exit_code);
+  const bool idle = app.pool.wait_until_idle(1s);
+  restart = app.restart_after_exit;
+  if (!idle) std::quick_exit(restart ? restart_into_update() : exit_code);
   return exit_code;
+}
+
+}  // namespace
+
+int run_desktop_app(host::Host& host, const PageAssets& page) {
+  bool restart = false;
+  const int exit_code = run_program(host, page, restart);
+  return restart ? restart_into_update() : exit_code;
 }
 
 }  // namespace velmor
