@@ -20,6 +20,8 @@ struct PlatformEntry {
 /// The manifest as the service writes it; either form of the package address is allowed.
 struct Manifest {
   std::optional<std::string> version;
+  /// Taken when there is no version.
+  std::optional<std::string> name;
   std::optional<std::string> notes;
   std::optional<std::string> pub_date;
   std::optional<std::map<std::string, PlatformEntry>> platforms;
@@ -81,11 +83,11 @@ inline constexpr auto json::fields<updates::PlatformEntry> =
                  json::field<&updates::PlatformEntry::signature>("signature"));
 
 template <>
-inline constexpr auto json::fields<updates::Manifest> =
-    json::record("Manifest", json::field<&updates::Manifest::version>("version").also_read_as("name"),
-                 json::field<&updates::Manifest::notes>("notes"), json::field<&updates::Manifest::pub_date>("pub_date"),
-                 json::field<&updates::Manifest::platforms>("platforms"), json::field<&updates::Manifest::url>("url"),
-                 json::field<&updates::Manifest::signature>("signature"));
+inline constexpr auto json::fields<updates::Manifest> = json::record(
+    "Manifest", json::field<&updates::Manifest::version>("version"), json::field<&updates::Manifest::name>("name"),
+    json::field<&updates::Manifest::notes>("notes"), json::field<&updates::Manifest::pub_date>("pub_date"),
+    json::field<&updates::Manifest::platforms>("platforms"), json::field<&updates::Manifest::url>("url"),
+    json::field<&updates::Manifest::signature>("signature"));
 
 }  // namespace velmor
 
@@ -93,6 +95,7 @@ namespace velmor::updates {
 
 Result<OfferedRelease> read_release_manifest(std::string_view body) {
   auto manifest = TRY(json::read<Manifest>(body));
+  if (!manifest.version) manifest.version = std::move(manifest.name);
   if (!manifest.version) return fail("the `version` field was not set on the updater response");
   if (manifest.pub_date && !from_rfc3339(*manifest.pub_date)) {
     return fail("invalid value for `pub_date`: {}", *manifest.pub_date);

@@ -56,6 +56,9 @@ TEST(Releases, ManifestsGiveThisPlatformsPackage) {
   EXPECT_EQ(release.version, "0.2.0");
   EXPECT_EQ(release.url, "https://a.test/l");
   EXPECT_EQ(release.notes, std::nullopt);
+  EXPECT_EQ(must(read_release_manifest(R"({"version": "0.3.0", "name": "Velmor 0.3", "url": "u", "signature": "s"})"))
+                .version,
+            "0.3.0");
 
   const struct {
     std::string_view manifest, failure;
