@@ -1,9 +1,8 @@
 /** Fetching and verifying a launcher update, against curl fetching the same package, minisign checking it and a sync. */
-import { execFileSync } from "node:child_process";
-import { mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 
-import { buildFolder, repository } from "../tests/rig/paths";
+import { buildFolder } from "../tests/rig/paths";
 import { seededBytes } from "../tests/stand-in";
 import { Updates } from "../tests/stand-in/services/updates";
 import { benchmark, memory, timed } from "./rig";
@@ -11,15 +10,11 @@ import { benchmark, memory, timed } from "./rig";
 const SIZE = 96 << 20;
 
 await benchmark(async ({ drive, standIn, sandbox }) => {
-  const folder = join(sandbox.root, "release");
-  mkdirSync(folder);
-  const [package_, fetched] = [join(folder, "velmor"), join(sandbox.root, "fetched")];
-  writeFileSync(package_, seededBytes("update", SIZE));
-  const url = standIn.service(Updates).publish("/releases/0.2.0/velmor", readFileSync(package_));
-  const key = join(buildFolder, "test-update-key/update.key");
-  const args = ["--key", key, "--version", "0.2.0", "--channel", "preview", "--url", url, package_, folder];
-  execFileSync(join(repository, "scripts/sign-release"), args);
-  standIn.service(Updates).manifests.set("preview", JSON.parse(readFileSync(join(folder, "latest.json"), "utf8")));
+  const body = seededBytes("update", SIZE);
+  const url = standIn.service(Updates).release({ body, version: "0.2.0" });
+  const signature = join(sandbox.root, "package.minisig");
+  writeFileSync(signature, Buffer.from(standIn.service(Updates).signatureOf("preview"), "base64"));
+  const fetched = join(sandbox.root, "fetched");
 
   const sync = () => sandbox.run("sync", ["--file-system", sandbox.root]);
   let peak = 0;
@@ -46,7 +41,7 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
           "-m",
           fetched,
           "-x",
-          `${package_}.minisig`,
+          signature,
         ]);
         await sync();
       });

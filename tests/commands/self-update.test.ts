@@ -12,14 +12,13 @@ import {
 import { join } from "node:path";
 
 import { createInstance, describe, expect, signIn, sweep, test, waitFor, type Drive, type Sandbox } from "../rig";
-import { buildFolder, builtProgram, repository } from "../rig/paths";
+import { builtProgram } from "../rig/paths";
 import { hosts, type StandIn } from "../stand-in";
 import { Backend } from "../stand-in/services/accounts";
-import { Updates, type UpdateChannel } from "../stand-in/services/updates";
+import { Updates, type Release } from "../stand-in/services/updates";
 
 const OLD_VERSION = "0.1.5";
 const NEXT_VERSION = "0.2.0";
-const TEST_KEY = join(buildFolder, "test-update-key/update.key");
 const NEXT = readFileSync(builtProgram("velmor-drive-next"));
 
 interface Status {
@@ -31,31 +30,9 @@ interface Status {
   total: number | null;
 }
 
-interface Release {
-  /** Served where a package of the channel lies. */
-  path?: string;
-  channel?: UpdateChannel;
-  body?: Uint8Array;
-  /** What the manifest says. */
-  version?: string;
-  /** What the signature says. */
-  signedVersion?: string;
-  key?: string;
-}
-
-/** Signs a release with the project's script and has the stand-in offer it. Gives the package's address. */
-function publish(sandbox: Sandbox, standIn: StandIn, release: Release = {}): string {
-  const { channel = "preview", body = NEXT, version = NEXT_VERSION, key = TEST_KEY } = release;
-  const folder = join(sandbox.root, "release", channel);
-  mkdirSync(folder, { recursive: true });
-  const file = join(folder, "velmor");
-  writeFileSync(file, body);
-  const url = standIn.service(Updates).publish(release.path ?? `/releases/${version}/velmor`, body);
-  const args = ["--key", key, "--version", release.signedVersion ?? version, "--channel", channel, "--url", url];
-  execFileSync(join(repository, "scripts/sign-release"), [...args, "--notes", "Faster starts", file, folder]);
-  const manifest = JSON.parse(readFileSync(join(folder, "latest.json"), "utf8"));
-  standIn.service(Updates).manifests.set(channel, { ...manifest, version });
-  return url;
+/** The next version on the preview channel, unless the test says otherwise. */
+function publish(standIn: StandIn, release: Partial<Release> = {}): string {
+  return standIn.service(Updates).release({ body: NEXT, version: NEXT_VERSION, notes: "Faster starts", ...release });
 }
 
 /** The old program, copied where it may replace itself. */
@@ -89,7 +66,7 @@ test("the old program checks, downloads, verifies, replaces itself and restarts 
   const program = installOld(sandbox);
   const drive = newDrive({ program });
   expect(await status(drive)).toMatchObject({ phase: "current", currentVersion: OLD_VERSION, channel: "preview" });
-  publish(sandbox, standIn);
+  publish(standIn);
 
   await check(drive);
   expect(await status(drive)).toMatchObject({ phase: "ready", version: NEXT_VERSION, total: NEXT.length });
@@ -123,7 +100,7 @@ describe("a mishap at any step leaves a program that starts", () => {
   test.for(works)("$name", async ({ mishap, saved, steps }, { sandbox, standIn, newDrive }) => {
     const program = installOld(sandbox);
     const drive = newDrive({ program });
-    publish(sandbox, standIn);
+    publish(standIn);
     const taken = await sweep(drive, {
       mishap,
       arrange: saved ? () => check(drive) : undefined,
@@ -145,7 +122,7 @@ test("an update that cannot be saved can still be installed now", async ({ sandb
   const elsewhere = join(sandbox.root, "elsewhere");
   mkdirSync(elsewhere);
   symlinkSync(elsewhere, join(sandbox.dataDir, "launcher-update"));
-  publish(sandbox, standIn);
+  publish(standIn);
 
   await check(drive);
   const settled = await status(drive);
@@ -167,7 +144,7 @@ describe("a saved update", () => {
   }) => {
     const program = installOld(sandbox);
     const drive = newDrive({ program });
-    const url = publish(sandbox, standIn);
+    const url = publish(standIn);
     await check(drive);
     await drive.stop();
 
@@ -183,7 +160,7 @@ describe("a saved update", () => {
   test("whose install was attempted is not tried again", async ({ sandbox, standIn, newDrive }) => {
     const program = installOld(sandbox);
     const drive = newDrive({ program });
-    publish(sandbox, standIn);
+    publish(standIn);
     await check(drive);
     await drive.stop();
     const saved = receipt(sandbox);
@@ -203,7 +180,7 @@ describe("a saved update", () => {
   }) => {
     const program = installOld(sandbox);
     const drive = newDrive({ program });
-    publish(sandbox, standIn);
+    publish(standIn);
     await check(drive);
     await drive.stop();
 
@@ -223,7 +200,7 @@ describe("a saved update", () => {
   test("that was tampered with is discarded, and the old program opens", async ({ sandbox, standIn, newDrive }) => {
     const program = installOld(sandbox);
     const drive = newDrive({ program });
-    publish(sandbox, standIn);
+    publish(standIn);
     await check(drive);
     await drive.stop();
     const saved = join(sandbox.dataDir, "launcher-update/package.bin");
@@ -243,45 +220,47 @@ describe("a saved update", () => {
 });
 
 describe("a package that is not what was signed is never installed", () => {
-  const OTHER_KEY = "other-key";
-  const cases: { name: string; release?: Release; arrange?: (standIn: StandIn, url: string) => void; error: string }[] =
-    [
-      {
-        name: "a flipped byte",
-        arrange: (standIn, url) => void standIn.faults.corrupt(url),
-        error: "Downloaded update signature is invalid: The signature does not match the package",
-      },
-      {
-        name: "another key",
-        release: { key: OTHER_KEY },
-        error: "Downloaded update signature is invalid: The signature was made with another key",
-      },
-      {
-        name: "a wrong signed version",
-        release: { signedVersion: "0.3.0" },
-        error: "Downloaded update version does not match its signature",
-      },
-      {
-        name: "a redirect to http",
-        arrange: (standIn, url) => void standIn.faults.redirect(url, url.replace("https:", "http:")),
-        error: "redirect",
-      },
-      {
-        name: "a body shorter than its length",
-        arrange: (standIn, url) => void standIn.faults.truncate(url),
-        error: "",
-      },
-    ];
+  interface Case {
+    name: string;
+    release?: Partial<Release>;
+    otherKey?: boolean;
+    arrange?: (standIn: StandIn, url: string) => void;
+    error: string;
+  }
+  const cases: Case[] = [
+    {
+      name: "a flipped byte",
+      arrange: (standIn, url) => void standIn.faults.corrupt(url),
+      error: "Downloaded update signature is invalid: The signature does not match the package",
+    },
+    {
+      name: "another key",
+      otherKey: true,
+      error: "Downloaded update signature is invalid: The signature was made with another key",
+    },
+    {
+      name: "a wrong signed version",
+      release: { signedVersion: "0.3.0" },
+      error: "Downloaded update version does not match its signature",
+    },
+    {
+      name: "a redirect to http",
+      arrange: (standIn, url) => void standIn.faults.redirect(url, url.replace("https:", "http:")),
+      error: "redirect",
+    },
+    {
+      name: "a body shorter than its length",
+      arrange: (standIn, url) => void standIn.faults.truncate(url),
+      error: "",
+    },
+  ];
 
-  test.for(cases)("$name", async ({ release, arrange, error }, { sandbox, standIn, newDrive }) => {
+  test.for(cases)("$name", async ({ release, otherKey, arrange, error }, { sandbox, standIn, newDrive }) => {
     const program = installOld(sandbox);
     const drive = newDrive({ program });
-    let key = TEST_KEY;
-    if (release?.key === OTHER_KEY) {
-      key = join(sandbox.root, "other.key");
-      execFileSync("minisign", ["-G", "-W", "-p", join(sandbox.root, "other.pub"), "-s", key]);
-    }
-    const url = publish(sandbox, standIn, { ...release, key });
+    const key = join(sandbox.root, "other.key");
+    if (otherKey) execFileSync("minisign", ["-G", "-W", "-p", join(sandbox.root, "other.pub"), "-s", key]);
+    const url = publish(standIn, { ...release, ...(otherKey ? { key } : {}) });
     arrange?.(standIn, url);
 
     await check(drive);
@@ -299,7 +278,7 @@ describe("an install that must wait refuses with its reason, and a retry works",
   test("while an activity runs", async ({ sandbox, standIn, newDrive }) => {
     const program = installOld(sandbox);
     const drive = newDrive({ program });
-    publish(sandbox, standIn);
+    publish(standIn);
     await check(drive);
 
     await signIn(drive, standIn);
@@ -322,7 +301,7 @@ describe("an install that must wait refuses with its reason, and a retry works",
   test("while a game runs", async ({ sandbox, standIn, newDrive }) => {
     const program = installOld(sandbox);
     const drive = newDrive({ program });
-    publish(sandbox, standIn);
+    publish(standIn);
     await check(drive);
 
     await signIn(drive, standIn);
@@ -347,7 +326,7 @@ describe("an install that must wait refuses with its reason, and a retry works",
     writeFileSync(guarded, `#!/bin/sh\nexec bwrap --dev-bind / / --ro-bind ${folder} ${folder} -- ${program}\n`);
     chmodSync(guarded, 0o755);
     const drive = newDrive({ program: guarded });
-    publish(sandbox, standIn);
+    publish(standIn);
     await check(drive);
 
     const failure = await drive.failure("install_launcher_update");
@@ -379,11 +358,11 @@ test("the development credential goes only to the update host, and only on that 
   standIn.service(Backend).developers.add(player);
   const settings = await drive.call<object>("launcher_settings");
   await drive.call("save_launcher_settings", { settings: { ...settings, updateChannel: "development" } });
-  const url = publish(sandbox, standIn, {
+  const url = publish(standIn, {
     channel: "development",
     path: `/development/releases/${NEXT_VERSION}/velmor`,
   });
-  publish(sandbox, standIn, { channel: "preview" });
+  publish(standIn, { channel: "preview" });
 
   const mirror = `https://${hosts.github}/velmor/releases/velmor`;
   standIn.faults.redirect(url, mirror, { times: 1 });
@@ -440,7 +419,7 @@ describe("a check", () => {
   ])(
     "that finds $name settles as $phase",
     async ({ version, status: code, phase, error }, { sandbox, standIn, drive }) => {
-      publish(sandbox, standIn, { version: version ?? NEXT_VERSION });
+      publish(standIn, { version: version ?? NEXT_VERSION });
       if (code) standIn.faults.status(MANIFEST, code);
       await check(drive);
       expect(await status(drive)).toMatchObject({ phase, error, version: null });
@@ -449,7 +428,6 @@ describe("a check", () => {
   );
 
   test("is not repeated within its interval unless forced, and not at all once an update is ready", async ({
-    sandbox,
     standIn,
     drive,
   }) => {
@@ -458,7 +436,7 @@ describe("a check", () => {
     await drive.call("check_launcher_update", { force: false });
     expect((await status(drive)).revision).toBe(revision);
 
-    publish(sandbox, standIn);
+    publish(standIn);
     await check(drive);
     expect(await status(drive)).toMatchObject({ phase: "ready" });
     const manifests = standIn.requests(MANIFEST).length;
@@ -467,13 +445,12 @@ describe("a check", () => {
   });
 
   test("without automatic downloads offers the update, which a download then makes ready", async ({
-    sandbox,
     standIn,
     drive,
   }) => {
     const settings = await drive.call<object>("launcher_settings");
     await drive.call("save_launcher_settings", { settings: { ...settings, automaticUpdateDownloads: false } });
-    const url = publish(sandbox, standIn);
+    const url = publish(standIn);
     await check(drive);
     expect(await status(drive)).toMatchObject({ phase: "available", version: NEXT_VERSION, notes: "Faster starts" });
     expect(standIn.requests(url)).toEqual([]);
@@ -483,9 +460,9 @@ describe("a check", () => {
     expect(await drive.failure("download_launcher_update")).toBe("No update is available to download");
   });
 
-  test("keeps its preferences while it downloads, but not the other settings", async ({ sandbox, standIn, drive }) => {
+  test("keeps its preferences while it downloads, but not the other settings", async ({ standIn, drive }) => {
     const settings = await drive.call<{ memoryMaxMb: number }>("launcher_settings");
-    const url = publish(sandbox, standIn);
+    const url = publish(standIn);
     const download = standIn.faults.stall(url);
     const checking = check(drive);
     await download.reached();
