@@ -26,7 +26,8 @@ Result<> download_launcher_update(App& app);
 Result<> install_update(App& app);
 Result<bool> development_access(App& app);
 
-/// Saves the launcher settings; a new channel or download choice starts the self-update afresh.
+/// Saves the launcher settings; a new channel or download choice starts the self-update afresh. A failure is its first
+/// sentence alone: the page shows it beside the setting.
 Result<Settings> update_launcher_settings(App& app, const Settings& settings);
 
 /// Whether set-up should leave the windows to `start_startup_update`.
