@@ -5,7 +5,6 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -74,7 +73,8 @@ const Result<ProgramImage>& running_program() {
     const auto command_line = TRY(read_file("/proc/self/cmdline", 1 << 20).context("Could not read the command line"));
     ProgramImage image{.executable = std::move(executable), .arguments = {}};
     for (std::size_t start = 0; start < command_line.size();) {
-      const auto end = std::min(command_line.find('\0', start), command_line.size());
+      auto end = command_line.find('\0', start);
+      if (end == std::string::npos) end = command_line.size();
       image.arguments.emplace_back(command_line.substr(start, end - start));
       start = end + 1;
     }

@@ -30,11 +30,11 @@ Result<Path> choose_data_directory() {
 Result<> setup_app(App& app, const PageAssets& page) {
   const auto data_directory = TRY(choose_data_directory());
   app.launcher = TRY(open_launcher(data_directory));
-  app.updates = updates::make_updates(app);
   const auto settings = TRY(load_launcher_settings(app.launcher->data_directory));
-  app.updates->set_update_channel(settings.update_channel);
   app.launcher->process_host->set_status_listener(std::bind_front(emit_run_status, std::ref(app)));
   app.backend_sync_task = std::jthread(backend_sync_loop, std::ref(app));
+  app.updates = updates::make_updates(app);
+  app.updates->set_update_channel(settings.update_channel);
 
   app.host.set_up_pages(app.launcher->data_directory / "webview",
                         {page_scheme(page, app.pool), screenshot_scheme(*app.launcher, app.pool)});

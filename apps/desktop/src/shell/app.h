@@ -12,13 +12,14 @@
 #include "json/json.h"
 #include "shell/activity_gate.h"
 
+namespace velmor::updates {
+class Updates;
+}
+
 namespace velmor {
 
 struct Launcher;
 class Lifecycle;
-namespace updates {
-class Updates;
-}
 
 struct App {
   host::Host& host;
@@ -27,14 +28,16 @@ struct App {
   /// Called after a change that may have left shared files unused.
   std::function<void()> nudge_cleanup = [] {};
   std::shared_ptr<Lifecycle> lifecycle;
-  std::shared_ptr<updates::Updates> updates;
-  /// Set by an update that was installed: the way out ends in the new program.
-  std::atomic<bool> restart_after_exit = false;
   /// Woken when the backend should hear of a change at once.
   WakeSignal backend_sync;
   std::jthread backend_sync_task;
   /// Of the present sign-in attempt. A cancellation stops it and puts a new one in its place.
   Guarded<std::stop_source> sign_in_cancellation;
+
+  std::shared_ptr<updates::Updates> updates;
+  /// Set by an update that was installed: the way out ends in the new program.
+  std::atomic<bool> restart_after_exit = false;
+
   /// Declared last, so that all work has ended before anything that it uses goes away.
   BlockingPool pool;
 
