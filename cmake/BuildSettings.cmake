@@ -24,5 +24,19 @@ function(add_build_settings target)
 endfunction()
 
 add_build_settings(shipped_settings)
+
+# The test programs trust a key made for this build folder alone, whose secret half signs the test releases.
+set(test_update_key ${PROJECT_BINARY_DIR}/test-update-key)
+if(NOT EXISTS ${test_update_key}/update.pub)
+  file(MAKE_DIRECTORY ${test_update_key})
+  execute_process(COMMAND minisign -G -W -f -p ${test_update_key}/update.pub -s ${test_update_key}/update.key
+                  OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
+endif()
+execute_process(COMMAND base64 -w0 ${test_update_key}/update.pub OUTPUT_VARIABLE test_update_public_key
+                COMMAND_ERROR_IS_FATAL ANY)
+
 # The stand-in services answer for these.
-add_build_settings(test_settings BACKEND_HOST backend.velmor.test UPDATE_HOST updates.velmor.test)
+set(test_hosts BACKEND_HOST backend.velmor.test UPDATE_HOST updates.velmor.test)
+add_build_settings(test_settings ${test_hosts} UPDATE_PUBLIC_KEY ${test_update_public_key})
+# A later release of the same program, for the tests of self-update.
+add_build_settings(next_test_settings ${test_hosts} UPDATE_PUBLIC_KEY ${test_update_public_key} VERSION 0.2.0)

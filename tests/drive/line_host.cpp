@@ -6,6 +6,7 @@
 
 #include "base/cleanup.h"
 #include "host/protocol.h"
+#include "json/json.h"
 #include "net/http.h"
 #include "os/system.h"
 
@@ -65,6 +66,7 @@ Result<> LineHost::open_window(host::WindowOptions options) {
   const auto label = options.label;
   const auto [window, is_new] = windows_.try_emplace(label, std::move(options));
   if (!is_new) return fail("The window {} is already open", label);
+  write_line(fmt::format(R"({{"window":{}}})", json::write(label).value_or("null")));
   if (window->second.content == host::WindowContent::foreign) navigate(label, window->second.address);
   return {};
 }

@@ -5,7 +5,7 @@ import { createInterface } from "node:readline";
 import { ProgramEnded, Run } from "./run";
 
 export type Answer = { ok: unknown } | { error: unknown };
-export type Notice = { event: string; payload: unknown } | { channel: string; record: unknown };
+export type Notice = { event: string; payload: unknown } | { channel: string; record: unknown } | { window: string };
 
 export class DriveProcess extends Run {
   private readonly open = new Map<number, { resolve(answer: Answer): void; reject(error: Error): void }>();

@@ -84,6 +84,11 @@ export class Drive {
     return this.waitForItem(() => this.events<Payload>(name), matches, `the event ${name}`);
   }
 
+  /** The labels of the windows that opened since the latest start, in order. */
+  windows(): string[] {
+    return this.notices.flatMap((each) => ("window" in each ? [each.window] : []));
+  }
+
   waitForRecord<Item = unknown>(channel: string, matches: (record: Item) => unknown = () => true) {
     return this.waitForItem(() => this.records<Item>(channel), matches, `a record on ${channel}`);
   }
@@ -100,6 +105,11 @@ export class Drive {
   /** Starts the program unless it runs, and waits until it answers. */
   async start(): Promise<void> {
     await this.send("plugin:app|version", {});
+  }
+
+  /** Starts the program unless it runs, without a call: for a start that may replace itself before it answers. */
+  launch(): void {
+    this.running();
   }
 
   /** Starts a program that must refuse to. */

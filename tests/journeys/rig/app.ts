@@ -44,26 +44,36 @@ export class App {
   }
 
   async start(): Promise<Page> {
-    const { sandbox, number } = this.desktop;
-    // Neither server can be told to pick a free port, so each display has a loopback address to itself.
-    const host = `127.86.${number >> 8}.${number & 255}`;
-    const inspector = `${host}:${INSPECTOR_PORT}`;
-
+    const { sandbox } = this.desktop;
     const command = trusting(sandbox.env.SSL_CERT_FILE ?? "/dev/null", [builtProgram(this.program), "--automation"]);
-    // Both talk to those servers through GIO, which would otherwise ask the proxy.
-    const direct = { no_proxy: `${sandbox.env.no_proxy},${host}` };
-    const env = { ...this.env, ...direct, WEBKIT_INSPECTOR_SERVER: inspector };
+    const env = { ...this.env, ...this.direct, WEBKIT_INSPECTOR_SERVER: `${this.host}:${INSPECTOR_PORT}` };
     const run = new Run(this.program, sandbox.spawn("bwrap", command, env));
     run.child.stdout.resume();
     this.runs.push(run);
-
-    await this.detach();
-    const args = [`--host=${host}`, `--port=${DRIVER_PORT}`, `--target=${inspector}`];
-    this.driver = new Run("WebKitWebDriver", sandbox.spawn("WebKitWebDriver", args, direct));
-
-    await Promise.all([listening(run, host, INSPECTOR_PORT), listening(this.driver, host, DRIVER_PORT)]);
-    this.session = await Session.open(`http://${host}:${DRIVER_PORT}`, { unhandledPromptBehavior: "ignore" });
+    await this.attach();
     return this.page;
+  }
+
+  /** For a launcher that replaced itself with another program: the driver attaches to that one's window. */
+  async attach(): Promise<void> {
+    const { host } = this;
+    await this.detach();
+    const args = [`--host=${host}`, `--port=${DRIVER_PORT}`, `--target=${host}:${INSPECTOR_PORT}`];
+    this.driver = new Run("WebKitWebDriver", this.desktop.sandbox.spawn("WebKitWebDriver", args, this.direct));
+
+    await Promise.all([listening(this.latest(), host, INSPECTOR_PORT), listening(this.driver, host, DRIVER_PORT)]);
+    this.session = await Session.open(`http://${host}:${DRIVER_PORT}`, { unhandledPromptBehavior: "ignore" });
+  }
+
+  /** Neither server can be told to pick a free port, so each display has a loopback address to itself. */
+  private get host(): string {
+    const { number } = this.desktop;
+    return `127.86.${number >> 8}.${number & 255}`;
+  }
+
+  /** Both talk to those servers through GIO, which would otherwise ask the proxy. */
+  private get direct(): Environment {
+    return { no_proxy: `${this.desktop.sandbox.env.no_proxy},${this.host}` };
   }
 
   /** SIGTERM takes the launcher's normal way out. */

@@ -8,3 +8,4 @@ export { Forge, NeoForge } from "./forge";
 export { GameFiles } from "./game-files";
 export { CurseForge } from "./curseforge";
 export { Modrinth } from "./modrinth";
+export { Updates } from "./updates";

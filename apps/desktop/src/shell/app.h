@@ -1,6 +1,7 @@
 // The running program: the launcher, the desktop that it runs on, and the state that the shell keeps between them.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -10,6 +11,10 @@
 #include "host/host.h"
 #include "json/json.h"
 #include "shell/activity_gate.h"
+
+namespace velmor::updates {
+class Updates;
+}
 
 namespace velmor {
 
@@ -30,6 +35,11 @@ struct App {
   std::jthread backend_sync_task;
   /// Of the present sign-in attempt. A cancellation stops it and puts a new one in its place.
   Guarded<std::stop_source> sign_in_cancellation;
+
+  std::shared_ptr<updates::Updates> updates;
+  /// Set by an update that was installed: the way out ends in the new program.
+  std::atomic<bool> restart_after_exit = false;
+
   /// Declared last, so that all work has ended before anything that it uses goes away.
   BlockingPool pool;
 

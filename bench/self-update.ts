@@ -1,0 +1,51 @@
+/** Fetching and verifying a launcher update, against curl fetching the same package, minisign checking it and a sync. */
+import { rmSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+
+import { buildFolder } from "../tests/rig/paths";
+import { seededBytes } from "../tests/stand-in";
+import { Updates } from "../tests/stand-in/services/updates";
+import { benchmark, memory, timed } from "./rig";
+
+const SIZE = 96 << 20;
+
+await benchmark(async ({ drive, standIn, sandbox }) => {
+  const body = seededBytes("update", SIZE);
+  const url = standIn.service(Updates).release({ body, version: "0.2.0" });
+  const signature = join(sandbox.root, "package.minisig");
+  writeFileSync(signature, Buffer.from(standIn.service(Updates).signatureOf("preview"), "base64"));
+  const fetched = join(sandbox.root, "fetched");
+
+  const sync = () => sandbox.run("sync", ["--file-system", sandbox.root]);
+  let peak = 0;
+  return {
+    target: 1.5,
+    launcher: async () => {
+      await drive.stop();
+      rmSync(join(sandbox.dataDir, "launcher-update"), { recursive: true, force: true });
+      await drive.start();
+      const time = await timed(() => drive.call("check_launcher_update", { force: true }));
+      const { phase } = await drive.call<{ phase: string }>("launcher_update_status");
+      if (phase !== "ready") throw new Error(`The update ended as ${phase}`);
+      peak = Math.max(peak, memory.peak(drive.pid));
+      return time;
+    },
+    floor: async () => {
+      rmSync(fetched, { force: true });
+      return timed(async () => {
+        await sandbox.run("curl", ["-sS", "--fail", "-o", fetched, url]);
+        await sandbox.run("minisign", [
+          "-Vq",
+          "-p",
+          join(buildFolder, "test-update-key/update.pub"),
+          "-m",
+          fetched,
+          "-x",
+          signature,
+        ]);
+        await sync();
+      });
+    },
+    remark: () => `peak memory ${peak.toFixed(0)} MB for a ${SIZE >> 20} MB package`,
+  };
+});
