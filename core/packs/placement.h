@@ -1,0 +1,48 @@
+// Putting the files of a pack into a staging folder: downloads through the shared store on six workers, then the
+// archive's overrides one by one. Mods and resource packs are shared with the store by hard link where the file
+// system allows; everything else becomes a private copy, since the player may edit it.
+#pragma once
+
+#include <functional>
+#include <map>
+
+#include "content/manifest.h"
+#include "packs/pack_index.h"
+#include "packs/progress.h"
+
+namespace velmor {
+
+class ContentDownloads;
+class VerifiedFiles;
+
+enum class SharedKind { mods, resourcepacks, none };
+
+SharedKind shared_kind_of_pack_path(std::string_view path);
+
+/// Refuses a ".velmor" component in any letter case at any depth, then the portable-path rules.
+Result<Path> pack_target_path(const Path& root, std::string_view path);
+
+struct PlacementContext {
+  ContentDownloads& downloads;
+  const Path& data_directory;
+  const Path& staging;
+  VerifiedFiles& verified;
+  PackInstallProgress& progress;
+};
+
+/// Fetches one pack file into the store by its SHA-512 and places it in the staging folder.
+Result<SharedFile> fetch_modrinth_pack_file(const PlacementContext& context, const PackFile& file);
+
+using PlaceFile = std::function<Result<SharedFile>(const PlacementContext&, const PackFile&)>;
+
+/// Override path as written → index of its archive entry.
+using OverrideEntries = std::map<std::string, std::uint64_t>;
+
+/// Every planned file is tried even when some fail, unless a pause stops the workers; the overrides follow only
+/// when all files are in place. The entries are those of the planned files in the order they finished, then those of
+/// the overrides that went through the store.
+Result<std::vector<SharedFile>> place_pack_files(const PlacementContext& context, const std::vector<PackFile>& planned,
+                                                 const PlaceFile& place, const OverrideEntries& overrides,
+                                                 const ZipArchive& archive);
+
+}  // namespace velmor
