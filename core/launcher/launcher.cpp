@@ -13,6 +13,7 @@
 #include "game/servers/server_statuses.h"
 #include "install/java/check_cache.h"
 #include "net/verification.h"
+#include "packs/recovery.h"
 #include "social/backend.h"
 
 namespace velmor {
@@ -24,6 +25,7 @@ Launcher::~Launcher() = default;
 
 Result<std::shared_ptr<Launcher>> open_launcher(const Path& data_directory) {
   auto library = TRY(InstanceLibrary::load(data_directory));
+  TRY(recover_pack_installs(library).context("Could not recover interrupted modpack installation"));
   finalize_pending_mod_removals(library);
 
   auto launcher = std::make_shared<Launcher>(std::move(library));

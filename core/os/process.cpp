@@ -186,4 +186,16 @@ Result<Finished> run(const Command& command, Milliseconds timeout, std::size_t k
   return finished;
 }
 
+bool is_folder_in_use(const Path& folder) {
+  const auto processes = list_directory("/proc");
+  if (!processes) return false;
+  for (const auto& entry : *processes) {
+    if (entry.name.empty() || !std::ranges::all_of(entry.name, [](char c) { return c >= '0' && c <= '9'; })) continue;
+    // Processes of other users cannot be read, and cannot hold this user's instance folder anyway.
+    const auto directory = read_link(Path("/proc") / entry.name / "cwd");
+    if (directory && is_within(*directory, folder)) return true;
+  }
+  return false;
+}
+
 }  // namespace velmor::os

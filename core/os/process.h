@@ -66,4 +66,8 @@ struct Finished {
 Result<Finished> run(const Command& command, Milliseconds timeout, std::size_t kept_bytes = 1 << 20,
                      std::stop_token stop = {});
 
+/// Whether a process of this user works in `folder` or below it. A folder in use can still be renamed here, so this
+/// is how a game that the launcher did not start, or no longer watches, is noticed.
+bool is_folder_in_use(const Path& folder);
+
 }  // namespace velmor::os

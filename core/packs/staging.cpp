@@ -144,7 +144,7 @@ Result<StagedPack> stage_pack(ContentDownloads& downloads, const Path& data_dire
 
   std::erase_if(placed, [](const SharedFile& entry) { return entry.storage == "private"; });
   const auto manifest = TRY(content_manifest_json(placed));
-  TRY(write_file_atomically(root / ".velmor-content.json", manifest));
+  TRY(write_file_atomically(root / content_manifest_name, manifest));
   TRY(write_owner_marker(root, progress.id()));
   return StagedPack{std::move(profile), std::nullopt, std::move(staging), std::move(verified)};
 }
