@@ -13,6 +13,7 @@
 #include "game/servers/server_statuses.h"
 #include "install/java/check_cache.h"
 #include "net/verification.h"
+#include "launcher/packs.h"
 #include "packs/recovery.h"
 #include "social/backend.h"
 
@@ -37,6 +38,7 @@ Result<std::shared_ptr<Launcher>> open_launcher(const Path& data_directory) {
   launcher->mod_details = std::make_unique<ModDetailsCache>(root);
   launcher->content_index = TRY(ContentIndex::open(root));
   launcher->java_checks = std::make_unique<JavaCheckCache>(root);
+  launcher->pack_installs = std::make_unique<PackInstallTable>();
   launcher->process_host = TRY(ProcessHost::create(root));
 
   const auto closing = launcher->closing.get_token();

@@ -2,6 +2,7 @@
 
 #include "base/text.h"
 #include "base/workers.h"
+#include "catalog/version.h"
 #include "catalog/portable_path.h"
 #include "content/store/downloads.h"
 #include "content/store/objects.h"
@@ -117,6 +118,22 @@ Result<std::vector<SharedFile>> place_pack_files(const PlacementContext& context
     context.progress.finish_file(path, 0);
   }
   return entries;
+}
+
+Result<Path> fetch_pack_archive(ContentDownloads& downloads, const Artifact& artifact, PackInstallProgress* progress) {
+  const auto sha512 = artifact.hashes.find("sha512");
+  if (sha512 == artifact.hashes.end()) return fail("Missing pack checksum");
+  DownloadWatcher watcher;
+  if (progress) {
+    watcher.progress = [progress](std::uint64_t received) -> Result<> {
+      progress->report_file_bytes("", received);
+      if (progress->is_pause_requested()) return paused();
+      return {};
+    };
+  }
+  return downloads.fetch_verified_object({.urls = {artifact.url}, .sha512 = to_ascii_lower(sha512->second),
+                                          .size = artifact.size},
+                                         watcher);
 }
 
 }  // namespace velmor

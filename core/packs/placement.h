@@ -45,4 +45,11 @@ Result<std::vector<SharedFile>> place_pack_files(const PlacementContext& context
                                                  const PlaceFile& place, const OverrideEntries& overrides,
                                                  const ZipArchive& archive);
 
+struct Artifact;
+
+/// Brings a Modrinth pack archive into the store, proven by its SHA-512 and its exact size. The progress counts it
+/// under the empty name, and a pause stops the download.
+Result<Path> fetch_pack_archive(ContentDownloads& downloads, const Artifact& artifact,
+                                PackInstallProgress* progress = nullptr);
+
 }  // namespace velmor
