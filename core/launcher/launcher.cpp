@@ -12,8 +12,8 @@
 #include "game/recent_plays.h"
 #include "game/servers/server_statuses.h"
 #include "install/java/check_cache.h"
-#include "net/verification.h"
 #include "launcher/packs.h"
+#include "net/verification.h"
 #include "packs/recovery.h"
 #include "social/backend.h"
 

@@ -2,11 +2,11 @@
 
 #include "catalog/modrinth/client.h"
 #include "content/store/downloads.h"
+#include "files/managed_path.h"
 #include "game/process_host.h"
 #include "instances/settings.h"
 #include "launcher/content_index.h"
 #include "launcher/instances.h"
-#include "files/managed_path.h"
 #include "net/verification.h"
 #include "os/process.h"
 #include "packs/version_switch.h"
@@ -47,8 +47,8 @@ Result<StagedPack> stage_local_archive(const Run& run, const Path& archive) {
   if (run.progress.is_pause_requested()) return paused();
   run.progress.set_stage(PackPhase::resolving, "Reading pack manifest");
   if (has_extension(archive, "mrpack")) {
-    return install_modrinth_pack_files(*run.launcher.content_downloads, run.launcher.data_directory, archive,
-                                       run.selection, run.progress);
+    return install_modrinth_pack_files(
+        *run.launcher.content_downloads, run.launcher.data_directory, archive, run.selection, run.progress);
   }
   if (has_extension(archive, "zip")) return fail("CurseForge packs cannot be installed yet");
   return fail("Choose a .mrpack or CurseForge .zip archive");
@@ -65,8 +65,8 @@ Result<StagedPack> stage_modrinth_version(const Run& run, const std::string& id)
   run.progress.add_bytes(file.size);
   if (run.progress.is_pause_requested()) return paused();
   run.progress.set_stage(PackPhase::resolving, "Reading pack manifest");
-  auto staged = TRY(install_modrinth_pack_files(*launcher.content_downloads, launcher.data_directory, archive,
-                                                run.selection, run.progress));
+  auto staged = TRY(install_modrinth_pack_files(
+      *launcher.content_downloads, launcher.data_directory, archive, run.selection, run.progress));
   if (run.progress.is_pause_requested()) return paused();
   run.progress.set_stage(PackPhase::finalizing, "Finalizing instance");
   if (auto& pack = staged.profile.pack) {
@@ -225,12 +225,12 @@ Result<PackInstallOutcome> run_pack_install(Launcher& launcher, const Request& r
   if (*resume && (*resume)->bytes == 0) resume->reset();
 
   const auto channel = std::make_shared<ChannelSink>(launcher, request.id, *resume, std::move(sink));
-  PackInstallProgress progress(request.id, [channel](PackProgressEvent event) { (*channel)(std::move(event)); },
-                               token);
+  PackInstallProgress progress(
+      request.id, [channel](PackProgressEvent event) { (*channel)(std::move(event)); }, token);
   progress.staging_parent = staging_parent;
   progress.set_stage(PackPhase::resolving, "Resolving pack version");
-  auto installed = install_pack_archive({launcher, progress, OptionalFiles{}, request.update.has_value()},
-                                        request.source);
+  auto installed =
+      install_pack_archive({launcher, progress, OptionalFiles{}, request.update.has_value()}, request.source);
   launcher.pack_installs->running.lock()->erase(request.id);
 
   if (installed) {

@@ -37,12 +37,9 @@ void json::Codec<Update>::write(Writer& out, const Update&) {
 
 template <>
 constexpr auto json::fields<Request> = json::record("Request",  //
-                                                    field<&Request::id>("id"),
-                                                    field<&Request::update>("update"),
-                                                    field<&Request::title>("title"),
-                                                    field<&Request::source>("source"),
-                                                    field<&Request::version>("version"),
-                                                    field<&Request::icon>("icon"));
+                                                    field<&Request::id>("id"), field<&Request::update>("update"),
+                                                    field<&Request::title>("title"), field<&Request::source>("source"),
+                                                    field<&Request::version>("version"), field<&Request::icon>("icon"));
 VELMOR_JSON_RECORD(Request);
 
 void json::Codec<PendingPackInstall>::read(Reader& in, PendingPackInstall& value) {

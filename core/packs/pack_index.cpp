@@ -10,8 +10,7 @@ using json::field;
 
 template <>
 constexpr auto json::fields<PackFile> = json::record("PackFile",  //
-                                                     field<&PackFile::path>("path"),
-                                                     field<&PackFile::hashes>("hashes"),
+                                                     field<&PackFile::path>("path"), field<&PackFile::hashes>("hashes"),
                                                      field<&PackFile::env>("env"),
                                                      field<&PackFile::downloads>("downloads"),
                                                      field<&PackFile::file_size>("fileSize"));
@@ -20,10 +19,8 @@ VELMOR_JSON_RECORD(PackFile);
 template <>
 constexpr auto json::fields<Index> = json::record("Index",  //
                                                   field<&Index::format_version>("formatVersion"),
-                                                  field<&Index::game>("game"),
-                                                  field<&Index::version_id>("versionId"),
-                                                  field<&Index::name>("name"),
-                                                  field<&Index::files>("files"),
+                                                  field<&Index::game>("game"), field<&Index::version_id>("versionId"),
+                                                  field<&Index::name>("name"), field<&Index::files>("files"),
                                                   field<&Index::dependencies>("dependencies"));
 VELMOR_JSON_RECORD(Index);
 
@@ -32,8 +29,8 @@ std::string default_overrides_folder() { return "overrides"; }
 }  // namespace curseforge_pack
 
 template <>
-constexpr auto json::fields<curseforge_pack::Loader> =
-    json::record("Loader", field<&curseforge_pack::Loader::id>("id"));
+constexpr auto json::fields<curseforge_pack::Loader> = json::record("Loader",
+                                                                    field<&curseforge_pack::Loader::id>("id"));
 VELMOR_JSON_RECORD(curseforge_pack::Loader);
 
 template <>
@@ -46,23 +43,20 @@ constexpr auto json::fields<curseforge_pack::Minecraft> =
 VELMOR_JSON_RECORD(curseforge_pack::Minecraft);
 
 template <>
-constexpr auto json::fields<curseforge_pack::Entry> =
-    json::record("Entry",  //
-                 field<&curseforge_pack::Entry::project_id>("projectID"),
-                 field<&curseforge_pack::Entry::file_id>("fileID"),
-                 field<&curseforge_pack::Entry::required>("required").defaulted());
+constexpr auto json::fields<curseforge_pack::Entry> = json::record(
+    "Entry",  //
+    field<&curseforge_pack::Entry::project_id>("projectID"), field<&curseforge_pack::Entry::file_id>("fileID"),
+    field<&curseforge_pack::Entry::required>("required").defaulted());
 VELMOR_JSON_RECORD(curseforge_pack::Entry);
 
 template <>
-constexpr auto json::fields<curseforge_pack::Manifest> =
-    json::record("Manifest",  //
-                 field<&curseforge_pack::Manifest::manifest_type>("manifestType"),
-                 field<&curseforge_pack::Manifest::manifest_version>("manifestVersion"),
-                 field<&curseforge_pack::Manifest::name>("name"),
-                 field<&curseforge_pack::Manifest::version>("version"),
-                 field<&curseforge_pack::Manifest::minecraft>("minecraft"),
-                 field<&curseforge_pack::Manifest::files>("files"),
-                 field<&curseforge_pack::Manifest::overrides>("overrides").defaulted());
+constexpr auto json::fields<curseforge_pack::Manifest> = json::record(
+    "Manifest",  //
+    field<&curseforge_pack::Manifest::manifest_type>("manifestType"),
+    field<&curseforge_pack::Manifest::manifest_version>("manifestVersion"),
+    field<&curseforge_pack::Manifest::name>("name"), field<&curseforge_pack::Manifest::version>("version"),
+    field<&curseforge_pack::Manifest::minecraft>("minecraft"), field<&curseforge_pack::Manifest::files>("files"),
+    field<&curseforge_pack::Manifest::overrides>("overrides").defaulted());
 VELMOR_JSON_RECORD(curseforge_pack::Manifest);
 
 template <>

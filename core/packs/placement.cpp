@@ -2,8 +2,8 @@
 
 #include "base/text.h"
 #include "base/workers.h"
-#include "catalog/version.h"
 #include "catalog/portable_path.h"
+#include "catalog/version.h"
 #include "content/store/downloads.h"
 #include "content/store/objects.h"
 #include "content/store/provenance.h"
@@ -131,9 +131,8 @@ Result<Path> fetch_pack_archive(ContentDownloads& downloads, const Artifact& art
       return {};
     };
   }
-  return downloads.fetch_verified_object({.urls = {artifact.url}, .sha512 = to_ascii_lower(sha512->second),
-                                          .size = artifact.size},
-                                         watcher);
+  return downloads.fetch_verified_object(
+      {.urls = {artifact.url}, .sha512 = to_ascii_lower(sha512->second), .size = artifact.size}, watcher);
 }
 
 }  // namespace velmor

@@ -19,18 +19,18 @@ constexpr auto json::fields<Checkpoint> = json::record("Checkpoint",  //
 VELMOR_JSON_RECORD(Checkpoint);
 
 template <>
-constexpr auto json::fields<PackProgressEvent> = json::record(
-    "PackProgressEvent",  //
-    field<&PackProgressEvent::stage>("stage"), field<&PackProgressEvent::phase>("phase"),
-    field<&PackProgressEvent::overrides_total>("overrides_total"),
-    field<&PackProgressEvent::overrides_completed>("overrides_completed"),
-    field<&PackProgressEvent::waiting_for_files>("waiting_for_files"),
-    field<&PackProgressEvent::manual_files>("manual_files").never_written(),
-    field<&PackProgressEvent::completed>("completed"), field<&PackProgressEvent::total>("total"),
-    field<&PackProgressEvent::bytes>("bytes"), field<&PackProgressEvent::total_bytes>("total_bytes"),
-    field<&PackProgressEvent::verified_bytes>("verified_bytes"),
-    field<&PackProgressEvent::bytes_per_second>("bytes_per_second"),
-    field<&PackProgressEvent::resume_checkpoint>("resume_checkpoint").omitted_when_absent());
+constexpr auto json::fields<PackProgressEvent> =
+    json::record("PackProgressEvent",  //
+                 field<&PackProgressEvent::stage>("stage"), field<&PackProgressEvent::phase>("phase"),
+                 field<&PackProgressEvent::overrides_total>("overrides_total"),
+                 field<&PackProgressEvent::overrides_completed>("overrides_completed"),
+                 field<&PackProgressEvent::waiting_for_files>("waiting_for_files"),
+                 field<&PackProgressEvent::manual_files>("manual_files").never_written(),
+                 field<&PackProgressEvent::completed>("completed"), field<&PackProgressEvent::total>("total"),
+                 field<&PackProgressEvent::bytes>("bytes"), field<&PackProgressEvent::total_bytes>("total_bytes"),
+                 field<&PackProgressEvent::verified_bytes>("verified_bytes"),
+                 field<&PackProgressEvent::bytes_per_second>("bytes_per_second"),
+                 field<&PackProgressEvent::resume_checkpoint>("resume_checkpoint").omitted_when_absent());
 
 // `manual_files` is left out when empty, which a field table cannot say; it follows `waiting_for_files` on the wire.
 void json::Codec<PackProgressEvent>::read(Reader& in, PackProgressEvent& value) {
@@ -232,9 +232,8 @@ void PackInstallProgress::publish(State& state, bool forced) {
       if (*gap < 1s) {
         estimate = false;
       } else {
-        const auto idle = std::find_if(samples.rbegin(), samples.rend(), [&](const auto& sample) {
-          return now - sample.first >= 5s;
-        });
+        const auto idle = std::find_if(
+            samples.rbegin(), samples.rend(), [&](const auto& sample) { return now - sample.first >= 5s; });
         if ((idle != samples.rend() && idle->second == current) || *gap > 5s) {
           samples.clear();
           state.smoothed.reset();

@@ -107,6 +107,7 @@ class PackInstallProgress {
   Guarded<State> state_;
 };
 
-std::shared_ptr<PackInstallProgress> new_pack_progress(Uuid id, PackProgressSink sink = [](PackProgressEvent) {});
+std::shared_ptr<PackInstallProgress> new_pack_progress(
+    Uuid id, PackProgressSink sink = [](PackProgressEvent) {});
 
 }  // namespace velmor

@@ -11,6 +11,21 @@
 #include "packs/journal.h"
 
 namespace velmor {
+
+void json::Codec<OptionalFiles>::read(Reader& in, OptionalFiles& value) {
+  if (in.peek() == Kind::boolean) {
+    value = {in.read_boolean(), {}};
+  } else {
+    value.all = false;
+    json::read(in, value.chosen);
+  }
+}
+
+void json::Codec<OptionalFiles>::write(Writer& out, const OptionalFiles& value) {
+  if (value.all) return out.boolean(true);
+  json::write(out, value.chosen);
+}
+
 namespace {
 
 enum class Client { taken, skipped };
@@ -29,8 +44,8 @@ struct PackPaths {
   OverrideEntries overrides;
 };
 
-Result<std::vector<PackFile>> plan_pack_files(const Path& staging, const Index& index,
-                                              const OptionalFiles& selection, PackPaths& paths) {
+Result<std::vector<PackFile>> plan_pack_files(const Path& staging, const Index& index, const OptionalFiles& selection,
+                                              PackPaths& paths) {
   std::vector<PackFile> planned;
   for (const auto& file : index.files) {
     // Also for a file that is skipped: a pack that names launcher metadata is refused as a whole.
@@ -162,10 +177,11 @@ Result<StagedPack> install_modrinth_pack_files(ContentDownloads& downloads, cons
     if (sha512 == file.hashes.end()) return fail("Pack file is missing SHA-512");
     TRY(sha512_object_path(data_directory, sha512->second));
   }
-  return stage_pack(downloads, data_directory,
-                    {*pack.archive, pack.record, selection, {"overrides/", "client-overrides/"},
-                     fetch_modrinth_pack_file},
-                    progress);
+  return stage_pack(
+      downloads,
+      data_directory,
+      {*pack.archive, pack.record, selection, {"overrides/", "client-overrides/"}, fetch_modrinth_pack_file},
+      progress);
 }
 
 }  // namespace velmor

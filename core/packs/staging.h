@@ -20,6 +20,9 @@ struct OptionalFiles {
   bool takes(const std::string& id) const { return all || chosen.contains(id); }
 };
 
+/// true, false, or the ids of the chosen files.
+VELMOR_JSON_CODEC(OptionalFiles);
+
 struct StagedPack {
   Instance profile;
   std::optional<std::uint32_t> recommended_memory_mb;

@@ -16,16 +16,16 @@ namespace {
 constexpr std::string_view disabled_suffix = ".disabled";
 
 bool is_reserved(std::string_view relative) {
-  static constexpr std::string_view reserved[] = {owner_marker_name, content_manifest_name, pack_revision_name,
-                                                  pack_base_name, pack_files_name};
+  static constexpr std::string_view reserved[] = {
+      owner_marker_name, content_manifest_name, pack_revision_name, pack_base_name, pack_files_name};
   return std::ranges::find(reserved, relative) != std::end(reserved);
 }
 
 std::string_view first_component(std::string_view relative) { return relative.substr(0, relative.find('/')); }
 
 bool is_user_data(std::string_view relative) {
-  static constexpr std::string_view user_data[] = {"logs",        "saves",      "backups",
-                                                   "screenshots", "options.txt", "servers.dat"};
+  static constexpr std::string_view user_data[] = {
+      "logs", "saves", "backups", "screenshots", "options.txt", "servers.dat"};
   return std::ranges::find(user_data, first_component(relative)) != std::end(user_data);
 }
 
@@ -95,8 +95,9 @@ Result<> visit(Walk& walk, const Path& folder, const std::string& prefix) {
     switch (TRY(decide(walk, entry, relative, exists))) {
       case Decision::leave: continue;
       case Decision::refuse: return conflict(relative);
-      case Decision::replace_and_carry: TRY(os::remove_file(destination).context("Cannot preserve {}", relative));
-      [[fallthrough]];
+      case Decision::replace_and_carry:
+        TRY(os::remove_file(destination).context("Cannot preserve {}", relative));
+        [[fallthrough]];
       case Decision::carry: break;
     }
     TRY(carry(entry, destination, relative, listed.type == os::FileType::link));

@@ -13,8 +13,7 @@ using json::field;
 
 template <>
 constexpr auto json::fields<Swap> = json::record("Swap",  //
-                                                 field<&Swap::token>("token"),
-                                                 field<&Swap::profile>("profile"));
+                                                 field<&Swap::token>("token"), field<&Swap::profile>("profile"));
 VELMOR_JSON_RECORD(Swap);
 
 namespace {

@@ -58,7 +58,8 @@ class Switch : public testing::Test {
                                     {"config/b.toml", sha512("pack b")},
                                     {"mods/pack.jar", sha512("pack jar")},
                                     {"mods/old.jar", sha512("old jar")}})));
-    put_file(instance.directory / content_manifest_name, manifest_of({"mods/pack.jar", "mods/mine.jar", "mods/old.jar"}));
+    put_file(instance.directory / content_manifest_name,
+             manifest_of({"mods/pack.jar", "mods/mine.jar", "mods/old.jar"}));
     before = tree(instance.directory);
   }
 
@@ -121,8 +122,14 @@ TEST_F(Switch, KeepsWhatThePlayerMadeByteForByte) {
 
   auto expected = version_two;
   expected.erase("saves/World/pack-only.dat");
-  for (const auto name : {"saves/World/level.dat", "saves/World/region/r.0.0.mca", "options.txt", "servers.dat",
-                          "logs/latest.log", "config/a.toml", "config/caf\xe9 \\odd:name.cfg", "mods/mine.jar",
+  for (const auto name : {"saves/World/level.dat",
+                          "saves/World/region/r.0.0.mca",
+                          "options.txt",
+                          "servers.dat",
+                          "logs/latest.log",
+                          "config/a.toml",
+                          "config/caf\xe9 \\odd:name.cfg",
+                          "mods/mine.jar",
                           "mods/old.jar.disabled"}) {
     expected[name] = player_files.at(name);
   }
@@ -130,7 +137,8 @@ TEST_F(Switch, KeepsWhatThePlayerMadeByteForByte) {
   const auto receipt = json::read<Swap>(must(os::read_file(must(pack_swap_receipt_path(instance, sandbox / "data")))));
   EXPECT_EQ(found[".velmor-pack-revision"], receipt->token.text());
   EXPECT_EQ(found[".velmor-instance"], instance.id.text());
-  for (const auto name : {".velmor-pack-revision", ".velmor-instance", ".velmor-pack-files.json", ".velmor-content.json"}) {
+  for (const auto name :
+       {".velmor-pack-revision", ".velmor-instance", ".velmor-pack-files.json", ".velmor-content.json"}) {
     found.erase(name);
   }
   EXPECT_EQ(found, expected);
@@ -155,9 +163,11 @@ TEST_F(Switch, RefusesAndLeavesTheInstanceAsItWas) {
     std::string expected;
   };
   const std::vector<Case> cases{
-      {"added mod shipped", {{"mods/mine.jar", "pack's"}},
+      {"added mod shipped",
+       {{"mods/mine.jar", "pack's"}},
        "The new pack conflicts with your added or modified file mods/mine.jar. Move it before changing versions."},
-      {"disabled mod shipped", {{"mods/old.jar", "old jar v2"}},
+      {"disabled mod shipped",
+       {{"mods/old.jar", "old jar v2"}},
        "The new pack conflicts with your added or modified file mods/old.jar.disabled. Move it before changing "
        "versions."},
       {"a link", {}, "Mod link points outside shared content storage"},

@@ -65,6 +65,7 @@ Commands all_commands() {
   add_modrinth_commands(commands);
   add_social_commands(commands);
   add_wardrobe_commands(commands);
+  add_pack_commands(commands);
   return commands;
 }
 

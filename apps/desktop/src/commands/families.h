@@ -22,5 +22,6 @@ void add_curseforge_commands(Commands& commands);
 void add_modrinth_commands(Commands& commands);
 void add_social_commands(Commands& commands);
 void add_wardrobe_commands(Commands& commands);
+void add_pack_commands(Commands& commands);
 
 }  // namespace velmor
