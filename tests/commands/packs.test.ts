@@ -2,8 +2,8 @@ import { existsSync, readdirSync } from "node:fs";
 import { join } from "node:path";
 
 import type { Instance } from "../../apps/desktop/ui/src/bridge/types/instances";
-import { expect, listFiles, readJson, snapshot, test, waitFor, writeFiles } from "../rig";
-import { seededBytes, sha1, sha512, zip, type ZipEntries } from "../stand-in";
+import { expect, listFiles, readJson, sampleTest, snapshot, test, waitFor, writeFiles } from "../rig";
+import { sampleJson, seededBytes, sha1, sha512, zip, type ZipEntries } from "../stand-in";
 import { Catalogue, modrinthIndex, type Release } from "../stand-in/catalogue";
 
 interface ProgressEvent {
@@ -222,4 +222,43 @@ test("a version switch keeps the player's files and refuses a conflict unchanged
   expect(snapshot(directory)).toEqual({ ...before, "mods/x.jar": sha1("mine") });
   expect(readdirSync(join(directory, ".."))).toEqual([id]);
   expect(await drive.call<Pending[]>("pending_pack_installs")).toMatchObject([{ id, update: {} }]);
+});
+
+interface SampleIndex {
+  files: { path: string; hashes: Record<string, string>; downloads: string[]; fileSize: number; env?: object }[];
+}
+
+sampleTest.for([
+  { name: "index-fabulously-optimized", refusal: undefined },
+  { name: "index-signal-atelier", refusal: undefined },
+  { name: "index-all-the-mods-large", refusal: undefined },
+  {
+    name: "index-client-mods-quilt",
+    refusal: "This pack needs an unsupported loader (supported: Fabric, Forge, NeoForge)",
+  },
+])("the real $name installs with generated files", async ({ name, refusal }, { drive, sandbox, standIn }) => {
+  const index = sampleJson<SampleIndex>(`modrinth/${name}.json`);
+  const files = index.files.map((file, number) => {
+    const bytes = seededBytes(file.path, 64 + number);
+    for (const url of file.downloads) standIn.routes.file(url, bytes);
+    return { ...file, hashes: { sha1: sha1(bytes), sha512: sha512(bytes) }, fileSize: bytes.length };
+  });
+  const overrides = { "overrides/config/sample.toml": "shared", "client-overrides/config/sample.toml": "client" };
+  writeFiles(sandbox.home, {
+    "sample.mrpack": zip({ "modrinth.index.json": JSON.stringify({ ...index, files }), ...overrides }),
+  });
+
+  const archive = join(sandbox.home, "sample.mrpack");
+  if (refusal) {
+    expect(await drive.failure("import_modrinth_pack", { path: archive, optional: true })).toBe(refusal);
+    expect(stagingFolders(join(sandbox.dataDir, "games"))).toEqual([]);
+    return;
+  }
+  const instance = await drive.call<Instance>("import_modrinth_pack", { path: archive, optional: true });
+  const placed = snapshot(instance.directory);
+  for (const file of files) {
+    if (JSON.stringify(file.env ?? {}).includes('"client":"unsupported"')) continue;
+    expect(placed[file.path], file.path).toBe(file.hashes.sha1);
+  }
+  expect(placed["config/sample.toml"]).toBe(sha1("client"));
 });
