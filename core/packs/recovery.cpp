@@ -14,22 +14,36 @@ std::optional<Instance> find(const InstanceLibrary& library, Uuid id) {
   return instance ? std::optional(*instance) : std::nullopt;
 }
 
+/// Every real folder in `folder` that carries the staging prefix of the install.
+Result<> remove_staging_folders(const Path& folder, Uuid id) {
+  if (!os::is_directory(folder)) return {};
+  const auto prefix = pack_staging_prefix(id);
+  for (const auto& entry : TRY(os::list_directory(folder))) {
+    if (entry.type == os::FileType::directory && to_valid_utf8(entry.name).starts_with(prefix)) {
+      TRY(os::remove_tree(folder / entry.name));
+    }
+  }
+  return {};
+}
+
 Result<> remove_switch_staging(const Path& data_directory, Uuid id, const Instance& instance) {
   const auto& directory = instance.directory;
   if (!directory.has_parent_path()) return {};
   const auto journal = TRY(pack_install_dir(data_directory, id));
   const auto staging_file = TRY(resolve_managed_path(journal, pack_staging_file));
-  if (!os::is_file(staging_file)) return {};
-  const auto text = TRY(os::read_file(staging_file));
-  const auto name = TRY(json::read<std::string>(text));
-  if (!name.starts_with(pack_staging_prefix(id)) || name.find('/') != std::string::npos) {
-    return fail("Invalid update staging folder");
+  if (os::is_file(staging_file)) {
+    const auto text = TRY(os::read_file(staging_file));
+    const auto name = TRY(json::read<std::string>(text));
+    if (!name.starts_with(pack_staging_prefix(id)) || name.find('/') != std::string::npos) {
+      return fail("Invalid update staging folder");
+    }
+    const auto staging = TRY(join_artifact_path(directory.parent_path(), name));
+    TRY(reject_symlinked_path(staging));
+    if (staging.lexically_normal() == directory.lexically_normal()) return fail("Invalid update staging folder");
   }
-  const auto staging = TRY(join_artifact_path(directory.parent_path(), name));
-  TRY(reject_symlinked_path(staging));
-  if (staging.lexically_normal() == directory.lexically_normal()) return fail("Invalid update staging folder");
-  if (os::is_directory(staging)) TRY(os::remove_tree(staging));
-  return {};
+  // Also the folders that a kill left before their name reached the journal.
+  TRY(reject_symlinked_path(directory.parent_path()));
+  return remove_staging_folders(directory.parent_path(), id);
 }
 
 Result<> recover_switch(InstanceLibrary& library, Uuid id) {
@@ -50,14 +64,7 @@ Result<> recover_new_instance(InstanceLibrary& library, Uuid id) {
   const auto& data_directory = library.root();
   const auto games = TRY(join_artifact_path(data_directory, "games"));
   TRY(reject_symlinked_path(games));
-  if (os::is_directory(games)) {
-    const auto prefix = pack_staging_prefix(id);
-    for (const auto& entry : TRY(os::list_directory(games))) {
-      if (entry.type == os::FileType::directory && to_valid_utf8(entry.name).starts_with(prefix)) {
-        TRY(os::remove_tree(games / entry.name));
-      }
-    }
-  }
+  TRY(remove_staging_folders(games, id));
   if (find(library, id)) return remove_pack_install_dir(data_directory, id);
 
   const auto target = TRY(join_artifact_path(games, id.text()));
