@@ -102,7 +102,7 @@ Result<Instance> create_pack_instance(Launcher& launcher, StagedPack staged) {
   auto library = launcher.library.lock();
   instance.name = library->unique_instance_name(instance.name);
   // A power cut after the instance is stored must not leave it with files that were never written.
-  TRY(os::sync_file_system(staged.staging_dir.path()));
+  TRY(flush_staged_pack(launcher.data_directory, staged.staging_dir.path()));
   TRY(save_pack_profile(launcher.data_directory, instance));
   TRY(staged.staging_dir.publish_as(instance.directory));
   TRY(os::sync_directory(instance.directory.parent_path()));

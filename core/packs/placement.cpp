@@ -1,5 +1,6 @@
 #include "packs/placement.h"
 
+#include "base/digest.h"
 #include "base/text.h"
 #include "base/workers.h"
 #include "catalog/portable_path.h"
@@ -60,13 +61,14 @@ Result<SharedFile> fetch_modrinth_pack_file(const PlacementContext& context, con
                               .fetch_verified_object({.urls = file.downloads,
                                                       .sha512 = to_ascii_lower(sha512),
                                                       .size = file.file_size,
-                                                      .size_rule = SizeRule::announced},
+                                                      .size_rule = SizeRule::announced,
+                                                      .durability = Durability::unflushed},
                                                      {.progress = progress})
                               .context("Installing {}", file.path));
   if (shared_kind_of_pack_path(file.path) == SharedKind::mods) {
     for (const auto& url : file.downloads) {
       if (const auto source = modrinth_source_from_url(url)) {
-        TRY(save_mod_source(context.data_directory, to_ascii_lower(sha512), *source)
+        TRY(save_mod_source(context.data_directory, to_ascii_lower(sha512), *source, Durability::unflushed)
                 .context("Installing {}", file.path));
         break;
       }
@@ -81,9 +83,9 @@ Result<SharedFile> fetch_modrinth_pack_file(const PlacementContext& context, con
   return SharedFile{.path = file.path, .sha512 = name, .storage = std::move(storage)};
 }
 
-Result<std::vector<SharedFile>> place_pack_files(const PlacementContext& context, const std::vector<PackFile>& planned,
-                                                 const PlaceFile& place, const OverrideEntries& overrides,
-                                                 const ZipArchive& archive) {
+Result<PlacedFiles> place_pack_files(const PlacementContext& context, const std::vector<PackFile>& planned,
+                                     const PlaceFile& place, const OverrideEntries& overrides,
+                                     const ZipArchive& archive) {
   Guarded<std::vector<SharedFile>> finished;
   const auto placed = fan_out(pack_file_workers, planned.size(), [&](std::size_t index) -> Result<> {
     if (context.progress.is_pause_requested()) return paused();
@@ -94,30 +96,35 @@ Result<std::vector<SharedFile>> place_pack_files(const PlacementContext& context
   if (context.progress.is_pause_requested()) return paused();
   TRY(placed);
 
-  auto entries = std::move(*finished.lock());
+  PlacedFiles result{std::move(*finished.lock()), {}};
   if (!overrides.empty()) context.progress.enter_overrides_stage(overrides.size());
   const auto listed = TRY(archive.entries());
   for (const auto& [path, index] : overrides) {
     if (context.progress.is_pause_requested()) return paused();
     const auto target = TRY(pack_target_path(context.staging, path));
     TRY(os::create_directories(target.parent_path()));
-    const auto& entry = listed.at(index);
+    // The staging folder is the run's alone, and every override path in it is unique: no temporary name is needed.
+    Hasher hasher(Algorithm::sha512);
     {
-      auto temporary = TRY(TemporaryFile::beside(target));
-      TRY(archive.stream(entry, [&](std::string_view block) { return temporary.write(block); }));
-      TRY(temporary.publish_as(target));
+      auto file = TRY(os::File::create_new(target));
+      TRY(archive.stream(listed.at(index), [&](std::string_view block) {
+        hasher.add(block);
+        return file.write(block);
+      }));
     }
-    if (shared_kind_of_pack_path(path) != SharedKind::none) {
+    if (shared_kind_of_pack_path(path) == SharedKind::none) {
+      result.private_digests.emplace(path, hasher.finish());
+    } else {
       const auto object = TRY(import_file_into_store(context.data_directory, target));
       TRY(os::remove_file(target));
       auto storage = TRY(link_or_copy_file(object, target));
       const auto name = TRY(shared_object_name(object));
       TRY(context.verified.verify_installed_content(target, Path(path), name));
-      entries.push_back({.path = path, .sha512 = name, .storage = std::move(storage)});
+      result.entries.push_back({.path = path, .sha512 = name, .storage = std::move(storage)});
     }
     context.progress.finish_file(path, 0);
   }
-  return entries;
+  return result;
 }
 
 Result<Path> fetch_pack_archive(ContentDownloads& downloads, const Artifact& artifact, PackInstallProgress* progress) {

@@ -30,7 +30,8 @@ struct PlacementContext {
   PackInstallProgress& progress;
 };
 
-/// Fetches one pack file into the store by its SHA-512 and places it in the staging folder.
+/// Fetches one pack file into the store by its SHA-512 and places it in the staging folder. Nothing is flushed:
+/// the install flushes the store and the staging folder once, before it commits.
 Result<SharedFile> fetch_modrinth_pack_file(const PlacementContext& context, const PackFile& file);
 
 using PlaceFile = std::function<Result<SharedFile>(const PlacementContext&, const PackFile&)>;
@@ -38,12 +39,18 @@ using PlaceFile = std::function<Result<SharedFile>(const PlacementContext&, cons
 /// Override path as written → index of its archive entry.
 using OverrideEntries = std::map<std::string, std::uint64_t>;
 
+struct PlacedFiles {
+  /// Of the planned files in the order they finished, then of the overrides that went through the store.
+  std::vector<SharedFile> entries;
+  /// Of the overrides kept privately, hashed as they were written.
+  std::map<std::string, std::string> private_digests;
+};
+
 /// Every planned file is tried even when some fail, unless a pause stops the workers; the overrides follow only
-/// when all files are in place. The entries are those of the planned files in the order they finished, then those of
-/// the overrides that went through the store.
-Result<std::vector<SharedFile>> place_pack_files(const PlacementContext& context, const std::vector<PackFile>& planned,
-                                                 const PlaceFile& place, const OverrideEntries& overrides,
-                                                 const ZipArchive& archive);
+/// when all files are in place.
+Result<PlacedFiles> place_pack_files(const PlacementContext& context, const std::vector<PackFile>& planned,
+                                     const PlaceFile& place, const OverrideEntries& overrides,
+                                     const ZipArchive& archive);
 
 struct Artifact;
 

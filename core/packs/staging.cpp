@@ -146,9 +146,8 @@ Result<StagedPack> stage_pack(ContentDownloads& downloads, const Path& data_dire
 
   auto verified = std::make_shared<VerifiedFiles>();
   const PlacementContext context{downloads, data_directory, root, *verified, progress};
-  auto placed = TRY(place_pack_files(context, planned, pack.place, paths.overrides, pack.archive));
+  auto [placed, digests] = TRY(place_pack_files(context, planned, pack.place, paths.overrides, pack.archive));
 
-  std::map<std::string, std::string> digests;
   for (const auto& entry : placed) digests.emplace(entry.path, entry.sha512);
   for (const auto& [key, written] : paths.all) {
     if (digests.contains(written)) continue;
@@ -162,6 +161,13 @@ Result<StagedPack> stage_pack(ContentDownloads& downloads, const Path& data_dire
   TRY(write_file_atomically(root / content_manifest_name, manifest));
   TRY(write_owner_marker(root, progress.id()));
   return StagedPack{std::move(profile), std::nullopt, std::move(staging), std::move(verified)};
+}
+
+Result<> flush_staged_pack(const Path& data_directory, const Path& staging) {
+  TRY(os::sync_file_system(staging));
+  const auto store = TRY(os::file_info(data_directory));
+  if (store.device != TRY(os::file_info(staging)).device) TRY(os::sync_file_system(data_directory));
+  return {};
 }
 
 Result<StagedPack> install_modrinth_pack_files(ContentDownloads& downloads, const Path& data_directory,

@@ -30,6 +30,9 @@ struct StagedPack {
   std::shared_ptr<VerifiedFiles> verified;
 };
 
+/// Puts the staged files and the store objects that they came from on disk.
+Result<> flush_staged_pack(const Path& data_directory, const Path& staging);
+
 inline constexpr std::string_view pack_files_name = ".velmor-pack-files.json";
 inline constexpr std::string_view pack_revision_name = ".velmor-pack-revision";
 

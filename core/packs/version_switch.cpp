@@ -114,7 +114,7 @@ Result<Instance> update_linked_modpack(Guarded<InstanceLibrary>& library, const 
 
   TRY(write_file_atomically(staging / pack_revision_name, swap.token.text(), Durability::unflushed));
   // The carried files, the copies and the revision must be on disk before a receipt can make them the instance.
-  TRY(os::sync_file_system(staging));
+  TRY(flush_staged_pack(data_directory, staging));
   const auto receipt_text = TRY(json::write(swap, json::Style::compact));
   TRY(write_file_atomically(receipt, receipt_text));
 
