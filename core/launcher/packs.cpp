@@ -1,5 +1,6 @@
 #include "launcher/packs.h"
 
+#include "catalog/curseforge/client.h"
 #include "catalog/modrinth/client.h"
 #include "content/store/downloads.h"
 #include "files/managed_path.h"
@@ -9,6 +10,7 @@
 #include "launcher/instances.h"
 #include "net/verification.h"
 #include "os/process.h"
+#include "packs/curseforge_pack.h"
 #include "packs/version_switch.h"
 
 namespace velmor {
@@ -43,6 +45,14 @@ bool has_extension(const Path& path, std::string_view extension) {
          native[native.size() - extension.size() - 1] == '.';
 }
 
+Result<StagedPack> stage_curseforge_archive(const Run& run, const CurseForgeClient& client, const Path& archive) {
+  if (run.progress.is_pause_requested()) return paused();
+  run.progress.set_stage(PackPhase::resolving, "Resolving pack files");
+  auto resolved = TRY(read_curseforge_pack(client, archive, run.selection));
+  return stage_resolved_curseforge_pack(
+      client, *run.launcher.content_downloads, run.launcher.data_directory, std::move(resolved), run.progress);
+}
+
 Result<StagedPack> stage_local_archive(const Run& run, const Path& archive) {
   if (run.progress.is_pause_requested()) return paused();
   run.progress.set_stage(PackPhase::resolving, "Reading pack manifest");
@@ -50,8 +60,38 @@ Result<StagedPack> stage_local_archive(const Run& run, const Path& archive) {
     return install_modrinth_pack_files(
         *run.launcher.content_downloads, run.launcher.data_directory, archive, run.selection, run.progress);
   }
-  if (has_extension(archive, "zip")) return fail("CurseForge packs cannot be installed yet");
+  if (has_extension(archive, "zip")) {
+    const auto client = TRY(new_curseforge_client(run.launcher.net, run.launcher.closing.get_token()));
+    return stage_curseforge_archive(run, client, archive);
+  }
   return fail("Choose a .mrpack or CurseForge .zip archive");
+}
+
+Result<StagedPack> stage_curseforge_file(const Run& run, const std::string& id) {
+  auto& launcher = run.launcher;
+  const auto client = TRY(new_curseforge_client(launcher.net, launcher.closing.get_token()));
+  const auto file = TRY(client.fetch_curseforge_file(id));
+  if (!file.file_name.ends_with(".zip")) return fail("CurseForge modpack is not a ZIP archive");
+  if (run.progress.is_pause_requested()) return paused();
+  run.progress.begin_transfer("Fetching pack archive", std::nullopt, file.file_length);
+  const ByteProgress progress = [&run](std::uint64_t received) -> Result<> {
+    run.progress.report_file_bytes("", received);
+    if (run.progress.is_pause_requested()) return paused();
+    return {};
+  };
+  const auto archive = TRY(launcher.content_downloads->store_curseforge_file(client, file, {.progress = progress}));
+  run.progress.add_bytes(file.file_length);
+  auto staged = TRY(stage_curseforge_archive(run, client, archive));
+  if (run.progress.is_pause_requested()) return paused();
+  run.progress.set_stage(PackPhase::finalizing, "Finalizing instance");
+  if (auto& pack = staged.profile.pack) {
+    pack->project_id = std::to_string(file.mod_id);
+    pack->release_id = std::to_string(file.id);
+    pack->provider = "curseforge";
+    if (!pack->version) pack->version = file.display_name;
+  }
+  staged.profile.icon_url = client.fetch_curseforge_project_icon(std::to_string(file.mod_id)).value_or(std::nullopt);
+  return staged;
 }
 
 Result<StagedPack> stage_modrinth_version(const Run& run, const std::string& id) {
@@ -82,7 +122,7 @@ Result<StagedPack> stage_modrinth_version(const Run& run, const std::string& id)
 Result<StagedPack> stage_source(const Run& run, const PackSource& source) {
   switch (source.kind) {
     case PackSource::modrinth: return stage_modrinth_version(run, source.value);
-    case PackSource::curseforge: return fail("CurseForge packs cannot be installed yet");
+    case PackSource::curseforge: return stage_curseforge_file(run, source.value);
     case PackSource::local: return stage_local_archive(run, Path(source.value));
   }
   return fail("Unknown pack source");
@@ -247,6 +287,10 @@ Result<Instance> install_pack_from_file(Launcher& launcher, const Path& archive,
   return install_as_new_instance(launcher, {PackSource::local, archive.native()}, selection);
 }
 
+Result<Instance> install_pack_from_curseforge(Launcher& launcher, std::string file, const OptionalFiles& selection) {
+  return install_as_new_instance(launcher, {PackSource::curseforge, std::move(file)}, selection);
+}
+
 Result<Instance> install_pack_from_modrinth(Launcher& launcher, std::string version, const OptionalFiles& selection) {
   return install_as_new_instance(launcher, {PackSource::modrinth, std::move(version)}, selection);
 }
@@ -258,10 +302,20 @@ Result<PackPreview> preview_pack_archive(Launcher& launcher, std::optional<std::
   if (version.has_value() == archive.has_value()) return fail("{}", refusal);
   if (archive) {
     if (has_extension(*archive, "mrpack")) return PackPreview{TRY(inspect_modrinth_pack(*archive)), {}};
-    if (has_extension(*archive, "zip")) return fail("CurseForge packs cannot be installed yet");
+    if (has_extension(*archive, "zip")) {
+      const auto client = TRY(new_curseforge_client(launcher.net, launcher.closing.get_token()));
+      return PackPreview{TRY(preview_curseforge_pack(client, *archive)), {}};
+    }
     return fail("{}", refusal);
   }
-  if (curseforge) return fail("CurseForge packs cannot be installed yet");
+  if (curseforge) {
+    const auto client = TRY(new_curseforge_client(launcher.net, launcher.closing.get_token()));
+    const auto file = TRY(client.fetch_curseforge_file(*version));
+    auto missing = TRY(collect_manual_downloads(client, {file}, launcher.data_directory));
+    if (!missing.empty()) return PackPreview{{}, std::move(missing)};
+    const auto stored = TRY(launcher.content_downloads->store_curseforge_file(client, file));
+    return PackPreview{TRY(preview_curseforge_pack(client, stored)), {}};
+  }
   const ModrinthClient client(launcher.net, launcher.closing.get_token());
   const auto release = TRY(client.fetch_version(*version));
   const auto file = TRY(primary_version_file(release, ".mrpack"));

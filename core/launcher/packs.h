@@ -39,6 +39,7 @@ VELMOR_JSON_CODEC(PackPreview);
 Result<PackInstallOutcome> run_pack_install(Launcher& launcher, const Request& request, PackProgressSink sink);
 
 Result<Instance> install_pack_from_file(Launcher& launcher, const Path& archive, const OptionalFiles& selection);
+Result<Instance> install_pack_from_curseforge(Launcher& launcher, std::string file, const OptionalFiles& selection);
 Result<Instance> install_pack_from_modrinth(Launcher& launcher, std::string version, const OptionalFiles& selection);
 
 Result<PackPreview> preview_pack_archive(Launcher& launcher, std::optional<std::string> version,

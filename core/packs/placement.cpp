@@ -74,13 +74,18 @@ Result<SharedFile> fetch_modrinth_pack_file(const PlacementContext& context, con
       }
     }
   }
+  return place_pack_object(context, file, object);
+}
+
+Result<SharedFile> place_pack_object(const PlacementContext& context, const PackFile& file, const Path& object,
+                                     std::optional<Version> release) {
   const auto name = TRY(shared_object_name(object));
   const auto target = TRY(pack_target_path(context.staging, file.path));
   auto storage = TRY(put_object(context, object, file.path, target, name));
   const auto size = TRY(os::file_info(object)).size;
   TRY(context.progress.adjust_total(file.file_size, size));
   context.progress.finish_file(file.path, size);
-  return SharedFile{.path = file.path, .sha512 = name, .storage = std::move(storage)};
+  return SharedFile{.path = file.path, .sha512 = name, .storage = std::move(storage), .version = std::move(release)};
 }
 
 Result<PlacedFiles> place_pack_files(const PlacementContext& context, const std::vector<PackFile>& planned,

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 
+#include "catalog/version.h"
 #include "content/manifest.h"
 #include "packs/pack_index.h"
 #include "packs/progress.h"
@@ -34,6 +35,10 @@ struct PlacementContext {
 /// the install flushes the store and the staging folder once, before it commits.
 Result<SharedFile> fetch_modrinth_pack_file(const PlacementContext& context, const PackFile& file);
 
+/// Puts a store object at the file's pack path, checks it and counts it as done.
+Result<SharedFile> place_pack_object(const PlacementContext& context, const PackFile& file, const Path& object,
+                                     std::optional<Version> release = std::nullopt);
+
 using PlaceFile = std::function<Result<SharedFile>(const PlacementContext&, const PackFile&)>;
 
 /// Override path as written → index of its archive entry.
@@ -51,8 +56,6 @@ struct PlacedFiles {
 Result<PlacedFiles> place_pack_files(const PlacementContext& context, const std::vector<PackFile>& planned,
                                      const PlaceFile& place, const OverrideEntries& overrides,
                                      const ZipArchive& archive);
-
-struct Artifact;
 
 /// Brings a Modrinth pack archive into the store, proven by its SHA-512 and its exact size. The progress counts it
 /// under the empty name, and a pause stops the download.

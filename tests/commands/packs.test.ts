@@ -262,3 +262,58 @@ sampleTest.for([
   }
   expect(placed["config/sample.toml"]).toBe(sha1("client"));
 });
+
+test("a CurseForge pack installs with its files from the catalogue", async ({ drive, standIn }) => {
+  const catalogue = standIn.service(Catalogue);
+  const [mod, optional] = ["alpha", "bravo"].map((slug) => catalogue.add(slug));
+  const pack = catalogue.add("forged", {
+    type: "modpack",
+    pack: { files: [mod], optional: [optional], overrides: { "config/x.toml": "x" } },
+  });
+  const id = crypto.randomUUID();
+  const source = { curseforge: pack.curseforge.id.replace("cf:", "") };
+  const outcome = await drive.call<Outcome>("install_pack", {
+    request: { id, title: "Forged", source },
+    progress: "p",
+  });
+  if (!("installed" in outcome)) throw new Error("not installed");
+  const { directory, pack: origin } = outcome.installed;
+  expect(origin).toMatchObject({ provider: "curseforge", project_id: String(pack.project.curseforge.number) });
+  expect(readdirSync(join(directory, "mods")).sort()).toEqual(
+    [mod.curseforge.fileName, optional.curseforge.fileName].sort(),
+  );
+  expect(snapshot(directory)["config/x.toml"]).toBe(sha1("x"));
+});
+
+interface SampleManifest {
+  files: { projectID: number; fileID: number; required?: boolean }[];
+}
+
+sampleTest.for(["manifest-atm9-sky", "manifest-fabulously-optimized", "manifest-nomifactory"])(
+  "the real %s installs with catalogue files in place of its own",
+  async (name, { drive, sandbox, standIn }) => {
+    const catalogue = standIn.service(Catalogue);
+    const manifest = sampleJson<SampleManifest>(`curseforge/${name}.json`);
+    const releases = manifest.files.map((_, number) => catalogue.add(`sample-${number}`));
+    const files = manifest.files.map((entry, number) => ({
+      ...entry,
+      projectID: releases[number]!.project.curseforge.number,
+      fileID: releases[number]!.number,
+    }));
+    const archive = zip({
+      "manifest.json": JSON.stringify({ ...manifest, files }),
+      "overrides/config/sample.toml": "sample",
+    });
+    writeFiles(sandbox.home, { "sample.zip": archive });
+
+    const instance = await drive.call<Instance>("import_modrinth_pack", {
+      path: join(sandbox.home, "sample.zip"),
+      optional: true,
+    });
+    const placed = snapshot(instance.directory);
+    for (const release of releases) {
+      expect(placed[`mods/${release.curseforge.fileName}`]).toBe(sha1(release.curseforge.bytes));
+    }
+    expect(placed["config/sample.toml"]).toBe(sha1("sample"));
+  },
+);

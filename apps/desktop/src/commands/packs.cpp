@@ -19,6 +19,10 @@ auto install_modrinth_pack(Launcher& launcher, std::string version, std::optiona
   return install_pack_from_modrinth(launcher, std::move(version), optional.value_or(OptionalFiles{}));
 }
 
+auto install_curseforge_pack(Launcher& launcher, std::string version, std::optional<OptionalFiles> optional) {
+  return install_pack_from_curseforge(launcher, std::move(version), optional.value_or(OptionalFiles{}));
+}
+
 auto import_modrinth_pack(Launcher& launcher, Path path, std::optional<OptionalFiles> optional) {
   return install_pack_from_file(launcher, path, optional.value_or(OptionalFiles{}));
 }
@@ -33,6 +37,9 @@ void add_pack_commands(Commands& commands) {
   commands.add({.name = "import_modrinth_pack", .activity = "importing a modpack", .nudges_cleanup = true},
                keys("path", "optional"),
                import_modrinth_pack);
+  commands.add({.name = "install_curseforge_pack", .activity = "installing a modpack"},
+               keys("version", "optional"),
+               install_curseforge_pack);
   commands.add({.name = "install_pack", .activity = "installing a modpack", .nudges_cleanup = true},
                keys("request", "progress"),
                install_pack);
