@@ -37,6 +37,7 @@ struct Run {
   PackInstallProgress& progress;
   OptionalFiles selection;
   bool update = false;
+  ManualDownloads manual = {};
 };
 
 bool has_extension(const Path& path, std::string_view extension) {
@@ -49,8 +50,12 @@ Result<StagedPack> stage_curseforge_archive(const Run& run, const CurseForgeClie
   if (run.progress.is_pause_requested()) return paused();
   run.progress.set_stage(PackPhase::resolving, "Resolving pack files");
   auto resolved = TRY(read_curseforge_pack(client, archive, run.selection));
-  return stage_resolved_curseforge_pack(
-      client, *run.launcher.content_downloads, run.launcher.data_directory, std::move(resolved), run.progress);
+  return stage_resolved_curseforge_pack(client,
+                                        *run.launcher.content_downloads,
+                                        run.launcher.data_directory,
+                                        std::move(resolved),
+                                        run.progress,
+                                        run.manual);
 }
 
 Result<StagedPack> stage_local_archive(const Run& run, const Path& archive) {
@@ -79,6 +84,10 @@ Result<StagedPack> stage_curseforge_file(const Run& run, const std::string& id) 
     if (run.progress.is_pause_requested()) return paused();
     return {};
   };
+  if (run.manual.allowed && run.manual.folder) {
+    auto requests = TRY(manual_files_for_curseforge_file(launcher.data_directory, file, client));
+    TRY(wait_for_manual_downloads(std::move(requests), launcher.data_directory, run.manual.folder, run.progress));
+  }
   const auto archive = TRY(launcher.content_downloads->store_curseforge_file(client, file, {.progress = progress}));
   run.progress.add_bytes(file.file_length);
   auto staged = TRY(stage_curseforge_archive(run, client, archive));
@@ -254,7 +263,8 @@ class ChannelSink {
 
 }  // namespace
 
-Result<PackInstallOutcome> run_pack_install(Launcher& launcher, const Request& request, PackProgressSink sink) {
+Result<PackInstallOutcome> run_pack_install(Launcher& launcher, const Request& request,
+                                            const std::optional<Path>& downloads, PackProgressSink sink) {
   std::optional<Path> staging_parent;
   const auto token = TRY(admit_pack_install(launcher, request, staging_parent));
   auto resume = read_pack_checkpoint(launcher.data_directory, request.id);
@@ -269,8 +279,8 @@ Result<PackInstallOutcome> run_pack_install(Launcher& launcher, const Request& r
       request.id, [channel](PackProgressEvent event) { (*channel)(std::move(event)); }, token);
   progress.staging_parent = staging_parent;
   progress.set_stage(PackPhase::resolving, "Resolving pack version");
-  auto installed =
-      install_pack_archive({launcher, progress, OptionalFiles{}, request.update.has_value()}, request.source);
+  auto installed = install_pack_archive(
+      {launcher, progress, OptionalFiles{}, request.update.has_value(), {true, downloads}}, request.source);
   launcher.pack_installs->running.lock()->erase(request.id);
 
   if (installed) {

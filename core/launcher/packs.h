@@ -7,6 +7,7 @@
 
 #include "base/guarded.h"
 #include "launcher/launcher.h"
+#include "packs/curseforge_pack.h"
 #include "packs/journal.h"
 #include "packs/pack_index.h"
 #include "packs/staging.h"
@@ -35,8 +36,10 @@ struct PackPreview {
 };
 VELMOR_JSON_CODEC(PackPreview);
 
-/// Records stream to `sink` while the run lasts; a resumed run shows where the last one got to.
-Result<PackInstallOutcome> run_pack_install(Launcher& launcher, const Request& request, PackProgressSink sink);
+/// Records stream to `sink` while the run lasts; a resumed run shows where the last one got to. CurseForge files that
+/// only the website hands out are awaited in `downloads`.
+Result<PackInstallOutcome> run_pack_install(Launcher& launcher, const Request& request,
+                                            const std::optional<Path>& downloads, PackProgressSink sink);
 
 Result<Instance> install_pack_from_file(Launcher& launcher, const Path& archive, const OptionalFiles& selection);
 Result<Instance> install_pack_from_curseforge(Launcher& launcher, std::string file, const OptionalFiles& selection);

@@ -5,6 +5,7 @@
 
 #include "catalog/curseforge/files.h"
 #include "content/store/downloads.h"
+#include "content/store/objects.h"
 #include "content/store/provenance.h"
 #include "instances/validation.h"
 
@@ -44,6 +45,33 @@ ByteProgress capped_progress(PackInstallProgress& progress, const PackFile& file
     if (progress.is_pause_requested()) return paused();
     return {};
   };
+}
+
+/// The planned files that only the website hands out, ordered by file name; those not yet in the store are taken out
+/// of `planned` with every other file of their projects.
+Result<ManualDeferral> defer_manual_downloads(const Path& data_directory, std::vector<PackFile>& planned,
+                                              const std::map<std::string, curseforge::File>& files,
+                                              const std::map<std::uint64_t, curseforge::Mod>& projects) {
+  ManualDeferral deferral;
+  std::set<std::uint64_t> waiting;
+  for (const auto& file : planned) {
+    const auto& record = files.at(file.path);
+    if (!needs_manual_download(record)) continue;
+    TRY(validate_curseforge_file(record));
+    const auto sha1 = TRY(curseforge_file_sha1(record));
+    const bool present = TRY(find_object_by_sha1(data_directory, sha1, record.file_length)).has_value();
+    auto item = TRY(build_manual_download(projects.at(record.mod_id), record, present));
+    if (!present) waiting.insert(record.mod_id);
+    deferral.requests.push_back({record, std::move(item)});
+  }
+  std::ranges::stable_sort(
+      deferral.requests, {}, [](const ManualFileRequest& request) { return request.curseforge_file.file_name; });
+  const auto held = [&](const PackFile& file) { return waiting.contains(files.at(file.path).mod_id); };
+  for (const auto& file : planned) {
+    if (held(file)) deferral.deferred.push_back(file);
+  }
+  std::erase_if(planned, held);
+  return deferral;
 }
 
 }  // namespace
@@ -113,7 +141,7 @@ Result<std::vector<OptionalPackFile>> preview_curseforge_pack(const CurseForgeCl
 
 Result<StagedPack> stage_resolved_curseforge_pack(const CurseForgeClient& client, ContentDownloads& downloads,
                                                   const Path& data_directory, ResolvedCurseForgePack resolved,
-                                                  PackInstallProgress& progress) {
+                                                  PackInstallProgress& progress, const ManualDownloads& manual) {
   const auto game = TRY(loader_from_pack_dependencies(resolved.index.dependencies));
   const std::string loader_kind(game.loader.name());
   const auto& files = resolved.files_by_path;
@@ -134,10 +162,14 @@ Result<StagedPack> stage_resolved_curseforge_pack(const CurseForgeClient& client
     return entry;
   };
   // The resolution has already left out the optional files that were not chosen.
-  auto staged = TRY(stage_pack(downloads,
-                               data_directory,
-                               {*resolved.archive, resolved.index, OptionalFiles{}, {resolved.overrides_prefix}, place},
-                               progress));
+  PackToStage pack{*resolved.archive, resolved.index, OptionalFiles{}, {resolved.overrides_prefix}, place};
+  if (manual.allowed) {
+    pack.manual = [&](std::vector<PackFile>& planned) {
+      return defer_manual_downloads(data_directory, planned, files, resolved.projects);
+    };
+    pack.download_folder = manual.folder;
+  }
+  auto staged = TRY(stage_pack(downloads, data_directory, pack, progress));
   staged.recommended_memory_mb = resolved.recommended_memory_mb;
   return staged;
 }

@@ -24,8 +24,14 @@ Result<ResolvedCurseForgePack> read_curseforge_pack(const CurseForgeClient& clie
 
 Result<std::vector<OptionalPackFile>> preview_curseforge_pack(const CurseForgeClient& client, const Path& archive);
 
+/// Whether files that the catalogue does not hand out are waited for, and where they arrive.
+struct ManualDownloads {
+  bool allowed = false;
+  std::optional<Path> folder;
+};
+
 Result<StagedPack> stage_resolved_curseforge_pack(const CurseForgeClient& client, ContentDownloads& downloads,
                                                   const Path& data_directory, ResolvedCurseForgePack resolved,
-                                                  PackInstallProgress& progress);
+                                                  PackInstallProgress& progress, const ManualDownloads& manual = {});
 
 }  // namespace velmor

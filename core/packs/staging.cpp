@@ -146,7 +146,23 @@ Result<StagedPack> stage_pack(ContentDownloads& downloads, const Path& data_dire
 
   auto verified = std::make_shared<VerifiedFiles>();
   const PlacementContext context{downloads, data_directory, root, *verified, progress};
-  auto [placed, digests] = TRY(place_pack_files(context, planned, pack.place, paths.overrides, pack.archive));
+  ManualDeferral deferral;
+  if (pack.manual) deferral = TRY(pack.manual(planned));
+  PlacedFiles placement;
+  TRY(wait_for_manual_downloads(
+      std::move(deferral.requests), data_directory, pack.download_folder, progress, [&]() -> Result<> {
+        placement = TRY(place_pack_files(context, planned, pack.place, paths.overrides, pack.archive));
+        return {};
+      }));
+  auto& [placed, digests] = placement;
+  if (!deferral.deferred.empty()) {
+    progress.set_stage(PackPhase::files, "Placing verified downloads");
+    for (const auto& file : deferral.deferred) {
+      if (progress.is_pause_requested()) return paused();
+      auto entry = TRY(pack.place(context, file));
+      placed.push_back(std::move(entry));
+    }
+  }
 
   for (const auto& entry : placed) digests.emplace(entry.path, entry.sha512);
   for (const auto& [key, written] : paths.all) {

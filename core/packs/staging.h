@@ -6,6 +6,7 @@
 #include <set>
 
 #include "files/atomic_write.h"
+#include "packs/manual_wait.h"
 #include "packs/placement.h"
 
 namespace velmor {
@@ -41,6 +42,12 @@ Result<StagedPack> install_modrinth_pack_files(ContentDownloads& downloads, cons
                                                const Path& archive_path, const OptionalFiles& selection,
                                                PackInstallProgress& progress);
 
+/// The files that await the player, and the planned files they hold back until they are in the store.
+struct ManualDeferral {
+  std::vector<ManualFileRequest> requests;
+  std::vector<PackFile> deferred;
+};
+
 struct PackToStage {
   const ZipArchive& archive;
   const Index& index;
@@ -48,6 +55,9 @@ struct PackToStage {
   /// Each ends with "/"; a later one wins over an earlier one for the same path.
   std::vector<std::string> override_prefixes;
   PlaceFile place;
+  /// Takes the files that await a manual download out of the planned ones.
+  std::function<Result<ManualDeferral>(std::vector<PackFile>& planned)> manual = {};
+  std::optional<Path> download_folder = {};
 };
 
 Result<StagedPack> stage_pack(ContentDownloads& downloads, const Path& data_directory, const PackToStage& pack,

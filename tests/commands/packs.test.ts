@@ -317,3 +317,36 @@ sampleTest.for(["manifest-atm9-sky", "manifest-fabulously-optimized", "manifest-
     expect(placed["config/sample.toml"]).toBe(sha1("sample"));
   },
 );
+
+test("a file that only the website hands out is awaited, and an impostor is left alone", async ({
+  drive,
+  sandbox,
+  standIn,
+}) => {
+  const catalogue = standIn.service(Catalogue);
+  const free = catalogue.add("alpha");
+  const locked = catalogue.add("locked", { manualDownload: true });
+  const pack = catalogue.add("guarded", { type: "modpack", pack: { files: [free, locked] } });
+  const id = crypto.randomUUID();
+  const source = { curseforge: pack.curseforge.id.replace("cf:", "") };
+  const running = drive.call<Outcome>("install_pack", { request: { id, title: "Guarded", source }, progress: "p" });
+
+  const waiting = await drive.waitForRecord<ProgressEvent & { manual_files?: { filename: string }[] }>(
+    "p",
+    (event) => event.waiting_for_files,
+  );
+  const { fileName, bytes } = locked.curseforge;
+  expect(waiting.manual_files?.map(({ filename }) => filename)).toEqual([fileName]);
+  const dot = fileName.lastIndexOf(".");
+  writeFiles(sandbox.downloads, {
+    [fileName]: Buffer.alloc(bytes.length, 7),
+    [`${fileName.slice(0, dot)} (1)${fileName.slice(dot)}`]: bytes,
+  });
+
+  const outcome = await running;
+  if (!("installed" in outcome)) throw new Error("not installed");
+  const placed = snapshot(outcome.installed.directory);
+  expect(placed[`mods/${fileName}`]).toBe(sha1(bytes));
+  expect(placed[`mods/${free.curseforge.fileName}`]).toBe(sha1(free.curseforge.bytes));
+  expect(readdirSync(sandbox.downloads)).toContain(fileName);
+});

@@ -2,12 +2,14 @@
 
 #include "commands/families.h"
 #include "commands/frame.h"
+#include "os/system.h"
 
 namespace velmor {
 namespace {
 
 Result<PackInstallOutcome> install_pack(Call& call, Request request, std::string channel) {
-  return run_pack_install(call, request, [&call, channel](PackProgressEvent event) { call.send(channel, event); });
+  const auto send = [&call, channel](PackProgressEvent event) { call.send(channel, event); };
+  return run_pack_install(call, request, os::downloads_folder(), send);
 }
 
 auto preview_pack(Launcher& launcher, std::optional<std::string> version, std::optional<Path> path,
