@@ -1,8 +1,8 @@
-import { existsSync, readdirSync } from "node:fs";
+import { existsSync, readdirSync, statSync } from "node:fs";
 import { join } from "node:path";
 
 import type { Instance } from "../../apps/desktop/ui/src/bridge/types/instances";
-import { expect, listFiles, readJson, sampleTest, snapshot, test, waitFor, writeFiles } from "../rig";
+import { expect, listFiles, readJson, refuseHardLinks, sampleTest, snapshot, test, waitFor, writeFiles } from "../rig";
 import { sampleJson, seededBytes, sha1, sha512, zip, type ZipEntries } from "../stand-in";
 import { Catalogue, modrinthIndex, type Release } from "../stand-in/catalogue";
 
@@ -182,47 +182,58 @@ test("client overrides win and optional files follow the choice", async ({ drive
   expect(files["options.txt"]).toBe(sha512("client"));
 });
 
-test("a version switch keeps the player's files and refuses a conflict unchanged", async ({ drive, standIn }) => {
-  const catalogue = standIn.service(Catalogue);
-  const base = catalogue.add("alpha");
-  const pack = catalogue.add("voyage", {
-    type: "modpack",
-    pack: { files: [base], overrides: { "config/pack.toml": "v1", "config/edited.toml": "v1" } },
-  });
-  const id = crypto.randomUUID();
-  const installed = await drive.call<Outcome>("install_pack", { request: request(id, pack), progress: "p" });
-  if (!("installed" in installed)) throw new Error("not installed");
-  const { directory } = installed.installed;
+test.for([{ links: true }, { links: false }])(
+  "a version switch keeps the player's files and refuses a conflict unchanged (hard links: $links)",
+  async ({ links }, { drive, standIn }) => {
+    const catalogue = standIn.service(Catalogue);
+    const base = catalogue.add("alpha");
+    const pack = catalogue.add("voyage", {
+      type: "modpack",
+      pack: { files: [base], overrides: { "config/pack.toml": "v1", "config/edited.toml": "v1" } },
+    });
+    const id = crypto.randomUUID();
+    const installed = await drive.call<Outcome>("install_pack", { request: request(id, pack), progress: "p" });
+    if (!("installed" in installed)) throw new Error("not installed");
+    const { directory } = installed.installed;
 
-  const world = { "saves/World/level.dat": seededBytes("level", 3000), "saves/World/region/r.0.0.mca": "r" };
-  writeFiles(directory, { ...world, "options.txt": "fov:90", "config/edited.toml": "mine", "odd\\name:x.txt": "odd" });
-  const v2 = pack.project.addRelease({
-    version: "2.0.0",
-    pack: { files: [base], overrides: { "config/pack.toml": "v2", "config/edited.toml": "v2", "options.txt": "p" } },
-  });
-  const switched = await drive.call<Outcome>("install_pack", { request: request(id, v2, true), progress: "q" });
-  expect(switched).toMatchObject({ installed: { id, pack: { release_id: v2.modrinth.id } } });
-  expect(snapshot(directory)).toMatchObject({
-    "options.txt": sha1("fov:90"),
-    "config/edited.toml": sha1("mine"),
-    "config/pack.toml": sha1("v2"),
-    "odd\\name:x.txt": sha1("odd"),
-    "saves/World/region/r.0.0.mca": sha1("r"),
-    "saves/World/level.dat": sha1(world["saves/World/level.dat"]),
-  });
-  expect(readdirSync(join(directory, ".."))).toEqual([id]);
+    const world = { "saves/World/level.dat": seededBytes("level", 3000), "saves/World/region/r.0.0.mca": "r" };
+    writeFiles(directory, {
+      ...world,
+      "options.txt": "fov:90",
+      "config/edited.toml": "mine",
+      "odd\\name:x.txt": "odd",
+    });
+    const v2 = pack.project.addRelease({
+      version: "2.0.0",
+      pack: { files: [base], overrides: { "config/pack.toml": "v2", "config/edited.toml": "v2", "options.txt": "p" } },
+    });
+    if (!links) await refuseHardLinks(drive);
+    const switched = await drive.call<Outcome>("install_pack", { request: request(id, v2, true), progress: "q" });
+    expect(switched).toMatchObject({ installed: { id, pack: { release_id: v2.modrinth.id } } });
+    expect(snapshot(directory)).toMatchObject({
+      "options.txt": sha1("fov:90"),
+      "config/edited.toml": sha1("mine"),
+      "config/pack.toml": sha1("v2"),
+      "odd\\name:x.txt": sha1("odd"),
+      "saves/World/region/r.0.0.mca": sha1("r"),
+      "saves/World/level.dat": sha1(world["saves/World/level.dat"]),
+    });
+    expect(readdirSync(join(directory, ".."))).toEqual([id]);
 
-  const before = snapshot(directory);
-  const v3 = pack.project.addRelease({ version: "3.0.0", pack: { files: [base], overrides: { "mods/x.jar": "x" } } });
-  writeFiles(directory, { "mods/x.jar": "mine" });
-  const conflict = await drive.failure("install_pack", { request: request(id, v3, true), progress: "r" });
-  expect(conflict).toBe(
-    "The new pack conflicts with your added or modified file mods/x.jar. Move it before changing versions.",
-  );
-  expect(snapshot(directory)).toEqual({ ...before, "mods/x.jar": sha1("mine") });
-  expect(readdirSync(join(directory, ".."))).toEqual([id]);
-  expect(await drive.call<Pending[]>("pending_pack_installs")).toMatchObject([{ id, update: {} }]);
-});
+    const before = snapshot(directory);
+    const v3 = pack.project.addRelease({ version: "3.0.0", pack: { files: [base], overrides: { "mods/x.jar": "x" } } });
+    writeFiles(directory, { "mods/x.jar": "mine" });
+    const conflict = await drive.failure("install_pack", { request: request(id, v3, true), progress: "r" });
+    expect(conflict).toBe(
+      "The new pack conflicts with your added or modified file mods/x.jar. Move it before changing versions.",
+    );
+    expect(snapshot(directory)).toEqual({ ...before, "mods/x.jar": sha1("mine") });
+    expect(readdirSync(join(directory, ".."))).toEqual([id]);
+    expect(await drive.call<Pending[]>("pending_pack_installs")).toMatchObject([{ id, update: {} }]);
+    // The pack's mod is shared with the store where links work, and a copy of its own where they do not.
+    expect(statSync(join(directory, "mods", base.modrinth.fileName)).nlink).toBe(links ? 2 : 1);
+  },
+);
 
 interface SampleIndex {
   files: { path: string; hashes: Record<string, string>; downloads: string[]; fileSize: number; env?: object }[];
