@@ -13,6 +13,7 @@ interface ProgressEvent {
   total: number | null;
   verified_bytes: number;
   total_bytes: number | null;
+  waiting_for_files: boolean;
   resume_checkpoint?: { bytes: number; total: number };
 }
 type Outcome = { installed: Instance } | { paused: ProgressEvent };
@@ -37,7 +38,9 @@ test("a pack installs, pauses and resumes without fetching a finished file again
   standIn,
 }) => {
   const catalogue = standIn.service(Catalogue);
-  const [first, second, extra] = ["alpha", "bravo", "charlie"].map((slug) => catalogue.add(slug));
+  const first = catalogue.add("alpha");
+  const second = catalogue.add("bravo");
+  const extra = catalogue.add("charlie");
   const pack = catalogue.add("voyage", {
     type: "modpack",
     pack: { files: [first, second], optional: [extra], overrides: { "options.txt": "fov:1", "config/x.toml": "x" } },
@@ -90,7 +93,7 @@ function localPack(release: Release, files: object[], entries: ZipEntries = {}):
   return zip({ "modrinth.index.json": JSON.stringify(index), ...entries });
 }
 
-test.for([
+const HOSTILE: { name: string; path: string; entries: ZipEntries; error: string }[] = [
   {
     name: "a path that climbs out",
     path: "mods/../../escape.jar",
@@ -121,7 +124,9 @@ test.for([
     entries: { "overrides/b.txt": { content: "0123456789", declaredSize: 4 } },
     error: "announced size",
   },
-])(
+];
+
+test.for(HOSTILE)(
   "a pack with $name is refused and leaves nothing behind",
   async ({ path, entries, error }, { drive, sandbox, standIn }) => {
     const mod = standIn.service(Catalogue).add("alpha");
@@ -156,7 +161,9 @@ test("a file longer than the pack says is refused unless the catalogue knows it"
 
 test("client overrides win and optional files follow the choice", async ({ drive, sandbox, standIn }) => {
   const catalogue = standIn.service(Catalogue);
-  const [kept, chosen, left] = ["alpha", "bravo", "charlie"].map((slug) => catalogue.add(slug));
+  const kept = catalogue.add("alpha");
+  const chosen = catalogue.add("bravo");
+  const left = catalogue.add("charlie");
   const pack = catalogue.add("choice", {
     type: "modpack",
     pack: {
@@ -276,7 +283,8 @@ sampleTest.for([
 
 test("a CurseForge pack installs with its files from the catalogue", async ({ drive, standIn }) => {
   const catalogue = standIn.service(Catalogue);
-  const [mod, optional] = ["alpha", "bravo"].map((slug) => catalogue.add(slug));
+  const mod = catalogue.add("alpha");
+  const optional = catalogue.add("bravo");
   const pack = catalogue.add("forged", {
     type: "modpack",
     pack: { files: [mod], optional: [optional], overrides: { "config/x.toml": "x" } },
