@@ -88,7 +88,8 @@ Result<StagedPack> stage_curseforge_file(const Run& run, const std::string& id) 
     auto requests = TRY(manual_files_for_curseforge_file(launcher.data_directory, file, client));
     TRY(wait_for_manual_downloads(std::move(requests), launcher.data_directory, run.manual.folder, run.progress));
   }
-  const auto archive = TRY(launcher.content_downloads->store_curseforge_file(client, file, {.progress = progress}));
+  const auto archive = TRY(launcher.content_downloads->store_curseforge_file(
+      client, file, {.progress = progress, .stop = run.progress.stop_token()}));
   run.progress.add_bytes(file.file_length);
   auto staged = TRY(stage_curseforge_archive(run, client, archive));
   if (run.progress.is_pause_requested()) return paused();

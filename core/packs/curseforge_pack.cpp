@@ -148,7 +148,9 @@ Result<StagedPack> stage_resolved_curseforge_pack(const CurseForgeClient& client
   const PlaceFile place = [&](const PlacementContext& context, const PackFile& file) -> Result<SharedFile> {
     const auto& record = files.at(file.path);
     const auto object =
-        TRY(downloads.store_curseforge_file(client, record, {.progress = capped_progress(progress, file)})
+        TRY(downloads
+                .store_curseforge_file(
+                    client, record, {.progress = capped_progress(progress, file), .stop = progress.stop_token()})
                 .context("Installing {}", file.path));
     std::optional<Version> release;
     if (file.path.starts_with("mods/")) {

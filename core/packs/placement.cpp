@@ -63,7 +63,7 @@ Result<SharedFile> fetch_modrinth_pack_file(const PlacementContext& context, con
                                                       .size = file.file_size,
                                                       .size_rule = SizeRule::announced,
                                                       .durability = Durability::unflushed},
-                                                     {.progress = progress})
+                                                     {.progress = progress, .stop = context.progress.stop_token()})
                               .context("Installing {}", file.path));
   if (shared_kind_of_pack_path(file.path) == SharedKind::mods) {
     for (const auto& url : file.downloads) {
@@ -137,6 +137,7 @@ Result<Path> fetch_pack_archive(ContentDownloads& downloads, const Artifact& art
   if (sha512 == artifact.hashes.end()) return fail("Missing pack checksum");
   DownloadWatcher watcher;
   if (progress) {
+    watcher.stop = progress->stop_token();
     watcher.progress = [progress](std::uint64_t received) -> Result<> {
       progress->report_file_bytes("", received);
       if (progress->is_pause_requested()) return paused();

@@ -65,13 +65,15 @@ double seconds_of(Clock::duration duration) { return std::chrono::duration<doubl
 
 }  // namespace
 
-CancelToken new_cancel_token() { return std::make_shared<std::atomic<CancelState>>(CancelState::running); }
+CancelToken new_cancel_token() { return std::make_shared<CancelFlag>(); }
 
-bool is_flag_set(const CancelToken& token) { return token->load() == CancelState::pause_requested; }
+bool is_flag_set(const CancelToken& token) { return token->state.load() == CancelState::pause_requested; }
 
 bool request_pause(const CancelToken& token) {
   auto expected = CancelState::running;
-  return token->compare_exchange_strong(expected, CancelState::pause_requested);
+  if (!token->state.compare_exchange_strong(expected, CancelState::pause_requested)) return false;
+  token->stop.request_stop();
+  return true;
 }
 
 Failure paused() { return Failure(CoreError("Pack installation paused", PauseCause{})); }
@@ -201,7 +203,7 @@ void PackInstallProgress::flag_waiting_for_files() {
 
 Result<> PackInstallProgress::enter_saving_stage() {
   auto expected = CancelState::running;
-  if (!token_->compare_exchange_strong(expected, CancelState::saving)) return paused();
+  if (!token_->state.compare_exchange_strong(expected, CancelState::saving)) return paused();
   set_stage(PackPhase::saving, "Saving instance");
   return {};
 }

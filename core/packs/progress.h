@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stop_token>
 
 #include "base/guarded.h"
 #include "base/time.h"
@@ -21,7 +22,13 @@
 namespace velmor {
 
 enum class CancelState : std::uint8_t { running, pause_requested, saving };
-using CancelToken = std::shared_ptr<std::atomic<CancelState>>;
+
+struct CancelFlag {
+  std::atomic<CancelState> state = CancelState::running;
+  /// Stopped with a pause, so that a download from a silent server ends at once too.
+  std::stop_source stop;
+};
+using CancelToken = std::shared_ptr<CancelFlag>;
 
 CancelToken new_cancel_token();
 bool is_flag_set(const CancelToken& token);
@@ -70,6 +77,7 @@ class PackInstallProgress {
   Uuid id() const { return id_; }
   const CancelToken& token() const { return token_; }
   bool is_pause_requested() const { return is_flag_set(token_); }
+  std::stop_token stop_token() const { return token_->stop.get_token(); }
   /// Where a version switch stages the new version: beside the instance directory.
   std::optional<Path> staging_parent;
 

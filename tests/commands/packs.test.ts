@@ -58,8 +58,9 @@ test("a pack installs, pauses and resumes without fetching a finished file again
   });
   expect(await drive.call("pause_pack_install", { id })).toBe(true);
   expect(await drive.call("pause_pack_install", { id })).toBe(false);
-  stalled.release();
+  // The stalled download ends with the pause, although its server stays silent.
   const paused = await running;
+  stalled.release();
   expect(paused).toMatchObject({ paused: { phase: "files", completed: 2 } });
 
   const [pending] = await drive.call<Pending[]>("pending_pack_installs");
