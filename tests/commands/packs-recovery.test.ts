@@ -137,3 +137,33 @@ test("a kill at any step of the start that recovers a switch keeps the instance 
     },
   });
 });
+
+test("a kill at any step of the start that commits a new pack instance leaves it whole", async ({
+  drive,
+  sandbox,
+  standIn,
+}) => {
+  const { v1 } = packWithVersions(standIn.service(Catalogue));
+  const id = crypto.randomUUID();
+  const versions = new Map([[v1.modrinth.id, sha1("1")]]);
+  const moved = join(sandbox.dataDir, "games", id);
+  const profile = join(sandbox.dataDir, "pack-installs", id, "profile.json");
+
+  // Cut the install short once its folder is in place and before the journal is gone.
+  for (let step = 1; !(existsSync(moved) && existsSync(profile)); step++) {
+    expect(step).toBeLessThan(500);
+    await interrupt(drive, "kill", step, () => drive.call("install_pack", { request: request(id, v1), progress: "p" }));
+    if (!(existsSync(moved) && existsSync(profile))) {
+      await drive.restart();
+      await drive.stop();
+    }
+  }
+
+  await sweep(drive, {
+    check: async () => {
+      const { instance, pending } = await settled(drive, id, versions);
+      expect(instance?.directory).toBe(moved);
+      expect(pending).toBe(false);
+    },
+  });
+});
