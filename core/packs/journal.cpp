@@ -29,7 +29,16 @@ void json::Codec<PackSource>::write(Writer& out, const PackSource& value) {
   out.end_object();
 }
 
-void json::Codec<Update>::read(Reader& in, Update&) { in.skip_value(); }
+// Any object, whose members mean nothing yet, or an empty array: the two forms of a record without fields.
+void json::Codec<Update>::read(Reader& in, Update&) {
+  if (in.peek() == Kind::array) {
+    if (in.enter_array("struct Update") && in.next_element()) in.fail("invalid length 1, expected 0 elements");
+    return;
+  }
+  if (in.enter_object("struct Update")) {
+    while (in.next_key()) in.skip_value();
+  }
+}
 void json::Codec<Update>::write(Writer& out, const Update&) {
   out.begin_object();
   out.end_object();
