@@ -2,11 +2,12 @@ import { existsSync, readdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 
 import type { Instance } from "../../apps/desktop/ui/src/bridge/types/instances";
+import type { PackInstallOutcome } from "../../apps/desktop/ui/src/bridge/types/packs";
 import { expect, interrupt, snapshot, sweep, test, writeFiles, type Drive } from "../rig";
 import { seededBytes, sha1 } from "../stand-in";
 import { Catalogue, type Release } from "../stand-in/catalogue";
 
-type Outcome = { installed: Instance } | { paused: object };
+type Outcome = PackInstallOutcome;
 const WORLD = { "saves/World/level.dat": seededBytes("level", 5000), "saves/World/region/r.0.0.mca": "region" };
 
 function request(id: string, release: Release, update = false) {

@@ -2,27 +2,18 @@ import { existsSync, readdirSync, statSync } from "node:fs";
 import { join } from "node:path";
 
 import type { Instance } from "../../apps/desktop/ui/src/bridge/types/instances";
+import type {
+  PackInstallOutcome,
+  PackProgressEvent,
+  PendingPackInstall,
+} from "../../apps/desktop/ui/src/bridge/types/packs";
 import { expect, listFiles, readJson, refuseHardLinks, sampleTest, snapshot, test, waitFor, writeFiles } from "../rig";
 import { sampleJson, seededBytes, sha1, sha512, zip, type ZipEntries } from "../stand-in";
 import { Catalogue, modrinthIndex, type Release } from "../stand-in/catalogue";
 
-interface ProgressEvent {
-  stage: string;
-  phase: string;
-  completed: number;
-  total: number | null;
-  verified_bytes: number;
-  total_bytes: number | null;
-  waiting_for_files: boolean;
-  resume_checkpoint?: { bytes: number; total: number };
-}
-type Outcome = { installed: Instance } | { paused: ProgressEvent };
-interface Pending {
-  id: string;
-  update: object | null;
-  title: string;
-  checkpoint: { bytes: number; total: number } | null;
-}
+type ProgressEvent = PackProgressEvent;
+type Outcome = PackInstallOutcome;
+type Pending = PendingPackInstall;
 
 function request(id: string, release: Release, update = false) {
   return { id, update: update ? {} : null, title: release.project.title, source: { modrinth: release.modrinth.id } };
@@ -351,10 +342,7 @@ test("a file that only the website hands out is awaited, and an impostor is left
   const source = { curseforge: pack.curseforge.id.replace("cf:", "") };
   const running = drive.call<Outcome>("install_pack", { request: { id, title: "Guarded", source }, progress: "p" });
 
-  const waiting = await drive.waitForRecord<ProgressEvent & { manual_files?: { filename: string }[] }>(
-    "p",
-    (event) => event.waiting_for_files,
-  );
+  const waiting = await drive.waitForRecord<ProgressEvent>("p", (event) => event.waiting_for_files);
   const { fileName, bytes } = locked.curseforge;
   expect(waiting.manual_files?.map(({ filename }) => filename)).toEqual([fileName]);
   const dot = fileName.lastIndexOf(".");
