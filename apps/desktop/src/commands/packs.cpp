@@ -9,7 +9,10 @@ namespace {
 
 Result<PackInstallOutcome> install_pack(Call& call, Request request, std::string channel) {
   const auto send = [&call, channel](PackProgressEvent event) { call.send(channel, event); };
-  return run_pack_install(call, request, os::downloads_folder(), send);
+  auto outcome = run_pack_install(call, request, os::downloads_folder(), send);
+  // A paused install still uses every object it fetched.
+  if (outcome && std::holds_alternative<Installed>(*outcome)) call.app.nudge_cleanup();
+  return outcome;
 }
 
 auto preview_pack(Launcher& launcher, std::optional<std::string> version, std::optional<Path> path,
@@ -42,9 +45,7 @@ void add_pack_commands(Commands& commands) {
   commands.add({.name = "install_curseforge_pack", .activity = "installing a modpack"},
                keys("version", "optional"),
                install_curseforge_pack);
-  commands.add({.name = "install_pack", .activity = "installing a modpack", .nudges_cleanup = true},
-               keys("request", "progress"),
-               install_pack);
+  commands.add({.name = "install_pack", .activity = "installing a modpack"}, keys("request", "progress"), install_pack);
   commands.add({.name = "pending_pack_installs"}, pending_pack_installs);
   commands.add({.name = "dismiss_pack_install", .activity = "removing a pending installation", .nudges_cleanup = true},
                keys("id"),
