@@ -5,6 +5,7 @@
 #include "instances/ownership.h"
 #include "os/process.h"
 #include "packs/journal.h"
+#include "packs/user_files.h"
 #include "support/support.h"
 
 namespace velmor {
@@ -210,6 +211,27 @@ TEST_F(Switch, ChecksThePackAndTheOwner) {
   put_file(instance.directory / owner_marker_name, instance.id.text() + "\n");
   EXPECT_EQ(outcome(switch_to(version_two)), "Instance directory ownership changed");
   EXPECT_THAT(leftovers(), testing::IsEmpty());
+}
+
+TEST_F(Switch, RefusesADirectoryThatHoldsAMountPoint) {
+  // Deleting the backup would empty whatever is mounted there. The mount lives in a namespace of its own, which this
+  // test sees through the holder's root folder.
+  const auto elsewhere = sandbox / "elsewhere";
+  must(os::create_directories(elsewhere));
+  const auto script = fmt::format(
+      "mount --bind {} {}/saves && echo mounted && exec sleep 30", elsewhere.native(), instance.directory.native());
+  auto holder = os::Process::start({.program = "/usr/bin/unshare", .arguments = {"-rm", "sh", "-c", script}});
+  if (!holder) GTEST_SKIP() << "no user namespaces here";
+  std::string said;
+  while (!said.contains("mounted") && holder->read_output(1s, [&](std::string_view block) { said += block; }, {})) {
+  }
+  if (!said.contains("mounted")) GTEST_SKIP() << "no user namespaces here";
+
+  const auto seen = Path(fmt::format("/proc/{}/root", holder->id())) / instance.directory.relative_path();
+  EXPECT_EQ(outcome(check_switchable_directory(sandbox / "data", seen)), "Unmount saves before changing pack versions");
+  EXPECT_EQ(outcome(check_switchable_directory(sandbox / "data", instance.directory)), "ok");
+  must(holder->kill());
+  must(holder->wait());
 }
 
 /// The states that a switch passes through, as a crash would leave them, and what the next start makes of each.
