@@ -25,7 +25,7 @@ Result<bool> is_present(const Path& path) {
   return fail(info.error());
 }
 
-/// Made of the mod update journal's own name, so that the two never disagree on where it lies.
+/// Where an interrupted mod update leaves its journal, one file per instance, until the next start recovers it.
 constexpr std::string_view mod_updates_folder = "mod-updates";
 
 Result<> check_same_pack(const Instance& stored, const Instance& staged) {
