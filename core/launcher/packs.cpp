@@ -2,6 +2,7 @@
 
 #include "catalog/curseforge/client.h"
 #include "catalog/modrinth/client.h"
+#include "content/details/details_cache.h"
 #include "content/store/downloads.h"
 #include "files/managed_path.h"
 #include "game/process_host.h"
@@ -178,6 +179,7 @@ Result<Instance> install_pack_archive(const Run& run, const PackSource& source) 
     instance = TRY(create_pack_instance(launcher, std::move(staged)));
   }
   if (verified) verified->remember_verified_files(instance.directory, *launcher.verification);
+  launcher.mod_details->read_instance_mod_details(instance);
   reindex_instance_all_kinds(launcher, instance.id);
   return instance;
 }
