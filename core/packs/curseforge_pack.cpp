@@ -38,15 +38,6 @@ std::vector<curseforge_pack::Entry> selected_entries(const curseforge_pack::Mani
   return selected;
 }
 
-/// A pack file's download, reported no larger than the catalogue announced it.
-ByteProgress capped_progress(PackInstallProgress& progress, const PackFile& file) {
-  return [&progress, &file](std::uint64_t received) -> Result<> {
-    progress.report_file_bytes(file.path, std::min(received, file.file_size));
-    if (progress.is_pause_requested()) return paused();
-    return {};
-  };
-}
-
 /// The planned files that only the website hands out, ordered by file name; those not yet in the store are taken out
 /// of `planned` with every other file of their projects.
 Result<ManualDeferral> defer_manual_downloads(const Path& data_directory, std::vector<PackFile>& planned,
@@ -150,7 +141,7 @@ Result<StagedPack> stage_resolved_curseforge_pack(const CurseForgeClient& client
     const auto object =
         TRY(downloads
                 .store_curseforge_file(
-                    client, record, {.progress = capped_progress(progress, file), .stop = progress.stop_token()})
+                    client, record, {.progress = pack_file_progress(progress, file), .stop = progress.stop_token()})
                 .context("Installing {}", file.path));
     std::optional<Version> release;
     if (file.path.starts_with("mods/")) {

@@ -50,13 +50,17 @@ Result<Path> pack_target_path(const Path& root, std::string_view path) {
   return resolve_portable_path(root, path);
 }
 
-Result<SharedFile> fetch_modrinth_pack_file(const PlacementContext& context, const PackFile& file) {
-  const auto& sha512 = file.hashes.at("sha512");
-  const ByteProgress progress = [&](std::uint64_t received) -> Result<> {
-    context.progress.report_file_bytes(file.path, received);
-    if (context.progress.is_pause_requested()) return paused();
+ByteProgress pack_file_progress(PackInstallProgress& progress, const PackFile& file) {
+  return [&progress, &file](std::uint64_t received) -> Result<> {
+    progress.report_file_bytes(file.path, std::min(received, file.file_size));
+    if (progress.is_pause_requested()) return paused();
     return {};
   };
+}
+
+Result<SharedFile> fetch_modrinth_pack_file(const PlacementContext& context, const PackFile& file) {
+  const auto& sha512 = file.hashes.at("sha512");
+  const auto progress = pack_file_progress(context.progress, file);
   const auto object = TRY(context.downloads
                               .fetch_verified_object({.urls = file.downloads,
                                                       .sha512 = to_ascii_lower(sha512),

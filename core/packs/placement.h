@@ -8,6 +8,7 @@
 
 #include "catalog/version.h"
 #include "content/manifest.h"
+#include "content/store/downloads.h"
 #include "packs/pack_index.h"
 #include "packs/progress.h"
 
@@ -30,6 +31,9 @@ struct PlacementContext {
   VerifiedFiles& verified;
   PackInstallProgress& progress;
 };
+
+/// Reports a pack file's download, never above its announced size, and ends it when the install is paused.
+ByteProgress pack_file_progress(PackInstallProgress& progress, const PackFile& file);
 
 /// Fetches one pack file into the store by its SHA-512 and places it in the staging folder. Nothing is flushed:
 /// the install flushes the store and the staging folder once, before it commits.
