@@ -13,7 +13,9 @@
 #include "game/recent_plays.h"
 #include "game/servers/server_statuses.h"
 #include "install/java/check_cache.h"
+#include "launcher/packs.h"
 #include "net/verification.h"
+#include "packs/recovery.h"
 #include "social/backend.h"
 
 namespace velmor {
@@ -26,6 +28,7 @@ Launcher::~Launcher() = default;
 Result<std::shared_ptr<Launcher>> open_launcher(const Path& data_directory) {
   auto library = TRY(InstanceLibrary::load(data_directory));
   TRY(recover_mod_updates(library));
+  TRY(recover_pack_installs(library).context("Could not recover interrupted modpack installation"));
   finalize_pending_mod_removals(library);
 
   auto launcher = std::make_shared<Launcher>(std::move(library));
@@ -37,6 +40,7 @@ Result<std::shared_ptr<Launcher>> open_launcher(const Path& data_directory) {
   launcher->mod_details = std::make_unique<ModDetailsCache>(root);
   launcher->content_index = TRY(ContentIndex::open(root));
   launcher->java_checks = std::make_unique<JavaCheckCache>(root);
+  launcher->pack_installs = std::make_unique<PackInstallTable>();
   launcher->process_host = TRY(ProcessHost::create(root));
 
   const auto closing = launcher->closing.get_token();

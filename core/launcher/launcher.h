@@ -33,6 +33,7 @@ class ModDetailsCache;
 class IdentityCache;
 class VerificationStore;
 class JavaCheckCache;
+struct PackInstallTable;
 
 struct Launcher : std::enable_shared_from_this<Launcher> {
   explicit Launcher(InstanceLibrary opened_library);
@@ -60,6 +61,8 @@ struct Launcher : std::enable_shared_from_this<Launcher> {
   std::unique_ptr<ModDetailsCache> mod_details;
   std::unique_ptr<ContentIndex> content_index;
   std::unique_ptr<JavaCheckCache> java_checks;
+  /// The pack installs that run, each with its pause token.
+  std::unique_ptr<PackInstallTable> pack_installs;
 
   /// Stopped on the way out.
   std::stop_source closing;

@@ -4,10 +4,15 @@
 #include "launcher/content_index.h"
 #include "launcher/instances.h"
 #include "launcher/mod_updates.h"
+#include "launcher/packs.h"
 
 namespace velmor {
 
-Result<> ensure_no_pack_install_running(Launcher&, Uuid) { return {}; }
+Result<> ensure_no_pack_install_running(Launcher& launcher, Uuid id) {
+  TRY(ensure_no_pending_pack_swap(launcher.data_directory, id));
+  if (launcher.pack_installs->running.lock()->contains(id)) return fail("Wait for the modpack installation to finish");
+  return {};
+}
 
 Result<> ensure_not_guarded(Launcher& launcher, Uuid id) {
   if (launcher.guards.is_in_use(id)) return fail("Wait for this instance’s mod installations to finish");

@@ -124,7 +124,7 @@ Result<> apply_selected_mod_updates(Launcher& launcher, Uuid id, const std::vect
   const auto use = TRY(acquire_instance_guard(launcher, id, ContentKind::mod));
   const auto [instance, loader] = TRY(find_target(launcher, id));
   // A game started by another program would have its mods renamed under it all the same.
-  if (launcher.process_host->is_instance_running(id) || os::has_process_working_in(instance.directory)) {
+  if (launcher.process_host->is_instance_running(id) || os::is_folder_in_use(instance.directory)) {
     return fail("Stop Minecraft before updating its mods");
   }
   const auto before = TRY(fingerprint_instance_content(instance, ContentKind::mod, launcher.data_directory));

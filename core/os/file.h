@@ -43,6 +43,8 @@ Result<FileInfo> file_info(const Path& path);
 Result<FileInfo> link_info(const Path& path);
 /// As `link_info`, but a missing entry is no failure. Only "not found" counts as missing.
 Result<std::optional<FileInfo>> find_entry(const Path& path);
+/// Whether anything, a link too, stands at `path`. Only "not found" counts as nothing.
+Result<bool> entry_exists(const Path& path);
 /// Fails with `too_many_symbolic_link_levels` when the path or any ancestor is a link, in one system call.
 Result<FileInfo> info_refusing_links(const Path& path);
 

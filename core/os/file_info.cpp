@@ -68,6 +68,8 @@ Result<std::optional<FileInfo>> find_entry(const Path& path) {
   return fail(std::move(info).error());
 }
 
+Result<bool> entry_exists(const Path& path) { return TRY(find_entry(path)).has_value(); }
+
 Result<FileInfo> info_refusing_links(const Path& path) {
   open_how how{.flags = O_PATH | O_CLOEXEC, .resolve = RESOLVE_NO_SYMLINKS};
   const Descriptor entry(static_cast<int>(syscall(SYS_openat2, AT_FDCWD, path.c_str(), &how, sizeof how)));

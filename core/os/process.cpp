@@ -186,7 +186,7 @@ Result<Finished> run(const Command& command, Milliseconds timeout, std::size_t k
   return finished;
 }
 
-bool has_process_working_in(const Path& folder) {
+bool is_folder_in_use(const Path& folder) {
   const auto processes = list_directory("/proc");
   if (!processes) return false;
   // The launcher may have been started from inside an instance; it is no game.
@@ -194,10 +194,9 @@ bool has_process_working_in(const Path& folder) {
   for (const auto& entry : *processes) {
     if (entry.name.empty() || entry.name == own) continue;
     if (!std::ranges::all_of(entry.name, [](char c) { return c >= '0' && c <= '9'; })) continue;
-    // Another user's process cannot be read, and cannot be the player's game either.
+    // Processes of other users cannot be read, and cannot hold this user's instance folder anyway.
     const auto directory = read_link(Path("/proc") / entry.name / "cwd");
-    if (!directory) continue;
-    if (std::ranges::mismatch(folder, *directory).in1 == folder.end()) return true;
+    if (directory && is_within(*directory, folder)) return true;
   }
   return false;
 }

@@ -62,12 +62,13 @@ struct Finished {
   std::string errors;
 };
 
-/// Whether a process of this user works in `folder` or below it: a game that another program started is seen by that.
-/// `folder` is canonical.
-bool has_process_working_in(const Path& folder);
-
 /// Runs a command to its end, keeping the last `kept_bytes` of each of its streams.
 Result<Finished> run(const Command& command, Milliseconds timeout, std::size_t kept_bytes = 1 << 20,
                      std::stop_token stop = {});
+
+/// Whether a process of this user, other than this one, works in `folder` or below it. A folder in use can still be
+/// renamed here, so this is how a game that the launcher did not start, or no longer watches, is noticed. `folder` is
+/// canonical.
+bool is_folder_in_use(const Path& folder);
 
 }  // namespace velmor::os

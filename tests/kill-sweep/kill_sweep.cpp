@@ -19,7 +19,13 @@
 
 namespace {
 
-enum class Mishap : std::int32_t { none, kill, full_disk };
+enum class Mishap : std::int32_t {
+  none,
+  kill,
+  full_disk,
+  /// Every hard link fails, as on a file system that has none. Not a step: it lasts until disarmed.
+  no_links,
+};
 
 struct Control {
   std::atomic<Mishap> mishap;
@@ -82,8 +88,16 @@ using Name = const char*;
 STEP(int, rename, (Name from, Name to), (from, to))
 STEP(int, renameat, (int from_at, Name from, int to_at, Name to), (from_at, from, to_at, to))
 STEP(int, renameat2, (int from_at, Name from, int to_at, Name to, unsigned flags), (from_at, from, to_at, to, flags))
-STEP(int, link, (Name from, Name to), (from, to))
-STEP(int, linkat, (int from_at, Name from, int to_at, Name to, int flags), (from_at, from, to_at, to, flags))
+#define LINK(name, parameters, arguments)                  \
+  extern "C" int name parameters {                         \
+    static const auto real = NEXT(name);                   \
+    die_if_due();                                          \
+    if (armed(Mishap::no_links)) return errno = EPERM, -1; \
+    return real arguments;                                 \
+  }
+
+LINK(link, (Name from, Name to), (from, to))
+LINK(linkat, (int from_at, Name from, int to_at, Name to, int flags), (from_at, from, to_at, to, flags))
 STEP(int, unlink, (Name name), (name))
 STEP(int, unlinkat, (int at, Name name, int flags), (at, name, flags))
 STEP(int, remove, (Name name), (name))

@@ -8,7 +8,7 @@ import { buildFolder } from "../rig/paths";
 import { ProgramEnded } from "../rig/run";
 
 const LIBRARY = join(buildFolder, "lib/libvelmor-kill-sweep.so");
-const MISHAPS = { none: 0, kill: 1, "full-disk": 2 };
+const MISHAPS = { none: 0, kill: 1, "full-disk": 2, "no-links": 3 };
 
 /** A kill comes just before a rename, link, unlink or sync. A full disk fails one write and all that follow it. */
 export type Mishap = "kill" | "full-disk";
@@ -32,7 +32,7 @@ class Control {
     Object.assign(this.drive.env, { LD_PRELOAD: LIBRARY, VELMOR_SWEEP_CONTROL: this.file, ASAN_OPTIONS });
   }
 
-  arm(mishap: Mishap, step: number): void {
+  arm(mishap: Mishap | "no-links", step: number): void {
     writeFileSync(this.file, Int32Array.of(MISHAPS[mishap], step), { flag: "r+" });
   }
 
@@ -98,4 +98,11 @@ export async function sweep(drive: Drive, { mishap = "kill", arrange, work, chec
     await rm(sandbox.home, { recursive: true });
     await sandbox.run("cp", ["-a", original, sandbox.home]);
   }
+}
+
+/** Makes every hard link of the launcher fail from its next start on, as on a file system without them. */
+export async function refuseHardLinks(drive: Drive): Promise<void> {
+  const control = new Control(drive);
+  await control.preload();
+  control.arm("no-links", 0);
 }

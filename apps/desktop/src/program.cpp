@@ -96,6 +96,7 @@ Commands all_commands() {
   add_storage_commands(commands);
   add_wardrobe_commands(commands);
   add_update_commands(commands);
+  add_pack_commands(commands);
   return commands;
 }
 

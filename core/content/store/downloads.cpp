@@ -44,7 +44,7 @@ Result<> download_verified_artifact(const NetClient& net, const std::string& url
 
   if (!equals_ignoring_ascii_case(download.digest(Algorithm::sha512), wanted.sha512))
     return fail("Content SHA-512 mismatch");
-  return persist_store_object(download.temporary(), object);
+  return persist_store_object(download.temporary(), object, wanted.durability);
 }
 
 Result<> download_from_any_mirror(const NetClient& net, const WantedObject& wanted, const Path& object,

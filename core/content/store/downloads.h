@@ -10,6 +10,7 @@
 
 #include "base/guarded.h"
 #include "base/permits.h"
+#include "files/atomic_write.h"
 #include "net/net_client.h"
 
 namespace velmor {
@@ -44,6 +45,8 @@ struct WantedObject {
   std::string sha512;
   std::uint64_t size = 0;
   SizeRule size_rule = SizeRule::exact;
+  /// Unflushed for a caller that flushes the whole file system once it has all its objects.
+  Durability durability = Durability::flushed;
 };
 
 class ContentDownloads {

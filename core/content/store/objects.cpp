@@ -97,8 +97,8 @@ Result<Path> import_selected_curseforge_file(const Path& data_directory, const P
   return object;
 }
 
-Result<> persist_store_object(TemporaryFile& file, const Path& object) {
-  TRY(file.sync());
+Result<> persist_store_object(TemporaryFile& file, const Path& object, Durability durability) {
+  if (durability == Durability::flushed) TRY(file.sync());
   TRY(os::create_directories(object.parent_path()));
   auto published = file.publish_as_new(object);
   if (published || !published.error().is(std::errc::file_exists)) {

@@ -38,7 +38,7 @@ Result<Path> import_file_into_store(const Path& data_directory, const Path& sour
 Result<Path> import_selected_curseforge_file(const Path& data_directory, const Path& selected, std::string_view sha1,
                                              std::uint64_t size);
 /// Publishes a file in the store's folders whose digest the caller has checked against the object's name.
-Result<> persist_store_object(TemporaryFile& file, const Path& object);
+Result<> persist_store_object(TemporaryFile& file, const Path& object, Durability durability = Durability::flushed);
 
 /// Tells the clean-up that the object is wanted again.
 Result<> remove_unused_marker(const Path& data_directory, std::string_view name);

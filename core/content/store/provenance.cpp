@@ -47,10 +47,11 @@ Result<Path> mod_source_path(const Path& data_directory, std::string_view sha512
   return path_for_sha512(data_directory / mod_sources_folder, sha512);
 }
 
-Result<> save_mod_source(const Path& data_directory, std::string_view sha512, const ModSource& source) {
+Result<> save_mod_source(const Path& data_directory, std::string_view sha512, const ModSource& source,
+                         Durability durability) {
   const auto path = TRY(mod_source_path(data_directory, sha512));
   if (os::is_file(path)) return {};
-  return write_json_file(path, source, json::Style::compact);
+  return write_json_file(path, source, json::Style::compact, durability);
 }
 
 Result<std::optional<ModSource>> read_mod_source(const Path& data_directory, std::string_view sha512) {

@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "content/manifest.h"
+#include "files/atomic_write.h"
 
 namespace velmor {
 
@@ -28,7 +29,8 @@ struct CurseForgeSource {
 using ModSource = std::variant<ModrinthSource, CurseForgeSource>;
 
 Result<Path> mod_source_path(const Path& data_directory, std::string_view sha512);
-Result<> save_mod_source(const Path& data_directory, std::string_view sha512, const ModSource& source);
+Result<> save_mod_source(const Path& data_directory, std::string_view sha512, const ModSource& source,
+                         Durability durability = Durability::flushed);
 /// None when there is no record; a damaged one is a failure.
 Result<std::optional<ModSource>> read_mod_source(const Path& data_directory, std::string_view sha512);
 

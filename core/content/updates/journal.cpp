@@ -39,8 +39,6 @@ Result<Path> mod_file_path(const Path& mods, std::string_view name) {
 /// Two names that differ only in letter case would be one file on the systems that packs and players share.
 std::string clash_key(std::string_view name) { return content_manifest_path(ContentKind::mod, to_lower(name)); }
 
-Result<bool> is_present(const Path& path) { return TRY(os::find_entry(path)).has_value(); }
-
 constexpr std::string_view update_folder_prefix = ".velmor-mod-update-";
 
 Path staged_path(const Path& folder, std::string_view side, std::size_t position) {
@@ -130,7 +128,7 @@ Result<> commit_mod_update(const Journal& journal, const UpdateFolders& folders,
   for (std::size_t position = 0; position < journal.next.size(); ++position) {
     const auto& name = journal.next[position].name;
     const auto target = TRY(mod_file_path(folders.mods, name));
-    if (TRY(is_present(target))) return fail("{} already exists", name);
+    if (TRY(os::entry_exists(target))) return fail("{} already exists", name);
     TRY(os::rename_without_replacing(staged_path(folders.update, "new", position), target));
   }
   // A manifest that outlives the renames it describes would have the next start delete the only copies.
@@ -145,25 +143,25 @@ Result<> undo_mod_update(const Journal& journal, const UpdateFolders& folders, c
   for (std::size_t position = 0; position < journal.next.size(); ++position) {
     const auto& entry = journal.next[position];
     const auto target = TRY(mod_file_path(folders.mods, entry.name));
-    if (TRY(is_present(staged_path(folders.update, "new", position)))) continue;
+    if (TRY(os::entry_exists(staged_path(folders.update, "new", position)))) continue;
     const auto same_name = std::ranges::find_if(
         journal.current, [&](const FileEntry& old) { return equals_ignoring_ascii_case(old.name, entry.name); });
     if (same_name != journal.current.end()) {
       const auto old_position = static_cast<std::size_t>(same_name - journal.current.begin());
       // Its old file is back, or never left: what the name holds is from before the update.
-      if (!TRY(is_present(staged_path(folders.update, "old", old_position)))) continue;
+      if (!TRY(os::entry_exists(staged_path(folders.update, "old", old_position)))) continue;
     }
-    if (!TRY(is_present(target))) continue;
+    if (!TRY(os::entry_exists(target))) continue;
     TRY(verify_shared_mod_link(data_directory, target));
     if (TRY(hash_file_sha512(target)) != entry.hash) return fail("Updated file {} changed during recovery", entry.name);
     TRY(os::remove_file(target));
   }
   for (std::size_t position = 0; position < journal.current.size(); ++position) {
     const auto old = staged_path(folders.update, "old", position);
-    if (!TRY(is_present(old))) continue;
+    if (!TRY(os::entry_exists(old))) continue;
     const auto& name = journal.current[position].name;
     const auto target = TRY(mod_file_path(folders.mods, name));
-    if (TRY(is_present(target))) return fail("Cannot restore {} over an existing file", name);
+    if (TRY(os::entry_exists(target))) return fail("Cannot restore {} over an existing file", name);
     TRY(os::rename(old, target));
   }
   return {};
@@ -173,7 +171,7 @@ Result<> undo_mod_update(const Journal& journal, const UpdateFolders& folders, c
 Result<> swap_mod_update_files(const Journal& journal, const Path& journal_path, const Path& data_directory,
                                const Instance& instance, bool finish) {
   const auto folders = TRY(UpdateFolders::of(journal, instance));
-  if (TRY(is_present(folders.update))) {
+  if (TRY(os::entry_exists(folders.update))) {
     if (!finish) TRY(undo_mod_update(journal, folders, data_directory));
     // What the update folder still holds is needed no more only once the mods folder is as it should be on disk.
     TRY(os::sync_directory(folders.mods));
@@ -198,7 +196,7 @@ Result<Path> mod_update_journal_path(const Path& data_directory, Uuid id) {
 
 Result<> ensure_no_mod_update_journal(const Path& data_directory, Uuid id) {
   const auto path = TRY(mod_update_journal_path(data_directory, id));
-  if (TRY(is_present(path))) return fail("Restart the launcher to recover the previous mod update");
+  if (TRY(os::entry_exists(path))) return fail("Restart the launcher to recover the previous mod update");
   return {};
 }
 
@@ -264,7 +262,7 @@ namespace {
 Result<> settle_journals(const InstanceLibrary& library) {
   const auto& root = library.root();
   const auto folder = TRY(resolve_managed_path(root, mod_update_journals_folder));
-  if (!TRY(is_present(folder))) return {};
+  if (!TRY(os::entry_exists(folder))) return {};
 
   for (const auto& entry : TRY(os::list_directory(folder))) {
     // A journal whose write was cut short; no update relied on it, as none starts before its journal is in place.
@@ -286,7 +284,7 @@ Result<> settle_journals(const InstanceLibrary& library) {
     const auto journal = TRY(read_journal(journal_path));
     const auto manifest = TRY(resolve_managed_path(instance->directory, content_manifest_name));
     // A missing manifest is no finished update either.
-    bool finish = TRY(is_present(manifest));
+    bool finish = TRY(os::entry_exists(manifest));
     if (finish) finish = TRY(hash_file_sha512(manifest)) == journal.manifest_hash;
     TRY(swap_mod_update_files(journal, journal_path, root, *instance, finish));
   }

@@ -25,5 +25,6 @@ void add_social_commands(Commands& commands);
 void add_storage_commands(Commands& commands);
 void add_wardrobe_commands(Commands& commands);
 void add_update_commands(Commands& commands);
+void add_pack_commands(Commands& commands);
 
 }  // namespace velmor

@@ -1,0 +1,356 @@
+#include "launcher/packs.h"
+
+#include "catalog/curseforge/client.h"
+#include "catalog/modrinth/client.h"
+#include "content/details/details_cache.h"
+#include "content/store/downloads.h"
+#include "files/managed_path.h"
+#include "game/process_host.h"
+#include "instances/settings.h"
+#include "launcher/content_index.h"
+#include "launcher/instances.h"
+#include "net/verification.h"
+#include "os/process.h"
+#include "packs/curseforge_pack.h"
+#include "packs/version_switch.h"
+
+namespace velmor {
+
+using json::field;
+
+template <>
+constexpr auto json::fields<Installed> = json::record("Installed", field<&Installed::instance>("instance"));
+void json::Codec<Installed>::read(Reader& in, Installed& value) { json::read(in, value.instance); }
+void json::Codec<Installed>::write(Writer& out, const Installed& value) { json::write(out, value.instance); }
+void json::Codec<Paused>::read(Reader& in, Paused& value) { json::read(in, value.event); }
+void json::Codec<Paused>::write(Writer& out, const Paused& value) { json::write(out, value.event); }
+
+template <>
+constexpr auto json::fields<PackPreview> = json::record("PackPreview",  //
+                                                        field<&PackPreview::files>("files"),
+                                                        field<&PackPreview::missing>("missing"));
+VELMOR_JSON_RECORD(PackPreview);
+
+namespace {
+
+struct Run {
+  Launcher& launcher;
+  PackInstallProgress& progress;
+  OptionalFiles selection;
+  bool update = false;
+  ManualDownloads manual = {};
+};
+
+bool has_extension(const Path& path, std::string_view extension) {
+  const auto& native = path.native();
+  return native.size() > extension.size() + 1 && native.ends_with(extension) &&
+         native[native.size() - extension.size() - 1] == '.';
+}
+
+Result<StagedPack> stage_curseforge_archive(const Run& run, const CurseForgeClient& client, const Path& archive) {
+  if (run.progress.is_pause_requested()) return paused();
+  run.progress.set_stage(PackPhase::resolving, "Resolving pack files");
+  auto resolved = TRY(read_curseforge_pack(client, archive, run.selection));
+  return stage_resolved_curseforge_pack(client,
+                                        *run.launcher.content_downloads,
+                                        run.launcher.data_directory,
+                                        std::move(resolved),
+                                        run.progress,
+                                        run.manual);
+}
+
+Result<StagedPack> stage_local_archive(const Run& run, const Path& archive) {
+  if (run.progress.is_pause_requested()) return paused();
+  run.progress.set_stage(PackPhase::resolving, "Reading pack manifest");
+  if (has_extension(archive, "mrpack")) {
+    return install_modrinth_pack_files(
+        *run.launcher.content_downloads, run.launcher.data_directory, archive, run.selection, run.progress);
+  }
+  if (has_extension(archive, "zip")) {
+    const auto client = TRY(new_curseforge_client(run.launcher.net, run.launcher.closing.get_token()));
+    return stage_curseforge_archive(run, client, archive);
+  }
+  return fail("Choose a .mrpack or CurseForge .zip archive");
+}
+
+Result<StagedPack> stage_curseforge_file(const Run& run, const std::string& id) {
+  auto& launcher = run.launcher;
+  const auto client = TRY(new_curseforge_client(launcher.net, launcher.closing.get_token()));
+  const auto file = TRY(client.fetch_curseforge_file(id));
+  if (!file.file_name.ends_with(".zip")) return fail("CurseForge modpack is not a ZIP archive");
+  if (run.progress.is_pause_requested()) return paused();
+  run.progress.begin_transfer("Fetching pack archive", std::nullopt, file.file_length);
+  const ByteProgress progress = [&run](std::uint64_t received) -> Result<> {
+    run.progress.report_file_bytes("", received);
+    if (run.progress.is_pause_requested()) return paused();
+    return {};
+  };
+  if (run.manual.allowed && run.manual.folder) {
+    auto requests = TRY(manual_files_for_curseforge_file(launcher.data_directory, file, client));
+    TRY(wait_for_manual_downloads(std::move(requests), launcher.data_directory, run.manual.folder, run.progress));
+  }
+  const auto archive = TRY(launcher.content_downloads->store_curseforge_file(
+      client, file, {.progress = progress, .stop = run.progress.stop_token()}));
+  run.progress.add_bytes(file.file_length);
+  auto staged = TRY(stage_curseforge_archive(run, client, archive));
+  if (run.progress.is_pause_requested()) return paused();
+  run.progress.set_stage(PackPhase::finalizing, "Finalizing instance");
+  if (auto& pack = staged.profile.pack) {
+    pack->project_id = std::to_string(file.mod_id);
+    pack->release_id = std::to_string(file.id);
+    pack->provider = "curseforge";
+    if (!pack->version) pack->version = file.display_name;
+  }
+  staged.profile.icon_url = client.fetch_curseforge_project_icon(std::to_string(file.mod_id)).value_or(std::nullopt);
+  return staged;
+}
+
+Result<StagedPack> stage_modrinth_version(const Run& run, const std::string& id) {
+  auto& launcher = run.launcher;
+  const ModrinthClient client(launcher.net, launcher.closing.get_token());
+  const auto version = TRY(client.fetch_version(id));
+  const auto file = TRY(primary_version_file(version, ".mrpack"));
+  if (run.progress.is_pause_requested()) return paused();
+  run.progress.begin_transfer("Fetching pack archive", std::nullopt, file.size);
+  const auto archive = TRY(fetch_pack_archive(*launcher.content_downloads, file, &run.progress));
+  run.progress.add_bytes(file.size);
+  if (run.progress.is_pause_requested()) return paused();
+  run.progress.set_stage(PackPhase::resolving, "Reading pack manifest");
+  auto staged = TRY(install_modrinth_pack_files(
+      *launcher.content_downloads, launcher.data_directory, archive, run.selection, run.progress));
+  if (run.progress.is_pause_requested()) return paused();
+  run.progress.set_stage(PackPhase::finalizing, "Finalizing instance");
+  if (auto& pack = staged.profile.pack) {
+    pack->project_id = version.project_id;
+    pack->release_id = version.id;
+    pack->provider = "modrinth";
+    pack->version = version.version_number;
+  }
+  staged.profile.icon_url = client.fetch_modrinth_project_icon(version.project_id).value_or(std::nullopt);
+  return staged;
+}
+
+Result<StagedPack> stage_source(const Run& run, const PackSource& source) {
+  switch (source.kind) {
+    case PackSource::modrinth: return stage_modrinth_version(run, source.value);
+    case PackSource::curseforge: return stage_curseforge_file(run, source.value);
+    case PackSource::local: return stage_local_archive(run, Path(source.value));
+  }
+  return fail("Unknown pack source");
+}
+
+Result<Instance> create_pack_instance(Launcher& launcher, StagedPack staged) {
+  const std::scoped_lock installation(launcher.installation);
+  auto instance = std::move(staged.profile);
+  const auto settings = TRY(load_launcher_settings(launcher.data_directory));
+  apply_settings_to_instance(settings, instance);
+  instance.recommended_memory_mb = staged.recommended_memory_mb;
+  if (instance.recommended_memory_mb && *instance.recommended_memory_mb > instance.memory_max_mb) {
+    instance.memory_max_mb = *instance.recommended_memory_mb;
+  }
+  if (TRY(os::find_entry(instance.directory))) return fail("Pack destination already exists");
+
+  auto library = launcher.library.lock();
+  instance.name = library->unique_instance_name(instance.name);
+  // A power cut after the instance is stored must not leave it with files that were never written.
+  TRY(flush_staged_pack(launcher.data_directory, staged.staging_dir.path()));
+  TRY(save_pack_profile(launcher.data_directory, instance));
+  TRY(staged.staging_dir.publish_as(instance.directory));
+  TRY(os::sync_directory(instance.directory.parent_path()));
+  auto stored = library->store_instance(instance, Storing::new_instance);
+  if (!stored) os::remove_tree(instance.directory).ignore();
+  return stored;
+}
+
+Result<Instance> install_pack_archive(const Run& run, const PackSource& source) {
+  auto& launcher = run.launcher;
+  const std::shared_lock gate(launcher.gate);
+  const auto id = run.progress.id();
+  if (!run.update && find_instance(launcher, id)) return fail("Instance already exists");
+  auto staged = TRY(stage_source(run, source));
+  const auto verified = staged.verified;
+  TRY(run.progress.enter_saving_stage());
+
+  Instance instance;
+  if (run.update) {
+    const std::scoped_lock installation(launcher.installation);
+    instance = TRY(update_linked_modpack(launcher.library, launcher.data_directory, std::move(staged)));
+  } else {
+    instance = TRY(create_pack_instance(launcher, std::move(staged)));
+  }
+  if (verified) verified->remember_verified_files(instance.directory, *launcher.verification);
+  launcher.mod_details->read_instance_mod_details(instance);
+  reindex_instance_all_kinds(launcher, instance.id);
+  return instance;
+}
+
+Result<Instance> install_as_new_instance(Launcher& launcher, const PackSource& source, const OptionalFiles& selection) {
+  const auto progress = new_pack_progress(Uuid::random());
+  return install_pack_archive({launcher, *progress, selection}, source);
+}
+
+/// Checks an install request under the gate and the installation lock, and enters it into the table.
+Result<CancelToken> admit_pack_install(Launcher& launcher, const Request& request, std::optional<Path>& parent) {
+  const std::shared_lock gate(launcher.gate);
+  const std::scoped_lock installation(launcher.installation);
+  const auto& root = launcher.data_directory;
+  TRY(ensure_no_pending_pack_swap(root, request.id));
+  if (request.update) {
+    const auto busy = "Stop the instance and finish its downloads before changing pack versions";
+    if (launcher.process_host->is_instance_running(request.id) || launcher.guards.is_in_use(request.id)) {
+      return fail("{}", busy);
+    }
+    const auto instance = TRY(launcher.library.lock()->find_instance(request.id));
+    if (!instance.pack) return fail("Instance is not linked to a modpack");
+    if (instance.pack->provider && !instance.pack->project_id) {
+      return fail("This instance has no saved provider project. Unlink it or install a fresh copy of the pack.");
+    }
+    const auto files = TRY(resolve_managed_path(instance.directory, pack_files_name));
+    if (!TRY(os::find_entry(files))) {
+      return fail("The installed pack file list is missing. Unlink the instance or install a fresh copy of the pack.");
+    }
+    if (os::is_folder_in_use(instance.directory)) return fail("{}", busy);
+    parent = instance.directory.parent_path();
+  } else if (launcher.library.lock()->find_instance(request.id)) {
+    return fail("Instance already exists");
+  }
+
+  auto table = launcher.pack_installs->running.lock();
+  if (table->contains(request.id)) return fail("Pack installation is already running");
+  TRY(save_pack_request(root, request));
+  auto token = new_cancel_token();
+  (*table)[request.id] = token;
+  return token;
+}
+
+/// Forwards each record with the earlier run's position, and keeps the journal's checkpoint in step.
+class ChannelSink {
+ public:
+  ChannelSink(Launcher& launcher, Uuid id, std::optional<Checkpoint> resume, PackProgressSink channel)
+      : launcher_(launcher), id_(id), resume_(resume), channel_(std::move(channel)) {}
+
+  void operator()(PackProgressEvent event) {
+    auto stamped = stamp_progress_bytes(std::move(event), resume_);
+    save_checkpoint(stamped, false).ignore();
+    channel_(std::move(stamped));
+  }
+
+  /// Saves the position once a stage with a byte total has passed the earlier run's.
+  Result<> save_checkpoint(const PackProgressEvent& event, bool always) {
+    if (event.resume_checkpoint || !event.total || !event.total_bytes) return {};
+    auto state = state_.lock();
+    if (!always) {
+      if (state->bytes == event.verified_bytes) return {};
+      const bool done = event.verified_bytes == *event.total_bytes;
+      if (!done && state->saved && Clock::now() - *state->saved < 2s) return {};
+    }
+    TRY(save_pack_checkpoint(launcher_.data_directory, id_, event.verified_bytes, *event.total_bytes));
+    state->bytes = event.verified_bytes;
+    state->saved = Clock::now();
+    return {};
+  }
+
+  const std::optional<Checkpoint>& resume() const { return resume_; }
+
+ private:
+  struct State {
+    std::optional<std::uint64_t> bytes;
+    std::optional<Clock::time_point> saved;
+  };
+  Launcher& launcher_;
+  const Uuid id_;
+  const std::optional<Checkpoint> resume_;
+  const PackProgressSink channel_;
+  Guarded<State> state_;
+};
+
+}  // namespace
+
+Result<PackInstallOutcome> run_pack_install(Launcher& launcher, const Request& request,
+                                            const std::optional<Path>& downloads, PackProgressSink sink) {
+  std::optional<Path> staging_parent;
+  const auto token = TRY(admit_pack_install(launcher, request, staging_parent));
+  auto resume = read_pack_checkpoint(launcher.data_directory, request.id);
+  if (!resume) {
+    launcher.pack_installs->running.lock()->erase(request.id);
+    return fail(std::move(resume).error());
+  }
+  if (*resume && (*resume)->bytes == 0) resume->reset();
+
+  const auto channel = std::make_shared<ChannelSink>(launcher, request.id, *resume, std::move(sink));
+  PackInstallProgress progress(
+      request.id, [channel](PackProgressEvent event) { (*channel)(std::move(event)); }, token);
+  progress.staging_parent = staging_parent;
+  progress.set_stage(PackPhase::resolving, "Resolving pack version");
+  auto installed = install_pack_archive(
+      {launcher, progress, OptionalFiles{}, request.update.has_value(), {true, downloads}}, request.source);
+  launcher.pack_installs->running.lock()->erase(request.id);
+
+  if (installed) {
+    remove_pack_install_dir(launcher.data_directory, request.id).ignore();
+    return Installed{std::move(*installed)};
+  }
+  if (!is_flag_set(token)) return fail(std::move(installed).error());
+  auto event = stamp_progress_bytes(progress.snapshot(), channel->resume());
+  TRY(channel->save_checkpoint(event, true));
+  return Paused{std::move(event)};
+}
+
+Result<Instance> install_pack_from_file(Launcher& launcher, const Path& archive, const OptionalFiles& selection) {
+  return install_as_new_instance(launcher, {PackSource::local, archive.native()}, selection);
+}
+
+Result<Instance> install_pack_from_curseforge(Launcher& launcher, std::string file, const OptionalFiles& selection) {
+  return install_as_new_instance(launcher, {PackSource::curseforge, std::move(file)}, selection);
+}
+
+Result<Instance> install_pack_from_modrinth(Launcher& launcher, std::string version, const OptionalFiles& selection) {
+  return install_as_new_instance(launcher, {PackSource::modrinth, std::move(version)}, selection);
+}
+
+Result<PackPreview> preview_pack_archive(Launcher& launcher, std::optional<std::string> version,
+                                         std::optional<Path> archive, bool curseforge) {
+  const std::shared_lock gate(launcher.gate);
+  const auto refusal = "Choose a pack version or a .mrpack or CurseForge .zip archive";
+  if (version.has_value() == archive.has_value()) return fail("{}", refusal);
+  if (archive) {
+    if (has_extension(*archive, "mrpack")) return PackPreview{TRY(inspect_modrinth_pack(*archive)), {}};
+    if (has_extension(*archive, "zip")) {
+      const auto client = TRY(new_curseforge_client(launcher.net, launcher.closing.get_token()));
+      return PackPreview{TRY(preview_curseforge_pack(client, *archive)), {}};
+    }
+    return fail("{}", refusal);
+  }
+  if (curseforge) {
+    const auto client = TRY(new_curseforge_client(launcher.net, launcher.closing.get_token()));
+    const auto file = TRY(client.fetch_curseforge_file(*version));
+    auto missing = TRY(collect_manual_downloads(client, {file}, launcher.data_directory));
+    if (!missing.empty()) return PackPreview{{}, std::move(missing)};
+    const auto stored = TRY(launcher.content_downloads->store_curseforge_file(client, file));
+    return PackPreview{TRY(preview_curseforge_pack(client, stored)), {}};
+  }
+  const ModrinthClient client(launcher.net, launcher.closing.get_token());
+  const auto release = TRY(client.fetch_version(*version));
+  const auto file = TRY(primary_version_file(release, ".mrpack"));
+  const auto stored = TRY(fetch_pack_archive(*launcher.content_downloads, file));
+  return PackPreview{TRY(inspect_modrinth_pack(stored)), {}};
+}
+
+bool pause_pack_installation(Launcher& launcher, Uuid id) {
+  const auto table = launcher.pack_installs->running.lock();
+  const auto running = table->find(id);
+  return running != table->end() && request_pause(running->second);
+}
+
+Result<> dismiss_pack_installation(Launcher& launcher, Uuid id) {
+  const auto table = launcher.pack_installs->running.lock();
+  if (table->contains(id)) return fail("Wait for the pack installation to finish");
+  TRY(ensure_no_pending_pack_swap(launcher.data_directory, id));
+  return remove_pack_install_dir(launcher.data_directory, id);
+}
+
+Result<std::vector<PendingPackInstall>> pending_pack_installs(Launcher& launcher) {
+  return scan_pending_pack_installs(launcher.data_directory);
+}
+
+}  // namespace velmor

@@ -1,0 +1,155 @@
+#include "packs/placement.h"
+
+#include "base/digest.h"
+#include "base/text.h"
+#include "base/workers.h"
+#include "catalog/portable_path.h"
+#include "catalog/version.h"
+#include "content/store/downloads.h"
+#include "content/store/objects.h"
+#include "content/store/provenance.h"
+#include "net/verification.h"
+
+namespace velmor {
+namespace {
+
+/// One fetch at a time per worker; the store's six download slots bound the rest.
+constexpr Workers pack_file_workers{download_slots, OnFailure::keep_going};
+
+std::vector<std::string_view> components_of(std::string_view path) { return split(path, '/'); }
+
+/// The bytes of a store object at a pack path, shared or private by the path's kind.
+Result<std::string> put_object(const PlacementContext& context, const Path& object, std::string_view path,
+                               const Path& target, const std::string& sha512) {
+  if (shared_kind_of_pack_path(path) == SharedKind::none) {
+    TRY(os::create_directories(target.parent_path()));
+    auto copy = TRY(copy_beside(object, target, Durability::unflushed));
+    TRY(copy.publish_as_new(target));
+    return std::string("private");
+  }
+  auto storage = TRY(link_or_copy_file(object, target));
+  TRY(context.verified.verify_installed_content(target, Path(std::string(path)), sha512));
+  return storage;
+}
+
+}  // namespace
+
+SharedKind shared_kind_of_pack_path(std::string_view path) {
+  if (path.starts_with("mods/") && path.size() > 5 && path.ends_with(".jar")) return SharedKind::mods;
+  const auto parts = components_of(path);
+  if (parts.size() == 2 && parts[0] == "resourcepacks" && has_content_extension(ContentKind::resourcepack, parts[1])) {
+    return SharedKind::resourcepacks;
+  }
+  return SharedKind::none;
+}
+
+Result<Path> pack_target_path(const Path& root, std::string_view path) {
+  for (const auto part : components_of(path)) {
+    if (to_ascii_lower(part).starts_with(".velmor")) return fail("Modpack cannot overwrite launcher metadata");
+  }
+  return resolve_portable_path(root, path);
+}
+
+ByteProgress pack_file_progress(PackInstallProgress& progress, const PackFile& file) {
+  return [&progress, &file](std::uint64_t received) -> Result<> {
+    progress.report_file_bytes(file.path, std::min(received, file.file_size));
+    if (progress.is_pause_requested()) return paused();
+    return {};
+  };
+}
+
+Result<SharedFile> fetch_modrinth_pack_file(const PlacementContext& context, const PackFile& file) {
+  const auto& sha512 = file.hashes.at("sha512");
+  const auto progress = pack_file_progress(context.progress, file);
+  const auto object = TRY(context.downloads
+                              .fetch_verified_object({.urls = file.downloads,
+                                                      .sha512 = to_ascii_lower(sha512),
+                                                      .size = file.file_size,
+                                                      .size_rule = SizeRule::announced,
+                                                      .durability = Durability::unflushed},
+                                                     {.progress = progress, .stop = context.progress.stop_token()})
+                              .context("Installing {}", file.path));
+  if (shared_kind_of_pack_path(file.path) == SharedKind::mods) {
+    for (const auto& url : file.downloads) {
+      if (const auto source = modrinth_source_from_url(url)) {
+        TRY(save_mod_source(context.data_directory, to_ascii_lower(sha512), *source, Durability::unflushed)
+                .context("Installing {}", file.path));
+        break;
+      }
+    }
+  }
+  return place_pack_object(context, file, object);
+}
+
+Result<SharedFile> place_pack_object(const PlacementContext& context, const PackFile& file, const Path& object,
+                                     std::optional<Version> release) {
+  const auto name = TRY(shared_object_name(object));
+  const auto target = TRY(pack_target_path(context.staging, file.path));
+  auto storage = TRY(put_object(context, object, file.path, target, name));
+  const auto size = TRY(os::file_info(object)).size;
+  TRY(context.progress.adjust_total(file.file_size, size));
+  context.progress.finish_file(file.path, size);
+  return SharedFile{.path = file.path, .sha512 = name, .storage = std::move(storage), .version = std::move(release)};
+}
+
+Result<PlacedFiles> place_pack_files(const PlacementContext& context, const std::vector<PackFile>& planned,
+                                     const PlaceFile& place, const OverrideEntries& overrides,
+                                     const ZipArchive& archive) {
+  Guarded<std::vector<SharedFile>> finished;
+  const auto placed = fan_out(pack_file_workers, planned.size(), [&](std::size_t index) -> Result<> {
+    if (context.progress.is_pause_requested()) return paused();
+    auto entry = TRY(place(context, planned[index]));
+    finished.lock()->push_back(std::move(entry));
+    return {};
+  });
+  if (context.progress.is_pause_requested()) return paused();
+  TRY(placed);
+
+  PlacedFiles result{std::move(*finished.lock()), {}};
+  if (!overrides.empty()) context.progress.enter_overrides_stage(overrides.size());
+  const auto listed = TRY(archive.entries());
+  for (const auto& [path, index] : overrides) {
+    if (context.progress.is_pause_requested()) return paused();
+    const auto target = TRY(pack_target_path(context.staging, path));
+    TRY(os::create_directories(target.parent_path()));
+    // The staging folder is the run's alone, and every override path in it is unique: no temporary name is needed.
+    Hasher hasher(Algorithm::sha512);
+    {
+      auto file = TRY(os::File::create_new(target));
+      TRY(archive.stream(listed.at(index), [&](std::string_view block) {
+        hasher.add(block);
+        return file.write(block);
+      }));
+    }
+    if (shared_kind_of_pack_path(path) == SharedKind::none) {
+      result.private_digests.emplace(path, hasher.finish());
+    } else {
+      const auto object = TRY(import_file_into_store(context.data_directory, target));
+      TRY(os::remove_file(target));
+      auto storage = TRY(link_or_copy_file(object, target));
+      const auto name = TRY(shared_object_name(object));
+      TRY(context.verified.verify_installed_content(target, Path(path), name));
+      result.entries.push_back({.path = path, .sha512 = name, .storage = std::move(storage)});
+    }
+    context.progress.finish_file(path, 0);
+  }
+  return result;
+}
+
+Result<Path> fetch_pack_archive(ContentDownloads& downloads, const Artifact& artifact, PackInstallProgress* progress) {
+  const auto sha512 = artifact.hashes.find("sha512");
+  if (sha512 == artifact.hashes.end()) return fail("Missing pack checksum");
+  DownloadWatcher watcher;
+  if (progress) {
+    watcher.stop = progress->stop_token();
+    watcher.progress = [progress](std::uint64_t received) -> Result<> {
+      progress->report_file_bytes("", received);
+      if (progress->is_pause_requested()) return paused();
+      return {};
+    };
+  }
+  return downloads.fetch_verified_object(
+      {.urls = {artifact.url}, .sha512 = to_ascii_lower(sha512->second), .size = artifact.size}, watcher);
+}
+
+}  // namespace velmor

@@ -1,0 +1,84 @@
+#include "packs/recovery.h"
+
+#include "instances/ownership.h"
+#include "os/file.h"
+#include "packs/journal.h"
+#include "support/support.h"
+
+namespace velmor {
+namespace {
+
+using namespace test;
+
+/// A new pack instance whose commit was cut off after its folder was moved into place.
+class InterruptedCommit : public testing::Test {
+ protected:
+  void SetUp() override {
+    must(save_pack_request(data, {id, std::nullopt, "Pack", {PackSource::modrinth, "v"}, {}, {}}));
+    profile = new_instance("Pack", data / "games" / id.text());
+    profile.id = id;
+    profile.game_version = "1.21.1";
+    profile.pack = PackOrigin{.name = "Pack"};
+    must(save_pack_profile(data, profile));
+    put_file(profile.directory / "options.txt", "fov:90");
+    put_file(data / "games" / (pack_staging_prefix(id) + "left"), "");  // a file of that name is not a staging folder
+    must(os::create_directories(data / "games" / (pack_staging_prefix(id) + "abc123")));
+  }
+
+  std::string recovered() {
+    auto library = must(InstanceLibrary::load(data));
+    const auto done = recover_pack_installs(library);
+    return done ? fmt::format("{} instances", library.instances().size()) : done.error().text();
+  }
+
+  const Sandbox sandbox;
+  const Path data = sandbox / "data";
+  const Uuid id = Uuid::random();
+  Instance profile;
+};
+
+TEST_F(InterruptedCommit, StoresTheMovedInstance) {
+  must(write_owner_marker(profile.directory, id));
+  EXPECT_EQ(recovered(), "1 instances");
+  EXPECT_EQ(names_in(data / "games"), (std::vector<std::string>{pack_staging_prefix(id) + "left", id.text()}));
+  EXPECT_FALSE(os::is_directory(must(pack_install_dir(data, id))));
+  EXPECT_EQ(recovered(), "1 instances");
+}
+
+TEST_F(InterruptedCommit, RefusesAFolderThatIsNotQuiteItsOwn) {
+  put_file(profile.directory / owner_marker_name, id.text() + "\n");
+  EXPECT_EQ(recovered(), "Invalid interrupted pack commit");
+  EXPECT_TRUE(os::is_file(must(pack_install_dir(data, id)) / pack_profile_file));
+}
+
+TEST_F(InterruptedCommit, StaysPendingBeforeTheMove) {
+  must(os::remove_tree(profile.directory));
+  EXPECT_EQ(recovered(), "0 instances");
+  EXPECT_EQ(must(scan_pending_pack_installs(data)).size(), 1);
+  EXPECT_EQ(names_in(data / "games"), (std::vector<std::string>{pack_staging_prefix(id) + "left"}));
+}
+
+TEST(SwitchJournal, RefusesAStagingNameOfAnotherInstall) {
+  const Sandbox sandbox;
+  const auto data = sandbox / "data";
+  auto library = must(InstanceLibrary::load(data));
+  auto instance = must(library.add_new_instance("Pack", "1.21.1"));
+  instance.pack = PackOrigin{.name = "Pack"};
+  must(library.replace_instance(instance));
+  must(save_pack_request(data, {instance.id, Update{}, "Pack", {PackSource::modrinth, "v"}, {}, {}}));
+  const auto journal = must(pack_install_dir(data, instance.id));
+
+  for (const auto& name : {pack_staging_prefix(Uuid::random()) + "abc", pack_staging_prefix(instance.id) + "a/b"}) {
+    put_file(journal / pack_staging_file, must(json::write(name)));
+    EXPECT_EQ(outcome(recover_pack_installs(library)), "Invalid update staging folder") << name;
+  }
+  const auto staging = instance.directory.parent_path() / (pack_staging_prefix(instance.id) + "xyz");
+  put_file(staging / "mods/a.jar", "a");
+  put_file(journal / pack_staging_file, must(json::write(staging.filename().string())));
+  EXPECT_EQ(outcome(recover_pack_installs(library)), "ok");
+  EXPECT_FALSE(os::is_directory(staging));
+  EXPECT_TRUE(os::is_file(journal / pack_request_file));
+}
+
+}  // namespace
+}  // namespace velmor

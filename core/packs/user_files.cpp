@@ -1,0 +1,175 @@
+#include "packs/user_files.h"
+
+#include <algorithm>
+#include <set>
+
+#include "content/manifest.h"
+#include "content/pack_base.h"
+#include "content/store/objects.h"
+#include "files/json_file.h"
+#include "instances/ownership.h"
+#include "packs/staging.h"
+
+namespace velmor {
+namespace {
+
+constexpr std::string_view disabled_suffix = ".disabled";
+
+bool is_reserved(std::string_view relative) {
+  static constexpr std::string_view reserved[] = {
+      owner_marker_name, content_manifest_name, pack_revision_name, pack_base_name, pack_files_name};
+  return std::ranges::find(reserved, relative) != std::end(reserved);
+}
+
+std::string_view first_component(std::string_view relative) { return relative.substr(0, relative.find('/')); }
+
+bool is_user_data(std::string_view relative) {
+  static constexpr std::string_view user_data[] = {
+      "logs", "saves", "backups", "screenshots", "options.txt", "servers.dat"};
+  return std::ranges::find(user_data, first_component(relative)) != std::end(user_data);
+}
+
+bool is_in_content_folder(std::string_view relative) {
+  const auto first = first_component(relative);
+  return first.size() < relative.size() &&
+         (first == "mods" || first == "datapacks" || first == "shaderpacks" || first == "resourcepacks");
+}
+
+Failure conflict(std::string_view relative) {
+  return fail("The new pack conflicts with your added or modified file {}. Move it before changing versions.",
+              relative);
+}
+
+struct Walk {
+  const Path& data_directory;
+  const Path& from;
+  const Path& to;
+  const std::map<std::string, std::string>& pack_files;
+  std::set<std::string> carried;
+};
+
+enum class Decision { carry, replace_and_carry, leave, refuse };
+
+Result<Decision> decide(const Walk& walk, const Path& entry, const std::string& relative, bool exists) {
+  if (is_user_data(relative)) return exists ? Decision::replace_and_carry : Decision::carry;
+  if (const auto listed = walk.pack_files.find(relative); listed != walk.pack_files.end()) {
+    if (TRY(hash_file_sha512(entry)) == listed->second) return Decision::leave;
+  }
+  const bool content = is_in_content_folder(relative);
+  if (exists) return content ? Decision::refuse : Decision::replace_and_carry;
+  if (content && relative.ends_with(disabled_suffix)) {
+    const auto enabled = relative.substr(0, relative.size() - disabled_suffix.size());
+    if (os::is_file(walk.to / enabled)) return Decision::refuse;
+  }
+  return Decision::carry;
+}
+
+Result<> carry(const Path& entry, const Path& destination, const std::string& relative, bool is_link) {
+  if (is_link) {
+    const auto target = TRY(os::read_link(entry));
+    TRY(link_or_copy_file(target, destination));
+    return {};
+  }
+  if (os::create_hard_link(entry, destination)) return {};
+  auto copied = copy_beside(entry, destination, Durability::unflushed);
+  if (!copied) return fail(copied.error().wrapped_in(fmt::format("Could not preserve {}", relative)));
+  return copied->publish_as_new(destination).context("Could not preserve {}", relative);
+}
+
+Result<> visit(Walk& walk, const Path& folder, const std::string& prefix) {
+  for (const auto& listed : TRY(os::list_directory(folder))) {
+    const auto entry = folder / listed.name;
+    const auto relative = prefix + listed.name;
+    if (is_reserved(relative)) continue;
+    const auto destination = walk.to / relative;
+    TRY(reject_symlinked_path(destination.parent_path()));
+    if (listed.type == os::FileType::directory) {
+      TRY(reject_symlinked_path(destination));
+      TRY(os::create_directories(destination));
+      TRY(visit(walk, entry, relative + "/"));
+      continue;
+    }
+    const bool exists = TRY(os::find_entry(destination)).has_value();
+    TRY(verify_shared_mod_link(walk.data_directory, entry));
+    if (!os::is_file(entry)) return fail("Unsupported file in instance: {}", relative);
+    switch (TRY(decide(walk, entry, relative, exists))) {
+      case Decision::leave: continue;
+      case Decision::refuse: return conflict(relative);
+      case Decision::replace_and_carry:
+        TRY(os::remove_file(destination).context("Cannot preserve {}", relative));
+        [[fallthrough]];
+      case Decision::carry: break;
+    }
+    TRY(carry(entry, destination, relative, listed.type == os::FileType::link));
+    walk.carried.insert(relative);
+  }
+  return {};
+}
+
+/// A world of the player's replaces the pack's world of the same name as a whole.
+Result<> clear_replaced_worlds(const Path& from, const Path& to) {
+  const auto saves = TRY(resolve_managed_path(from, "saves"));
+  const auto staged = to / "saves";
+  if (!os::is_directory(saves) || !os::is_directory(staged)) return {};
+  for (const auto& world : TRY(os::list_directory(saves))) {
+    if (world.type != os::FileType::directory) continue;
+    const auto info = os::link_info(staged / world.name);
+    if (info && info->is_directory()) TRY(os::remove_tree(staged / world.name));
+  }
+  return {};
+}
+
+bool was_carried(const std::set<std::string>& carried, const std::string& path) {
+  // A record names a file and its disabled twin alike.
+  return carried.contains(path) || carried.contains(path + std::string(disabled_suffix));
+}
+
+}  // namespace
+
+Result<> apply_pack_files(const Path& data_directory, const Instance& instance, const Path& staging) {
+  const auto& directory = instance.directory;
+  const auto files_path = TRY(resolve_managed_path(directory, pack_files_name));
+  const auto files_text = TRY(os::read_file(files_path));
+  const auto pack_files = TRY(json::read<std::map<std::string, std::string>>(files_text));
+
+  auto staged_instance = instance;
+  staged_instance.directory = staging;
+  auto manifest = TRY(read_content_manifest(staged_instance));
+  const auto old_manifest = TRY(read_content_manifest(instance));
+
+  TRY(clear_replaced_worlds(directory, staging));
+  Walk walk{data_directory, directory, staging, pack_files, {}};
+  TRY(visit(walk, directory, ""));
+
+  std::erase_if(manifest, [&](const SharedFile& entry) { return was_carried(walk.carried, entry.path); });
+  for (const auto& entry : old_manifest) {
+    if (was_carried(walk.carried, entry.path)) manifest.push_back(entry);
+  }
+  const auto text = TRY(json::write(manifest, json::Style::compact));
+  return write_file_atomically(staging / content_manifest_name, text, Durability::unflushed);
+}
+
+Result<> check_switchable_directory(const Path& data_directory, const Path& directory) {
+  const auto root = TRY(os::link_info(directory));
+  std::vector<Path> folders{directory};
+  while (!folders.empty()) {
+    const auto folder = std::move(folders.back());
+    folders.pop_back();
+    for (const auto& listed : TRY(os::list_directory(folder))) {
+      const auto entry = folder / listed.name;
+      if (listed.type == os::FileType::link) {
+        TRY(verify_shared_mod_link(data_directory, entry));
+        continue;
+      }
+      if (listed.type != os::FileType::directory) continue;
+      const auto info = TRY(os::link_info(entry));
+      if (info.mount != root.mount || info.device != root.device) {
+        return fail("Unmount {} before changing pack versions", entry.lexically_relative(directory));
+      }
+      folders.push_back(entry);
+    }
+  }
+  return {};
+}
+
+}  // namespace velmor

@@ -1,0 +1,170 @@
+import { existsSync, readdirSync, readFileSync } from "node:fs";
+import { join } from "node:path";
+
+import type { Instance } from "../../apps/desktop/ui/src/bridge/types/instances";
+import type { PackInstallOutcome } from "../../apps/desktop/ui/src/bridge/types/packs";
+import { expect, interrupt, snapshot, sweep, test, writeFiles, type Drive } from "../rig";
+import { seededBytes, sha1 } from "../stand-in";
+import { Catalogue, type Release } from "../stand-in/catalogue";
+
+type Outcome = PackInstallOutcome;
+const WORLD = { "saves/World/level.dat": seededBytes("level", 5000), "saves/World/region/r.0.0.mca": "region" };
+
+function request(id: string, release: Release, update = false) {
+  return { id, update: update ? {} : null, title: "Voyage", source: { modrinth: release.modrinth.id } };
+}
+
+function worldOf(directory: string) {
+  return Object.fromEntries(Object.entries(snapshot(directory)).filter(([path]) => path.startsWith("saves/")));
+}
+
+/** The instance as the next start shows it, and whether it is whole: its files are those of its recorded version. */
+async function settled(drive: Drive, id: string, versions: Map<string, string>) {
+  const instances = await drive.call<Instance[]>("instances");
+  const instance = instances.find((one) => one.id === id);
+  const pending = await drive.call<{ id: string }[]>("pending_pack_installs");
+  if (instance) {
+    const files = snapshot(instance.directory);
+    expect(files["config/version.txt"]).toBe(versions.get(instance.pack?.release_id ?? ""));
+    expect(readdirSync(join(instance.directory, ".."))).toEqual([id]);
+    expect(readFileSync(join(instance.directory, ".velmor-instance"), "utf8")).toBe(id);
+  }
+  return { instance, pending: pending.some((one) => one.id === id) };
+}
+
+function packWithVersions(catalogue: Catalogue) {
+  const mod = catalogue.add("alpha");
+  const v1 = catalogue.add("voyage", {
+    type: "modpack",
+    pack: { files: [mod], overrides: { "config/version.txt": "1" } },
+  });
+  const v2 = v1.project.addRelease({
+    version: "2.0.0",
+    pack: { files: [mod], overrides: { "config/version.txt": "2", "options.txt": "pack" } },
+  });
+  return { v1, v2 };
+}
+
+test.for(["kill", "full-disk"] as const)(
+  "a %s at any step of an install leaves an instance or an install to resume",
+  async (mishap, { drive, standIn }) => {
+    const { v1 } = packWithVersions(standIn.service(Catalogue));
+    const id = crypto.randomUUID();
+    const versions = new Map([[v1.modrinth.id, sha1("1")]]);
+    await sweep(drive, {
+      mishap,
+      work: () => drive.call("install_pack", { request: request(id, v1), progress: "p" }),
+      check: async () => {
+        const { instance } = await settled(drive, id, versions);
+        if (instance) return;
+        // Cut before its request was written, an install leaves nothing; after it, an install to resume.
+        const resumed = await drive.call<Outcome>("install_pack", { request: request(id, v1), progress: "p" });
+        expect(resumed).toMatchObject({ installed: { id } });
+      },
+    });
+  },
+);
+
+test.for(["kill", "full-disk"] as const)(
+  "a %s at any step of a version switch keeps the instance whole and its world",
+  async (mishap, { drive, standIn }) => {
+    const { v1, v2 } = packWithVersions(standIn.service(Catalogue));
+    const id = crypto.randomUUID();
+    const installed = await drive.call<Outcome>("install_pack", { request: request(id, v1), progress: "p" });
+    if (!("installed" in installed)) throw new Error("not installed");
+    writeFiles(installed.installed.directory, { ...WORLD, "options.txt": "fov:90" });
+    const world = worldOf(installed.installed.directory);
+    const versions = new Map([
+      [v1.modrinth.id, sha1("1")],
+      [v2.modrinth.id, sha1("2")],
+    ]);
+
+    await sweep(drive, {
+      mishap,
+      work: () => drive.call("install_pack", { request: request(id, v2, true), progress: "p" }),
+      check: async () => {
+        const { instance, pending } = await settled(drive, id, versions);
+        expect(instance).toBeDefined();
+        expect(worldOf(instance!.directory)).toEqual(world);
+        expect(snapshot(instance!.directory)["options.txt"]).toBe(sha1("fov:90"));
+        if (instance!.pack?.release_id === v2.modrinth.id) return;
+        if (pending) {
+          const resumed = await drive.call<Outcome>("install_pack", { request: request(id, v2, true), progress: "p" });
+          expect(resumed).toMatchObject({ installed: { pack: { release_id: v2.modrinth.id } } });
+          expect(worldOf(instance!.directory)).toEqual(world);
+        }
+      },
+    });
+  },
+);
+
+test("a kill at any step of the start that recovers a switch keeps the instance whole", async ({
+  drive,
+  sandbox,
+  standIn,
+}) => {
+  const { v1, v2 } = packWithVersions(standIn.service(Catalogue));
+  const id = crypto.randomUUID();
+  const installed = await drive.call<Outcome>("install_pack", { request: request(id, v1), progress: "p" });
+  if (!("installed" in installed)) throw new Error("not installed");
+  const { directory } = installed.installed;
+  writeFiles(directory, WORLD);
+  const world = worldOf(directory);
+  const versions = new Map([
+    [v1.modrinth.id, sha1("1")],
+    [v2.modrinth.id, sha1("2")],
+  ]);
+
+  // Cut the switch short at the first step that leaves a receipt and both folders behind.
+  const receipt = join(sandbox.dataDir, "pack-installs", id, "swap.json");
+  const backupBeside = () => readdirSync(join(directory, "..")).some((name) => name.startsWith(".pack-backup-"));
+  for (let step = 1; !(existsSync(receipt) && backupBeside() && existsSync(directory)); step++) {
+    expect(step).toBeLessThan(500);
+    await interrupt(drive, "kill", step, () =>
+      drive.call("install_pack", { request: request(id, v2, true), progress: "p" }),
+    );
+    if (!(existsSync(receipt) && backupBeside() && existsSync(directory))) {
+      await drive.restart();
+      await drive.stop();
+    }
+  }
+
+  await sweep(drive, {
+    check: async () => {
+      const { instance } = await settled(drive, id, versions);
+      expect(instance?.pack?.release_id).toBe(v2.modrinth.id);
+      expect(worldOf(instance!.directory)).toEqual(world);
+      expect(existsSync(receipt)).toBe(false);
+    },
+  });
+});
+
+test("a kill at any step of the start that commits a new pack instance leaves it whole", async ({
+  drive,
+  sandbox,
+  standIn,
+}) => {
+  const { v1 } = packWithVersions(standIn.service(Catalogue));
+  const id = crypto.randomUUID();
+  const versions = new Map([[v1.modrinth.id, sha1("1")]]);
+  const moved = join(sandbox.dataDir, "games", id);
+  const profile = join(sandbox.dataDir, "pack-installs", id, "profile.json");
+
+  // Cut the install short once its folder is in place and before the journal is gone.
+  for (let step = 1; !(existsSync(moved) && existsSync(profile)); step++) {
+    expect(step).toBeLessThan(500);
+    await interrupt(drive, "kill", step, () => drive.call("install_pack", { request: request(id, v1), progress: "p" }));
+    if (!(existsSync(moved) && existsSync(profile))) {
+      await drive.restart();
+      await drive.stop();
+    }
+  }
+
+  await sweep(drive, {
+    check: async () => {
+      const { instance, pending } = await settled(drive, id, versions);
+      expect(instance?.directory).toBe(moved);
+      expect(pending).toBe(false);
+    },
+  });
+});
