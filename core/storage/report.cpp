@@ -258,8 +258,9 @@ std::string_view classify_storage_path(std::string_view relative) {
 }
 
 void retain_current_candidates(std::vector<std::string>& chosen, const std::vector<std::string>& candidates) {
-  const std::unordered_set<std::string_view> current(candidates.begin(), candidates.end());
-  std::erase_if(chosen, [&](const std::string& name) { return !current.contains(name); });
+  // A name chosen twice is deleted once: the second deletion would find nothing and fail the whole clean-up.
+  std::unordered_set<std::string_view> current(candidates.begin(), candidates.end());
+  std::erase_if(chosen, [&](const std::string& name) { return current.erase(name) == 0; });
 }
 
 }  // namespace velmor

@@ -143,7 +143,7 @@ TEST_F(Storage, OffersOnlyUnusedObjectsThatCanComeBack) {
 
   link_into(instance, relinked, "relinked.jar");
   const auto removed = must(remove_cached_objects(
-      data, instances, CleanupKind::mods, {unused, linked, copied, undoable, sourceless, relinked, pack}));
+      data, instances, CleanupKind::mods, {unused, linked, copied, undoable, sourceless, relinked, pack, unused}));
   EXPECT_EQ(removed, (CleanupOutcome{6, 1}));
   EXPECT_FALSE(os::is_file(object(unused)));
   for (const auto& kept : {linked, copied, undoable, sourceless, relinked, pack})
