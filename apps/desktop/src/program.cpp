@@ -43,6 +43,7 @@ Result<> setup_app(App& app, const PageAssets& page) {
 }
 
 void shut_down(App& app) {
+  app.quitting.request_stop();
   app.lifecycle->close();
   close_backend_sessions(*app.launcher);
   app.launcher->process_host->clear_status_listener();

@@ -30,6 +30,8 @@ struct App {
   std::jthread backend_sync_task;
   /// Of the present sign-in attempt. A cancellation stops it and puts a new one in its place.
   Guarded<std::stop_source> sign_in_cancellation;
+  /// Stopped when the program begins to exit, so that work which nobody will see the end of stops too.
+  std::stop_source quitting;
   /// Declared last, so that all work has ended before anything that it uses goes away.
   BlockingPool pool;
 
