@@ -22,6 +22,7 @@ Result<ExclusiveGate> take_gate_at_once(Launcher& launcher) {
 
 StopCheck interruption_check(const Launcher& launcher, const RestartWatch& restart) {
   return [&launcher, &restart]() -> Result<> {
+    if (restart.quitting.stop_requested()) return fail("Storage work stopped because the launcher is closing.");
     TRY(check_storage_refresh_allowed(launcher));
     if (restart.current() != restart.generation) return fail("Storage refresh interrupted by the launcher update.");
     return {};

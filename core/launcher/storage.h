@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <stop_token>
 
 #include "launcher/launcher.h"
 #include "storage/records.h"
@@ -14,6 +15,8 @@ namespace velmor {
 struct RestartWatch {
   std::uint64_t generation = 0;
   std::function<std::uint64_t()> current;
+  /// Of work that the quitting program would otherwise wait for: it ends at its next step instead.
+  std::stop_token quitting;
 };
 
 /// For the storage screen; stores the report.

@@ -90,6 +90,21 @@ TEST_F(StorageWork, DeletesNothingWhenTheRetentionChangedDuringThePass) {
   EXPECT_TRUE(os::is_file(object));
 }
 
+TEST_F(StorageWork, EndsAtItsNextStepWhenTheLauncherQuits) {
+  const auto object = unused_object();
+  std::stop_source quit;
+  restart.quitting = quit.get_token();
+  // The quit arrives while the pass measures, after its first step.
+  restart.current = [&] {
+    quit.request_stop();
+    return generation;
+  };
+  EXPECT_EQ(pass_outcome(), "Storage work stopped because the launcher is closing.");
+  EXPECT_EQ(outcome(refresh_storage_under_gate(*launcher, restart)),
+            "Storage work stopped because the launcher is closing.");
+  EXPECT_TRUE(os::is_file(object));
+}
+
 TEST_F(StorageWork, APendingPackInstallHoldsTheAutomaticPassBack) {
   const auto object = unused_object();
   put_file(data / "pack-installs" / Uuid::random().text() / "request.json", "{}");

@@ -4,6 +4,7 @@
 
 #include "base/encoding.h"
 #include "base/text.h"
+#include "content/removal/batch.h"
 #include "content/store/objects.h"
 #include "files/json_file.h"
 
@@ -11,12 +12,10 @@ namespace velmor {
 namespace {
 
 constexpr std::string_view pack_files_name = ".velmor-pack-files.json";
-constexpr std::string_view content_manifest_name = ".velmor-content.json";
-constexpr std::string_view removed_folder = ".removed";
 constexpr std::string_view pack_installs_folder = "pack-installs";
 
 bool is_removal_receipt(const Path& folder, std::string_view name) {
-  if (!name.ends_with(".json") || folder.filename() != removed_folder) return false;
+  if (!name.ends_with(".json") || folder.filename() != removed_folder_name) return false;
   return Uuid::parse(without_suffix(name, ".json")).has_value();
 }
 

@@ -35,7 +35,15 @@ struct Walk {
   std::string_view folder_category;
   InstanceUsage* folder_owner = nullptr;
 
-  Result<> check_stop() const { return stop ? (*stop)() : Result<>(); }
+  /// A stop is no failure of the folder being walked, so it reaches the caller in its own words.
+  std::optional<CoreError> stopped;
+
+  Result<> check_stop() {
+    if (!stop) return {};
+    auto going_on = (*stop)();
+    if (!going_on) stopped = going_on.error();
+    return going_on;
+  }
 
   Result<> walk_store() {
     if (!TRY(os::find_entry(store_folder))) return {};
@@ -53,8 +61,9 @@ struct Walk {
     TRY(reject_symlinked_path(root));
     const auto is_outside = root != data_directory;
     folder_number = std::uint64_t(-1);
-    return os::walk_tree(root, [&](const os::TreeEntry& entry) { return visit(entry, is_outside); })
-        .context("Cannot inspect {}", root);
+    auto walked = os::walk_tree(root, [&](const os::TreeEntry& entry) { return visit(entry, is_outside); });
+    if (!walked && stopped) return fail(*stopped);
+    return std::move(walked).context("Cannot inspect {}", root);
   }
 
   void enter_folder(const os::TreeEntry& entry, bool is_outside) {
@@ -249,8 +258,9 @@ std::string_view classify_storage_path(std::string_view relative) {
 }
 
 void retain_current_candidates(std::vector<std::string>& chosen, const std::vector<std::string>& candidates) {
-  const std::unordered_set<std::string_view> current(candidates.begin(), candidates.end());
-  std::erase_if(chosen, [&](const std::string& name) { return !current.contains(name); });
+  // A name chosen twice is deleted once: the second deletion would find nothing and fail the whole clean-up.
+  std::unordered_set<std::string_view> current(candidates.begin(), candidates.end());
+  std::erase_if(chosen, [&](const std::string& name) { return current.erase(name) == 0; });
 }
 
 }  // namespace velmor

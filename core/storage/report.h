@@ -26,7 +26,7 @@ std::optional<Report> load_cached_storage_report(const Path& data_directory);
 
 /// The category of a file by its path relative to the data directory, with "/" between components.
 std::string_view classify_storage_path(std::string_view relative);
-/// Keeps, in their order, the chosen names that are still candidates.
+/// Keeps, in their order and each once, the chosen names that are still candidates.
 void retain_current_candidates(std::vector<std::string>& chosen, const std::vector<std::string>& candidates);
 
 }  // namespace velmor

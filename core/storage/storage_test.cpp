@@ -143,7 +143,7 @@ TEST_F(Storage, OffersOnlyUnusedObjectsThatCanComeBack) {
 
   link_into(instance, relinked, "relinked.jar");
   const auto removed = must(remove_cached_objects(
-      data, instances, CleanupKind::mods, {unused, linked, copied, undoable, sourceless, relinked, pack}));
+      data, instances, CleanupKind::mods, {unused, linked, copied, undoable, sourceless, relinked, pack, unused}));
   EXPECT_EQ(removed, (CleanupOutcome{6, 1}));
   EXPECT_FALSE(os::is_file(object(unused)));
   for (const auto& kept : {linked, copied, undoable, sourceless, relinked, pack})
@@ -236,17 +236,26 @@ TEST_F(Storage, RemembersWhatItFoundOfAnObjectThatDidNotChange) {
   EXPECT_THAT(expired(0), IsEmpty());
 }
 
-TEST_F(Storage, AStopEndsTheRefreshAndWritesNothing) {
+TEST_F(Storage, AStopAtAnyStepEndsTheRefreshInItsOwnWordsAndStoresNoReport) {
   stored("mod");
-  int steps = 0;
-  const StopCheck stop_soon = [&]() -> Result<> {
-    if (++steps > 3) return fail("Storage refresh deferred while Minecraft starts.");
-    return {};
-  };
-  EXPECT_EQ(outcome(refresh_storage_report(data, instances, stop_soon)),
-            "Storage refresh deferred while Minecraft starts.");
-  EXPECT_EQ(load_cached_storage_report(data), std::nullopt);
-  EXPECT_FALSE(os::is_directory(data / unused_markers_folder));
+  link_into(add_instance(data / "instances/a"), stored("linked"), "linked.jar");
+  put_file(data / "logs/latest.log", "line");
+  // Stops one step later each time, until the refresh gets through.
+  for (int allowed = 0;; ++allowed) {
+    int steps = 0;
+    const StopCheck stop_soon = [&]() -> Result<> {
+      if (++steps > allowed) return fail("Storage refresh deferred while Minecraft starts.");
+      return {};
+    };
+    const auto refreshed = refresh_storage_report(data, instances, stop_soon);
+    if (refreshed) break;
+    EXPECT_EQ(refreshed.error().text(), "Storage refresh deferred while Minecraft starts.") << allowed;
+    EXPECT_EQ(load_cached_storage_report(data), std::nullopt);
+    // Markers of a stop during their upkeep stay; one before it leaves none.
+    if (allowed == 3) {
+      EXPECT_FALSE(os::is_directory(data / unused_markers_folder));
+    }
+  }
 }
 
 TEST_F(Storage, OffersTheStoredReportOnlyForItsOwnDataDirectory) {

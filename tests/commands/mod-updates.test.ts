@@ -8,7 +8,18 @@ import type {
   UpdatePreview,
 } from "../../apps/desktop/ui/src/bridge/types/content";
 import type { Instance } from "../../apps/desktop/ui/src/bridge/types/instances";
-import { createInstance, expect, listFiles, readJson, snapshot, test, waitFor, writeFiles, type Drive } from "../rig";
+import {
+  createInstance,
+  expect,
+  listFiles,
+  readJson,
+  signIn,
+  snapshot,
+  test,
+  waitFor,
+  writeFiles,
+  type Drive,
+} from "../rig";
 import { linkToPack, MANIFEST } from "../rig/content";
 import { hosts, type StandIn } from "../stand-in";
 import { Catalogue } from "../stand-in/catalogue";
@@ -162,6 +173,20 @@ test("only what was previewed is applied", async ({ drive, standIn }) => {
     version: { id: newer.alpha.modrinth.id },
   });
   expect(recorded[`mods/${name(old.alpha)}`]).toBeUndefined();
+});
+
+test("a game that the launcher started holds its mods back", async ({ drive, standIn }) => {
+  const { instance, old, newer, name } = await instanceWithUpdates(drive, standIn);
+  const { id } = instance;
+  await signIn(drive, standIn);
+  await drive.call("prepare", { id, launch: true });
+  const before = snapshot(join(instance.directory, "mods"));
+  const chosen = [selection(name(old.alpha), old.alpha, newer.alpha)];
+  expect(await drive.failure("apply_mod_updates", { id, selected: chosen, dependencies: [] })).toBe(
+    "Stop Minecraft before updating its mods",
+  );
+  expect(snapshot(join(instance.directory, "mods"))).toEqual(before);
+  await drive.call("stop", { id });
 });
 
 test("an instance without a mod loader has no mod updates", async ({ drive }) => {

@@ -68,6 +68,7 @@ int restart_into_update() {
 }
 
 void shut_down(App& app) {
+  app.quitting.request_stop();
   app.lifecycle->close();
   close_backend_sessions(*app.launcher);
   app.launcher->process_host->clear_status_listener();

@@ -88,8 +88,9 @@ Result<std::vector<InstallFile>> fetch_install_files(ContentDownloads& downloads
   const auto fetch = [&](const Version& release) -> Result<InstallFile> {
     if (!is_curseforge_id(release.id)) return fetch_from_modrinth(downloads, modrinth, release, kind);
     const auto id = TRY(parse_curseforge_id(release.id));
-    const auto& record = *std::ranges::find(records, id, &curseforge::File::id);
-    return fetch_from_curseforge(downloads, *curseforge, record, release, kind);
+    const auto record = std::ranges::find(records, id, &curseforge::File::id);
+    if (record == records.end()) return fail("CurseForge did not return all requested files");
+    return fetch_from_curseforge(downloads, *curseforge, *record, release, kind);
   };
   return map_parallel(
       {download_slots, OnFailure::keep_going}, plan, [&](const Version& release) -> Result<InstallFile> {

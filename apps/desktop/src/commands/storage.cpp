@@ -10,7 +10,8 @@ namespace {
 Result<Report> storage_usage(App& app) {
   // Holds no activity, so that an update restart need not wait for it; the restart stops it instead.
   const RestartWatch restart{TRY(app.activities.ensure_not_restarting()),
-                             [&activities = app.activities] { return activities.restart_generation(); }};
+                             [&activities = app.activities] { return activities.restart_generation(); },
+                             app.quitting.get_token()};
   return refresh_storage_under_gate(*app.launcher, restart);
 }
 

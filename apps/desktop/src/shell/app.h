@@ -40,6 +40,9 @@ struct App {
   /// Set by an update that was installed: the way out ends in the new program.
   std::atomic<bool> restart_after_exit = false;
 
+  /// Stopped when the program begins to exit, so that work which nobody will see the end of stops too.
+  std::stop_source quitting;
+
   /// Declared last, so that all work has ended before anything that it uses goes away.
   BlockingPool pool;
 

@@ -12,9 +12,10 @@ constexpr auto delay_after_pass = 3600s;
 constexpr auto delay_after_skip = 60s;
 constexpr auto delay_after_failure = 300s;
 
-Result<RetentionPass> run_pass(App& app) {
+Result<RetentionPass> run_pass(App& app, std::stop_token stop) {
   RestartWatch restart{TRY(app.activities.ensure_not_restarting()),
-                       [&activities = app.activities] { return activities.restart_generation(); }};
+                       [&activities = app.activities] { return activities.restart_generation(); },
+                       std::move(stop)};
   return apply_cache_retention(*app.launcher, restart);
 }
 
@@ -45,10 +46,11 @@ void CacheCleanup::cleanup_loop(std::stop_token stop) {
 
     Result<RetentionPass> pass = PassSkipped();
     const auto ran = contain_panic([&] {
-      pass = run_pass(app_);
+      pass = run_pass(app_, stop);
       return Result<>();
     });
     if (!ran) pass = fail(ran.error());
+    if (stop.stop_requested()) return;
 
     if (!pass) {
       report("Automatic cache cleanup failed: {}", pass.error().text());
