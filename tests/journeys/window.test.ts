@@ -47,6 +47,8 @@ test("the window moves, resizes, maximizes and closes by its own controls", asyn
 
   await page.button("Close window").click();
   expect(await app.exited()).toMatchObject({ code: 0 });
+  await app.start();
+  expect(await current()).toMatchObject({ width: moved.width + 80, height: moved.height + 80 });
 });
 
 test("a second process on the same data shows the start-up error and ends with code 1", async ({
