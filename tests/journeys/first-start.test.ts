@@ -1,8 +1,7 @@
 /** The road from a new data directory to a game and back, as a player takes it. */
 import { hosts } from "../stand-in";
-import { signIn } from "../rig/sign-in";
 import { expect, listFiles, test, waitFor, type Page } from "./rig";
-import { openSignInWindow, pickSecondPlayer, SECOND_PLAYER } from "./rig/sign-in";
+import { openSignInWindow, pickSecondPlayer, SECOND_PLAYER, SIGN_IN_TITLE } from "./rig/sign-in";
 
 test("a new player signs in, creates an instance, plays it with its logs, stops it and deletes it", async ({
   keyring: _,
@@ -54,15 +53,27 @@ async function tabTo(page: Page, name: string): Promise<void> {
   }, `the focus on ${name}`);
 }
 
-test("a signed-in player creates an instance, plays it and stops it by keyboard alone", async ({
+test("a new player signs in, creates an instance, plays it and stops it by keyboard alone", async ({
   keyring: _,
-  app,
-  drive,
-  standIn,
+  page,
+  desktop,
 }) => {
-  await signIn(drive, standIn);
-  await drive.stop();
-  const page = await app.start();
+  await page.text("No instances yet").shown();
+  await tabTo(page, "Account menu");
+  await page.press("Enter");
+  await waitFor(() => page.evaluate(() => document.activeElement?.getAttribute("role") === "menuitem"), "the menu");
+  await waitFor(async () => {
+    await page.press("ArrowDown");
+    return (await page.evaluate(() => (document.activeElement as HTMLElement | null)?.innerText)) === "Add account";
+  }, "Add account");
+  await page.press("Enter");
+  // The sign-in window's page is out of automation's reach, so the real keyboard picks a player there. Which one it is
+  // depends on how far that page had loaded when the keys were first pressed.
+  await desktop.pressUntilClosed(SIGN_IN_TITLE, "Tab", "Return");
+  await page
+    .button(/^Account menu for /)
+    .nth(0)
+    .shown();
 
   await tabTo(page, "Create an instance");
   await page.press("Enter");
