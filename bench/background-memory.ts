@@ -24,7 +24,8 @@ interface Point {
   y: number;
 }
 
-const isWebProcess = (commandLine: string[]) => commandLine.some((part) => part.includes("WebKitWebProcess"));
+/** The web process and the network process, which follows it out shortly after. */
+const isWebEngineProcess = (commandLine: string[]) => commandLine.some((part) => /WebKit\w+Process/.test(part));
 
 function runsIn(pid: number, directory: string): boolean {
   try {
@@ -96,7 +97,7 @@ await benchmark(async ({ drive, sandbox, standIn }) => {
     await desktop.xdotool("mousemove", play.x, play.y, "click", 1);
     // Until the new icon registers, the tray still knows the one of the run before.
     await waitFor(() => tray.showsIcon().catch(() => false), "the tray icon");
-    await waitFor(() => !family().some(({ commandLine }) => isWebProcess(commandLine)), "the web process to end");
+    await waitFor(() => !family().some(({ commandLine }) => isWebEngineProcess(commandLine)), "the web engine to end");
     const released = proportionalMegabytes(family());
 
     await tray.choose("Quit");
