@@ -96,3 +96,25 @@ test("the page's policy blocks every fetch and the images of unlisted hosts", as
   expect(standIn.requests("images.unlisted.test/unlisted.png")).toEqual([]);
   expect(standIn.requests(`${hosts.modrinth_cdn}/listed.png`)).toHaveLength(1);
 });
+
+test("the launcher's page neither navigates away nor opens windows", async ({ page, desktop, standIn }) => {
+  standIn.routes.get("pages.test", "/:name", () => html("<title>Away</title>"));
+  await page.text("No instances yet").shown();
+  const windows = (await desktop.windows()).length;
+
+  const opened = await page.evaluate(() => {
+    (window as { marker?: string }).marker = "still here";
+    const popup = window.open("https://pages.test/popup", "_blank");
+    location.href = "https://pages.test/away";
+    return popup === null;
+  });
+  expect(opened).toBe(true);
+  // A page that had been replaced would have lost its marker.
+  await page.command("instances");
+  expect(await page.evaluate(() => [(window as { marker?: string }).marker, location.protocol])).toEqual([
+    "still here",
+    "velmor:",
+  ]);
+  expect(standIn.requests("pages.test/*")).toEqual([]);
+  expect(await desktop.windows()).toHaveLength(windows);
+});
