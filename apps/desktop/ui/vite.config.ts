@@ -1,7 +1,8 @@
 // Builds the page that the program embeds. The content-security policy allows no inline script and no fetch, and
 // takes fonts only from the page's own origin, so scripts and fonts always stay files of their own.
+import { execFileSync } from "node:child_process";
 import { readFileSync } from "node:fs";
-import { join, posix } from "node:path";
+import { basename, join, posix } from "node:path";
 import react from "@vitejs/plugin-react";
 import { defineConfig, type Plugin } from "vite";
 
@@ -27,6 +28,36 @@ function shipAssetLicences(): Plugin {
   };
 }
 
+const RASTER = "?raster";
+/** Large enough for the biggest place a picture is shown in, so that it is only ever scaled down. */
+const RASTER_SIZE = "256";
+
+/**
+ * Turns an SVG imported with "?raster" into a PNG. WebKit draws an SVG picture anew for every element that shows it,
+ * which for a library of hundreds of cards holds the first frame back by most of a second, while a PNG is decoded once
+ * and shared.
+ */
+function rasterizeImports(): Plugin {
+  let serving = false;
+  return {
+    name: "rasterize-imports",
+    enforce: "pre",
+    configResolved: (config) => void (serving = config.command === "serve"),
+    load(id) {
+      if (!id.endsWith(`.svg${RASTER}`)) return null;
+      const svg = id.slice(0, -RASTER.length);
+      const png = execFileSync("rsvg-convert", ["--width", RASTER_SIZE, "--height", RASTER_SIZE, svg]);
+      if (serving) return `export default "data:image/png;base64,${png.toString("base64")}";`;
+      const fileName = posix.join(
+        posix.relative("src", posix.dirname(svg.slice(svg.indexOf("src/")))),
+        `${basename(svg, ".svg")}.png`,
+      );
+      this.emitFile({ type: "asset", fileName, source: png });
+      return `export default "/${fileName}";`;
+    },
+  };
+}
+
 /** Fonts and our own artwork keep readable addresses, such as /assets/brand/mark.svg. */
 function assetFileName(source = ""): string {
   if (source.endsWith(".woff2")) return "assets/fonts/[name][extname]";
@@ -36,7 +67,7 @@ function assetFileName(source = ""): string {
 
 export default defineConfig({
   root: import.meta.dirname,
-  plugins: [react(), shipAssetLicences()],
+  plugins: [react(), shipAssetLicences(), rasterizeImports()],
   server: { host: "127.0.0.1", port: 1420, strictPort: true },
   build: {
     outDir: "../dist",

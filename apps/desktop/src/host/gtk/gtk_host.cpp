@@ -18,6 +18,13 @@ void set_default_icon(std::string_view png) {
   if (icon) gtk_window_set_default_icon(icon);
 }
 
+/// Without a GPU, WebKit paints on a software GL that takes tenths of a second over the first use of each effect, a
+/// shadow or a layer, and so holds back the first frames; painting on the CPU draws the same at once. Before any thread
+/// starts, since the environment is not safe to change beside them. A choice of the player's own stands.
+void paint_on_cpu_without_gpu() {
+  if (!g_file_test("/dev/dri", G_FILE_TEST_IS_DIR)) g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", false);
+}
+
 Result<> launch_default_handler(const char* uri) {
   g_autoptr(GError) error = nullptr;
   if (!g_app_info_launch_default_for_uri(uri, nullptr, &error)) return fail("{}", error->message);
@@ -171,6 +178,7 @@ Result<std::unique_ptr<host::Host>> open_host(HostOptions options) {
   // Desktops find a window's entry, and so its name and icon, by the program's name.
   g_set_prgname("velmor");
   g_set_application_name(std::string(product_name).c_str());
+  paint_on_cpu_without_gpu();
   auto host = std::make_unique<GtkHost>(options);
   if (!gtk_init_check(nullptr, nullptr)) return fail("No display could be opened");
   set_default_icon(options.icon_png);

@@ -5,7 +5,9 @@ import { ActionIcon, type ActionIconName } from "./icons/ActionIcon";
 import { AssetIcon } from "./icons/AssetIcon";
 import "./Artwork.css";
 
-const scenes = Object.values(import.meta.glob<string>("../assets/scenes/*.svg", { eager: true, import: "default" }));
+const scenes = Object.values(
+  import.meta.glob<string>("../assets/scenes/*.svg", { eager: true, import: "default", query: "?raster" }),
+);
 
 /** Shows `src`, or the children when it is missing, not allowed or fails to load. */
 export function InstanceArtwork({ src, children }: { src?: string | null; children?: ReactNode }) {

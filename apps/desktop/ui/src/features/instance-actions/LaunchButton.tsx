@@ -41,8 +41,16 @@ export function LaunchButton({
       aria-haspopup={needsSignIn ? "dialog" : undefined}
       data-running={showsStop || undefined}
       data-compactable={label === "Play" || label === "Stop" || undefined}
-      disabled={!native || busy || recentBlocked || disabled}
-      onClick={() => (running ? stop(instance) : start())}
+      disabled={!native || recentBlocked || disabled}
+      // On its way up or down it keeps the keyboard focus, which a disabled button would drop, so that the key that
+      // started the game can stop it.
+      aria-disabled={busy || undefined}
+      data-disabled={busy || undefined}
+      onClick={() => {
+        if (busy) return;
+        if (running) stop(instance);
+        else start();
+      }}
     >
       {!inTransit && <AssetIcon asset={showsStop ? "stop" : "play-filled"} />}
       <span className="launch-label">{label}</span>

@@ -1,0 +1,110 @@
+/**
+ * The memory of every launcher process while the window is released for a game, against the same with the window
+ * open: the program and the processes under it, without the game. A driver would keep the pages' context, and with it
+ * a web engine process, alive, so the launcher runs as a player starts it and the real pointer clicks Play, where a
+ * first run under the driver found the button.
+ */
+import { readlinkSync } from "node:fs";
+
+import { App } from "../tests/journeys/rig/app";
+import { Desktop } from "../tests/journeys/rig/desktop";
+import { Tray } from "../tests/journeys/rig/tray";
+import { createInstance } from "../tests/rig/instances";
+import { builtProgram } from "../tests/rig/paths";
+import { Run } from "../tests/rig/run";
+import type { Sandbox } from "../tests/rig/sandbox";
+import { Keyring } from "../tests/rig/session-bus";
+import { signIn } from "../tests/rig/sign-in";
+import { waitFor } from "../tests/rig/wait";
+import { trusting } from "../tests/stand-in/trust";
+import { benchmark, memory } from "./rig";
+
+interface Point {
+  x: number;
+  y: number;
+}
+
+/** The web process and the network process, which follows it out shortly after. */
+const isWebEngineProcess = (commandLine: string[]) => commandLine.some((part) => /WebKit\w+Process/.test(part));
+
+function runsIn(pid: number, directory: string): boolean {
+  try {
+    return readlinkSync(`/proc/${pid}/cwd`) === directory;
+  } catch {
+    return false;
+  }
+}
+
+/** The launcher and what it started, short of the game, which runs in `directory`. */
+function launcherProcesses(sandbox: Sandbox, launcher: number, directory: string) {
+  const processes = sandbox.processes();
+  const family = [launcher];
+  for (let added = true; added;) {
+    const children = processes.filter(({ pid, parent }) => family.includes(parent) && !family.includes(pid));
+    const kept = children.filter(({ pid }) => !runsIn(pid, directory));
+    family.push(...kept.map(({ pid }) => pid));
+    added = kept.length > 0;
+  }
+  return processes.filter(({ pid }) => family.includes(pid));
+}
+
+function proportionalMegabytes(processes: { pid: number }[]): number {
+  return processes.reduce((total, { pid }) => total + memory.proportional(pid), 0);
+}
+
+/** The colour of one pixel of the screen, as ImageMagick names it. */
+async function colourAt(desktop: Desktop, { x, y }: Point): Promise<string> {
+  return desktop.sandbox.run("import", ["-window", "root", "-crop", `1x1+${x}+${y}`, "-depth", "8", "txt:-"]);
+}
+
+await benchmark(async ({ drive, sandbox, standIn }) => {
+  const desktop = await Desktop.start(sandbox);
+  await Keyring.start(sandbox);
+  const tray = await Tray.start(desktop);
+  await signIn(drive, standIn);
+  const instance = await createInstance(drive, "Skyblock");
+  await drive.stop();
+
+  // Where the library shows the instance's picture, with its colour there, and where its Play entry is.
+  const learning = new App(desktop);
+  const page = await learning.start();
+  const picture = await page.css(".instance-tile-art").onScreen();
+  await desktop.xdotool("mousemove", 0, 0);
+  const pictureColour = await waitFor(async () => {
+    const [first, second] = [await colourAt(desktop, picture), await colourAt(desktop, picture)];
+    return first === second && first;
+  }, "the picture to settle");
+  const more = await page.button("More actions for Skyblock").onScreen();
+  await page.button("More actions for Skyblock").click();
+  const play = await page.role("menuitem").containing("Play").onScreen();
+  await learning.stop();
+  await learning.close();
+
+  let launcher = 0;
+  let open = 0;
+  const family = () => launcherProcesses(sandbox, launcher, instance.directory);
+  const round = async () => {
+    const command = trusting(sandbox.env.SSL_CERT_FILE ?? "/dev/null", [builtProgram("velmor-test")]);
+    const run = new Run("velmor-test", sandbox.spawn("bwrap", command));
+    launcher = await waitFor(() => sandbox.processes().find(({ parent }) => parent === run.child.pid)?.pid, "launcher");
+    await desktop.xdotool("mousemove", 0, 0);
+    await waitFor(async () => (await colourAt(desktop, picture)) === pictureColour, "the library");
+    open = proportionalMegabytes(family());
+
+    const beforeMenu = await colourAt(desktop, play);
+    await desktop.xdotool("mousemove", more.x, more.y, "click", 1);
+    await waitFor(async () => (await colourAt(desktop, play)) !== beforeMenu, "the menu");
+    await desktop.xdotool("mousemove", play.x, play.y, "click", 1);
+    // Until the new icon registers, the tray still knows the one of the run before.
+    await waitFor(() => tray.showsIcon().catch(() => false), "the tray icon");
+    await waitFor(() => !family().some(({ commandLine }) => isWebEngineProcess(commandLine)), "the web engine to end");
+    const released = proportionalMegabytes(family());
+
+    await tray.choose("Quit");
+    await desktop.pressUntilClosed("Quit Project Velmor?", "Tab", "Return");
+    await run.exited();
+    return released;
+  };
+
+  return { target: 0.33, unit: "MB", launcher: round, floor: async () => open };
+});

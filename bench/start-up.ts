@@ -1,0 +1,66 @@
+/**
+ * From exec to a library of 200 instances that takes clicks, in the real window with animations off, against an empty
+ * WebKitGTK window started the same way.
+ */
+import { mkdirSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+
+import { App } from "../tests/journeys/rig/app";
+import { Desktop } from "../tests/journeys/rig/desktop";
+import type { Page } from "../tests/journeys/rig/page";
+import { createInstance } from "../tests/rig/instances";
+import { waitFor } from "../tests/rig/wait";
+import { benchmark, timed } from "./rig";
+
+const INSTANCES = 200;
+
+/** The start-up screen has gone, the library can take input, and it shows every instance. */
+function libraryIsUsable(count: number): boolean {
+  const root = document.getElementById("root");
+  const names = document.querySelectorAll(".instance-tile strong");
+  return !document.getElementById("startup-screen") && !root?.hasAttribute("inert") && names.length === count;
+}
+
+/** The empty page is complete and its window has drawn a frame since. */
+function hasPainted(): Promise<boolean> | boolean {
+  if (document.readyState !== "complete") return false;
+  return new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve(true))));
+}
+
+async function startAndStop(app: App, ready: (page: Page) => Promise<unknown>): Promise<number> {
+  const figure = await timed(async () => {
+    const page = await app.start();
+    await waitFor(() => ready(page), "the window to be ready");
+  });
+  await app.stop();
+  // Lets the other window's driver take the port.
+  await app.close();
+  return figure;
+}
+
+await benchmark(async ({ drive, sandbox }) => {
+  for (let index = 0; index < INSTANCES; index++) await createInstance(drive, `Instance ${index + 1}`);
+  await drive.stop();
+
+  // WebKitGTK turns off the page's animations with GTK's, as reduced motion.
+  mkdirSync(join(sandbox.home, ".config/gtk-3.0"), { recursive: true });
+  writeFileSync(join(sandbox.home, ".config/gtk-3.0/settings.ini"), "[Settings]\ngtk-enable-animations=false\n");
+  const desktop = await Desktop.start(sandbox);
+
+  const launcher = new App(desktop);
+  const reducedMotion = () => matchMedia("(prefers-reduced-motion: reduce)").matches;
+  if (!(await (await launcher.start()).evaluate(reducedMotion))) throw new Error("The page's animations are on");
+  await launcher.stop();
+  await launcher.close();
+
+  const empty = new App(desktop);
+  const libraries = await sandbox.run("pkg-config", ["--variable=libdir", "webkit2gtk-4.1"]);
+  empty.program = join(libraries.trim(), "webkit2gtk-4.1/MiniBrowser");
+
+  return {
+    target: 2,
+    rounds: 7,
+    launcher: () => startAndStop(launcher, (page) => page.evaluate(libraryIsUsable, INSTANCES)),
+    floor: () => startAndStop(empty, (page) => page.evaluate(hasPainted)),
+  };
+});

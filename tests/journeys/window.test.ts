@@ -1,0 +1,67 @@
+/** The frameless main window, moved and sized by its own controls, and the program's start as a whole. */
+import { copyFileSync, mkdirSync } from "node:fs";
+import { join } from "node:path";
+
+import { builtProgram } from "../rig/paths";
+import { Run } from "../rig/run";
+import { expect, test, waitFor } from "./rig";
+
+const MAIN_TITLE = "Project Velmor";
+
+test("the executable alone, copied elsewhere, shows the launcher", async ({ app, sandbox }) => {
+  const folder = join(sandbox.root, "elsewhere");
+  mkdirSync(folder);
+  app.program = join(folder, "velmor-test");
+  copyFileSync(builtProgram("velmor-test"), app.program);
+  const page = await app.start();
+  await page.text("No instances yet").shown();
+  // The fonts, like the scripts, come from inside the executable.
+  const fontsLoaded = () => document.fonts.ready.then((fonts) => [...fonts].some(({ status }) => status === "loaded"));
+  expect(await page.evaluate(fontsLoaded)).toBe(true);
+});
+
+test("the window moves, resizes, maximizes and closes by its own controls", async ({ app, desktop }) => {
+  const page = await app.start();
+  await page.text("No instances yet").shown();
+  const before = await desktop.waitForWindow(MAIN_TITLE);
+  const drag = async (from: { x: number; y: number }, by: number) => {
+    await desktop.xdotool("mousemove", from.x, from.y, "mousedown", 1);
+    await desktop.xdotool("mousemove", "--sync", from.x + by / 2, from.y + by / 2);
+    await desktop.xdotool("mousemove", "--sync", from.x + by, from.y + by, "mouseup", 1);
+  };
+  const current = () => desktop.waitForWindow(MAIN_TITLE);
+
+  await drag(await page.css(".top-bar").onScreen(), 60);
+  await waitFor(async () => (await current()).x === before.x + 60, "the window to move");
+  const moved = await current();
+  expect(moved).toMatchObject({ y: before.y + 60, width: before.width, height: before.height });
+
+  await drag({ x: moved.x + moved.width - 2, y: moved.y + moved.height - 2 }, 80);
+  await waitFor(async () => (await current()).width === moved.width + 80, "the window to grow");
+  expect(await current()).toMatchObject({ x: moved.x, height: moved.height + 80 });
+
+  await page.button("Maximize or restore window").click();
+  await waitFor(async () => (await current()).width === 1920, "the window to fill the screen");
+  await page.button("Maximize or restore window").click();
+  await waitFor(async () => (await current()).width === moved.width + 80, "the window to be restored");
+
+  await page.button("Close window").click();
+  expect(await app.exited()).toMatchObject({ code: 0 });
+  await app.start();
+  expect(await current()).toMatchObject({ width: moved.width + 80, height: moved.height + 80 });
+});
+
+test("a second process on the same data shows the start-up error and ends with code 1", async ({
+  app,
+  desktop,
+  sandbox,
+}) => {
+  const page = await app.start();
+  await page.text("No instances yet").shown();
+
+  const second = new Run("a second launcher", sandbox.spawn(builtProgram("velmor-test")));
+  await desktop.pressUntilClosed("Project Velmor couldn’t start", "Return");
+  expect(await second.exited()).toMatchObject({ code: 1 });
+  expect(second.stderr).toContain("Another Project Velmor process is using this data directory");
+  await page.text("No instances yet").shown();
+});
