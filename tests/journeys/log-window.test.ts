@@ -21,7 +21,8 @@ test("a log window opens once for its instance, under its name, and comes back w
 
   expect(await page.command("open_log_window", { id })).toEqual({ ok: null });
   await waitFor(async () => !(await isMinimized(desktop, window.id)), "the log window to come back");
-  expect(await titled()).toEqual([window]);
+  // The same window, not a second one; the window manager may place it anew when it comes back.
+  expect((await titled()).map(({ id }) => id)).toEqual([window.id]);
 
   await page.command("delete_instance", { id });
   expect(await page.command("open_log_window", { id })).toEqual({ error: "Instance no longer exists" });
