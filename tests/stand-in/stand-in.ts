@@ -124,7 +124,11 @@ export class StandIn {
   private async serve(request: Request, response: ServerResponse): Promise<void> {
     const traffic = this.traffic;
     traffic.push({ request, change: 1 });
-    response.on("close", () => traffic.push({ request, change: -1 }));
+    // A request ends once its last byte is handed over, before the client can have read it and asked for the next;
+    // "close" alone can come a turn later and count two requests as open together. One that is cut only closes.
+    let open = true;
+    const end = () => open && !(open = false) && traffic.push({ request, change: -1 });
+    response.on("finish", end).on("close", end);
     await this.faults.deliver(request, response, () => this.answer(request));
     if (response.headersSent) request.status = response.statusCode;
   }
