@@ -251,7 +251,7 @@ describe("a package that is not what was signed is never installed", () => {
     {
       name: "a body shorter than its length",
       arrange: (standIn, url) => void standIn.faults.truncate(url),
-      error: "",
+      error: "partial file",
     },
   ];
 

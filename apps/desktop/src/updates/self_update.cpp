@@ -106,7 +106,12 @@ Result<CheckOutcome> update_check_task(App& app, bool refresh_account, std::stop
     if (!*fetched) return fail("{}", no_development_access);
     grant = **fetched;
   }
-  updates_of(app).lock()->found_account = grant ? std::optional(grant->uuid) : std::nullopt;
+  {
+    const auto state = updates_of(app).lock();
+    // A start-up check given up at its deadline leaves the state to the run that gave up on it.
+    if (stop.stop_requested()) return fail("The startup update check timed out");
+    state->found_account = grant ? std::optional(grant->uuid) : std::nullopt;
+  }
 
   HttpRequest request{.url = manifest_url(build_settings.update_host, json::word_of(channel)),
                       .headers = {{"Accept", "application/json"}},
@@ -150,6 +155,8 @@ Result<CheckOutcome> update_check_before_deadline(App& app) {
   std::stop_source stop;
   app.pool.run([&app, outcome, stop = stop.get_token()] { outcome->set_value(update_check_task(app, true, stop)); });
   if (answer.wait_for(startup_deadline) == std::future_status::timeout) {
+    // Under the lock, so that the abandoned check either has already written or never will.
+    const auto state = updates_of(app).lock();
     stop.request_stop();
     return fail("The startup update check timed out");
   }
@@ -169,7 +176,7 @@ Result<Release> build_pending_release(App& app, const FoundUpdate& found) {
                  .executable = program->executable};
 }
 
-/// The whole body; a shorter one than the server announced is a failure.
+/// The whole body. The client fails a body shorter than the server announced.
 Result<std::string> fetch_package(App& app, const FoundUpdate& found) {
   auto request = HttpRequest{.url = found.url,
                              .headers = found.headers,
@@ -191,9 +198,6 @@ Result<std::string> fetch_package(App& app, const FoundUpdate& found) {
   }));
   if (!response.is_success()) {
     return fail("Download request failed with status: {} {}", response.status, reason_phrase(response.status));
-  }
-  if (const auto declared = response.content_length(); declared && bytes.size() < *declared) {
-    return fail("The update download ended after {} of {} bytes", bytes.size(), *declared);
   }
   return bytes;
 }
