@@ -153,7 +153,14 @@ Result<CheckOutcome> update_check_before_deadline(App& app) {
   auto outcome = std::make_shared<std::promise<Result<CheckOutcome>>>();
   auto answer = outcome->get_future();
   std::stop_source stop;
-  app.pool.run([&app, outcome, stop = stop.get_token()] { outcome->set_value(update_check_task(app, true, stop)); });
+  app.pool.run([&app, outcome, stop = stop.get_token()] {
+    Result<CheckOutcome> checked = fail("The startup update check ended without an answer");
+    const auto contained = contain_panic([&] {
+      checked = update_check_task(app, true, stop);
+      return Result<>();
+    });
+    outcome->set_value(contained ? std::move(checked) : fail(contained.error()));
+  });
   if (answer.wait_for(startup_deadline) == std::future_status::timeout) {
     // Under the lock, so that the abandoned check either has already written or never will.
     const auto state = updates_of(app).lock();
