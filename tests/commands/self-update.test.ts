@@ -249,6 +249,11 @@ describe("a package that is not what was signed is never installed", () => {
       error: "redirect",
     },
     {
+      name: "a package that is not there",
+      arrange: (standIn, url) => void standIn.faults.status(url, 404),
+      error: "Download request failed with status: 404 Not Found",
+    },
+    {
       name: "a body shorter than its length",
       arrange: (standIn, url) => void standIn.faults.truncate(url),
       error: "partial file",

@@ -6,9 +6,6 @@
 #include "base/build_settings.h"
 #include "base/text.h"
 #include "base/workers.h"
-#include "files/atomic_write.h"
-#include "game/process_host.h"
-#include "launcher/instances.h"
 #include "launcher/launcher.h"
 #include "launcher/social.h"
 #include "os/system.h"
@@ -72,21 +69,6 @@ std::string_view reason_phrase(int status) {
     case 504: return "Gateway Timeout";
     default: return "";
   }
-}
-
-/// An update found for a development account stays usable only while that account is the selected one.
-Result<> revalidate_development_update(App& app, bool check_access) {
-  const auto account = updates_of(app).lock()->found_account;
-  if (!account) return {};
-  const auto selected = app.launcher->accounts->lock()->build_account_state().account;
-  if (!selected || selected->uuid != *account) {
-    return fail("The selected Minecraft account changed. Check for updates again.");
-  }
-  if (!check_access) return {};
-  const auto grant = check_development_access(*app.launcher);
-  if (!grant) return fail("{}", grant.error().message());
-  if (!*grant || (*grant)->uuid != *account) return fail("Development access is no longer available.");
-  return {};
 }
 
 Result<std::optional<DevelopmentGrant>> fetch_development_credential(Launcher& launcher, bool refresh_account) {
@@ -204,7 +186,8 @@ Result<std::string> fetch_package(App& app, const FoundUpdate& found) {
     return Result<>();
   }));
   if (!response.is_success()) {
-    return fail("Download request failed with status: {} {}", response.status, reason_phrase(response.status));
+    const auto reason = reason_phrase(response.status);
+    return fail("Download request failed with status: {}{}{}", response.status, reason.empty() ? "" : " ", reason);
   }
   return bytes;
 }
@@ -234,82 +217,21 @@ Result<> download_update_package(App& app, FoundUpdate found) {
   return {};
 }
 
-/// Puts the new program where the running one lies: a sibling with the old mode, flushed, then renamed over it.
-Result<> install_program(const Path& executable, std::string_view bytes) {
-  if (!is_native_program(bytes)) return fail("The update is not a program for this computer");
-  const auto current = TRY(os::file_info(executable));
-  auto replacement = TRY(TemporaryFile::beside(executable));
-  TRY(replacement.write(bytes));
-  TRY(replacement.file().set_permissions(current.permissions));
-  TRY(replacement.sync());
-  TRY(replacement.publish_as(executable));
-  // The new program is in place whatever this says.
-  os::sync_directory(executable.parent_path()).ignore();
-  return {};
-}
-
-Result<> refuse_install(App& app, std::string sentence) {
-  updates_of(app).change([&](UpdateState& state) { state.status.error = sentence; });
-  return fail("{}", sentence);
-}
-
-std::optional<std::string> running_instance(Launcher& launcher) {
-  for (const auto& instance : list_instances(launcher)) {
-    if (launcher.process_host->is_instance_running(instance.id)) return instance.name;
-  }
-  return std::nullopt;
-}
-
-Result<> install_downloaded_update(App& app) {
-  if (const auto begun = app.activities.begin_update_restart(); !begun) {
-    return refuse_install(app, std::string(begun.error().message()));
-  }
-  const auto refuse = [&app](std::string sentence) {
-    app.activities.cancel_update_restart();
-    return refuse_install(app, std::move(sentence));
-  };
-  if (const auto valid = revalidate_development_update(app, true); !valid) {
-    return refuse(std::string(valid.error().message()));
-  }
-  if (const auto name = running_instance(*app.launcher)) {
-    return refuse(fmt::format("Close Minecraft in {} before restarting to update.", *name));
-  }
-
-  std::optional<DownloadedUpdate> package;
-  bool saved = false;
-  updates_of(app).change_if([&](UpdateState& state) {
-    package = std::exchange(state.package, std::nullopt);
-    saved = state.package_saved;
-    if (!package) return false;
-    state.status.phase = UpdatePhase::installing;
-    state.status.error = std::nullopt;
-    return true;
-  });
-  if (!package) return refuse("No downloaded update is ready.");
-
-  const auto folder = saved_update_folder(app.launcher->data_directory);
-  const auto installed = [&]() -> Result<> {
-    if (saved) TRY(mark_receipt_attempted(folder));
-    const auto& program = os::running_program();
-    if (!program) return fail(program.error());
-    return install_program(program->executable, package->bytes);
-  }();
-  if (!installed) {
-    updates_of(app).change([&](UpdateState& state) {
-      state.package = std::move(package);
-      state.package_saved = saved;
-      state.status.phase = UpdatePhase::ready;
-    });
-    return refuse(fmt::format("Couldn't install the launcher update: {}", installed.error().message()));
-  }
-
-  discard_saved_update(app.launcher->data_directory);
-  app.restart_after_exit = true;
-  app.host.exit(0);
-  return {};
-}
-
 }  // namespace
+
+Result<> revalidate_development_update(App& app, bool check_access) {
+  const auto account = updates_of(app).lock()->found_account;
+  if (!account) return {};
+  const auto selected = app.launcher->accounts->lock()->build_account_state().account;
+  if (!selected || selected->uuid != *account) {
+    return fail("The selected Minecraft account changed. Check for updates again.");
+  }
+  if (!check_access) return {};
+  const auto grant = check_development_access(*app.launcher);
+  if (!grant) return fail("{}", grant.error().message());
+  if (!*grant || (*grant)->uuid != *account) return fail("Development access is no longer available.");
+  return {};
+}
 
 bool is_update_configured() { return !build_settings.update_host.empty() && !build_settings.update_public_key.empty(); }
 
@@ -373,17 +295,6 @@ Result<> download_launcher_update(App& app) {
     return fail("{}", text);
   }
   return {};
-}
-
-Result<> install_update(App& app) {
-  Result<> installed;
-  const auto contained = contain_panic([&] {
-    installed = install_downloaded_update(app);
-    return Result<>();
-  });
-  // A fault past the gate must not leave it closed.
-  if (!contained) app.activities.cancel_update_restart();
-  return contained ? installed : contained;
 }
 
 Result<bool> development_access(App& app) {
