@@ -246,7 +246,7 @@ describe("a package that is not what was signed is never installed", () => {
     {
       name: "a redirect to http",
       arrange: (standIn, url) => void standIn.faults.redirect(url, url.replace("https:", "http:")),
-      error: "redirect",
+      error: "Only https addresses are allowed",
     },
     {
       name: "a package that is not there",

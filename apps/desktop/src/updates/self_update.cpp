@@ -32,15 +32,11 @@ struct CheckOutcome {
 
 Updates& updates_of(App& app) { return *app.updates; }
 
-/// The requests of self-update: its own agent, and no hop to an address that is not https.
+/// The requests of self-update, under their own agent. Like every client, it goes to https addresses alone, redirects
+/// included.
 const HttpClient& updater_http() {
   static const HttpClient client({.user_agent = fmt::format("ZaviruvEzodov-Updater/{}", build_settings.version)});
   return client;
-}
-
-Result<> refuse_insecure_hop(const Url& url) {
-  if (url.scheme != "https") return fail("Refusing to follow a redirect to {}", url.text);
-  return {};
 }
 
 Result<std::string> bearer_header(std::string_view token) {
@@ -98,7 +94,6 @@ Result<CheckOutcome> update_check_task(App& app, bool refresh_account, std::stop
   HttpRequest request{.url = manifest_url(build_settings.update_host, json::word_of(channel)),
                       .headers = {{"Accept", "application/json"}},
                       .timeout = check_timeout,
-                      .check_redirect = refuse_insecure_hop,
                       .stop = std::move(stop)};
   if (grant) {
     auto credential = TRY(bearer_header(grant->token));
@@ -170,8 +165,7 @@ Result<std::string> fetch_package(App& app, const FoundUpdate& found) {
   auto request = HttpRequest{.url = found.url,
                              .headers = found.headers,
                              .timeout = found.timeout,
-                             .body_limit = std::numeric_limits<std::size_t>::max(),
-                             .check_redirect = refuse_insecure_hop};
+                             .body_limit = std::numeric_limits<std::size_t>::max()};
   set_header(request.headers, "Accept", "application/octet-stream");
   std::string bytes;
   std::optional<std::uint64_t> total;
