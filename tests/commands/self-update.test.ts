@@ -197,6 +197,30 @@ describe("a saved update", () => {
     silence.release();
   });
 
+  test.for([
+    { name: "nothing newer", offer: undefined },
+    { name: "a later release", offer: "0.3.0" },
+  ])("is removed when the channel offers $name", async ({ offer }, { sandbox, standIn, newDrive }) => {
+    const program = installOld(sandbox);
+    const drive = newDrive({ program });
+    publish(standIn);
+    await check(drive);
+    await drive.stop();
+    if (offer) publish(standIn, { version: offer });
+    else standIn.service(Updates).manifests.delete("preview");
+
+    await drive.call("plugin:app|version");
+    await waitFor(() => drive.windows().includes("main"), "the window");
+    expect(await status(drive)).toMatchObject({ phase: "current", version: null });
+    expect(savedFiles(sandbox)).toEqual([]);
+    expect(await drive.call("plugin:app|version")).toBe(OLD_VERSION);
+    if (offer) {
+      // The start-up left no check time behind, so the page's first check runs at once.
+      await drive.call("check_launcher_update", { force: false });
+      expect(await status(drive)).toMatchObject({ phase: "ready", version: offer });
+    }
+  });
+
   test("that was tampered with is discarded, and the old program opens", async ({ sandbox, standIn, newDrive }) => {
     const program = installOld(sandbox);
     const drive = newDrive({ program });
@@ -295,7 +319,8 @@ describe("an install that must wait refuses with its reason, and a retry works",
     expect(await drive.failure("install_launcher_update")).toBe(refusal);
     expect(await status(drive)).toMatchObject({ phase: "ready", error: refusal });
     access.release();
-    await saving;
+    expect(await saving).toBe("Development access is not available for the selected Minecraft account.");
+    expect(await drive.call("launcher_settings")).toMatchObject({ updateChannel: "preview" });
 
     const before = statSync(program).ino;
     await drive.call("install_launcher_update");
