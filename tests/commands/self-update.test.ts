@@ -45,6 +45,15 @@ function installOld(sandbox: Sandbox): string {
   return program;
 }
 
+/** Starts the old program in a folder that it may not write to. */
+function readOnlyLauncher(sandbox: Sandbox, program: string): string {
+  const folder = join(sandbox.home, "app");
+  const guarded = join(sandbox.root, "read-only-app");
+  writeFileSync(guarded, `#!/bin/sh\nexec bwrap --dev-bind / / --ro-bind ${folder} ${folder} -- ${program}\n`);
+  chmodSync(guarded, 0o755);
+  return guarded;
+}
+
 /** Waits until the process runs a program put in place of the one it started as. */
 async function restarted(drive: Drive, program: string, before: number): Promise<void> {
   const running = `/proc/${drive.pid}/exe`;
@@ -171,6 +180,33 @@ describe("a saved update", () => {
     expect(standIn.requests(`${hosts.updates}/channels/preview/latest.json`)).toHaveLength(1);
     expect(await drive.call("plugin:app|version")).toBe(OLD_VERSION);
     expect(savedFiles(sandbox)).toEqual(["pending.json", "package.bin"]);
+  });
+
+  test("whose install fails at start-up opens the window with the update ready, and is not tried again", async ({
+    sandbox,
+    standIn,
+    newDrive,
+  }) => {
+    const program = installOld(sandbox);
+    const drive = newDrive({ program: readOnlyLauncher(sandbox, program) });
+    publish(standIn);
+    await check(drive);
+    await drive.stop();
+
+    await drive.call("plugin:app|version");
+    await waitFor(() => drive.windows().includes("main"), "the window");
+    const settled = await status(drive);
+    expect(settled).toMatchObject({ phase: "ready", version: NEXT_VERSION });
+    expect(settled.error).toMatch(/^Couldn't install the launcher update: .*Read-only file system/);
+    expect(receipt(sandbox)).toMatchObject({ attempted: true });
+    await drive.stop();
+
+    const manifests = standIn.requests(`${hosts.updates}/channels/preview/latest.json`).length;
+    await drive.call("plugin:app|version");
+    await waitFor(() => drive.windows().includes("main"), "the window");
+    expect(standIn.requests(`${hosts.updates}/channels/preview/latest.json`)).toHaveLength(manifests);
+    expect(await status(drive)).toMatchObject({ phase: "current" });
+    expect(readFileSync(program).equals(readFileSync(builtProgram("velmor-drive")))).toBe(true);
   });
 
   test("waits no longer than the deadline for a server that never answers, and is tried at the next start", async ({
@@ -351,11 +387,7 @@ describe("an install that must wait refuses with its reason, and a retry works",
 
   test("in a folder that is not writable", async ({ sandbox, standIn, newDrive }) => {
     const program = installOld(sandbox);
-    const folder = join(sandbox.home, "app");
-    const guarded = join(sandbox.root, "read-only-app");
-    writeFileSync(guarded, `#!/bin/sh\nexec bwrap --dev-bind / / --ro-bind ${folder} ${folder} -- ${program}\n`);
-    chmodSync(guarded, 0o755);
-    const drive = newDrive({ program: guarded });
+    const drive = newDrive({ program: readOnlyLauncher(sandbox, program) });
     publish(standIn);
     await check(drive);
 
