@@ -16,7 +16,8 @@ namespace {
 const EVP_MD* implementation_of(Algorithm algorithm) {
   static const std::array implementations{EVP_MD_fetch(nullptr, "SHA1", nullptr),
                                           EVP_MD_fetch(nullptr, "SHA256", nullptr),
-                                          EVP_MD_fetch(nullptr, "SHA512", nullptr)};
+                                          EVP_MD_fetch(nullptr, "SHA512", nullptr),
+                                          EVP_MD_fetch(nullptr, "BLAKE2B-512", nullptr)};
   return implementations[static_cast<std::size_t>(algorithm)];
 }
 

@@ -10,7 +10,7 @@ struct evp_md_ctx_st;
 
 namespace velmor {
 
-enum class Algorithm { sha1, sha256, sha512 };
+enum class Algorithm { sha1, sha256, sha512, blake2b512 };
 
 /// The algorithm that a hexadecimal digest of this length belongs to; none when the text is no digest.
 std::optional<Algorithm> algorithm_of(std::string_view digest);

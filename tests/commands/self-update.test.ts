@@ -45,6 +45,15 @@ function installOld(sandbox: Sandbox): string {
   return program;
 }
 
+/** Starts the old program in a folder that it may not write to. */
+function readOnlyLauncher(sandbox: Sandbox, program: string): string {
+  const folder = join(sandbox.home, "app");
+  const guarded = join(sandbox.root, "read-only-app");
+  writeFileSync(guarded, `#!/bin/sh\nexec bwrap --dev-bind / / --ro-bind ${folder} ${folder} -- ${program}\n`);
+  chmodSync(guarded, 0o755);
+  return guarded;
+}
+
 /** Waits until the process runs a program put in place of the one it started as. */
 async function restarted(drive: Drive, program: string, before: number): Promise<void> {
   const running = `/proc/${drive.pid}/exe`;
@@ -173,6 +182,33 @@ describe("a saved update", () => {
     expect(savedFiles(sandbox)).toEqual(["pending.json", "package.bin"]);
   });
 
+  test("whose install fails at start-up opens the window with the update ready, and is not tried again", async ({
+    sandbox,
+    standIn,
+    newDrive,
+  }) => {
+    const program = installOld(sandbox);
+    const drive = newDrive({ program: readOnlyLauncher(sandbox, program) });
+    publish(standIn);
+    await check(drive);
+    await drive.stop();
+
+    await drive.call("plugin:app|version");
+    await waitFor(() => drive.windows().includes("main"), "the window");
+    const settled = await status(drive);
+    expect(settled).toMatchObject({ phase: "ready", version: NEXT_VERSION });
+    expect(settled.error).toMatch(/^Couldn't install the launcher update: .*Read-only file system/);
+    expect(receipt(sandbox)).toMatchObject({ attempted: true });
+    await drive.stop();
+
+    const manifests = standIn.requests(`${hosts.updates}/channels/preview/latest.json`).length;
+    await drive.call("plugin:app|version");
+    await waitFor(() => drive.windows().includes("main"), "the window");
+    expect(standIn.requests(`${hosts.updates}/channels/preview/latest.json`)).toHaveLength(manifests);
+    expect(await status(drive)).toMatchObject({ phase: "current" });
+    expect(readFileSync(program).equals(readFileSync(builtProgram("velmor-drive")))).toBe(true);
+  });
+
   test("waits no longer than the deadline for a server that never answers, and is tried at the next start", async ({
     sandbox,
     standIn,
@@ -195,6 +231,30 @@ describe("a saved update", () => {
     expect(await drive.call("plugin:app|version")).toBe(OLD_VERSION);
     expect(receipt(sandbox)).toMatchObject({ attempted: false });
     silence.release();
+  });
+
+  test.for([
+    { name: "nothing newer", offer: undefined },
+    { name: "a later release", offer: "0.3.0" },
+  ])("is removed when the channel offers $name", async ({ offer }, { sandbox, standIn, newDrive }) => {
+    const program = installOld(sandbox);
+    const drive = newDrive({ program });
+    publish(standIn);
+    await check(drive);
+    await drive.stop();
+    if (offer) publish(standIn, { version: offer });
+    else standIn.service(Updates).manifests.delete("preview");
+
+    await drive.call("plugin:app|version");
+    await waitFor(() => drive.windows().includes("main"), "the window");
+    expect(await status(drive)).toMatchObject({ phase: "current", version: null });
+    expect(savedFiles(sandbox)).toEqual([]);
+    expect(await drive.call("plugin:app|version")).toBe(OLD_VERSION);
+    if (offer) {
+      // The start-up left no check time behind, so the page's first check runs at once.
+      await drive.call("check_launcher_update", { force: false });
+      expect(await status(drive)).toMatchObject({ phase: "ready", version: offer });
+    }
   });
 
   test("that was tampered with is discarded, and the old program opens", async ({ sandbox, standIn, newDrive }) => {
@@ -246,12 +306,17 @@ describe("a package that is not what was signed is never installed", () => {
     {
       name: "a redirect to http",
       arrange: (standIn, url) => void standIn.faults.redirect(url, url.replace("https:", "http:")),
-      error: "redirect",
+      error: "Only https addresses are allowed",
+    },
+    {
+      name: "a package that is not there",
+      arrange: (standIn, url) => void standIn.faults.status(url, 404),
+      error: "Download request failed with status: 404 Not Found",
     },
     {
       name: "a body shorter than its length",
       arrange: (standIn, url) => void standIn.faults.truncate(url),
-      error: "",
+      error: "partial file",
     },
   ];
 
@@ -290,7 +355,8 @@ describe("an install that must wait refuses with its reason, and a retry works",
     expect(await drive.failure("install_launcher_update")).toBe(refusal);
     expect(await status(drive)).toMatchObject({ phase: "ready", error: refusal });
     access.release();
-    await saving;
+    expect(await saving).toBe("Development access is not available for the selected Minecraft account.");
+    expect(await drive.call("launcher_settings")).toMatchObject({ updateChannel: "preview" });
 
     const before = statSync(program).ino;
     await drive.call("install_launcher_update");
@@ -321,11 +387,7 @@ describe("an install that must wait refuses with its reason, and a retry works",
 
   test("in a folder that is not writable", async ({ sandbox, standIn, newDrive }) => {
     const program = installOld(sandbox);
-    const folder = join(sandbox.home, "app");
-    const guarded = join(sandbox.root, "read-only-app");
-    writeFileSync(guarded, `#!/bin/sh\nexec bwrap --dev-bind / / --ro-bind ${folder} ${folder} -- ${program}\n`);
-    chmodSync(guarded, 0o755);
-    const drive = newDrive({ program: guarded });
+    const drive = newDrive({ program: readOnlyLauncher(sandbox, program) });
     publish(standIn);
     await check(drive);
 

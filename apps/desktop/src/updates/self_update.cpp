@@ -6,9 +6,6 @@
 #include "base/build_settings.h"
 #include "base/text.h"
 #include "base/workers.h"
-#include "files/atomic_write.h"
-#include "game/process_host.h"
-#include "launcher/instances.h"
 #include "launcher/launcher.h"
 #include "launcher/social.h"
 #include "os/system.h"
@@ -35,15 +32,11 @@ struct CheckOutcome {
 
 Updates& updates_of(App& app) { return *app.updates; }
 
-/// The requests of self-update: its own agent, and no hop to an address that is not https.
+/// The requests of self-update, under their own agent. Like every client, it goes to https addresses alone, redirects
+/// included.
 const HttpClient& updater_http() {
   static const HttpClient client({.user_agent = fmt::format("ZaviruvEzodov-Updater/{}", build_settings.version)});
   return client;
-}
-
-Result<> refuse_insecure_hop(const Url& url) {
-  if (url.scheme != "https") return fail("Refusing to follow a redirect to {}", url.text);
-  return {};
 }
 
 Result<std::string> bearer_header(std::string_view token) {
@@ -74,21 +67,6 @@ std::string_view reason_phrase(int status) {
   }
 }
 
-/// An update found for a development account stays usable only while that account is the selected one.
-Result<> revalidate_development_update(App& app, bool check_access) {
-  const auto account = updates_of(app).lock()->found_account;
-  if (!account) return {};
-  const auto selected = app.launcher->accounts->lock()->build_account_state().account;
-  if (!selected || selected->uuid != *account) {
-    return fail("The selected Minecraft account changed. Check for updates again.");
-  }
-  if (!check_access) return {};
-  const auto grant = check_development_access(*app.launcher);
-  if (!grant) return fail("{}", grant.error().message());
-  if (!*grant || (*grant)->uuid != *account) return fail("Development access is no longer available.");
-  return {};
-}
-
 Result<std::optional<DevelopmentGrant>> fetch_development_credential(Launcher& launcher, bool refresh_account) {
   if (refresh_account) TRY(launcher.accounts->lock()->refresh_active_account());
   return check_development_access(launcher);
@@ -106,12 +84,16 @@ Result<CheckOutcome> update_check_task(App& app, bool refresh_account, std::stop
     if (!*fetched) return fail("{}", no_development_access);
     grant = **fetched;
   }
-  updates_of(app).lock()->found_account = grant ? std::optional(grant->uuid) : std::nullopt;
+  {
+    const auto state = updates_of(app).lock();
+    // A start-up check given up at its deadline leaves the state to the run that gave up on it.
+    if (stop.stop_requested()) return fail("The startup update check timed out");
+    state->found_account = grant ? std::optional(grant->uuid) : std::nullopt;
+  }
 
   HttpRequest request{.url = manifest_url(build_settings.update_host, json::word_of(channel)),
                       .headers = {{"Accept", "application/json"}},
                       .timeout = check_timeout,
-                      .check_redirect = refuse_insecure_hop,
                       .stop = std::move(stop)};
   if (grant) {
     auto credential = TRY(bearer_header(grant->token));
@@ -148,8 +130,17 @@ Result<CheckOutcome> update_check_before_deadline(App& app) {
   auto outcome = std::make_shared<std::promise<Result<CheckOutcome>>>();
   auto answer = outcome->get_future();
   std::stop_source stop;
-  app.pool.run([&app, outcome, stop = stop.get_token()] { outcome->set_value(update_check_task(app, true, stop)); });
+  app.pool.run([&app, outcome, stop = stop.get_token()] {
+    Result<CheckOutcome> checked = fail("The startup update check ended without an answer");
+    const auto contained = contain_panic([&] {
+      checked = update_check_task(app, true, stop);
+      return Result<>();
+    });
+    outcome->set_value(contained ? std::move(checked) : fail(contained.error()));
+  });
   if (answer.wait_for(startup_deadline) == std::future_status::timeout) {
+    // Under the lock, so that the abandoned check either has already written or never will.
+    const auto state = updates_of(app).lock();
     stop.request_stop();
     return fail("The startup update check timed out");
   }
@@ -169,13 +160,12 @@ Result<Release> build_pending_release(App& app, const FoundUpdate& found) {
                  .executable = program->executable};
 }
 
-/// The whole body; a shorter one than the server announced is a failure.
+/// The whole body. The client fails a body shorter than the server announced.
 Result<std::string> fetch_package(App& app, const FoundUpdate& found) {
   auto request = HttpRequest{.url = found.url,
                              .headers = found.headers,
                              .timeout = found.timeout,
-                             .body_limit = std::numeric_limits<std::size_t>::max(),
-                             .check_redirect = refuse_insecure_hop};
+                             .body_limit = std::numeric_limits<std::size_t>::max()};
   set_header(request.headers, "Accept", "application/octet-stream");
   std::string bytes;
   std::optional<std::uint64_t> total;
@@ -190,10 +180,8 @@ Result<std::string> fetch_package(App& app, const FoundUpdate& found) {
     return Result<>();
   }));
   if (!response.is_success()) {
-    return fail("Download request failed with status: {} {}", response.status, reason_phrase(response.status));
-  }
-  if (const auto declared = response.content_length(); declared && bytes.size() < *declared) {
-    return fail("The update download ended after {} of {} bytes", bytes.size(), *declared);
+    const auto reason = reason_phrase(response.status);
+    return fail("Download request failed with status: {}{}{}", response.status, reason.empty() ? "" : " ", reason);
   }
   return bytes;
 }
@@ -223,82 +211,21 @@ Result<> download_update_package(App& app, FoundUpdate found) {
   return {};
 }
 
-/// Puts the new program where the running one lies: a sibling with the old mode, flushed, then renamed over it.
-Result<> install_program(const Path& executable, std::string_view bytes) {
-  if (!is_native_program(bytes)) return fail("The update is not a program for this computer");
-  const auto current = TRY(os::file_info(executable));
-  auto replacement = TRY(TemporaryFile::beside(executable));
-  TRY(replacement.write(bytes));
-  TRY(replacement.file().set_permissions(current.permissions));
-  TRY(replacement.sync());
-  TRY(replacement.publish_as(executable));
-  // The new program is in place whatever this says.
-  os::sync_directory(executable.parent_path()).ignore();
-  return {};
-}
-
-Result<> refuse_install(App& app, std::string sentence) {
-  updates_of(app).change([&](UpdateState& state) { state.status.error = sentence; });
-  return fail("{}", sentence);
-}
-
-std::optional<std::string> running_instance(Launcher& launcher) {
-  for (const auto& instance : list_instances(launcher)) {
-    if (launcher.process_host->is_instance_running(instance.id)) return instance.name;
-  }
-  return std::nullopt;
-}
-
-Result<> install_downloaded_update(App& app) {
-  if (const auto begun = app.activities.begin_update_restart(); !begun) {
-    return refuse_install(app, std::string(begun.error().message()));
-  }
-  const auto refuse = [&app](std::string sentence) {
-    app.activities.cancel_update_restart();
-    return refuse_install(app, std::move(sentence));
-  };
-  if (const auto valid = revalidate_development_update(app, true); !valid) {
-    return refuse(std::string(valid.error().message()));
-  }
-  if (const auto name = running_instance(*app.launcher)) {
-    return refuse(fmt::format("Close Minecraft in {} before restarting to update.", *name));
-  }
-
-  std::optional<DownloadedUpdate> package;
-  bool saved = false;
-  updates_of(app).change_if([&](UpdateState& state) {
-    package = std::exchange(state.package, std::nullopt);
-    saved = state.package_saved;
-    if (!package) return false;
-    state.status.phase = UpdatePhase::installing;
-    state.status.error = std::nullopt;
-    return true;
-  });
-  if (!package) return refuse("No downloaded update is ready.");
-
-  const auto folder = saved_update_folder(app.launcher->data_directory);
-  const auto installed = [&]() -> Result<> {
-    if (saved) TRY(mark_receipt_attempted(folder));
-    const auto& program = os::running_program();
-    if (!program) return fail(program.error());
-    return install_program(program->executable, package->bytes);
-  }();
-  if (!installed) {
-    updates_of(app).change([&](UpdateState& state) {
-      state.package = std::move(package);
-      state.package_saved = saved;
-      state.status.phase = UpdatePhase::ready;
-    });
-    return refuse(fmt::format("Couldn't install the launcher update: {}", installed.error().message()));
-  }
-
-  discard_saved_update(app.launcher->data_directory);
-  app.restart_after_exit = true;
-  app.host.exit(0);
-  return {};
-}
-
 }  // namespace
+
+Result<> revalidate_development_update(App& app, bool check_access) {
+  const auto account = updates_of(app).lock()->found_account;
+  if (!account) return {};
+  const auto selected = app.launcher->accounts->lock()->build_account_state().account;
+  if (!selected || selected->uuid != *account) {
+    return fail("The selected Minecraft account changed. Check for updates again.");
+  }
+  if (!check_access) return {};
+  const auto grant = check_development_access(*app.launcher);
+  if (!grant) return fail("{}", grant.error().message());
+  if (!*grant || (*grant)->uuid != *account) return fail("Development access is no longer available.");
+  return {};
+}
 
 bool is_update_configured() { return !build_settings.update_host.empty() && !build_settings.update_public_key.empty(); }
 
@@ -362,17 +289,6 @@ Result<> download_launcher_update(App& app) {
     return fail("{}", text);
   }
   return {};
-}
-
-Result<> install_update(App& app) {
-  Result<> installed;
-  const auto contained = contain_panic([&] {
-    installed = install_downloaded_update(app);
-    return Result<>();
-  });
-  // A fault past the gate must not leave it closed.
-  if (!contained) app.activities.cancel_update_restart();
-  return contained ? installed : contained;
 }
 
 Result<bool> development_access(App& app) {

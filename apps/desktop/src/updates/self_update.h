@@ -21,6 +21,10 @@ std::shared_ptr<Updates> make_updates(App& app);
 /// deadline, nothing is downloaded, and a saved update that was never tried is installed at once.
 void run_update_check(App& app, bool force, bool startup);
 
+/// An update found for a development account stays usable only while that account is the selected one; with
+/// `check_access` the backend is asked again whether it still has development access.
+Result<> revalidate_development_update(App& app, bool check_access);
+
 Result<> download_launcher_update(App& app);
 /// Returns only on failure, unless the program is on its way to restart.
 Result<> install_update(App& app);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "base/digest.h"
 #include "base/encoding.h"
 #include "base/text.h"
 
@@ -97,21 +98,6 @@ bool is_valid_ed25519(std::string_view key, std::string_view signature, std::str
                           message.size()) == 1;
 }
 
-std::optional<std::string> blake2b_512(std::string_view bytes) {
-  std::string digest(EVP_MAX_MD_SIZE, '\0');
-  unsigned size = 0;
-  if (EVP_Digest(bytes.data(),
-                 bytes.size(),
-                 reinterpret_cast<unsigned char*>(digest.data()),
-                 &size,
-                 EVP_blake2b512(),
-                 nullptr) != 1) {
-    return std::nullopt;
-  }
-  digest.resize(size);
-  return digest;
-}
-
 }  // namespace
 
 Result<std::string> verify_detached_signature(std::string_view bytes, std::string_view signature_text,
@@ -120,8 +106,9 @@ Result<std::string> verify_detached_signature(std::string_view bytes, std::strin
   const auto signature = TRY(parse_signature(signature_text));
   if (signature.id != key.id) return fail("The signature was made with another key");
 
-  const auto digest = signature.prehashed ? blake2b_512(bytes) : std::optional<std::string>(std::string(bytes));
-  if (!digest || !is_valid_ed25519(key.key, signature.signature, *digest)) {
+  const auto digest = signature.prehashed ? raw_digest(Algorithm::blake2b512, bytes) : std::string();
+  const std::string_view signed_bytes = signature.prehashed ? std::string_view(digest) : bytes;
+  if (!is_valid_ed25519(key.key, signature.signature, signed_bytes)) {
     return fail("The signature does not match the package");
   }
   if (!is_valid_ed25519(key.key, signature.global_signature, signature.signature + signature.trusted_comment)) {
