@@ -1,4 +1,4 @@
-import { existsSync, readdirSync, statSync } from "node:fs";
+import { existsSync, readdirSync, rmSync, statSync } from "node:fs";
 import { join } from "node:path";
 
 import type { Instance } from "../../apps/desktop/ui/src/bridge/types/instances";
@@ -229,6 +229,15 @@ test.for([{ links: true }, { links: false }])(
     expect(snapshot(directory)).toEqual({ ...before, "mods/x.jar": sha1("mine") });
     expect(readdirSync(join(directory, ".."))).toEqual([id]);
     expect(await drive.call<Pending[]>("pending_pack_installs")).toMatchObject([{ id, update: {} }]);
+
+    // An interrupted mod update is recovered by its manifest, which a switch would replace.
+    rmSync(join(directory, "mods", "x.jar"));
+    writeFiles(join(drive.sandbox.dataDir, "mod-updates"), { [`${id}.json`]: "{}" });
+    expect(await drive.failure("install_pack", { request: request(id, v3, true), progress: "s" })).toBe(
+      "Restart the launcher to recover the previous mod update",
+    );
+    expect(snapshot(directory)).toEqual(before);
+    rmSync(join(drive.sandbox.dataDir, "mod-updates"), { recursive: true });
     // The pack's mod is shared with the store where links work, and a copy of its own where they do not.
     expect(statSync(join(directory, "mods", base.modrinth.fileName)).nlink).toBe(links ? 2 : 1);
   },
