@@ -590,6 +590,7 @@ test("a CurseForge file that must be fetched by hand is named alone, and nothing
 test("a CurseForge mod install into an instance names the files of its plan that must be fetched by hand", async ({
   drive,
   standIn,
+  sandbox,
 }) => {
   const catalogue = standIn.service(Catalogue);
   const library = catalogue.add("library", { manualDownload: true });
@@ -606,4 +607,10 @@ test("a CurseForge mod install into an instance names the files of its plan that
   expect(await failure({ id: crypto.randomUUID() })).toBe("Instance not found");
   expect(await failure({})).toBe("Missing file ID");
   expect(await failure({ id: instance.id, version: "mod" })).toContain("Invalid CurseForge ID");
+  expect(await failure({ version: "cf:4040404" })).toBe("CurseForge file is missing");
+  const picked = join(sandbox.downloads, library.curseforge.fileName);
+  writeFileSync(picked, library.curseforge.bytes);
+  expect(await drive.failure("import_curseforge_download", { version: "cf:4040404", path: picked })).toBe(
+    "CurseForge file is missing",
+  );
 });
