@@ -564,6 +564,12 @@ test("the files of a CurseForge pack that must be fetched by hand follow the cho
   await drive.call("import_curseforge_download", { version: first.curseforge.id, path: picked });
   expect(await ids({ path: archive, optional: true })).toEqual([second.curseforge.id]);
 
+  for (const optional of ["all", [7], null]) {
+    expect(await drive.failure("curseforge_requirements", { path: archive, optional })).toContain(
+      "data did not match any variant of untagged enum OptionalFiles",
+    );
+  }
+
   writeFileSync(archive, zip({ "pack.mcmeta": "{}" }));
   expect(await drive.failure("curseforge_requirements", { path: archive, optional: true })).toContain(
     "Modpack is missing manifest.json",
