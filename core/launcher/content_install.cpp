@@ -9,6 +9,7 @@
 #include "launcher/content_index.h"
 #include "launcher/instances.h"
 #include "launcher/locks.h"
+#include "packs/curseforge_pack.h"
 
 namespace velmor {
 namespace {
@@ -54,6 +55,21 @@ void refresh_caches(Launcher& launcher, Uuid id, ContentKind kind, const std::ve
     launcher.mod_details->save();
   }
   reindex_instance_content(launcher, id, {kind}).ignore();
+}
+
+Result<std::vector<ManualFile>> planned_manual_downloads(Launcher& launcher, const CurseForgeClient& client,
+                                                         const Instance& instance, const ContentChoice& choice) {
+  const auto plan = TRY(plan_install(launcher, instance, choice));
+  const auto files = TRY(fetch_planned_curseforge_files(client, plan));
+  return collect_manual_downloads(client, files, launcher.data_directory);
+}
+
+Result<std::vector<ManualFile>> pack_manual_downloads(Launcher& launcher, const CurseForgeClient& client,
+                                                      const Path& archive, const OptionalFiles& selection) {
+  const auto pack = TRY(read_curseforge_pack(client, archive, selection));
+  std::vector<curseforge::File> files;
+  for (const auto& file : pack.index.files) files.push_back(pack.files_by_path.at(file.path));
+  return collect_manual_downloads(client, files, launcher.data_directory);
 }
 
 }  // namespace
@@ -103,9 +119,28 @@ Result<std::vector<ManualFile>> content_install_requirements(Launcher& launcher,
   const std::shared_lock gate(launcher.gate);
   const auto instance = TRY(find_instance(launcher, id));
   const auto client = TRY(new_curseforge_client(launcher.net));
-  const auto plan = TRY(plan_install(launcher, instance, {kind, Catalogue::curseforge, file_id}));
-  const auto files = TRY(fetch_planned_curseforge_files(client, plan));
-  return collect_manual_downloads(client, files, launcher.data_directory);
+  return planned_manual_downloads(launcher, client, instance, {kind, Catalogue::curseforge, file_id});
+}
+
+Result<std::vector<ManualFile>> curseforge_file_requirements(Launcher& launcher,
+                                                             const std::optional<std::string>& file_id,
+                                                             std::optional<Uuid> id, const std::optional<Path>& archive,
+                                                             const OptionalFiles& selection) {
+  const std::shared_lock gate(launcher.gate);
+  const auto client = TRY(new_curseforge_client(launcher.net));
+  if (archive) return pack_manual_downloads(launcher, client, *archive, selection);
+  if (id) {
+    const auto instance = TRY(find_instance(launcher, *id));
+    if (!file_id) return fail("Missing file ID");
+    return planned_manual_downloads(launcher, client, instance, {ContentKind::mod, Catalogue::curseforge, *file_id});
+  }
+  if (!file_id) return fail("Missing file ID");
+  // Mostly a pack: unless the file itself must be fetched by hand, the answer is what its archive needs.
+  const auto file = TRY(client.fetch_curseforge_file(*file_id));
+  auto missing = TRY(collect_manual_downloads(client, {file}, launcher.data_directory));
+  if (!missing.empty()) return missing;
+  const auto stored = TRY(launcher.content_downloads->store_curseforge_file(client, file));
+  return pack_manual_downloads(launcher, client, stored, selection);
 }
 
 Result<> import_curseforge_file(Launcher& launcher, std::string_view file_id, const Path& downloaded) {

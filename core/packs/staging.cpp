@@ -15,10 +15,14 @@ namespace velmor {
 void json::Codec<OptionalFiles>::read(Reader& in, OptionalFiles& value) {
   if (in.peek() == Kind::boolean) {
     value = {in.read_boolean(), {}};
-  } else {
-    value.all = false;
-    json::read(in, value.chosen);
+    return;
   }
+  // A value of neither form is refused as a whole, not for the first element that is no text.
+  Reader scout = in;
+  value.all = false;
+  json::read(scout, value.chosen);
+  if (scout.failed()) return in.fail("data did not match any variant of untagged enum OptionalFiles");
+  in = std::move(scout);
 }
 
 void json::Codec<OptionalFiles>::write(Writer& out, const OptionalFiles& value) {

@@ -8,55 +8,12 @@
 #include "content/store/provenance.h"
 #include "files/json_file.h"
 #include "files/zip_archive.h"
+#include "packs/pack_index.h"
 
 namespace velmor {
 namespace {
 
 constexpr std::string_view inspections_file = "cache/storage/inspections-v1.json";
-constexpr std::uint64_t most_pack_entries = 20000;
-constexpr std::uint64_t largest_pack_document = 16 << 20;
-
-/// As much of a Modrinth pack index as tells that an archive is one.
-struct ModrinthIndexView {
-  std::uint32_t format_version = 0;
-  std::string game;
-  std::string name;
-  json::Raw files;
-  std::map<std::string, std::string> dependencies;
-};
-
-struct GameView {
-  std::string version;
-};
-
-/// As much of a CurseForge pack manifest as tells that an archive is one.
-struct CurseForgeManifestView {
-  GameView minecraft;
-  std::string manifest_type;
-  std::uint32_t manifest_version = 0;
-  std::string name;
-  json::Raw files;
-};
-
-}  // namespace
-
-template <>
-constexpr auto json::fields<ModrinthIndexView> = json::record(
-    "Index", json::field<&ModrinthIndexView::format_version>("formatVersion"),
-    json::field<&ModrinthIndexView::game>("game"), json::field<&ModrinthIndexView::name>("name"),
-    json::field<&ModrinthIndexView::files>("files"), json::field<&ModrinthIndexView::dependencies>("dependencies"));
-
-template <>
-constexpr auto json::fields<GameView> = json::record("Minecraft", json::field<&GameView::version>("version"));
-
-template <>
-constexpr auto json::fields<CurseForgeManifestView> = json::record(
-    "Manifest", json::field<&CurseForgeManifestView::minecraft>("minecraft"),
-    json::field<&CurseForgeManifestView::manifest_type>("manifestType"),
-    json::field<&CurseForgeManifestView::manifest_version>("manifestVersion"),
-    json::field<&CurseForgeManifestView::name>("name"), json::field<&CurseForgeManifestView::files>("files"));
-
-namespace {
 
 enum class Kind { none, archives, mods };
 
@@ -69,23 +26,13 @@ struct InspectedObject {
   Kind kind = Kind::none;
 };
 
-template <class View>
-std::optional<View> read_pack_document(const ZipArchive& archive, const std::string& name) {
-  const auto entry = archive.find(name);
-  if (!entry) return std::nullopt;
-  const auto text = archive.read(*entry, largest_pack_document);
-  if (!text) return std::nullopt;
-  auto view = json::read<View>(*text);
-  return view ? std::optional(std::move(*view)) : std::nullopt;
-}
-
 bool is_modrinth_pack(const ZipArchive& archive) {
-  const auto index = read_pack_document<ModrinthIndexView>(archive, "modrinth.index.json");
+  const auto index = read_modrinth_index_from_archive(archive, std::string(modrinth_index_entry));
   return index && index->format_version == 1 && index->game == "minecraft" && index->dependencies.contains("minecraft");
 }
 
 bool is_curseforge_pack(const ZipArchive& archive) {
-  const auto manifest = read_pack_document<CurseForgeManifestView>(archive, "manifest.json");
+  const auto manifest = read_curseforge_manifest_from_archive(archive, std::string(curseforge_manifest_entry));
   return manifest && manifest->manifest_type == "minecraftModpack" && manifest->manifest_version == 1 &&
          !manifest->minecraft.version.empty() && !trim(manifest->name).empty();
 }
@@ -143,7 +90,7 @@ Result<> save_storage_inspections(const Path& data_directory, const Inspections&
 Result<bool> detect_pack_archive(const Path& path) {
   auto file = TRY(os::File::open(path));
   const auto archive = ZipArchive::open(std::move(file));
-  if (!archive || archive->size() > most_pack_entries) return false;
+  if (!archive || archive->size() > max_pack_archive_entries) return false;
   return is_modrinth_pack(*archive) || is_curseforge_pack(*archive);
 }
 

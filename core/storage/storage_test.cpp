@@ -208,11 +208,12 @@ TEST_F(Storage, APendingPackInstallPausesTheCleanup) {
 
 TEST_F(Storage, RemembersWhatItFoundOfAnObjectThatDidNotChange) {
   const auto pack =
-      must(import_file_into_store(data,
-                                  put_zip(home / "pack.zip",
-                                          {{"manifest.json",
-                                            R"({"minecraft":{"version":"1.21.1"},"manifestType":"minecraftModpack",)"
-                                            R"("manifestVersion":1,"name":" Pack ","files":[]})"}})))
+      must(import_file_into_store(
+               data,
+               put_zip(home / "pack.zip",
+                       {{"manifest.json",
+                         R"({"minecraft":{"version":"1.21.1","modLoaders":[]},"manifestType":"minecraftModpack",)"
+                         R"("manifestVersion":1,"name":" Pack ","files":[]})"}})))
           .filename()
           .string();
   // Stored under a name that its bytes do not match.
@@ -293,6 +294,39 @@ TEST(StoragePaths, FallInTheCategoryOfTheirFolder) {
       {"cache/metadata.json", "Launcher and other files"},
   };
   for (const auto& [path, category] : cases) EXPECT_EQ(classify_storage_path(path), category) << path;
+}
+
+TEST(StoragePackDetection, TakesWhatEitherCatalogueCouldInstall) {
+  const Sandbox home;
+  const std::string index =
+      R"({"formatVersion":1,"game":"minecraft","name":"P","files":[],"dependencies":{"minecraft":"1.21.1"}})";
+  const std::string no_game = R"({"formatVersion":1,"game":"minecraft","name":"P","files":[],"dependencies":{}})";
+  const auto manifest = [](std::string_view type, int version, std::string_view name) {
+    return fmt::format(R"({{"minecraft":{{"version":"1.21.1","modLoaders":[]}},"manifestType":"{}",)"
+                       R"("manifestVersion":{},"name":"{}","files":[]}})",
+                       type,
+                       version,
+                       name);
+  };
+  const std::pair<std::vector<std::pair<std::string, std::string>>, bool> cases[] = {
+      {{{"modrinth.index.json", index}}, true},
+      {{{"modrinth.index.json", no_game}}, false},
+      // An index that does not qualify leaves the decision to the manifest.
+      {{{"modrinth.index.json", no_game}, {"manifest.json", manifest("minecraftModpack", 1, "Pack")}}, true},
+      {{{"manifest.json", manifest("minecraftModpack", 1, " Pack ")}}, true},
+      {{{"manifest.json", manifest("minecraftModpack", 1, " \t")}}, false},
+      {{{"manifest.json", manifest("minecraftModpack", 2, "Pack")}}, false},
+      {{{"manifest.json", manifest("resourcePack", 1, "Pack")}}, false},
+      {{{"manifest.json", "not JSON"}}, false},
+      {{{"pack.mcmeta", "{}"}}, false},
+  };
+  int n = 0;
+  for (const auto& [entries, pack] : cases) {
+    const auto path = put_zip(home / fmt::format("{}.zip", n++), entries);
+    EXPECT_EQ(must(detect_pack_archive(path)), pack) << entries.front().second;
+  }
+  EXPECT_FALSE(must(detect_pack_archive(put_file(home / "plain.jar", "not an archive"))));
+  EXPECT_FALSE(detect_pack_archive(home / "missing.zip").has_value());
 }
 
 }  // namespace

@@ -496,3 +496,127 @@ test.for<[number, string | null]>([
     expect(request.header("x-api-key")).toBe(CURSEFORGE_KEY);
   }
 });
+
+interface ManualFile {
+  id: string;
+  filename: string;
+  name: string;
+  icon: string | null;
+  verified: boolean;
+  url: string;
+}
+
+test("the files of a CurseForge pack that must be fetched by hand follow the choice of optional files", async ({
+  drive,
+  standIn,
+  sandbox,
+}) => {
+  const catalogue = standIn.service(Catalogue);
+  const free = catalogue.add("free");
+  const [first, second] = [
+    catalogue.add("first", { manualDownload: true }),
+    catalogue.add("second", { manualDownload: true }),
+  ];
+  const pack = catalogue.add("guarded", { type: "modpack", pack: { files: [first, free], optional: [second] } });
+  const requirements = (args: object) =>
+    drive.call<ManualFile[]>("curseforge_requirements", { version: null, id: null, path: null, ...args });
+  const ids = async (args: object) => (await requirements(args)).map(({ id }) => id);
+  const packBytes = (request: { host: string; path: string }) =>
+    request.host === hosts.curseforge_media_files && request.path.endsWith(pack.curseforge.fileName);
+
+  const items = await requirements({ version: pack.curseforge.id, optional: true });
+  expect(items).toEqual([
+    expect.objectContaining({ id: first.curseforge.id, filename: first.curseforge.fileName, verified: false }),
+    expect.objectContaining({ id: second.curseforge.id, filename: second.curseforge.fileName, verified: false }),
+  ]);
+  expect(items[0]!.url).toMatch(
+    new RegExp(`^https://${hosts.curseforge_website}/minecraft/.*/download/${first.number}$`),
+  );
+  expect(items[0]!.name).toBe(first.project.title);
+  expect(standIn.requests(packBytes)).toHaveLength(1);
+  expect(listFiles(join(sandbox.dataDir, "cache/content/sha512")).map((name) => basename(name))).toContain(
+    pack.curseforge.sha512,
+  );
+
+  // From the store, and by the bare number as well.
+  const number = pack.curseforge.id.replace("cf:", "");
+  for (const [optional, expected] of [
+    [false, [first.curseforge.id]],
+    [[], [first.curseforge.id]],
+    [
+      [String(second.number), String(second.number)],
+      [first.curseforge.id, second.curseforge.id],
+    ],
+    [[second.curseforge.id], [first.curseforge.id]],
+  ] as const) {
+    expect(await ids({ version: number, optional }), JSON.stringify(optional)).toEqual(expected);
+  }
+  expect(standIn.requests(packBytes)).toHaveLength(1);
+
+  // An archive on disk wins over whatever else is given.
+  const archive = join(sandbox.downloads, "guarded.zip");
+  writeFileSync(archive, pack.curseforge.bytes);
+  const elsewhere = { id: crypto.randomUUID(), version: free.curseforge.id, path: archive };
+  expect(await ids({ ...elsewhere, optional: false })).toEqual([first.curseforge.id]);
+
+  const picked = join(sandbox.downloads, first.curseforge.fileName);
+  writeFileSync(picked, first.curseforge.bytes);
+  await drive.call("import_curseforge_download", { version: first.curseforge.id, path: picked });
+  expect(await ids({ path: archive, optional: true })).toEqual([second.curseforge.id]);
+
+  for (const optional of ["all", [7], null]) {
+    expect(await drive.failure("curseforge_requirements", { path: archive, optional })).toContain(
+      "data did not match any variant of untagged enum OptionalFiles",
+    );
+  }
+
+  writeFileSync(archive, zip({ "pack.mcmeta": "{}" }));
+  expect(await drive.failure("curseforge_requirements", { path: archive, optional: true })).toContain(
+    "Modpack is missing manifest.json",
+  );
+});
+
+test("a CurseForge file that must be fetched by hand is named alone, and nothing is downloaded", async ({
+  drive,
+  standIn,
+}) => {
+  const catalogue = standIn.service(Catalogue);
+  const locked = catalogue.add("locked", { manualDownload: true });
+  const pack = catalogue.add("sealed", { type: "modpack", manualDownload: true, pack: { files: [locked] } });
+  for (const release of [locked, pack]) {
+    const items = await drive.call<ManualFile[]>("curseforge_requirements", {
+      version: release.curseforge.id,
+      optional: true,
+    });
+    expect(items).toEqual([expect.objectContaining({ id: release.curseforge.id, verified: false })]);
+  }
+  expect(standIn.requests((request) => request.host === hosts.curseforge_media_files)).toHaveLength(0);
+});
+
+test("a CurseForge mod install into an instance names the files of its plan that must be fetched by hand", async ({
+  drive,
+  standIn,
+  sandbox,
+}) => {
+  const catalogue = standIn.service(Catalogue);
+  const library = catalogue.add("library", { manualDownload: true });
+  const mod = catalogue.add("mod", { requires: [library.project] });
+  const instance = await fabricInstance(drive);
+  const requirements = (args: object) =>
+    drive.call<ManualFile[]>("curseforge_requirements", { optional: true, ...args });
+  const failure = (args: object) => drive.failure("curseforge_requirements", { optional: true, ...args });
+
+  expect(await requirements({ id: instance.id, version: mod.curseforge.id, kind: "mod" })).toEqual([
+    expect.objectContaining({ id: library.curseforge.id, filename: library.curseforge.fileName, verified: false }),
+  ]);
+  expect(await failure({ id: instance.id })).toBe("Missing file ID");
+  expect(await failure({ id: crypto.randomUUID() })).toBe("Instance not found");
+  expect(await failure({})).toBe("Missing file ID");
+  expect(await failure({ id: instance.id, version: "mod" })).toContain("Invalid CurseForge ID");
+  expect(await failure({ version: "cf:4040404" })).toBe("CurseForge file is missing");
+  const picked = join(sandbox.downloads, library.curseforge.fileName);
+  writeFileSync(picked, library.curseforge.bytes);
+  expect(await drive.failure("import_curseforge_download", { version: "cf:4040404", path: picked })).toBe(
+    "CurseForge file is missing",
+  );
+});

@@ -150,7 +150,10 @@ Result<std::vector<File>> CurseForgeClient::fetch_curseforge_files(const std::ve
 
 Result<File> CurseForgeClient::fetch_curseforge_file(std::string_view id) const {
   const auto number = TRY(parse_curseforge_id(id));
-  auto files = TRY(fetch_curseforge_files({number}));
+  auto files = TRY(fetch_by_ids<File>("mods/files", "fileIds", std::span(&number, 1)));
+  // A file that its author deleted is left out of the answer.
+  if (files.empty()) return fail("CurseForge file is missing");
+  if (files.size() != 1 || files.front().id != number) return fail("CurseForge did not return all requested files");
   return std::move(files.front());
 }
 

@@ -2,6 +2,7 @@
 
 #include "commands/families.h"
 #include "commands/frame.h"
+#include "packs/staging.h"
 
 namespace velmor {
 namespace {
@@ -20,6 +21,11 @@ auto content_install_plan(Launcher& launcher, Uuid id, ContentKind kind, std::st
 
 auto content_requirements(Launcher& launcher, Uuid id, ContentKind kind, std::string version) {
   return content_install_requirements(launcher, id, kind, version);
+}
+
+auto curseforge_requirements(Launcher& launcher, std::optional<std::string> version, std::optional<Uuid> id,
+                             std::optional<Path> path, OptionalFiles optional) {
+  return curseforge_file_requirements(launcher, version, id, path, optional);
 }
 
 auto install_content(Launcher& launcher, Uuid id, ContentKind kind, std::string version, bool curseforge,
@@ -46,6 +52,7 @@ void add_content_install_commands(Commands& commands) {
   commands.add({.name = "content_versions"}, keys("id", "kind", "project", "curseforge"), content_versions);
   commands.add({.name = "content_install_plan"}, keys("id", "kind", "version", "curseforge"), content_install_plan);
   commands.add({.name = "content_requirements"}, keys("id", "kind", "version"), content_requirements);
+  commands.add({.name = "curseforge_requirements"}, keys("version", "id", "path", "optional"), curseforge_requirements);
 
   commands.add({.name = "install_content", .activity = "installing content"},
                keys("id", "kind", "version", "curseforge", "projects"),
