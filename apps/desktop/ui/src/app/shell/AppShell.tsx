@@ -75,6 +75,7 @@ export function AppShell() {
           >
             <RailLink to="/" label="Play" icon="play" />
             <RailLink to="/discover" label="Discover" icon="explore" />
+            <RailLink to="/screenshots" label="Screenshots" icon="screenshots" />
           </NavigationRail>
           <TopBar />
           <main ref={content} id="page-content" className="page-viewport" tabIndex={-1}>
