@@ -1,7 +1,7 @@
 // The gallery of every instance's screenshots, and the viewer that shows one at full size. The open shot is part of the
 // address, so a reload or the history buttons bring the viewer back where it was.
 import { useNavigate, useRouter, useSearch } from "@tanstack/react-router";
-import { useEffect, useMemo, useRef, useState, type KeyboardEvent } from "react";
+import { useEffect, useEffectEvent, useMemo, useRef, useState } from "react";
 import { failureText } from "../../bridge";
 import { Alert } from "../../components/Alert";
 import { Button } from "../../components/Button";
@@ -93,17 +93,29 @@ export function ScreenshotsPage() {
     const returnTo = opener.current;
     opener.current = undefined;
     if (returnTo === undefined) return;
-    const card = library.current?.querySelector<HTMLElement>(`[data-shot="${CSS.escape(returnTo)}"]`);
+    const cards = library.current?.querySelectorAll<HTMLElement>("[data-shot]") ?? [];
+    const card = [...cards].find(({ dataset }) => dataset.shot === returnTo);
     (card ?? library.current?.querySelector<HTMLElement>(".shot-open, .inline-search-button"))?.focus();
   }, [viewing]);
 
-  function viewerKey(event: KeyboardEvent) {
+  // The keys work wherever focus is, since a closed question or a removed button can leave it on the page's body.
+  const viewerKey = useEffectEvent((event: KeyboardEvent) => {
     if (event.altKey || event.ctrlKey || event.metaKey || event.shiftKey) return;
+    if (deletion?.open || (event.target instanceof Element && event.target.closest("[role=dialog], [role=alertdialog]")))
+      return;
     const action = { Escape: close, ArrowLeft: () => step(-1), ArrowRight: () => step(1) }[event.key];
-    if (!action || deletion?.open) return;
+    if (!action) return;
     event.preventDefault();
     action();
-  }
+  });
+
+  useEffect(() => {
+    if (!viewing) return;
+    const listener = (event: KeyboardEvent) => viewerKey(event);
+    // Before the tooltips, which keep Escape to themselves.
+    window.addEventListener("keydown", listener, true);
+    return () => window.removeEventListener("keydown", listener, true);
+  }, [viewing]);
 
   async function confirmDeletion() {
     if (!deletion || deletion.busy) return;
@@ -134,7 +146,7 @@ export function ScreenshotsPage() {
   const empty = shots !== undefined && order.length === 0 && !error;
 
   return (
-    <div className="panel page screenshots-page" onKeyDown={viewing ? viewerKey : undefined}>
+    <div className="panel page screenshots-page">
       <div ref={library} className="shots-library" data-visible={!viewing} inert={viewing}>
         <header className="page-heading shots-toolbar">
           <InlineSearch label="Search screenshots" value={search} onValueChange={setSearch}>
