@@ -5,17 +5,15 @@ import type { ScreenshotEntry, ScreenshotList } from "../../bridge";
 import { deferred } from "../../bridge/scriptedProgram";
 
 function listing(...names: string[]): ScreenshotList {
-  const shots = names.map(
-    (filename, index): ScreenshotEntry => ({
-      instanceId: "one",
-      instanceName: "Instance one",
-      filename,
-      key: btoa(filename),
-      // Newest first, the gallery's own order, is the order of the names.
-      modified: 1_700_000_000_000 - index,
-      size: 100 + index,
-    }),
-  );
+  const shots = names.map((filename, index): ScreenshotEntry => ({
+    instanceId: "one",
+    instanceName: "Instance one",
+    filename,
+    key: btoa(filename),
+    // Newest first, the gallery's own order, is the order of the names.
+    modified: 1_700_000_000_000 - index,
+    size: 100 + index,
+  }));
   return { shots, unavailable: [] };
 }
 

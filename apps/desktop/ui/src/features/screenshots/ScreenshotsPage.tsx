@@ -101,7 +101,10 @@ export function ScreenshotsPage() {
   // The keys work wherever focus is, since a closed question or a removed button can leave it on the page's body.
   const viewerKey = useEffectEvent((event: KeyboardEvent) => {
     if (event.altKey || event.ctrlKey || event.metaKey || event.shiftKey) return;
-    if (deletion?.open || (event.target instanceof Element && event.target.closest("[role=dialog], [role=alertdialog]")))
+    if (
+      deletion?.open ||
+      (event.target instanceof Element && event.target.closest("[role=dialog], [role=alertdialog]"))
+    )
       return;
     const action = { Escape: close, ArrowLeft: () => step(-1), ArrowRight: () => step(1) }[event.key];
     if (!action) return;
@@ -223,9 +226,7 @@ export function ScreenshotsPage() {
         title="Delete screenshot?"
         description={
           deletion?.error ??
-          (deletion && (
-            `Move “${deletion.shot.filename}” from ${deletion.shot.instanceName} to the trash?`
-          ))
+          (deletion && `Move “${deletion.shot.filename}” from ${deletion.shot.instanceName} to the trash?`)
         }
         cancelLabel="Cancel"
         confirmLabel="Delete"

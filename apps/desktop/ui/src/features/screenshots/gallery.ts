@@ -41,7 +41,12 @@ export interface ShotGroup {
 
 const GAME_NAME = /^(\d{4})-(\d{2})-(\d{2})_(\d{2})\.(\d{2})\.(\d{2})(?:_\d+)?\.[^.]+$/;
 
-let formats: { long: Intl.DateTimeFormat; short: Intl.DateTimeFormat; time: Intl.DateTimeFormat; weekday: Intl.DateTimeFormat };
+let formats: {
+  long: Intl.DateTimeFormat;
+  short: Intl.DateTimeFormat;
+  time: Intl.DateTimeFormat;
+  weekday: Intl.DateTimeFormat;
+};
 function dateFormats() {
   return (formats ??= {
     long: new Intl.DateTimeFormat(undefined, { dateStyle: "long" }),
@@ -60,7 +65,14 @@ export function compareNames(a: string, b: string): number {
 export function timeInName(filename: string): number | undefined {
   const match = GAME_NAME.exec(filename);
   if (!match) return undefined;
-  const [year, month, day, hours, minutes, seconds] = match.slice(1).map(Number) as [number, number, number, number, number, number];
+  const [year, month, day, hours, minutes, seconds] = match.slice(1).map(Number) as [
+    number,
+    number,
+    number,
+    number,
+    number,
+    number,
+  ];
   const date = new Date(year, month - 1, day, hours, minutes, seconds);
   // The constructor rolls 13-45 over into another year; only a moment that reads back the same is one.
   const same =
@@ -145,7 +157,9 @@ export function arrangeShots(shots: Shot[], search: string, sort: Sort, grouping
     const first = (group: ShotGroup) => group.shots[0]?.captured ?? 0;
     return list.sort((a, b) => direction * (first(a) - first(b)));
   }
-  return list.sort((a, b) => compareNames(a.label ?? "", b.label ?? "") || (a.key < b.key ? -1 : a.key > b.key ? 1 : 0));
+  return list.sort(
+    (a, b) => compareNames(a.label ?? "", b.label ?? "") || (a.key < b.key ? -1 : a.key > b.key ? 1 : 0),
+  );
 }
 
 export const FILMSTRIP_LENGTH = 5;
