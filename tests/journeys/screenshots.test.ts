@@ -44,12 +44,13 @@ test("screenshots of every format are listed, searched, stepped through and move
   const page = await app.start();
   await page.role("link", "Screenshots").click();
   const card = (name: string, instance: string) => page.button(`View ${name} from ${instance}`);
-  for (const [name, instance] of [
+  const listed = [
     ["2026-03-14_09.15.00.png", "Meadow"],
     ["2024-13-45_99.00.00.png", "Meadow"],
     ["dusk.jpg", "Cavern"],
     ["dusk.webp", "Cavern"],
-  ]) {
+  ] as const;
+  for (const [name, instance] of listed) {
     await card(name, instance).shown();
   }
   // Every preview arrives, whatever its format.
