@@ -46,6 +46,11 @@ const routeTree = shell.addChildren([
   }),
   createRoute({
     getParentRoute,
+    path: "/skin",
+    component: lazyRouteComponent(() => import("../features/wardrobe/WardrobePage"), "WardrobePage"),
+  }),
+  createRoute({
+    getParentRoute,
     path: "/screenshots",
     validateSearch: screenshotSearch,
     component: lazyRouteComponent(() => import("../features/screenshots/ScreenshotsPage"), "ScreenshotsPage"),
