@@ -1,0 +1,44 @@
+import { Players } from "../stand-in/services/accounts";
+import { expect, signIn, test, waitFor } from "./rig";
+
+test("a skin added by name is worn with a cape, shows as equipped, and the library outlasts a restart", async ({
+  keyring: _,
+  app,
+  drive,
+  standIn,
+}) => {
+  const player = await signIn(drive, standIn, "Aspen_Vale");
+  await drive.stop();
+  const page = await app.start();
+  await page.role("link", "Wardrobe").click();
+
+  // What the account wears comes into the library by itself, once.
+  await page.button("Aspen_Vale, equipped").shown();
+  await page.css(".skin-rotation[data-ready]").shown();
+
+  await page.button("Add skin").click();
+  const dialog = page.role("dialog");
+  await dialog.label("Or enter a Java username").fill("JuniperFox");
+  await dialog.button("Add skin").click();
+  await dialog.gone();
+  await page.button("Preview JuniperFox").shown();
+  expect(await page.button("Preview JuniperFox").attribute("aria-pressed")).toBe("true");
+
+  await page.button("Nightfall").click();
+  await page.css(".wardrobe-footer[data-visible=true]").shown();
+  await page.button("Apply").click();
+  await page.text("Appearance updated").shown();
+  await page.css(".wardrobe-footer[data-visible=false]").shown();
+
+  const juniper = standIn.service(Players).named("JuniperFox");
+  expect(player.activeCape).toBe(player.capes.find(({ alias }) => alias === "Nightfall")?.id);
+  expect(player.skin?.model).toBe(juniper.skin?.model);
+  await page.button("JuniperFox, equipped").shown();
+  await page.button("Nightfall, equipped").shown();
+
+  await app.restart();
+  await page.role("link", "Wardrobe").click();
+  await page.button("JuniperFox, equipped").shown();
+  await page.button("Preview Aspen_Vale").shown();
+  await waitFor(async () => (await page.css(".skin-entry").count()) === 2);
+});
