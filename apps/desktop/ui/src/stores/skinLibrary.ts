@@ -56,7 +56,9 @@ function openDatabase(): Promise<IDBDatabase> {
     };
     request.onsuccess = () => resolve(request.result);
     request.onerror = () =>
-      reject(unsupported ? new Error("This skin library was created by an unsupported development build.") : request.error);
+      reject(
+        unsupported ? new Error("This skin library was created by an unsupported development build.") : request.error,
+      );
   });
 }
 
@@ -81,7 +83,8 @@ async function transact<T>(
         { capture: true },
       );
       transaction.oncomplete = () => resolve(result());
-      transaction.onabort = () => reject(transaction.error ?? failedRequest ?? new Error("The skin library was not changed"));
+      transaction.onabort = () =>
+        reject(transaction.error ?? failedRequest ?? new Error("The skin library was not changed"));
     });
   } finally {
     database.close();
@@ -98,7 +101,13 @@ function hexDigest(bytes: ArrayBuffer): string {
 
 async function makeRecord(name: string, skin: SkinView, bytes: Uint8Array): Promise<SavedSkin> {
   const digest = await crypto.subtle.digest("SHA-256", bytes as Uint8Array<ArrayBuffer>);
-  return { id: `${skin.model}:${hexDigest(digest)}`, name: name.trim(), model: skin.model, url: skin.url, savedAt: Date.now() };
+  return {
+    id: `${skin.model}:${hexDigest(digest)}`,
+    name: name.trim(),
+    model: skin.model,
+    url: skin.url,
+    savedAt: Date.now(),
+  };
 }
 
 export function listSavedSkins(): Promise<SavedSkin[]> {
@@ -122,7 +131,12 @@ export function readImportedTextures(): Promise<Map<string, string>> {
 }
 
 /** A replaced record keeps its place in the list. Another picture under a name already taken is refused. */
-export async function saveSkin(name: string, skin: SkinView, bytes: Uint8Array, replaced?: SavedSkin): Promise<SavedSkin> {
+export async function saveSkin(
+  name: string,
+  skin: SkinView,
+  bytes: Uint8Array,
+  replaced?: SavedSkin,
+): Promise<SavedSkin> {
   const record = await makeRecord(name, skin, bytes);
   if (replaced) record.savedAt = replaced.savedAt;
   if (replaced && replaced.id !== record.id) {
@@ -256,7 +270,13 @@ export function useAccountSkinImport(accounts: AccountSummary[]): void {
         try {
           const file = await fetchSkinPng(skin, profile.name);
           signal.throwIfAborted();
-          await importAccountSkin(textureKey(skin), profile.name, { model: skin.model, url: file.url }, file.bytes, signal);
+          await importAccountSkin(
+            textureKey(skin),
+            profile.name,
+            { model: skin.model, url: file.url },
+            file.bytes,
+            signal,
+          );
         } catch {
           succeeded = false;
         }

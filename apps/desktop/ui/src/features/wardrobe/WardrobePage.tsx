@@ -143,7 +143,12 @@ export function WardrobePage() {
             Sign in to make changes
           </Button>
         )}
-        <footer className="wardrobe-footer" data-visible={state.pending} aria-hidden={!state.pending} inert={!state.pending}>
+        <footer
+          className="wardrobe-footer"
+          data-visible={state.pending}
+          aria-hidden={!state.pending}
+          inert={!state.pending}
+        >
           <span className="wardrobe-footer-label">Preview</span>
           <Button
             disabled={auth.busy}
@@ -167,7 +172,9 @@ export function WardrobePage() {
               <ActionIcon name="cape" /> Capes
             </h2>
             {profile.capes.length === 0 ? (
-              <p className="wardrobe-note">{auth.restoring ? "Loading capes…" : "This account has no official capes."}</p>
+              <p className="wardrobe-note">
+                {auth.restoring ? "Loading capes…" : "This account has no official capes."}
+              </p>
             ) : (
               <div className="cape-list" role="group" aria-label="Preview an official cape">
                 <Tooltip content="No cape" side="top">
