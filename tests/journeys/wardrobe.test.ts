@@ -42,3 +42,28 @@ test("a skin added by name is worn with a cape, shows as equipped, and the libra
   await page.button("Preview Aspen_Vale").shown();
   await waitFor(async () => (await page.css(".skin-entry").count()) === 2);
 });
+
+test("a figure whose drawing context is lost turns flat, and the next skin is drawn in 3-D again", async ({
+  keyring: _,
+  app,
+  drive,
+  standIn,
+}) => {
+  await signIn(drive, standIn, "Aspen_Vale");
+  await drive.stop();
+  const page = await app.start();
+  await page.role("link", "Wardrobe").click();
+  await page.css(".wardrobe-stage .skin-rotation[data-ready]").shown();
+
+  await page.evaluate(() => {
+    const canvas = document.querySelector<HTMLCanvasElement>(".wardrobe-stage .skin-rotation canvas");
+    canvas?.getContext("webgl2")?.getExtension("WEBGL_lose_context")?.loseContext();
+  });
+  await page.role("img", "Aspen_Vale’s Minecraft skin, front view").shown();
+
+  await page.button("Add skin").click();
+  await page.role("dialog").label("Or enter a Java username").fill("JuniperFox");
+  await page.role("dialog").button("Add skin").click();
+  await page.css(".wardrobe-stage .skin-rotation[data-ready]").shown();
+  await page.role("img", "Aspen_Vale’s Minecraft skin, front view").gone();
+});
