@@ -61,6 +61,11 @@ test("screenshots of every format are listed, searched, stepped through and move
     }),
   );
 
+  await page.role("combobox", "Group screenshots").click();
+  await page.role("option", "By instance").click();
+  await page.role("region", "Cavern").button("View dusk.webp from Cavern").shown();
+  await page.role("region", "Meadow").button("View 2024-13-45_99.00.00.png from Meadow").shown();
+
   await page.button("Search screenshots").click();
   await page.type("cavern webp");
   await card("dusk.webp", "Cavern").shown();
