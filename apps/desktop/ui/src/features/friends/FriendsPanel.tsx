@@ -5,11 +5,39 @@ import { IconButton } from "../../components/Button";
 import { ActionIcon } from "../../components/icons/ActionIcon";
 import { AssetIcon } from "../../components/icons/AssetIcon";
 import { InlineSearch } from "../../components/InlineSearch";
+import type { SocialSnapshot } from "../../bridge";
+import { isDesignPreview } from "../../lib/pageMode";
 import type { SocialState } from "../../stores";
 import { FriendsRoster, PlayerSearchResult } from "./FriendsRoster";
 import "./friends.css";
 
 type Mode = "online" | "filter" | "add";
+
+/** What the design preview lists: a friend of each kind, so that every row's look can be seen. */
+const SAMPLE_FRIENDS: SocialSnapshot = {
+  privacy: { visible: true, requests: true },
+  availability: "online",
+  online: 4,
+  incoming: [{ id: "preview-0001", name: "Amethysta" }],
+  friends: [
+    {
+      id: "preview-0002",
+      name: "CopperPick",
+      online: true,
+      busy: false,
+      playing: { modpack: { name: "Skyward Isles", icon_url: null } },
+      playing_seconds: 2520,
+    },
+    { id: "preview-0003", name: "Tidewater", online: true, busy: true },
+    { id: "preview-0004", name: "Fernwalker", online: false, busy: false },
+  ],
+  outgoing: [{ id: "preview-0005", name: "Lanternfish" }],
+  blocked: [],
+};
+
+function previewSocial(social: SocialState): SocialState {
+  return { ...social, data: SAMPLE_FRIENDS, signedIn: true, unavailable: false, receivedAt: performance.now() };
+}
 
 interface FriendsPanelProps {
   profileId?: string;
@@ -51,7 +79,8 @@ export function FriendsPanel({ profileId, social, accountPending }: FriendsPanel
   }, []);
 
   const adding = mode === "add";
-  const loading = !adding && !social.data && (social.signedIn ? !social.unavailable : accountPending);
+  const preview = isDesignPreview();
+  const loading = !preview && !adding && !social.data && (social.signedIn ? !social.unavailable : accountPending);
 
   return (
     <Collapsible.Root
@@ -113,7 +142,7 @@ export function FriendsPanel({ profileId, social, accountPending }: FriendsPanel
           ) : adding ? (
             <PlayerSearchResult text={username} social={social} ownId={profileId} />
           ) : (
-            <FriendsRoster social={social} search={mode === "filter" ? filter : ""} />
+            <FriendsRoster social={preview ? previewSocial(social) : social} search={mode === "filter" ? filter : ""} />
           )}
         </div>
       </Collapsible.Panel>
