@@ -137,7 +137,7 @@ export function WardrobePage() {
             <EmptyState icon="search" title="No skin selected" />
           )}
         </div>
-        <div className="wardrobe-floor" aria-hidden />
+        {state.shownSkin && <div className="wardrobe-floor" aria-hidden />}
         {!auth.account && !auth.restoring && (
           <Button variant="primary" className="wardrobe-sign-in" onClick={() => void auth.begin()}>
             Sign in to make changes
