@@ -34,6 +34,9 @@ Result<Picture> read_screenshot_for_request(Launcher& launcher, const host::Sche
   const auto info = TRY(os::link_info(path));
   if (!info.is_file()) return fail("Expected a screenshot file");
   auto file = TRY(os::File::open(path));
+  // Opening follows links, so a file swapped for one since the look above shows as another file.
+  const auto opened = TRY(file.info());
+  if (opened.device != info.device || opened.inode != info.inode) return fail("Expected a screenshot file");
 
   if (std::ranges::count(split(request.query, '&'), "view=full") == 0) {
     auto bytes = TRY(os::make_jpeg_preview(file, format, preview));

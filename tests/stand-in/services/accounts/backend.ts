@@ -59,6 +59,11 @@ export class Backend {
     return json({ uuid: player.uuid, token: this.developmentTokens.issue(player), expires_in: 600 });
   }
 
+  /** What the player's friends list holds now, as the launcher would be told. */
+  friendsOf(player: Player): ReturnType<FriendList["snapshot"]> {
+    return this.listOf(player).snapshot();
+  }
+
   private listOf(player: Player): FriendList {
     const list = this.lists.get(player) ?? new FriendList(player, this.players);
     this.lists.set(player, list);

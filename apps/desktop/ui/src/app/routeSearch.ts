@@ -19,6 +19,10 @@ export function librarySearch(query: Query): { q?: string } {
   return { q: nonEmptyText(query.q) };
 }
 
+export function screenshotSearch(query: Query): { shot?: string } {
+  return { shot: nonEmptyText(query.shot) };
+}
+
 export function instanceSearch(query: Query): { tab?: InstanceTab; content?: ContentKind } {
   return {
     tab: INSTANCE_TABS.find((tab) => tab === query.tab),

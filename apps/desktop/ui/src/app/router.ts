@@ -10,7 +10,7 @@ import {
 } from "@tanstack/react-router";
 import { LibraryPage } from "../features/library/LibraryPage";
 import { NotFound } from "./NotFound";
-import { discoverSearch, instanceSearch, librarySearch } from "./routeSearch";
+import { discoverSearch, instanceSearch, librarySearch, screenshotSearch } from "./routeSearch";
 import { AppShell } from "./shell/AppShell";
 
 const shell = createRootRoute({ component: AppShell, notFoundComponent: NotFound });
@@ -43,6 +43,17 @@ const routeTree = shell.addChildren([
     getParentRoute,
     path: "/activity",
     component: lazyRouteComponent(() => import("../features/activity/ActivityPage"), "ActivityPage"),
+  }),
+  createRoute({
+    getParentRoute,
+    path: "/skin",
+    component: lazyRouteComponent(() => import("../features/wardrobe/WardrobePage"), "WardrobePage"),
+  }),
+  createRoute({
+    getParentRoute,
+    path: "/screenshots",
+    validateSearch: screenshotSearch,
+    component: lazyRouteComponent(() => import("../features/screenshots/ScreenshotsPage"), "ScreenshotsPage"),
   }),
   createRoute({
     getParentRoute,

@@ -14,11 +14,20 @@ export async function settle(step?: () => unknown): Promise<void> {
   }
 }
 
+class StillObserver {
+  observe() {}
+  unobserve() {}
+  disconnect() {}
+}
+
 export async function openApp(route = "/", script: Script = {}) {
   const program = startScriptedProgram({ ...QUIET_PROGRAM, recent_plays: () => [], ...script });
   vi.stubGlobal("IS_REACT_ACT_ENVIRONMENT", true);
   vi.stubGlobal("scrollTo", () => {});
   vi.stubGlobal("matchMedia", () => Object.assign(new EventTarget(), { matches: false }));
+  // The test window lays nothing out, so nothing is ever resized or scrolled into view.
+  vi.stubGlobal("ResizeObserver", StillObserver);
+  vi.stubGlobal("IntersectionObserver", StillObserver);
   onTestFinished(() => {
     cleanup();
     localStorage.clear();

@@ -2,6 +2,7 @@
 import { createContext, use, useEffect, useState, type ReactNode } from "react";
 import { ignoreFailure } from "../lib/promises";
 import { createLauncherStore, type Launcher } from "./launcher";
+import { useAccountSkinImport } from "./skinLibrary";
 import { useStore, type Store } from "./store";
 
 const LauncherContext = createContext<Store<Launcher> | null>(null);
@@ -15,6 +16,8 @@ export function LauncherProvider({ children }: { children: ReactNode }) {
   useEffect(() => {
     if (libraryShown) import("./catalogue").then(({ warmCatalogues }) => warmCatalogues(), ignoreFailure);
   }, [libraryShown]);
+
+  useAccountSkinImport(useStore(store, ({ auth }) => auth.accounts));
 
   return <LauncherContext value={store}>{children}</LauncherContext>;
 }

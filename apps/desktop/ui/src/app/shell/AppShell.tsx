@@ -75,6 +75,8 @@ export function AppShell() {
           >
             <RailLink to="/" label="Play" icon="play" />
             <RailLink to="/discover" label="Discover" icon="explore" />
+            <RailLink to="/skin" label="Wardrobe" icon="wardrobe" />
+            <RailLink to="/screenshots" label="Screenshots" icon="screenshots" />
           </NavigationRail>
           <TopBar />
           <main ref={content} id="page-content" className="page-viewport" tabIndex={-1}>

@@ -6,7 +6,8 @@ import { makeSession } from "../../stores/testLauncher";
 test("an expired account starts a sign-in, which closing the dialog cancels; another is switched to", async () => {
   const session = makeSession("a");
   session.accounts = session.accounts.map((entry) => ({ ...entry, needs_sign_in: entry.profile.uuid === "b" }));
-  const program = await openApp("/", {
+  // The library's aside has a second account menu, on the player's nameplate.
+  const program = await openApp("/activity", {
     account_state: () => session,
     account: () => session,
     cancel_sign_in: () => null,

@@ -1,6 +1,7 @@
 // The launcher's start page.
 import { Alert } from "../../components/Alert";
 import { useLauncher } from "../../stores";
+import { ProfileAside } from "../friends/ProfileAside";
 import { InstancesSection } from "./InstancesSection";
 import "./library.css";
 
@@ -22,6 +23,7 @@ export function LibraryPage() {
         <LibraryAlerts />
         <InstancesSection />
       </div>
+      <ProfileAside />
     </div>
   );
 }

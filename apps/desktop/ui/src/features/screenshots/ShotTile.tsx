@@ -1,0 +1,49 @@
+// A screenshot in the gallery's grid: its preview, where it was taken and when, and a way to throw it away.
+import { IconButton } from "../../components/Button";
+import { InstanceArtwork } from "../../components/Artwork";
+import { ActionIcon } from "../../components/icons/ActionIcon";
+import { AssetIcon } from "../../components/icons/AssetIcon";
+import type { Shot } from "./gallery";
+import { ShotPicture } from "./ShotPicture";
+
+export function InstanceMark({ icon }: { icon?: string | null }) {
+  return (
+    <span className="shot-instance-art" aria-hidden>
+      <InstanceArtwork src={icon}>
+        <AssetIcon asset="image" size={12} />
+      </InstanceArtwork>
+    </span>
+  );
+}
+
+interface ShotTileProps {
+  shot: Shot;
+  icon?: string | null;
+  /** Under a heading that already names the day. */
+  onlyTime: boolean;
+  onOpen: () => void;
+  onDelete: () => void;
+}
+
+export function ShotTile({ shot, icon, onlyTime, onOpen, onDelete }: ShotTileProps) {
+  const from = `${shot.filename} from ${shot.instanceName}`;
+  return (
+    <li className="shot-tile">
+      <button type="button" className="shot-open" data-shot={shot.id} aria-label={`View ${from}`} onClick={onOpen}>
+        <span className="shot-frame">
+          <ShotPicture shot={shot} />
+        </span>
+        <span className="shot-caption">
+          <span className="shot-instance">
+            <InstanceMark icon={icon} />
+            <span className="truncate">{shot.instanceName}</span>
+          </span>
+          <span className="shot-when">{onlyTime ? shot.time : `${shot.dayLabel} · ${shot.time}`}</span>
+        </span>
+      </button>
+      <IconButton className="shot-delete" aria-label={`Delete ${from}`} tooltip="Delete screenshot" onClick={onDelete}>
+        <ActionIcon name="delete" />
+      </IconButton>
+    </li>
+  );
+}

@@ -1,0 +1,55 @@
+import { hosts } from "../stand-in";
+import { Backend } from "../stand-in/services/accounts";
+import { expect, signIn, test, waitFor } from "./rig";
+
+test("a player answers, cancels, blocks, unblocks and sends friend requests, and sets their status", async ({
+  keyring: _,
+  app,
+  drive,
+  standIn,
+}) => {
+  const player = await signIn(drive, standIn);
+  await drive.stop();
+  const page = await app.start();
+  const friends = page.role("region", "Friends");
+  const backend = standIn.service(Backend);
+  const names = (relation: "friends" | "incoming" | "outgoing" | "blocked") =>
+    backend.friendsOf(player)[relation].map(({ name }) => name);
+
+  await friends.label("JuniperFox, Playing Skyward Isles").shown();
+  await friends.label("EmberQuill, Busy").shown();
+
+  await friends.button("Accept request from PebbleMoth").click();
+  await friends.label("PebbleMoth, Offline").shown();
+  expect(names("friends")).toContain("PebbleMoth");
+
+  await friends.button("Cancel request · Fernwhistle").click();
+  await friends.text("Fernwhistle").gone();
+  expect(names("outgoing")).toEqual([]);
+
+  await friends.label("TidalOtter, Online").rightClick();
+  await page.role("menu", "Actions for TidalOtter").role("menuitem", "Block").click();
+  await friends.label("TidalOtter, Blocked").shown();
+  await friends.button("Unblock · TidalOtter").click();
+  await friends.text("TidalOtter").gone();
+  expect(names("blocked")).toEqual([]);
+
+  await friends.button("Add friend").click();
+  await page.type("Cobalt_Wren");
+  await friends.button("Send friend request to Cobalt_Wren").click();
+  await friends.text("Pending").shown();
+  expect(names("outgoing")).toEqual(["Cobalt_Wren"]);
+
+  await page.role("region", "Player skin").button("Account menu for Aspen_Vale").click();
+  await page.role("menuitem").containing("Online").click();
+  await page.role("menuitemradio", "Busy").click();
+  await waitFor(() => backend.friendsOf(player).availability === "busy");
+});
+
+test("without the friends service the panel says so plainly", async ({ keyring: _, app, drive, standIn }) => {
+  await signIn(drive, standIn);
+  await drive.stop();
+  standIn.faults.status(hosts.backend, 503);
+  const page = await app.start();
+  await page.role("region", "Friends").text("Friends service unavailable.").shown();
+});
