@@ -3,7 +3,7 @@ import miner from "../assets/heads/miner.svg";
 import mystic from "../assets/heads/mystic.svg";
 import ranger from "../assets/heads/ranger.svg";
 import sailor from "../assets/heads/sailor.svg";
-import type { Instance } from "../bridge";
+import type { GameVersion, Instance } from "../bridge";
 
 export const SAMPLE_INSTANCES: Pick<Instance, "id" | "name" | "game_version" | "loader" | "icon_url">[] = [
   { id: "preview-1", name: "Survival", game_version: "1.21.4", loader: { kind: "vanilla" } },
@@ -19,4 +19,15 @@ export const SAMPLE_ACCOUNTS = [
   { uuid: "preview-ranger", name: "Fernwalker", previewAvatar: ranger },
   { uuid: "preview-sailor", name: "Tidewater", previewAvatar: sailor },
   { uuid: "preview-mystic", name: "Amethysta", previewAvatar: mystic },
+];
+
+const sampleVersion = (id: string, kind = "release"): GameVersion => ({ id, kind, url: "", sha1: "" });
+
+/** Newest first, as the manifest lists them, with the snapshot that it always holds too. */
+export const SAMPLE_GAME_VERSIONS: GameVersion[] = [
+  sampleVersion("25w14a", "snapshot"),
+  sampleVersion("1.21.4"),
+  sampleVersion("1.21.1"),
+  sampleVersion("1.20.1"),
+  sampleVersion("1.8.9"),
 ];

@@ -1,7 +1,9 @@
 /** The Minecraft versions offered when an instance is created or changed. */
 import { failureText, invokeCommand, isDesktopShell, type GameVersion } from "../bridge";
 import { keepIfEqual } from "../lib/equality";
+import { isDesignPreview } from "../lib/pageMode";
 import { pollRequest, startPoller } from "../lib/poller";
+import { SAMPLE_GAME_VERSIONS } from "../lib/previewSamples";
 import { MINUTE } from "../lib/time";
 import { createStore, type LiveStore } from "./store";
 
@@ -18,7 +20,8 @@ async function readVersions(): Promise<GameVersion[]> {
 }
 
 export function createGameVersionsStore(): LiveStore<GameVersionsState> {
-  const store = createStore<GameVersionsState>({ versions: [], loading: isDesktopShell(), error: "" });
+  const versions = isDesignPreview() ? SAMPLE_GAME_VERSIONS : [];
+  const store = createStore<GameVersionsState>({ versions, loading: isDesktopShell(), error: "" });
   const poll = pollRequest(readVersions, {
     onAnswer(versions) {
       store.set({ versions: keepIfEqual(store.get().versions, versions), error: "", loading: false });
