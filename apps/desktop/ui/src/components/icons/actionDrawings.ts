@@ -1,4 +1,5 @@
 // The drawings behind `ActionIcon`, as SVG text. All are drawn on a 24-unit grid.
+import arrowDown from "lucide-static/icons/arrow-down.svg?raw";
 import arrowLeft from "lucide-static/icons/arrow-left.svg?raw";
 import arrowRight from "lucide-static/icons/arrow-right.svg?raw";
 import bookOpen from "lucide-static/icons/book-open.svg?raw";
@@ -48,6 +49,7 @@ import kofi from "simple-icons/icons/kofi.svg?raw";
 import patreon from "simple-icons/icons/patreon.svg?raw";
 
 export const lineDrawings = {
+  arrowDown,
   back: arrowLeft,
   book: bookOpen,
   cape: rectangleVertical,

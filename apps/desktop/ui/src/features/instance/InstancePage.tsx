@@ -3,8 +3,9 @@ import { useNavigate, useSearch } from "@tanstack/react-router";
 import { useState, type ReactNode } from "react";
 import type { InstanceTab } from "../../app/routeSearch";
 import type { Instance } from "../../bridge";
-import { useLauncherStore } from "../../stores";
+import { useLauncher, useLauncherStore } from "../../stores";
 import { DeleteInstanceDialog } from "../instance-actions/DeleteInstanceDialog";
+import { LogViewer } from "../logs/LogViewer";
 import { InstanceHeading } from "./InstanceHeading";
 import { InstanceTabs, TAB_TITLES } from "./InstanceTabs";
 import { LaunchStateLine } from "./LaunchStateLine";
@@ -24,6 +25,7 @@ export function InstancePage({ instance }: { instance: Instance }) {
   const editor = useInstanceEditor(instance, opened.includes("settings"));
   const [deleting, setDeleting] = useState(false);
   const { refresh } = useLauncherStore().get();
+  const status = useLauncher(({ statuses }) => statuses[instance.id]);
   const navigate = useNavigate();
 
   function leaveDeleted() {
@@ -35,7 +37,7 @@ export function InstancePage({ instance }: { instance: Instance }) {
     overview: null,
     mods: null,
     settings: null,
-    logs: null,
+    logs: <LogViewer instanceId={instance.id} status={status} active={tab === "logs"} />,
   };
 
   return (
