@@ -10,6 +10,7 @@ import { InstanceHeading } from "./InstanceHeading";
 import { InstanceTabs, TAB_TITLES } from "./InstanceTabs";
 import { LaunchStateLine } from "./LaunchStateLine";
 import { LeaveQuestion } from "./LeaveQuestion";
+import { SettingsTab } from "./SettingsTab";
 import { InstanceEditorContext, useInstanceEditor } from "./useInstanceEditor";
 import "./instance.css";
 
@@ -36,7 +37,7 @@ export function InstancePage({ instance }: { instance: Instance }) {
   const panels: Record<InstanceTab, ReactNode> = {
     overview: null,
     mods: null,
-    settings: null,
+    settings: <SettingsTab onDelete={() => setDeleting(true)} />,
     logs: <LogViewer instanceId={instance.id} status={status} active={tab === "logs"} />,
   };
 

@@ -1,20 +1,11 @@
 import { fireEvent, screen, within } from "@testing-library/react";
 import { beforeEach, expect, test, vi } from "vitest";
+import { stubLayoutParts } from "../../app/testControls";
 import { openApp, press, settle } from "../../app/testApp";
 import type { LiveLogPage, LogMessage } from "../../bridge";
 import { makeStatus } from "../../stores/testLauncher";
 
-beforeEach(() => {
-  // The page's window measures its entries; here every entry is as high as the estimate.
-  vi.stubGlobal(
-    "ResizeObserver",
-    class {
-      observe() {}
-      unobserve() {}
-      disconnect() {}
-    },
-  );
-});
+beforeEach(stubLayoutParts);
 
 const game = (text: string): LogMessage => ({ text, timestamp: null, source: "game" });
 const launcher = (text: string): LogMessage => ({ text, timestamp: null, source: "launcher" });
