@@ -10,6 +10,7 @@ import { InstanceHeading } from "./InstanceHeading";
 import { InstanceTabs, TAB_TITLES } from "./InstanceTabs";
 import { LaunchStateLine } from "./LaunchStateLine";
 import { LeaveQuestion } from "./LeaveQuestion";
+import { OverviewTab } from "./OverviewTab";
 import { SettingsTab } from "./SettingsTab";
 import { InstanceEditorContext, useInstanceEditor } from "./useInstanceEditor";
 import "./instance.css";
@@ -35,7 +36,7 @@ export function InstancePage({ instance }: { instance: Instance }) {
   }
 
   const panels: Record<InstanceTab, ReactNode> = {
-    overview: null,
+    overview: <OverviewTab />,
     mods: null,
     settings: <SettingsTab onDelete={() => setDeleting(true)} />,
     logs: <LogViewer instanceId={instance.id} status={status} active={tab === "logs"} />,

@@ -1,6 +1,7 @@
 // The launcher's start page.
 import { Alert } from "../../components/Alert";
 import { useLauncher } from "../../stores";
+import { QuickPlaySection } from "../quick-play/QuickPlaySection";
 import { InstancesSection } from "./InstancesSection";
 import "./library.css";
 
@@ -20,6 +21,7 @@ export function LibraryPage() {
       <div className="panel page library">
         <h1 className="sr-only">Library</h1>
         <LibraryAlerts />
+        <QuickPlaySection />
         <InstancesSection />
       </div>
     </div>
