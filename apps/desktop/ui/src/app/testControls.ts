@@ -14,6 +14,7 @@ export function stubLayoutParts(): void {
     },
   );
   vi.stubGlobal("PointerEvent", class extends MouseEvent {});
+  Element.prototype.scrollIntoView ??= () => {};
 }
 
 /** Select items and radios act on the whole press, not on its click alone. */
