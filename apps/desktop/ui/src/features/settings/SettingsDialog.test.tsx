@@ -113,6 +113,37 @@ test("a failed save keeps every edit, and a search narrows the sections", async 
   expect(dialog().getByText("No settings match “nothing”.")).toBeTruthy();
 });
 
+test("privacy alone goes to the friends service, and no settings are saved for it", async () => {
+  let privacy = { visible: true, requests: true };
+  const snapshot = () => ({
+    privacy,
+    availability: null,
+    friends: [],
+    incoming: [],
+    outgoing: [],
+    blocked: [],
+    online: 1,
+  });
+  const program = await openSettings({
+    social_snapshot: snapshot,
+    social_change: ({ action }) => {
+      if (action.type === "privacy") privacy = { visible: action.visible, requests: action.requests };
+      return null;
+    },
+  });
+  fireEvent.click(dialog().getByRole("switch", { name: "Appear online" }));
+  await settle();
+  expect(dialog().getByText("Unsaved changes")).toBeTruthy();
+  await press("Apply changes");
+  expect(program.calls("social_change").at(-1)).toEqual({
+    account: "a",
+    action: { type: "privacy", visible: false, requests: true },
+  });
+  expect(program.calls("save_launcher_settings")).toEqual([]);
+  expect(dialog().getByText("Changes saved.")).toBeTruthy();
+  expect(dialog().getByRole("switch", { name: "Appear online" }).getAttribute("aria-checked")).toBe("false");
+});
+
 test("an override is removed when its field is emptied", () => {
   const overrides = withJavaOverride({ "8": "/java8" }, "17", "/java17");
   expect(overrides).toEqual({ "8": "/java8", "17": "/java17" });

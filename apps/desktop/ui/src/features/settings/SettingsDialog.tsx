@@ -1,7 +1,7 @@
 // The launcher's settings: a searchable list of sections beside one form, applied or reset as a whole.
 import { Dialog } from "@base-ui/react/dialog";
 import { useEffect, useRef, useState, type FormEvent, type ReactNode } from "react";
-import { chooseFile, failureText, invokeCommand, isDesktopShell, type Settings } from "../../bridge";
+import { chooseFile, failureText, invokeCommand, isDesktopShell, type Privacy, type Settings } from "../../bridge";
 import { Button, IconButton } from "../../components/Button";
 import { ConfirmDialog } from "../../components/dialogs/ConfirmDialog";
 import { SelectControl } from "../../components/forms/SelectControl";
@@ -12,7 +12,7 @@ import { TextField } from "../../components/forms/TextField";
 import { ActionIcon } from "../../components/icons/ActionIcon";
 import { SearchField } from "../../components/SearchField";
 import { useLeaveGuard } from "../../app/useLeaveGuard";
-import { useLauncher } from "../../stores";
+import { useLauncher, type SocialState } from "../../stores";
 import { argumentsFromText, argumentsToText } from "../../lib/argumentLines";
 import { GameWindowControl, invalidWindowField, JavaRuntimeChoice } from "./GameWindowControl";
 import {
@@ -126,6 +126,73 @@ function JavaSection({
   );
 }
 
+interface PrivacyPatch {
+  account: string | undefined;
+  baseline: Privacy;
+  changes: Partial<Privacy>;
+}
+
+/** The privacy edits, kept apart from the settings record: they belong to the account and go to the friends service. */
+function usePrivacy(social: SocialState) {
+  const [patch, setPatch] = useState<PrivacyPatch | null>(null);
+  const current = patch && patch.account === social.account ? patch : null;
+  const shown = social.data ? { ...social.data.privacy, ...current?.changes } : undefined;
+  const dirty =
+    !!current &&
+    (Object.keys(current.changes) as (keyof Privacy)[]).some((key) => current.changes[key] !== current.baseline[key]);
+
+  function change(part: Partial<Privacy>) {
+    if (!social.data) return;
+    const baseline = current?.baseline ?? social.data.privacy;
+    setPatch({ account: social.account, baseline, changes: { ...current?.changes, ...part } });
+  }
+
+  return { shown, dirty, change, drop: () => setPatch(null) };
+}
+
+function PrivacySection({
+  social,
+  shown,
+  onChange,
+  disabled,
+}: {
+  social: SocialState;
+  shown: Privacy | undefined;
+  onChange(part: Partial<Privacy>): void;
+  disabled: boolean;
+}) {
+  if (!shown) {
+    const text = !social.signedIn
+      ? "Sign in to manage privacy."
+      : social.unavailable
+        ? "Friends service unavailable."
+        : "Loading privacy settings…";
+    return (
+      <p className="muted" role="status">
+        {text}
+      </p>
+    );
+  }
+  const off = disabled || social.busy;
+  return (
+    <>
+      <SwitchRow
+        title="Appear online"
+        description="Show friends when you’re online or playing, including the modpack, and include you in the online count."
+        checked={shown.visible}
+        disabled={off}
+        onChange={(visible) => onChange({ visible })}
+      />
+      <SwitchRow
+        title="Allow friend requests"
+        checked={shown.requests}
+        disabled={off}
+        onChange={(requests) => onChange({ requests })}
+      />
+    </>
+  );
+}
+
 interface SettingsDialogProps {
   open: boolean;
   onClose(): void;
@@ -151,7 +218,11 @@ export function SettingsDialog({ open, onClose, onClosed }: SettingsDialogProps)
   );
 
   const { saved, working, argumentsText } = editing;
-  const dirty = isSettingsDirty(saved, working, argumentsText);
+  const social = useLauncher((launcher) => launcher.social);
+  const privacy = usePrivacy(social);
+  const settingsDirty = isSettingsDirty(saved, working, argumentsText);
+  const dirty = settingsDirty || privacy.dirty;
+  const privacyBlocked = privacy.dirty && (!social.data || social.busy);
   const loading = native && !saved && !error;
   const disabled = (native && !saved) || saving;
   const leave = useLeaveGuard(open && dirty);
@@ -174,6 +245,7 @@ export function SettingsDialog({ open, onClose, onClosed }: SettingsDialogProps)
   }
 
   function reset() {
+    privacy.drop();
     setEditing(startFrom(saved));
     setJavaKey((key) => key + 1);
     setError("");
@@ -186,7 +258,7 @@ export function SettingsDialog({ open, onClose, onClosed }: SettingsDialogProps)
       form.current?.querySelector<HTMLElement>(`[data-field="${invalid}"] input`)?.focus();
       return;
     }
-    if (!dirty || saving) return;
+    if (!dirty || saving || privacyBlocked) return;
     if (!native) {
       setEditing({ saved: working, working, argumentsText });
       setNotice("Preview updated for this session.");
@@ -195,15 +267,21 @@ export function SettingsDialog({ open, onClose, onClosed }: SettingsDialogProps)
     setSaving(true);
     setError("");
     try {
-      const stored = await invokeCommand("save_launcher_settings", {
-        settings: { ...working, jvmArgs: argumentsFromText(argumentsText) },
-      });
-      setEditing(startFrom(stored));
+      if (settingsDirty) {
+        const stored = await invokeCommand("save_launcher_settings", {
+          settings: { ...working, jvmArgs: argumentsFromText(argumentsText) },
+        });
+        setEditing(startFrom(stored));
+        const updatesChanged =
+          saved?.updateChannel !== working.updateChannel ||
+          saved.automaticUpdateDownloads !== working.automaticUpdateDownloads;
+        if (updatesChanged) void updates.check();
+      }
+      if (privacy.dirty && privacy.shown) {
+        await social.change({ type: "privacy", ...privacy.shown });
+        privacy.drop();
+      }
       setNotice("Changes saved.");
-      const updatesChanged =
-        saved?.updateChannel !== working.updateChannel ||
-        saved.automaticUpdateDownloads !== working.automaticUpdateDownloads;
-      if (updatesChanged) void updates.check();
     } catch (failure) {
       setError(failureText(failure));
     } finally {
@@ -235,7 +313,7 @@ export function SettingsDialog({ open, onClose, onClosed }: SettingsDialogProps)
           : "Microsoft sign-in is available in the desktop app."}
       </p>
     ),
-    privacy: <p className="muted">Privacy settings follow your account in the friends panel.</p>,
+    privacy: <PrivacySection social={social} shown={privacy.shown} onChange={privacy.change} disabled={saving} />,
     launch: (
       <>
         <SettingRow title="When Minecraft starts">
@@ -338,7 +416,8 @@ export function SettingsDialog({ open, onClose, onClosed }: SettingsDialogProps)
   };
 
   const groups = [...new Set(matching.map(({ group }) => group))];
-  const status = dirty ? "Unsaved changes" : notice;
+  const status =
+    privacy.dirty && !social.data ? "Reconnect to apply privacy changes." : dirty ? "Unsaved changes" : notice;
 
   return (
     <>
@@ -417,7 +496,7 @@ export function SettingsDialog({ open, onClose, onClosed }: SettingsDialogProps)
                 <Button disabled={!dirty || saving} onClick={reset}>
                   Reset changes
                 </Button>
-                <Button type="submit" variant="primary" disabled={!dirty || saving || !saved}>
+                <Button type="submit" variant="primary" disabled={!dirty || saving || !saved || privacyBlocked}>
                   {saving ? "Saving…" : "Apply changes"}
                 </Button>
               </footer>
