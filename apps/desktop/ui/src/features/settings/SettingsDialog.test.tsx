@@ -4,6 +4,7 @@ import { openApp, press, settle } from "../../app/testApp";
 import { choose, pick, stubLayoutParts } from "../../app/testControls";
 import type { Settings, StorageReport } from "../../bridge";
 import { deferred } from "../../bridge/scriptedProgram";
+import { makeSession } from "../../stores/testLauncher";
 import { DEFAULT_SETTINGS, withJavaOverride } from "./launcherSettings";
 import { forgetStorageReport } from "./StoragePanel";
 
@@ -193,4 +194,16 @@ test("a failed inspection keeps the last report with a way to try again", async 
   failing = false;
   await press("Try again");
   expect(dialog().getByText("World 1")).toBeTruthy();
+});
+
+test("an account is chosen and removed from the settings", async () => {
+  const program = await openSettings({
+    select_account: () => makeSession("b"),
+    remove_account: () => makeSession("a"),
+  });
+  const accounts = within(dialog().getByRole("list", { name: "Minecraft accounts" }));
+  expect(accounts.getByRole("button", { name: "a" }).getAttribute("aria-pressed")).toBe("true");
+  await press("Remove c");
+  await press("Remove account");
+  expect(program.calls("remove_account")).toEqual([{ uuid: "c" }]);
 });

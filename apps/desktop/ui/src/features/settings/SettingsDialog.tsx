@@ -14,6 +14,7 @@ import { SearchField } from "../../components/SearchField";
 import { useLeaveGuard } from "../../app/useLeaveGuard";
 import { useLauncher, type SocialState } from "../../stores";
 import { argumentsFromText, argumentsToText } from "../../lib/argumentLines";
+import { AccountsSection } from "./AccountsSection";
 import { GameWindowControl, invalidWindowField, JavaRuntimeChoice } from "./GameWindowControl";
 import {
   DEFAULT_SETTINGS,
@@ -306,13 +307,7 @@ export function SettingsDialog({ open, onClose, onClosed }: SettingsDialogProps)
   }
 
   const sections: Record<SectionId, ReactNode> = {
-    accounts: (
-      <p className="muted">
-        {native
-          ? "Manage your Microsoft accounts from the account menu."
-          : "Microsoft sign-in is available in the desktop app."}
-      </p>
-    ),
+    accounts: <AccountsSection native={native} />,
     privacy: <PrivacySection social={social} shown={privacy.shown} onChange={privacy.change} disabled={saving} />,
     launch: (
       <>
