@@ -38,3 +38,9 @@ export async function choose(label: string, option: string): Promise<void> {
 export async function pick(label: string, option: string): Promise<void> {
   await pointerPress(within(screen.getByRole("radiogroup", { name: label })).getByRole("radio", { name: option }));
 }
+
+/** Presses what is named `name` within the region `region`, where the page shows the same control elsewhere too. */
+export async function pressWithin(region: string, name: string, role = "button"): Promise<void> {
+  fireEvent.click(within(screen.getByRole("region", { name: region })).getByRole(role, { name }));
+  await settle();
+}
