@@ -7,6 +7,8 @@ import { classNames } from "../../components/classNames";
 import { NavigationIcon } from "../../components/icons/AssetIcon";
 import { AddAccountDialog } from "../../features/account/AddAccountDialog";
 import { LazyCreateInstanceDialog } from "../../features/create-instance/LazyCreateInstanceDialog";
+import { GroupEditDialog } from "../../features/library/groups/GroupEditDialog";
+import { LazySettingsDialog } from "../../features/settings/LazySettingsDialog";
 import { useLauncher, type Launcher } from "../../stores";
 import { ExternalLinks } from "../links/ExternalLinks";
 import { SettingsContext } from "../settingsContext";
@@ -90,6 +92,8 @@ export function AppShell() {
       <InstanceSearchDialog />
       <AddAccountDialog origin="launcher" />
       <LazyCreateInstanceDialog open={creating} onClose={() => setCreating(false)} />
+      <LazySettingsDialog open={settings.open} onClose={settings.onClose} onClosed={settings.onClosed} />
+      <GroupEditDialog />
     </SettingsContext>
   );
 }

@@ -1,4 +1,5 @@
 // The drawings behind `ActionIcon`, as SVG text. All are drawn on a 24-unit grid.
+import arrowDown from "lucide-static/icons/arrow-down.svg?raw";
 import arrowLeft from "lucide-static/icons/arrow-left.svg?raw";
 import arrowRight from "lucide-static/icons/arrow-right.svg?raw";
 import bookOpen from "lucide-static/icons/book-open.svg?raw";
@@ -17,6 +18,7 @@ import folder from "lucide-static/icons/folder.svg?raw";
 import folderInput from "lucide-static/icons/folder-input.svg?raw";
 import folderPlus from "lucide-static/icons/folder-plus.svg?raw";
 import globe from "lucide-static/icons/globe.svg?raw";
+import gripHorizontal from "lucide-static/icons/grip-horizontal.svg?raw";
 import heart from "lucide-static/icons/heart.svg?raw";
 import history from "lucide-static/icons/history.svg?raw";
 import info from "lucide-static/icons/info.svg?raw";
@@ -41,13 +43,16 @@ import trash2 from "lucide-static/icons/trash-2.svg?raw";
 import triangleAlert from "lucide-static/icons/triangle-alert.svg?raw";
 import unlink from "lucide-static/icons/unlink.svg?raw";
 import upload from "lucide-static/icons/upload.svg?raw";
+import user from "lucide-static/icons/user.svg?raw";
 import userRoundMinus from "lucide-static/icons/user-round-minus.svg?raw";
+import users from "lucide-static/icons/users.svg?raw";
 import x from "lucide-static/icons/x.svg?raw";
 import discord from "simple-icons/icons/discord.svg?raw";
 import kofi from "simple-icons/icons/kofi.svg?raw";
 import patreon from "simple-icons/icons/patreon.svg?raw";
 
 export const lineDrawings = {
+  arrowDown,
   back: arrowLeft,
   book: bookOpen,
   cape: rectangleVertical,
@@ -69,6 +74,8 @@ export const lineDrawings = {
   forward: arrowRight,
   globe,
   grid: layoutGrid,
+  grip: gripHorizontal,
+  group: users,
   heart,
   history,
   info,
@@ -77,6 +84,7 @@ export const lineDrawings = {
   link,
   lock,
   more: ellipsisVertical,
+  person: user,
   pause,
   play,
   plus,

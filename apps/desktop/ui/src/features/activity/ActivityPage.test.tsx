@@ -1,5 +1,6 @@
 import { screen } from "@testing-library/react";
 import { expect, test } from "vitest";
+import { pressWithin } from "../../app/testControls";
 import { openApp, press, settle } from "../../app/testApp";
 import type { LaunchPlan } from "../../bridge";
 import { deferred } from "../../bridge/scriptedProgram";
@@ -11,7 +12,7 @@ const shownGroups = () =>
 test("a launch shows once at every stage, and its result can be cleared", async () => {
   const launching = deferred<LaunchPlan>();
   const program = await openApp("/", { prepare: () => launching.promise });
-  await press("More actions for Instance one");
+  await pressWithin("Instances", "More actions for Instance one");
   await press("Play", "menuitem");
   await press("Downloads and activity", "link");
   expect(shownGroups()).toEqual(["Tasks"]);

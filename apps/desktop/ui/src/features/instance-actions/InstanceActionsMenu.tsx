@@ -8,6 +8,7 @@ import { AnchoredMenu, type MenuRequest } from "../../components/menus/AnchoredM
 import { MenuItem, MenuSeparator } from "../../components/menus/Menu";
 import { useContextMenu, type ContextMenuHandlers } from "../../components/menus/useContextMenu";
 import { useLauncher, useLauncherStore } from "../../stores";
+import { MoveToGroupMenu } from "../library/groups/GroupMenus";
 import { DeleteInstanceDialog } from "./DeleteInstanceDialog";
 import { copyInstancePath, openInstanceFolder } from "./instanceCommands";
 import { launchState } from "./launchState";
@@ -53,6 +54,7 @@ function Items({ instance, recentId, onManage, onDelete }: Subject & { onDelete:
       <MenuItem icon="copy" disabled={!instance} onClick={() => instance && copyInstancePath(instance.directory)}>
         Copy Path
       </MenuItem>
+      {instance && <MoveToGroupMenu instanceId={instance.id} />}
       <MenuSeparator />
       <MenuItem icon="delete" danger disabled={unavailable || locked} afterClose={onDelete}>
         Delete

@@ -1,5 +1,6 @@
 import { screen } from "@testing-library/react";
 import { expect, test } from "vitest";
+import { pressWithin } from "../../app/testControls";
 import { openApp, press, pressKey, settle } from "../../app/testApp";
 import type { LaunchPlan, UpdateStatus } from "../../bridge";
 import { deferred } from "../../bridge/scriptedProgram";
@@ -44,7 +45,7 @@ test("without an account the button opens the settings and launches nothing", as
 
 test("a running instance cannot be deleted", async () => {
   await openApp("/", { status: () => makeStatus({ phase: "running" }) });
-  await press("More actions for Instance one");
+  await pressWithin("Instances", "More actions for Instance one");
   await press("Delete", "menuitem");
   expect(screen.queryByRole("alertdialog")).toBeNull();
 });
@@ -52,7 +53,7 @@ test("a running instance cannot be deleted", async () => {
 test("deleting shows a failure, cannot be dismissed while it runs, and empties the library and the group", async () => {
   localStorage.setItem("velmor-instance-groups", JSON.stringify([{ id: "mine", name: "Mine", instances: ["one"] }]));
   const program = await openApp("/", { delete_instance: () => Promise.reject("The folder is in use") });
-  await press("More actions for Instance one");
+  await pressWithin("Instances", "More actions for Instance one");
   await press("Delete", "menuitem");
   await press("Delete instance");
   expect(screen.getByRole("alert").textContent).toBe("The folder is in use");

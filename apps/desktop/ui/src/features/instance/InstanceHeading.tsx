@@ -8,6 +8,7 @@ import { formatPlayTimeLong, formatPlayTimeShort } from "../../lib/playTime";
 import { useLauncher } from "../../stores";
 import { copyInstancePath, openInstanceFolder } from "../instance-actions/instanceCommands";
 import { LaunchButton } from "../instance-actions/LaunchButton";
+import { MoveToGroupMenu } from "../library/groups/GroupMenus";
 import { useInstancePage } from "./useInstanceEditor";
 
 function PlayTime({ id }: { id: string }) {
@@ -41,6 +42,7 @@ function MoreActions({ onDelete }: { onDelete: () => void }) {
         <MenuItem icon="copy" onClick={() => copyInstancePath(instance.directory)}>
           Copy path
         </MenuItem>
+        <MoveToGroupMenu instanceId={instance.id} />
         <MenuSeparator />
         <MenuItem icon="delete" danger disabled={locked} afterClose={onDelete}>
           Delete instance…

@@ -3,12 +3,15 @@ import { useNavigate, useSearch } from "@tanstack/react-router";
 import { useState, type ReactNode } from "react";
 import type { InstanceTab } from "../../app/routeSearch";
 import type { Instance } from "../../bridge";
-import { useLauncherStore } from "../../stores";
+import { useLauncher, useLauncherStore } from "../../stores";
 import { DeleteInstanceDialog } from "../instance-actions/DeleteInstanceDialog";
+import { LogViewer } from "../logs/LogViewer";
 import { InstanceHeading } from "./InstanceHeading";
 import { InstanceTabs, TAB_TITLES } from "./InstanceTabs";
 import { LaunchStateLine } from "./LaunchStateLine";
 import { LeaveQuestion } from "./LeaveQuestion";
+import { OverviewTab } from "./OverviewTab";
+import { SettingsTab } from "./SettingsTab";
 import { InstanceEditorContext, useInstanceEditor } from "./useInstanceEditor";
 import "./instance.css";
 
@@ -24,6 +27,7 @@ export function InstancePage({ instance }: { instance: Instance }) {
   const editor = useInstanceEditor(instance, opened.includes("settings"));
   const [deleting, setDeleting] = useState(false);
   const { refresh } = useLauncherStore().get();
+  const status = useLauncher(({ statuses }) => statuses[instance.id]);
   const navigate = useNavigate();
 
   function leaveDeleted() {
@@ -32,10 +36,10 @@ export function InstancePage({ instance }: { instance: Instance }) {
   }
 
   const panels: Record<InstanceTab, ReactNode> = {
-    overview: null,
+    overview: <OverviewTab />,
     mods: null,
-    settings: null,
-    logs: null,
+    settings: <SettingsTab onDelete={() => setDeleting(true)} />,
+    logs: <LogViewer instanceId={instance.id} status={status} active={tab === "logs"} />,
   };
 
   return (

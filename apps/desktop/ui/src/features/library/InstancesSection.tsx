@@ -12,6 +12,7 @@ import { SAMPLE_INSTANCES } from "../../lib/previewSamples";
 import { useLauncher } from "../../stores";
 import { LazyCreateInstanceDialog } from "../create-instance/LazyCreateInstanceDialog";
 import { EmptyLibrary } from "./EmptyLibrary";
+import { NewGroupRow } from "./groups/NewGroupRow";
 import { InstanceTile } from "./InstanceTile";
 import { libraryEntries, librarySections, matchingSections, type LibraryEntry } from "./libraryEntries";
 import { SectionList } from "./SectionList";
@@ -113,6 +114,7 @@ export function InstancesSection() {
           </IconButton>
         }
       >
+        {edit?.kind === "create" && <NewGroupRow edit={edit} />}
         {content()}
       </CollapsibleSection>
       <LazyCreateInstanceDialog open={dialog === "create"} onClose={() => setDialog(undefined)} />

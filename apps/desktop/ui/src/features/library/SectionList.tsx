@@ -1,6 +1,7 @@
 import { useDeferredValue, type ReactNode } from "react";
 import { CollapsibleSection } from "../../components/CollapsibleSection";
-import { useLauncher } from "../../stores";
+import { UNGROUPED_ID, useLauncher } from "../../stores";
+import { GroupActionsMenu } from "./groups/GroupMenus";
 import type { LibraryEntry, LibrarySection } from "./libraryEntries";
 
 /** More tiles than a window of the usual size shows at once. */
@@ -25,6 +26,7 @@ export function SectionList({ sections, renderEntry }: SectionListProps) {
           title={group.name}
           open={!group.collapsed}
           onOpenChange={(open) => setGroupOpen(group.id, open)}
+          action={group.id !== UNGROUPED_ID && <GroupActionsMenu group={group} />}
         >
           <div className="instance-grid">{items.slice(0, tileLimit).map(renderEntry)}</div>
         </CollapsibleSection>

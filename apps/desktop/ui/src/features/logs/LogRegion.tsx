@@ -1,0 +1,200 @@
+/**
+ * The scrolling log itself. Only the entries around the viewport exist in the document; the region follows the end
+ * of a growing log until the player scrolls away, and from then on holds the line at the top where it is.
+ */
+import { useLayoutEffect, useMemo, useRef, useState, type ReactNode } from "react";
+import { Button } from "../../components/Button";
+import { ActionIcon } from "../../components/icons/ActionIcon";
+import type { LogEntry } from "./logEntries";
+import { builtRange, entryAt, layoutEntries, PADDING } from "./logLayout";
+
+/** Within this distance of the bottom the region counts as at the end. */
+const END_SLACK = 4;
+/** Smaller changes are rounding, and would make the layout chase itself. */
+const MEASURE_SLACK = 0.25;
+
+const GROUP_LABELS = { game: "Minecraft", launcher: "Project Velmor" };
+
+function indexOfId(entries: readonly LogEntry[], id: number): number {
+  let [low, high] = [0, entries.length - 1];
+  while (low <= high) {
+    const middle = (low + high) >> 1;
+    const found = entries[middle]!.id;
+    if (found === id) return middle;
+    if (found < id) low = middle + 1;
+    else high = middle - 1;
+  }
+  return -1;
+}
+
+/** Heights of built entries, gathered for one frame so that a screenful of them changes the layout once. */
+function useMeasurements(): [ReadonlyMap<number, number>, ResizeObserver | undefined, () => void] {
+  const [measured, setMeasured] = useState<ReadonlyMap<number, number>>(() => new Map());
+  const [observer, setObserver] = useState<ResizeObserver>();
+
+  useLayoutEffect(() => {
+    const pending = new Map<number, number>();
+    let frame = 0;
+    const flush = () => {
+      frame = 0;
+      setMeasured((held) => {
+        const changed = [...pending].filter(([id, height]) => Math.abs((held.get(id) ?? -1) - height) > MEASURE_SLACK);
+        pending.clear();
+        return changed.length === 0 ? held : new Map([...held, ...changed]);
+      });
+    };
+    const watching = new ResizeObserver((records) => {
+      for (const { target, borderBoxSize } of records) {
+        const height = borderBoxSize[0]?.blockSize ?? (target as HTMLElement).offsetHeight;
+        pending.set(Number((target as HTMLElement).dataset.entry), height);
+      }
+      frame ||= requestAnimationFrame(flush);
+    });
+    setObserver(watching);
+    return () => {
+      cancelAnimationFrame(frame);
+      watching.disconnect();
+    };
+  }, []);
+
+  return [measured, observer, () => setMeasured(new Map())];
+}
+
+interface LogRegionProps {
+  entries: readonly LogEntry[];
+  grouped: boolean;
+  /** Shown in place of the entries when there are none. */
+  empty: ReactNode;
+  /** Plays the entrance of a new view. */
+  entering: boolean;
+}
+
+export function LogRegion({ entries, grouped, empty, entering }: LogRegionProps) {
+  const scroller = useRef<HTMLDivElement>(null);
+  const [viewport, setViewport] = useState({ top: 0, height: 0 });
+  const [measured, observer, forgetMeasurements] = useMeasurements();
+  const following = useRef(true);
+  const [showLatest, setShowLatest] = useState(false);
+  /** The entry at the top and how far into it the viewport starts, while the end is not followed. */
+  const anchor = useRef<{ id: number; into: number } | null>(null);
+
+  const layout = useMemo(() => {
+    const startsGroup = (index: number) => grouped && entries[index]?.source !== entries[index - 1]?.source;
+    return layoutEntries(entries, startsGroup, measured);
+  }, [entries, grouped, measured]);
+
+  function follow(value: boolean) {
+    following.current = value;
+    setShowLatest(!value);
+  }
+
+  function place() {
+    const element = scroller.current;
+    if (!element) return;
+    const held = anchor.current;
+    const index = held ? indexOfId(entries, held.id) : -1;
+    if (following.current) element.scrollTop = element.scrollHeight;
+    else if (held && index >= 0) element.scrollTop = layout.offsets[index]! + PADDING + held.into;
+    setViewport((shown) => (shown.top === element.scrollTop ? shown : { ...shown, top: element.scrollTop }));
+  }
+
+  useLayoutEffect(place, [layout]);
+
+  useLayoutEffect(() => {
+    const element = scroller.current;
+    if (!element) return;
+    let width = element.clientWidth;
+    const watching = new ResizeObserver(() => {
+      // Lines wrap anew at another width, so no measured height holds any more.
+      if (element.clientWidth !== width) forgetMeasurements();
+      width = element.clientWidth;
+      setViewport({ top: element.scrollTop, height: element.clientHeight });
+      if (following.current) element.scrollTop = element.scrollHeight;
+    });
+    watching.observe(element);
+    return () => watching.disconnect();
+    // The measurements' reset is stable for the life of the region.
+  }, []);
+
+  function onScroll() {
+    const element = scroller.current;
+    if (!element) return;
+    const top = element.scrollTop;
+    const atEnd = element.scrollHeight - top - element.clientHeight <= END_SLACK;
+    if (atEnd !== following.current) follow(atEnd);
+    if (!atEnd && entries.length > 0) {
+      const index = entryAt(layout, top - PADDING);
+      anchor.current = { id: entries[index]!.id, into: top - PADDING - layout.offsets[index]! };
+    }
+    setViewport((shown) => ({ ...shown, top }));
+  }
+
+  function onWheel(event: { deltaY: number }) {
+    const element = scroller.current;
+    if (event.deltaY < 0 && element && element.scrollHeight > element.clientHeight && following.current) follow(false);
+  }
+
+  function showEnd() {
+    const element = scroller.current;
+    element?.focus();
+    follow(true);
+    if (element) element.scrollTop = element.scrollHeight;
+  }
+
+  const [from, to] = builtRange(layout, viewport.top, viewport.height);
+  const built = entries.slice(from, to).map((entry, offset) => {
+    const index = from + offset;
+    const label = grouped && entries[index - 1]?.source !== entry.source ? GROUP_LABELS[entry.source] : null;
+    return (
+      <div
+        key={entry.id}
+        ref={(element) => {
+          if (!element || !observer) return;
+          observer.observe(element);
+          return () => observer.unobserve(element);
+        }}
+        className="log-entry"
+        data-entry={entry.id}
+        style={{ top: layout.offsets[index]! + PADDING }}
+      >
+        {label && <div className="log-group-label">{label}</div>}
+        {entry.lines.map((line, number) => (
+          <div key={number} className="log-line" data-level={line.level}>
+            <span className="log-time">{line.time}</span>
+            <span className="log-text">{line.text}</span>
+          </div>
+        ))}
+      </div>
+    );
+  });
+
+  return (
+    <div className="log-region-frame">
+      <div
+        ref={scroller}
+        className="log-region"
+        role="region"
+        aria-label="Game log output"
+        tabIndex={0}
+        onScroll={onScroll}
+        onWheel={onWheel}
+      >
+        {entries.length === 0 ? (
+          <div className="log-empty" role="status">
+            {empty}
+          </div>
+        ) : (
+          <div className="log-content" data-entering={entering || undefined} style={{ height: layout.contentHeight }}>
+            {built}
+          </div>
+        )}
+      </div>
+      {showLatest && entries.length > 0 && (
+        <Button className="log-latest" onClick={showEnd}>
+          <ActionIcon name="arrowDown" size={14} />
+          Latest
+        </Button>
+      )}
+    </div>
+  );
+}

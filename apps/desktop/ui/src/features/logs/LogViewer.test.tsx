@@ -1,0 +1,143 @@
+import { fireEvent, screen, within } from "@testing-library/react";
+import { beforeEach, expect, test, vi } from "vitest";
+import { stubLayoutParts } from "../../app/testControls";
+import { openApp, press, settle } from "../../app/testApp";
+import type { LiveLogPage, LogMessage } from "../../bridge";
+import { makeStatus } from "../../stores/testLauncher";
+
+beforeEach(stubLayoutParts);
+
+const game = (text: string): LogMessage => ({ text, timestamp: null, source: "game" });
+const launcher = (text: string): LogMessage => ({ text, timestamp: null, source: "launcher" });
+
+/** A live log that the test writes to, paged as the program pages it: at most `pageSize` messages at a time. */
+function liveLog(pageSize = 2) {
+  const sessions = new Map<number, LogMessage[]>([[1, []]]);
+  let current = 1;
+  return {
+    write: (...messages: LogMessage[]) => sessions.get(current)!.push(...messages),
+    newRun() {
+      sessions.set(++current, []);
+      return current;
+    },
+    page({ offset }: { offset: number }): LiveLogPage {
+      const messages = sessions.get(current)!;
+      const next = Math.min(messages.length, offset + pageSize);
+      return { session: current, next, total: messages.length, messages: messages.slice(offset, next) };
+    },
+  };
+}
+
+const region = () => screen.getByRole("region", { name: "Game log output" });
+const shownLines = () => [...region().querySelectorAll(".log-text")].map(({ textContent }) => textContent);
+
+test("the live log pages to its end, groups its sources, empties for a new run and resumes after a failure", async () => {
+  const log = liveLog();
+  log.write(launcher("Starting the game"), game("[main/INFO]: Booting"), game("[main/WARN]: Slow"));
+  let session = 1;
+  let failing = false;
+  const program = await openApp("/instances/one?tab=logs", {
+    status: () => makeStatus({ log_session: session, phase: "running" }),
+    log_files: () => [],
+    live_log_page: (args) => {
+      if (failing) throw "The log is unreadable.";
+      return log.page(args);
+    },
+  });
+  await settle();
+  expect(shownLines()).toEqual(["Starting the game", "[main/INFO]: Booting", "[main/WARN]: Slow"]);
+  expect([...region().querySelectorAll(".log-group-label")].map(({ textContent }) => textContent)).toEqual([
+    "Project Velmor",
+    "Minecraft",
+  ]);
+  // Back to back while behind, then at the end again and again.
+  const offsets = program.calls("live_log_page").map(({ offset }) => offset);
+  expect(offsets.slice(0, 3)).toEqual([0, 2, 3]);
+  expect(new Set(offsets.slice(3))).toEqual(new Set([3]));
+
+  log.write(game("[main/ERROR]: Broken"));
+  await settle();
+  expect(shownLines()).toHaveLength(4);
+
+  failing = true;
+  log.write(game("lost for now"));
+  await settle(() => vi.advanceTimersByTime(300));
+  expect(screen.getByRole("alert").textContent).toContain("The log is unreadable.");
+  const asked = program.calls("live_log_page").length;
+  await settle(() => vi.advanceTimersByTime(1000));
+  expect(program.calls("live_log_page")).toHaveLength(asked);
+  failing = false;
+  await press("Retry");
+  expect(shownLines()).toContain("lost for now");
+  expect(program.calls("live_log_page").at(-1)).toMatchObject({ offset: 5 });
+
+  session = log.newRun();
+  log.write(game("A new run"));
+  await settle(() =>
+    program.emit("launcher-status", { id: "one", status: makeStatus({ revision: 9, log_session: 2 }) }),
+  );
+  await settle();
+  expect(shownLines()).toEqual(["A new run"]);
+});
+
+test("the level buttons and the search narrow the log, and say when nothing is left", async () => {
+  const log = liveLog(10);
+  log.write(
+    game("[main/INFO]: Loading\n[main/ERROR]: Broken pack"),
+    game("[main/WARN]: Slow tick\n\tat a.b.C(C.java:1)"),
+    game("[main/DEBUG]: detail"),
+  );
+  await openApp("/instances/one?tab=logs", {
+    status: () => makeStatus({ log_session: 1 }),
+    log_files: () => [],
+    live_log_page: log.page,
+  });
+  const levels = within(screen.getByRole("group", { name: "Log level" }));
+  fireEvent.click(levels.getByRole("button", { name: "Warn" }));
+  await settle();
+  expect(shownLines()).toEqual(["[main/WARN]: Slow tick", "\tat a.b.C(C.java:1)"]);
+  fireEvent.click(levels.getByRole("button", { name: "Error" }));
+  await settle();
+  expect(shownLines()).toHaveLength(4);
+  expect(levels.getByRole("button", { name: "All" }).getAttribute("aria-pressed")).toBe("false");
+
+  fireEvent.change(screen.getByRole("searchbox", { name: "Search logs" }), { target: { value: "nothing like it" } });
+  await settle();
+  expect(within(region()).getByRole("status").textContent).toBe("No matching logs.");
+  fireEvent.click(levels.getByRole("button", { name: "All" }));
+  fireEvent.change(screen.getByRole("searchbox", { name: "Search logs" }), { target: { value: "DETAIL" } });
+  await settle();
+  expect(shownLines()).toEqual(["[main/DEBUG]: detail"]);
+});
+
+test("a saved log is read, cut to its end, shared by name, and a failed share can be tried again", async () => {
+  let shares = 0;
+  const program = await openApp("/instances/one?tab=logs", {
+    status: () => makeStatus({ log_session: 1 }),
+    log_files: () => [{ name: "latest.log", modified: 1 }],
+    live_log_page: () => ({ session: 1, next: 0, total: 0, messages: [] }),
+    read_log_file: () => ({ lines: ["[10:00:00] [main/INFO]: saved line"], truncated: true }),
+    share_log: () => {
+      if (++shares === 1) throw "The paste service is down.";
+      return "https://paste.example/abc";
+    },
+  });
+  expect(within(region()).getByRole("status").textContent).toBe("No output yet.");
+  expect(screen.getByRole("button", { name: "Share log" })).toHaveProperty("disabled", true);
+
+  fireEvent.click(screen.getByRole("combobox", { name: "Log source" }));
+  await settle();
+  await press("latest.log", "option");
+  expect(shownLines()).toEqual(["[main/INFO]: saved line"]);
+  expect(region().querySelector(".log-time")?.textContent).toBe("10:00:00");
+  expect(region().querySelector(".log-group-label")).toBeNull();
+  expect(screen.getByText("Showing the last 5,000 lines.")).toBeTruthy();
+
+  await press("Share log");
+  expect(screen.getByRole("dialog", { name: "Couldn’t share log" }).textContent).toContain(
+    "The paste service is down.",
+  );
+  await press("Retry");
+  expect(screen.getByRole("textbox", { name: "Share link" })).toHaveProperty("value", "https://paste.example/abc");
+  expect(program.calls("share_log").at(-1)).toEqual({ id: "one", source: { saved: { name: "latest.log" } } });
+});

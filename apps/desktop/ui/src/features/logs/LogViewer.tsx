@@ -1,0 +1,136 @@
+// An instance's game output, live or from a saved file, with its filters. The instance page's Logs tab and the log
+// window show the same viewer.
+import { useMemo, useState } from "react";
+import { isDesktopShell, type RunStatus } from "../../bridge";
+import { Button } from "../../components/Button";
+import { SearchableSelect } from "../../components/forms/SearchableSelect";
+import { SearchField } from "../../components/SearchField";
+import { isKeyboardNavigating, prefersReducedMotion } from "../../lib/motion";
+import { filterEntries, type ChosenLevel } from "./logEntries";
+import { LogRegion } from "./LogRegion";
+import { ShareLog } from "./ShareLog";
+import { useLogView, type LogView } from "./useLogView";
+import "./logs.css";
+
+const LIVE = "";
+const LEVEL_BUTTONS: [ChosenLevel, string][] = [
+  ["error", "Error"],
+  ["warn", "Warn"],
+  ["info", "Info"],
+];
+
+function LevelFilter({
+  levels,
+  onChange,
+}: {
+  levels: ReadonlySet<ChosenLevel>;
+  onChange(levels: Set<ChosenLevel>): void;
+}) {
+  function toggle(level: ChosenLevel) {
+    const next = new Set(levels);
+    if (!next.delete(level)) next.add(level);
+    onChange(next);
+  }
+  return (
+    <div className="log-levels" role="group" aria-label="Log level">
+      <button type="button" aria-pressed={levels.size === 0} onClick={() => onChange(new Set())}>
+        All
+      </button>
+      {LEVEL_BUTTONS.map(([level, label]) => (
+        <button
+          key={level}
+          type="button"
+          data-level={level}
+          aria-pressed={levels.has(level)}
+          onClick={() => toggle(level)}
+        >
+          {label}
+        </button>
+      ))}
+    </div>
+  );
+}
+
+function emptyText(view: LogView, filtered: boolean): string {
+  if (view.loading) return "Loading log…";
+  if (view.error) return "Couldn’t load log.";
+  if (filtered) return "No matching logs.";
+  return view.grouped ? "No output yet." : "This log is empty.";
+}
+
+function sameView(a: LogView, b: LogView): boolean {
+  return a.key === b.key && a.entries === b.entries && a.error === b.error && a.truncated === b.truncated;
+}
+
+/** The view that is on screen: a new one takes over only once it has loaded, and then slides in. */
+function useShownView(view: LogView, active: boolean) {
+  const [ready, setReady] = useState(view);
+  const [entering, setEntering] = useState(false);
+  if (!view.loading && !sameView(ready, view)) {
+    if (ready.key !== view.key) setEntering(active && !prefersReducedMotion() && !isKeyboardNavigating());
+    setReady(view);
+  }
+  return { view: view.loading && ready.key !== view.key ? ready : view, entering };
+}
+
+interface LogViewerProps {
+  instanceId: string;
+  status: RunStatus | undefined;
+  active: boolean;
+}
+
+export function LogViewer({ instanceId, status, active }: LogViewerProps) {
+  const native = isDesktopShell();
+  const logs = useLogView({ instanceId, status, active, native });
+  const [search, setSearch] = useState("");
+  const [levels, setLevels] = useState<ReadonlySet<ChosenLevel>>(new Set());
+  const { view, entering } = useShownView(logs.view, active);
+  const entries = useMemo(() => filterEntries(view.entries, { search, levels }), [view.entries, search, levels]);
+  const filtered = view.entries.length > 0;
+
+  const options = [{ value: LIVE, label: "Live Log" }, ...logs.files.map((name) => ({ value: name, label: name }))];
+  const sourceKey = `${instanceId}:${JSON.stringify(logs.view.source)}:${logs.view.key}`;
+
+  return (
+    <div className="log-viewer">
+      <div className="log-toolbar">
+        <SearchField
+          className="log-search"
+          aria-label="Search logs"
+          placeholder="Search logs…"
+          value={search}
+          onValueChange={setSearch}
+        />
+        <SearchableSelect
+          label="Log source"
+          value={logs.chosen ?? LIVE}
+          options={options}
+          onChange={(value) => logs.choose(value === LIVE ? null : value)}
+        />
+        <ShareLog
+          key={sourceKey}
+          instanceId={instanceId}
+          source={logs.view.source}
+          disabled={!native || logs.view.entries.length === 0}
+        />
+      </div>
+      {logs.error && (
+        <div className="log-notice" role="alert">
+          <span>{logs.error}</span>
+          <Button variant="text" onClick={logs.retry}>
+            Retry
+          </Button>
+        </div>
+      )}
+      {view.truncated && <p className="log-notice muted">Showing the last 5,000 lines.</p>}
+      <LevelFilter levels={levels} onChange={setLevels} />
+      <LogRegion
+        key={view.key}
+        entries={entries}
+        grouped={view.grouped}
+        empty={emptyText(view, filtered)}
+        entering={entering}
+      />
+    </div>
+  );
+}

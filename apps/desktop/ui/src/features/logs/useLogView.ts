@@ -1,0 +1,184 @@
+/**
+ * The log that the viewer shows: the live log of the present run, paged while the game writes it, or a saved file of
+ * the instance's logs folder. Each is a view of its own, keyed so that a new run or another file never mixes with it.
+ */
+import { useEffect, useRef, useState } from "react";
+import { failureText, invokeCommand, type LogMessage, type LogSource, type RunStatus } from "../../bridge";
+import { waitOrAbort } from "../../lib/promises";
+import { buildEntries, cursorAfter, replaceEntries, type LogEntry } from "./logEntries";
+
+const CAUGHT_UP_PAUSE = 250;
+
+export interface LogView {
+  key: string;
+  entries: readonly LogEntry[];
+  /** Saved files have no sources to tell apart. */
+  grouped: boolean;
+  loading: boolean;
+  error: string;
+  truncated: boolean;
+  /** What `share_log` is to upload, or none while the view has nothing sound to share. */
+  source: LogSource | null;
+}
+
+interface Held {
+  key: string;
+  entries: readonly LogEntry[];
+  error: string;
+}
+
+/** State that starts afresh whenever its key changes. */
+function useKeyedState(key: string) {
+  const [held, setHeld] = useState<Held>({ key, entries: [], error: "" });
+  const current = held.key === key ? held : { key, entries: [], error: "" };
+  if (current !== held) setHeld(current);
+  const update = (change: (held: Held) => Partial<Held>) =>
+    setHeld((previous) => (previous.key === key ? { ...previous, ...change(previous) } : previous));
+  return [current, update] as const;
+}
+
+function useLiveLog(id: string, session: number, enabled: boolean, attempt: number) {
+  const key = `${id}:live:${session}`;
+  const [held, update] = useKeyedState(key);
+  const shown = useRef({ key, count: 0 });
+  shown.current = { key, count: held.entries.length };
+
+  useEffect(() => {
+    if (!enabled) return;
+    const stop = new AbortController();
+    const { signal } = stop;
+    update(() => ({ error: "" }));
+
+    async function follow() {
+      let offset = shown.current.key === key ? shown.current.count : 0;
+      while (!signal.aborted) {
+        let page;
+        try {
+          page = await invokeCommand("live_log_page", { id, session, offset });
+        } catch (failure) {
+          if (!signal.aborted) update(() => ({ error: failureText(failure) }));
+          return;
+        }
+        if (signal.aborted) return;
+        // The status names the new run a little after the game has started it.
+        if (page.session !== session) {
+          await waitOrAbort(CAUGHT_UP_PAUSE, signal);
+          continue;
+        }
+        const { messages } = page;
+        if (messages.length > 0)
+          update(({ entries }) => ({ entries: entries.concat(buildEntries(messages, cursorAfter(entries))) }));
+        offset = page.next;
+        if (page.next >= page.total) await waitOrAbort(CAUGHT_UP_PAUSE, signal);
+      }
+    }
+    void follow();
+    return () => stop.abort();
+    // `update` is bound to the key, which is among these.
+  }, [key, enabled, attempt]);
+
+  return held;
+}
+
+/** The lines that the status carries, for the browser preview, which cannot page. */
+function useStatusLog(id: string, messages: readonly LogMessage[] | undefined) {
+  const key = `${id}:status`;
+  const [held, update] = useKeyedState(key);
+  useEffect(() => {
+    update(({ entries }) => ({ entries: replaceEntries(entries, messages ?? []) }));
+  }, [key, messages]);
+  return held;
+}
+
+interface SavedHeld extends Held {
+  loading: boolean;
+  truncated: boolean;
+}
+
+function useSavedLog(id: string, name: string | null, attempt: number) {
+  const key = `${id}:${name ?? ""}`;
+  const [held, setHeld] = useState<SavedHeld>({ key, entries: [], error: "", loading: true, truncated: false });
+  const current = held.key === key ? held : { key, entries: [], error: "", loading: true, truncated: false };
+  if (current !== held) setHeld(current);
+
+  useEffect(() => {
+    if (name === null) return;
+    let answered = false;
+    setHeld((previous) => ({ ...previous, error: "", loading: previous.entries.length === 0 }));
+    invokeCommand("read_log_file", { id, name }).then(
+      ({ lines, truncated }) => {
+        if (answered) return;
+        const messages = lines.map((text): LogMessage => ({ text, timestamp: null, source: "game" }));
+        setHeld((previous) =>
+          previous.key === key
+            ? { ...previous, entries: replaceEntries(previous.entries, messages), truncated, loading: false }
+            : previous,
+        );
+      },
+      (failure: unknown) => {
+        if (answered) return;
+        setHeld((previous) =>
+          previous.key === key ? { ...previous, error: failureText(failure), loading: false } : previous,
+        );
+      },
+    );
+    return () => void (answered = true);
+  }, [id, name, key, attempt]);
+
+  return current;
+}
+
+function useSavedFiles(id: string, phase: string | undefined, enabled: boolean, attempt: number) {
+  const [files, setFiles] = useState<{ id: string; names: string[]; error: string }>({ id, names: [], error: "" });
+  useEffect(() => {
+    if (!enabled) return;
+    let current = true;
+    invokeCommand("log_files", { id }).then(
+      (listed) => current && setFiles({ id, names: listed.map(({ name }) => name), error: "" }),
+      (failure: unknown) =>
+        current && setFiles((held) => ({ id, names: held.id === id ? held.names : [], error: failureText(failure) })),
+    );
+    return () => void (current = false);
+  }, [id, phase, enabled, attempt]);
+  return files.id === id ? files : { id, names: [] as string[], error: "" };
+}
+
+interface LogViewOptions {
+  instanceId: string;
+  status: RunStatus | undefined;
+  /** The live log is paged only while the viewer is shown. */
+  active: boolean;
+  native: boolean;
+}
+
+export function useLogView({ instanceId: id, status, active, native }: LogViewOptions) {
+  const [chosen, setChosen] = useState<{ id: string; name: string | null }>({ id, name: null });
+  const name = chosen.id === id ? chosen.name : null;
+  const [attempt, setAttempt] = useState(0);
+  const session = status?.log_session ?? 0;
+
+  const files = useSavedFiles(id, status?.phase, native, attempt);
+  const live = useLiveLog(id, session, native && active && name === null, attempt);
+  const preview = useStatusLog(id, native ? undefined : status?.logs);
+  const saved = useSavedLog(id, name, attempt);
+
+  let view: LogView;
+  if (name !== null) {
+    const source = saved.error ? null : { saved: { name } };
+    view = { ...saved, grouped: false, source };
+  } else {
+    const shown = native ? live : preview;
+    const source = shown.error ? null : { live: { session } };
+    view = { ...shown, grouped: true, loading: false, truncated: false, source };
+  }
+  const error = (name !== null ? saved.error : "") || (name === null ? live.error : "") || files.error;
+
+  return {
+    view,
+    chosen: name,
+    choose: (next: string | null) => setChosen({ id, name: next }),
+    files: name !== null && !files.names.includes(name) ? [...files.names, name] : files.names,
+    error,
+    retry: () => setAttempt((count) => count + 1),
+  };
+}

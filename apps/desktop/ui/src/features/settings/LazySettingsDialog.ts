@@ -1,0 +1,3 @@
+import { lazyDialog } from "../../components/lazyDialog";
+
+export const LazySettingsDialog = lazyDialog(async () => (await import("./SettingsDialog")).SettingsDialog);

@@ -1,0 +1,92 @@
+/**
+ * The frame time while the logs tab is scrolled, in the real window: a log of 100,000 lines that the game is still
+ * adding to, against a log of 100 lines.
+ */
+import type { Instance } from "../apps/desktop/ui/src/bridge/types/instances";
+import { App } from "../tests/journeys/rig/app";
+import { Desktop } from "../tests/journeys/rig/desktop";
+import type { Page } from "../tests/journeys/rig/page";
+import { Keyring } from "../tests/rig/session-bus";
+import { signIn } from "../tests/rig/sign-in";
+import { waitFor } from "../tests/rig/wait";
+import { scriptGame } from "../tests/stand-in/game";
+import { benchmark } from "./rig";
+
+const LONG = 100_000;
+/** Enough that the game is still writing while every round scrolls. */
+const FLOOD = 2_000_000;
+const FRAMES = 120;
+
+/** The lines that the open log holds, from the end of its layout. */
+function shownLines(): number {
+  const region = document.querySelector(".log-region");
+  return region ? Math.round((region.scrollHeight - 24) / 21.6) : 0;
+}
+
+/** Scrolls by a screenful a frame, down and back up, and gives the mean time between frames. */
+function scrollFrames(frames: number): Promise<number> {
+  const region = document.querySelector<HTMLElement>(".log-region");
+  if (!region) throw new Error("No log is open");
+  region.dispatchEvent(new WheelEvent("wheel", { deltaY: -100, bubbles: true }));
+  let direction = -1;
+  const times: number[] = [];
+  return new Promise((resolve) => {
+    const step = (time: number) => {
+      times.push(time);
+      if (region.scrollTop <= 0 || region.scrollTop + region.clientHeight >= region.scrollHeight)
+        direction = -direction;
+      region.scrollTop += direction * region.clientHeight * 0.8;
+      if (times.length <= frames) requestAnimationFrame(step);
+      else resolve(((times.at(-1) ?? 0) - (times[0] ?? 0)) / frames);
+    };
+    requestAnimationFrame(step);
+  });
+}
+
+async function openLogs(page: Page, name: string): Promise<void> {
+  await page.button(`Open ${name}`).click();
+  await page.role("navigation", "Instance sections").role("link", "Logs").click();
+  await page.role("region", "Game log output").shown();
+}
+
+await benchmark(async ({ drive, standIn, sandbox }) => {
+  await Keyring.start(sandbox);
+  await signIn(drive, standIn);
+  const create = (name: string) => drive.call<Instance>("create_instance", { name, gameVersion: "1.21.1" });
+  const [long, short] = [await create("Long"), await create("Short")];
+  scriptGame(long.directory, { flood: FLOOD, then: "play" });
+  scriptGame(short.directory, { flood: 100, then: "quit" });
+  await drive.stop();
+
+  const app = new App(await Desktop.start(sandbox));
+  const page = await app.start();
+  await page.resize(1216, 668);
+  // One game at a time: the short one has ended, and its log stays as it was.
+  await page.button("Play Short").nth(0).click();
+  await page.button("Stop Short").nth(0).shown();
+  await page.button("Play Short").nth(0).shown();
+  await page.button("Play Long").nth(0).click();
+  await openLogs(page, "Short");
+  await waitFor(async () => (await page.evaluate(shownLines)) >= 100, "the short log");
+  await page.role("link", "Project Velmor home").click();
+  await openLogs(page, "Long");
+  await waitFor(async () => (await page.evaluate(shownLines)) >= LONG, "the long log", 600_000);
+
+  let grew = true;
+  const measure = async (name: string) => {
+    await page.role("link", "Project Velmor home").click();
+    await openLogs(page, name);
+    const before = await page.evaluate(shownLines);
+    const frame = await page.evaluate(scrollFrames, FRAMES);
+    if (name === "Long") grew &&= (await page.evaluate(shownLines)) > before;
+    return frame;
+  };
+
+  return {
+    target: 1.5,
+    rounds: 5,
+    launcher: () => measure("Long"),
+    floor: () => measure("Short"),
+    remark: () => `the long log ${grew ? "grew during every round" : "stopped growing during a round"}`,
+  };
+});

@@ -1,0 +1,140 @@
+import type { Instance } from "../../apps/desktop/ui/src/bridge/types/instances";
+import { signIn } from "../rig/sign-in";
+import { gameReport, scriptGame } from "../stand-in/game";
+import { Paste } from "../stand-in/services/paste";
+import { expect, test, waitFor, type Page } from "./rig";
+
+async function arrange(drive: Parameters<typeof signIn>[0], standIn: Parameters<typeof signIn>[1]) {
+  await signIn(drive, standIn);
+  const instance = await drive.call<Instance>("create_instance", { name: "Skylands", gameVersion: "1.21.1" });
+  await drive.stop();
+  return instance;
+}
+
+async function openInstance(page: Page, tab: string) {
+  await page.button("Open Skylands").click();
+  await page.role("navigation", "Instance sections").role("link", tab).click();
+}
+
+const savedRecord = async (page: Page, id: string) => {
+  const { ok } = await page.command("instances");
+  return (ok as Instance[]).find((instance) => instance.id === id);
+};
+
+test("an instance's loader, Java and memory are changed, leaving with changes is held, and Play saves first", async ({
+  keyring: _,
+  app,
+  drive,
+  standIn,
+}) => {
+  const instance = await arrange(drive, standIn);
+  scriptGame(instance.directory, { then: "quit" });
+  const page = await app.start();
+  await openInstance(page, "Settings");
+  const form = page.role("form", "Instance settings");
+
+  await form.role("combobox", "Loader").click();
+  await page.role("option", "Fabric").click();
+  await waitFor(async () => /\d/.test(await form.role("combobox", "Loader version").innerText()));
+  await form.role("radiogroup", "Memory allocation").role("radio", "Custom").click();
+  await form.role("radiogroup", "Java runtime").role("radio", "Custom").click();
+  await form.label("Java executable").fill("/opt/java/bin/java");
+  await form.button("Save changes").click();
+  await form.text("Unsaved changes").gone();
+  const saved = await savedRecord(page, instance.id);
+  expect(saved).toMatchObject({
+    loader: { kind: "fabric" },
+    memory_mode: "custom",
+    java: { path: "/opt/java/bin/java" },
+  });
+
+  await form.label("Name").fill("Skylands Two");
+  await page.role("navigation", "Instance sections").role("link", "Logs").click();
+  await page.role("navigation", "Instance sections").role("link", "Settings").click();
+  await page.role("link", "Project Velmor home").click();
+  await page.role("alertdialog", "Leave without saving?").button("Keep editing").click();
+  await form.shown();
+
+  await form.label("Java executable").fill("");
+  await form.role("radiogroup", "Java runtime").role("radio", "Automatic").click();
+  await page.button("Play Skylands").click();
+  await gameReport(instance.directory);
+  expect(await savedRecord(page, instance.id)).toMatchObject({ name: "Skylands Two", java: { mode: "auto" } });
+});
+
+/** The log region's scroll position and the text of its first built line. */
+const regionState = (page: Page) =>
+  page.role("region", "Game log output").evaluate((region) => ({
+    top: region.scrollTop,
+    atEnd: region.scrollHeight - region.scrollTop - region.clientHeight <= 4,
+    height: region.scrollHeight,
+    lines: region.querySelectorAll(".log-line").length,
+  }));
+
+test("a growing log follows its end, holds its place scrolled up, filters, empties for a new run and is shared", async ({
+  keyring: _,
+  app,
+  drive,
+  standIn,
+}) => {
+  const instance = await arrange(drive, standIn);
+  scriptGame(instance.directory, { flood: 200_000, then: "play", leakToken: true });
+  const page = await app.start();
+  await openInstance(page, "Logs");
+  await page.button("Play Skylands").click();
+
+  await waitFor(async () => (await regionState(page)).height > 20_000, "a long log");
+  await waitFor(async () => (await regionState(page)).atEnd, "the log to follow its end");
+
+  // As a wheel turned upwards does: the log stops following at once.
+  await page.role("region", "Game log output").evaluate((region) => {
+    region.dispatchEvent(new WheelEvent("wheel", { deltaY: -120, bubbles: true }));
+    region.scrollTop = 3000;
+  });
+  await page.button("Latest").shown();
+  const held = await page.role("region", "Game log output").evaluate((region) => region.scrollTop);
+  const before = (await regionState(page)).height;
+  await waitFor(async () => (await regionState(page)).height > before + 2000, "the log to grow");
+  expect((await regionState(page)).top).toBe(held);
+
+  await page.button("Latest").click();
+  await waitFor(async () => (await regionState(page)).atEnd);
+  await page.text(/Flood line 199999/).shown();
+
+  await page.role("group", "Log level").button("Warn").click();
+  await page
+    .role("region", "Game log output")
+    .text(/Missing sound/)
+    .shown();
+  expect(
+    await page
+      .role("region", "Game log output")
+      .text(/Flood line/)
+      .count(),
+  ).toBe(0);
+  await page.role("group", "Log level").button("All").click();
+
+  await page.button("Share log").click();
+  const link = await page.role("dialog", "Log shared").label("Share link").value();
+  expect(link).toMatch(/^https:\/\//);
+  const [shared] = standIn.service(Paste).logs;
+  expect(shared?.content).toContain("Flood line 199999");
+  const { args } = await gameReport(instance.directory);
+  expect(shared?.content).not.toContain(args[args.indexOf("--accessToken") + 1]);
+  await page.press("Escape");
+
+  scriptGame(instance.directory, { then: "play" });
+  await page.button("Stop Skylands").click();
+  await page.button("Play Skylands").click();
+  await waitFor(
+    async () =>
+      (await page
+        .role("region", "Game log output")
+        .text(/Flood line/)
+        .count()) === 0,
+  );
+  await page
+    .role("region", "Game log output")
+    .text(/Player joined the game/)
+    .shown();
+});
