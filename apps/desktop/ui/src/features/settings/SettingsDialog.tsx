@@ -28,6 +28,9 @@ import {
   type SectionId,
 } from "./launcherSettings";
 import { MemoryControl } from "./MemoryControl";
+import { UpdatePanel } from "../updates/UpdatePanel";
+import { UpdatePreferences } from "../updates/UpdatePreferences";
+import { changesUpdatePreferences } from "../updates/updatePanel";
 import { StoragePanel } from "./StoragePanel";
 import { useSectionTracking } from "./useSectionTracking";
 import "./settings.css";
@@ -273,10 +276,7 @@ export function SettingsDialog({ open, onClose, onClosed }: SettingsDialogProps)
           settings: { ...working, jvmArgs: argumentsFromText(argumentsText) },
         });
         setEditing(startFrom(stored));
-        const updatesChanged =
-          saved?.updateChannel !== working.updateChannel ||
-          saved.automaticUpdateDownloads !== working.automaticUpdateDownloads;
-        if (updatesChanged) void updates.check();
+        if (!saved || changesUpdatePreferences(saved, working)) void updates.check();
       }
       if (privacy.dirty && privacy.shown) {
         await social.change({ type: "privacy", ...privacy.shown });
@@ -383,29 +383,10 @@ export function SettingsDialog({ open, onClose, onClosed }: SettingsDialogProps)
     ),
     updates: (
       <>
-        <SettingRow title="Update channel">
-          <SelectControl
-            label="Update channel"
-            value={working.updateChannel}
-            options={[
-              { value: "stable", label: "Stable · not published yet", disabled: true },
-              { value: "preview", label: "Preview" },
-              ...(working.updateChannel === "development"
-                ? [{ value: "development" as const, label: "Development", disabled: true }]
-                : []),
-            ]}
-            disabled={disabled}
-            onChange={(updateChannel) => change({ updateChannel })}
-          />
-        </SettingRow>
-        <SwitchRow
-          title="Automatically download updates"
-          checked={working.automaticUpdateDownloads}
-          disabled={disabled}
-          onChange={(automaticUpdateDownloads) => change({ automaticUpdateDownloads })}
-        />
-        {/* The launcher's own update state and its actions stand here. */}
-        <div className="settings-update-panel" data-slot="updates" />
+        <UpdatePreferences saved={saved ?? working} working={working} disabled={disabled} onChange={change} />
+        <div className="settings-update-panel">
+          <UpdatePanel />
+        </div>
       </>
     ),
   };

@@ -9,10 +9,11 @@ import { updateChannelOptions } from "./updatePanel";
 interface UpdatePreferencesProps {
   saved: Settings;
   working: Settings;
+  disabled?: boolean;
   onChange: (change: Partial<Settings>) => void;
 }
 
-export function UpdatePreferences({ saved, working, onChange }: UpdatePreferencesProps) {
+export function UpdatePreferences({ saved, working, disabled = false, onChange }: UpdatePreferencesProps) {
   const developmentAllowed = useLauncher(({ updates }) => updates.developmentAllowed);
   return (
     <>
@@ -21,12 +22,14 @@ export function UpdatePreferences({ saved, working, onChange }: UpdatePreference
           label="Update channel"
           value={working.updateChannel}
           options={updateChannelOptions(saved.updateChannel, developmentAllowed)}
+          disabled={disabled}
           onChange={(updateChannel) => onChange({ updateChannel })}
         />
       </SettingRow>
       <SwitchRow
         title="Automatically download updates"
         checked={working.automaticUpdateDownloads}
+        disabled={disabled}
         onChange={(automaticUpdateDownloads) => onChange({ automaticUpdateDownloads })}
       />
     </>
