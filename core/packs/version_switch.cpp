@@ -148,6 +148,9 @@ Result<SwapRecovery> recover_pack_update(InstanceLibrary& library, const Instanc
 
   const auto revision = os::read_file(revision_path);
   if (revision && *revision == swap.token.text()) {
+    // The renames that a crash interrupted before their flush must be on disk before the record or the backup's
+    // deletion relies on them.
+    TRY(os::sync_directory(directory.parent_path()));
     TRY(library.replace_instance(swap.profile));
     if (has_backup) delete_backup(backup);
     return SwapRecovery::committed;

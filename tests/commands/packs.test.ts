@@ -113,8 +113,14 @@ const HOSTILE: { name: string; path: string; entries: ZipEntries; error: string 
   {
     name: "an override larger than it says",
     path: "mods/a.jar",
-    entries: { "overrides/b.txt": { content: "0123456789", declaredSize: 4 } },
-    error: "announced size",
+    entries: { "overrides/b.txt": { content: "0123456789", declaredSize: 9 } },
+    error: "Override size mismatch",
+  },
+  {
+    name: "an override smaller than it says",
+    path: "mods/a.jar",
+    entries: { "overrides/b.txt": { content: "0123456789", declaredSize: 11 } },
+    error: "Override size mismatch",
   },
 ];
 
