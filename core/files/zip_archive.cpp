@@ -106,8 +106,8 @@ Result<> ZipArchive::stream(const ZipEntry& entry, const os::BlockSink& sink) co
     TRY(sink({block.data(), static_cast<std::size_t>(count)}));
   }
   if (total != entry.size) {
-    return fail(CoreError(fmt::format("Archive entry {} is not of its announced size", entry.name),
-                          AnnouncedSizeMismatch{}));
+    return fail(
+        CoreError(fmt::format("Archive entry {} is not of its announced size", entry.name), AnnouncedSizeMismatch{}));
   }
   return {};
 }

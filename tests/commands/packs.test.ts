@@ -47,6 +47,7 @@ test("a pack installs, pauses and resumes without fetching a finished file again
     const placed = staging ? listFiles(join(games, staging, "mods")) : [];
     return [first, extra].every((one) => placed.includes(one.modrinth.fileName));
   });
+  expect(stagingFolders(games)).toEqual([expect.stringMatching(new RegExp(`^\\.pack-${id}-[A-Za-z0-9]{6}\\.tmp$`))]);
   expect(await drive.call("pause_pack_install", { id })).toBe(true);
   expect(await drive.call("pause_pack_install", { id })).toBe(false);
   // The stalled download ends with the pause, although its server stays silent.
