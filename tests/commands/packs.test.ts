@@ -308,20 +308,14 @@ interface SampleManifest {
 }
 
 sampleTest.for(["manifest-atm9-sky", "manifest-fabulously-optimized", "manifest-nomifactory"])(
-  "the real %s installs with catalogue files in place of its own",
+  "the real %s installs with generated files under its own ids",
   async (name, { drive, sandbox, standIn }) => {
     const catalogue = standIn.service(Catalogue);
     const manifest = sampleJson<SampleManifest>(`curseforge/${name}.json`);
-    const releases = manifest.files.map((_, number) => catalogue.add(`sample-${number}`));
-    const files = manifest.files.map((entry, number) => ({
-      ...entry,
-      projectID: releases[number]!.project.curseforge.number,
-      fileID: releases[number]!.number,
-    }));
-    const archive = zip({
-      "manifest.json": JSON.stringify({ ...manifest, files }),
-      "overrides/config/sample.toml": "sample",
-    });
+    const releases = manifest.files.map(({ projectID, fileID }, number) =>
+      catalogue.add(`sample-${number}`, { curseforgeNumber: projectID, fileNumber: fileID }),
+    );
+    const archive = zip({ "manifest.json": JSON.stringify(manifest), "overrides/config/sample.toml": "sample" });
     writeFiles(sandbox.home, { "sample.zip": archive });
 
     const instance = await drive.call<Instance>("import_modrinth_pack", {
