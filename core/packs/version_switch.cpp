@@ -106,7 +106,11 @@ Result<Instance> update_linked_modpack(Guarded<InstanceLibrary>& library, const 
   {
     // Held across both renames, so that no listing can recreate the directory between them.
     auto locked = library.lock();
-    TRY(check_not_in_use(directory));
+    if (auto free = check_not_in_use(directory); !free) {
+      // Nothing has moved: a receipt left now would only block the next try until a restart.
+      TRY(os::remove_file(receipt));
+      return fail(std::move(free).error());
+    }
     TRY(os::rename_without_replacing(directory, backup));
     if (auto moved = os::rename_without_replacing(staging, directory); !moved) {
       TRY(os::rename_without_replacing(backup, directory));

@@ -193,6 +193,8 @@ TEST_F(Switch, RefusesWhileSomethingWorksInTheInstance) {
   must(game.wait());
   EXPECT_EQ(tree(instance.directory), before);
   EXPECT_THAT(leftovers(), testing::IsEmpty());
+  // Once the game has ended, the player can try again at once.
+  EXPECT_FALSE(os::find_entry(must(pack_swap_receipt_path(instance, sandbox / "data")))->has_value());
   EXPECT_EQ(outcome(recover_pack_update(*library.lock(), instance)), "ok");
   EXPECT_EQ(tree(instance.directory), before);
 }
