@@ -98,73 +98,75 @@ test.for(["kill", "full-disk"] as const)(
   },
 );
 
-test("a kill at any step of the start that recovers a switch keeps the instance whole", async ({
-  drive,
-  sandbox,
-  standIn,
-}) => {
-  const { v1, v2 } = packWithVersions(standIn.service(Catalogue));
-  const id = crypto.randomUUID();
-  const installed = await drive.call<Outcome>("install_pack", { request: request(id, v1), progress: "p" });
-  if (!("installed" in installed)) throw new Error("not installed");
-  const { directory } = installed.installed;
-  writeFiles(directory, WORLD);
-  const world = worldOf(directory);
-  const versions = new Map([
-    [v1.modrinth.id, sha1("1")],
-    [v2.modrinth.id, sha1("2")],
-  ]);
+test.for(["kill", "full-disk"] as const)(
+  "a %s at any step of the start that recovers a switch keeps the instance whole",
+  async (mishap, { drive, sandbox, standIn }) => {
+    const { v1, v2 } = packWithVersions(standIn.service(Catalogue));
+    const id = crypto.randomUUID();
+    const installed = await drive.call<Outcome>("install_pack", { request: request(id, v1), progress: "p" });
+    if (!("installed" in installed)) throw new Error("not installed");
+    const { directory } = installed.installed;
+    writeFiles(directory, WORLD);
+    const world = worldOf(directory);
+    const versions = new Map([
+      [v1.modrinth.id, sha1("1")],
+      [v2.modrinth.id, sha1("2")],
+    ]);
 
-  // Cut the switch short at the first step that leaves a receipt and both folders behind.
-  const receipt = join(sandbox.dataDir, "pack-installs", id, "swap.json");
-  const backupBeside = () => readdirSync(join(directory, "..")).some((name) => name.startsWith(".pack-backup-"));
-  for (let step = 1; !(existsSync(receipt) && backupBeside() && existsSync(directory)); step++) {
-    expect(step).toBeLessThan(500);
-    await interrupt(drive, "kill", step, () =>
-      drive.call("install_pack", { request: request(id, v2, true), progress: "p" }),
-    );
-    if (!(existsSync(receipt) && backupBeside() && existsSync(directory))) {
-      await drive.restart();
-      await drive.stop();
+    // Cut the switch short at the first step that leaves a receipt and both folders behind.
+    const receipt = join(sandbox.dataDir, "pack-installs", id, "swap.json");
+    const backupBeside = () => readdirSync(join(directory, "..")).some((name) => name.startsWith(".pack-backup-"));
+    for (let step = 1; !(existsSync(receipt) && backupBeside() && existsSync(directory)); step++) {
+      expect(step).toBeLessThan(500);
+      await interrupt(drive, "kill", step, () =>
+        drive.call("install_pack", { request: request(id, v2, true), progress: "p" }),
+      );
+      if (!(existsSync(receipt) && backupBeside() && existsSync(directory))) {
+        await drive.restart();
+        await drive.stop();
+      }
     }
-  }
 
-  await sweep(drive, {
-    check: async () => {
-      const { instance } = await settled(drive, id, versions);
-      expect(instance?.pack?.release_id).toBe(v2.modrinth.id);
-      expect(worldOf(instance!.directory)).toEqual(world);
-      expect(existsSync(receipt)).toBe(false);
-    },
-  });
-});
+    await sweep(drive, {
+      mishap,
+      check: async () => {
+        const { instance } = await settled(drive, id, versions);
+        expect(instance?.pack?.release_id).toBe(v2.modrinth.id);
+        expect(worldOf(instance!.directory)).toEqual(world);
+        expect(existsSync(receipt)).toBe(false);
+      },
+    });
+  },
+);
 
-test("a kill at any step of the start that commits a new pack instance leaves it whole", async ({
-  drive,
-  sandbox,
-  standIn,
-}) => {
-  const { v1 } = packWithVersions(standIn.service(Catalogue));
-  const id = crypto.randomUUID();
-  const versions = new Map([[v1.modrinth.id, sha1("1")]]);
-  const moved = join(sandbox.dataDir, "games", id);
-  const profile = join(sandbox.dataDir, "pack-installs", id, "profile.json");
+test.for(["kill", "full-disk"] as const)(
+  "a %s at any step of the start that commits a new pack instance leaves it whole",
+  async (mishap, { drive, sandbox, standIn }) => {
+    const { v1 } = packWithVersions(standIn.service(Catalogue));
+    const id = crypto.randomUUID();
+    const versions = new Map([[v1.modrinth.id, sha1("1")]]);
+    const moved = join(sandbox.dataDir, "games", id);
+    const profile = join(sandbox.dataDir, "pack-installs", id, "profile.json");
 
-  // Cut the install short once its folder is in place and before the journal is gone.
-  for (let step = 1; !(existsSync(moved) && existsSync(profile)); step++) {
-    expect(step).toBeLessThan(500);
-    await interrupt(drive, "kill", step, () => drive.call("install_pack", { request: request(id, v1), progress: "p" }));
-    if (!(existsSync(moved) && existsSync(profile))) {
-      await drive.restart();
-      await drive.stop();
+    // Cut the install short once its folder is in place and before the journal is gone.
+    for (let step = 1; !(existsSync(moved) && existsSync(profile)); step++) {
+      expect(step).toBeLessThan(500);
+      await interrupt(drive, "kill", step, () =>
+        drive.call("install_pack", { request: request(id, v1), progress: "p" }),
+      );
+      if (!(existsSync(moved) && existsSync(profile))) {
+        await drive.restart();
+        await drive.stop();
+      }
     }
-  }
 
-  await sweep(drive, {
-    check: async () => {
-      const { instance, pending } = await settled(drive, id, versions);
-      expect(instance?.directory).toBe(moved);
-      expect(pending).toBe(false);
-    },
-  });
-});
+    await sweep(drive, {
+      mishap,
+      check: async () => {
+        const { instance, pending } = await settled(drive, id, versions);
+        expect(instance?.directory).toBe(moved);
+        expect(pending).toBe(false);
+      },
+    });
+  },
+);
