@@ -67,7 +67,7 @@ test.for(["kill", "full-disk"] as const)(
 
 test.for(["kill", "full-disk"] as const)(
   "a %s at any step of a version switch keeps the instance whole and its world",
-  async (mishap, { drive, standIn }) => {
+  async (mishap, { drive, sandbox, standIn }) => {
     const { v1, v2 } = packWithVersions(standIn.service(Catalogue));
     const id = crypto.randomUUID();
     const installed = await drive.call<Outcome>("install_pack", { request: request(id, v1), progress: "p" });
@@ -84,6 +84,8 @@ test.for(["kill", "full-disk"] as const)(
       work: () => drive.call("install_pack", { request: request(id, v2, true), progress: "p" }),
       check: async () => {
         const { instance, pending } = await settled(drive, id, versions);
+        // A receipt that the start left behind would lock the instance for good.
+        expect(existsSync(join(sandbox.dataDir, "pack-installs", id, "swap.json"))).toBe(false);
         expect(instance).toBeDefined();
         expect(worldOf(instance!.directory)).toEqual(world);
         expect(snapshot(instance!.directory)["options.txt"]).toBe(sha1("fov:90"));
