@@ -1,9 +1,9 @@
-import { existsSync, readdirSync, readFileSync } from "node:fs";
-import { join } from "node:path";
+import { existsSync, readdirSync, readFileSync, realpathSync } from "node:fs";
+import { basename, dirname, join } from "node:path";
 
 import type { Instance } from "../../apps/desktop/ui/src/bridge/types/instances";
 import type { PackInstallOutcome } from "../../apps/desktop/ui/src/bridge/types/packs";
-import { expect, interrupt, snapshot, sweep, test, writeFiles, type Drive } from "../rig";
+import { expect, interrupt, snapshot, sweep, test, traced, writeFiles, type Drive } from "../rig";
 import { seededBytes, sha1 } from "../stand-in";
 import { Catalogue, type Release } from "../stand-in/catalogue";
 
@@ -99,6 +99,64 @@ test.for(["kill", "full-disk"] as const)(
     });
   },
 );
+
+test("a switch flushes the new version before its receipt, and the exchange before its record and deletion", async ({
+  drive,
+  standIn,
+}) => {
+  const { v1, v2 } = packWithVersions(standIn.service(Catalogue));
+  const id = crypto.randomUUID();
+  const installed = await drive.call<Outcome>("install_pack", { request: request(id, v1), progress: "p" });
+  if (!("installed" in installed)) throw new Error("not installed");
+  writeFiles(installed.installed.directory, WORLD);
+  const directory = realpathSync(installed.installed.directory);
+  const parent = dirname(directory);
+
+  const steps = await traced(drive, () =>
+    drive.call("install_pack", { request: request(id, v2, true), progress: "p" }),
+  );
+  const at = (found: number, what: string) => {
+    expect(found, what).toBeGreaterThanOrEqual(0);
+    return found;
+  };
+  const renamedTo = (matches: (target: string) => boolean) =>
+    steps.findIndex((one) => one.step === "rename" && matches(one.paths[1] ?? ""));
+  const revision = at(
+    renamedTo((target) => basename(target) === ".velmor-pack-revision"),
+    "the revision",
+  );
+  const receipt = at(
+    renamedTo((target) => target.endsWith(`pack-installs/${id}/swap.json`)),
+    "the receipt",
+  );
+  const exchange = at(
+    renamedTo((target) => target === directory),
+    "the exchange",
+  );
+  const record = at(
+    steps.findIndex(
+      (one, index) => index > exchange && one.step === "rename" && basename(one.paths[1] ?? "") === "instances.json",
+    ),
+    "the record",
+  );
+  const deletion = at(
+    steps.findIndex(
+      (one, index) => index > exchange && one.step !== "rename" && (one.paths[0] ?? "").includes("/.pack-backup-"),
+    ),
+    "the backup's deletion",
+  );
+  const flushes = (step: string, path: (one: string) => boolean) =>
+    steps.flatMap((one, index) => (one.step === step && path(one.paths[0] ?? "") ? [index] : []));
+
+  const staged = steps[revision]!.paths[1]!;
+  expect(dirname(dirname(staged))).toBe(parent);
+  // The whole staging tree, with the files carried by hard link or copy, is on disk before the receipt names it.
+  expect(flushes("syncfs", () => true).some((index) => revision < index && index < receipt)).toBe(true);
+  // Both renames are on disk before the record describes the new version and before the old one goes.
+  const folderFlush = flushes("fsync", (path) => path === parent).find((index) => index > exchange);
+  expect(folderFlush).toBeDefined();
+  expect(folderFlush!).toBeLessThan(Math.min(record, deletion));
+});
 
 test.for(["kill", "full-disk"] as const)(
   "a %s at any step of the start that recovers a switch keeps the instance whole",
