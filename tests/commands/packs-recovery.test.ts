@@ -158,46 +158,67 @@ test("a switch flushes the new version before its receipt, and the exchange befo
   expect(folderFlush!).toBeLessThan(Math.min(record, deletion));
 });
 
+/** An instance whose switch to version 2 was cut off with its receipt, its backup and its new folder on disk. */
+async function switchCutAfterItsExchange(drive: Drive, dataDir: string, catalogue: Catalogue) {
+  const { v1, v2 } = packWithVersions(catalogue);
+  const id = crypto.randomUUID();
+  const installed = await drive.call<Outcome>("install_pack", { request: request(id, v1), progress: "p" });
+  if (!("installed" in installed)) throw new Error("not installed");
+  const { directory } = installed.installed;
+  writeFiles(directory, WORLD);
+  const versions = new Map([
+    [v1.modrinth.id, sha1("1")],
+    [v2.modrinth.id, sha1("2")],
+  ]);
+
+  const receipt = join(dataDir, "pack-installs", id, "swap.json");
+  const backupBeside = () => readdirSync(join(directory, "..")).some((name) => name.startsWith(".pack-backup-"));
+  const cut = () => existsSync(receipt) && backupBeside() && existsSync(directory);
+  for (let step = 1; !cut(); step++) {
+    expect(step).toBeLessThan(500);
+    await interrupt(drive, "kill", step, () =>
+      drive.call("install_pack", { request: request(id, v2, true), progress: "p" }),
+    );
+    if (!cut()) {
+      await drive.restart();
+      await drive.stop();
+    }
+  }
+  return { id, v2, directory, receipt, versions, world: worldOf(directory) };
+}
+
 test.for(["kill", "full-disk"] as const)(
   "a %s at any step of the start that recovers a switch keeps the instance whole",
   async (mishap, { drive, sandbox, standIn }) => {
-    const { v1, v2 } = packWithVersions(standIn.service(Catalogue));
-    const id = crypto.randomUUID();
-    const installed = await drive.call<Outcome>("install_pack", { request: request(id, v1), progress: "p" });
-    if (!("installed" in installed)) throw new Error("not installed");
-    const { directory } = installed.installed;
-    writeFiles(directory, WORLD);
-    const world = worldOf(directory);
-    const versions = new Map([
-      [v1.modrinth.id, sha1("1")],
-      [v2.modrinth.id, sha1("2")],
-    ]);
-
-    // Cut the switch short at the first step that leaves a receipt and both folders behind.
-    const receipt = join(sandbox.dataDir, "pack-installs", id, "swap.json");
-    const backupBeside = () => readdirSync(join(directory, "..")).some((name) => name.startsWith(".pack-backup-"));
-    for (let step = 1; !(existsSync(receipt) && backupBeside() && existsSync(directory)); step++) {
-      expect(step).toBeLessThan(500);
-      await interrupt(drive, "kill", step, () =>
-        drive.call("install_pack", { request: request(id, v2, true), progress: "p" }),
-      );
-      if (!(existsSync(receipt) && backupBeside() && existsSync(directory))) {
-        await drive.restart();
-        await drive.stop();
-      }
-    }
-
+    const cut = await switchCutAfterItsExchange(drive, sandbox.dataDir, standIn.service(Catalogue));
     await sweep(drive, {
       mishap,
       check: async () => {
-        const { instance } = await settled(drive, id, versions);
-        expect(instance?.pack?.release_id).toBe(v2.modrinth.id);
-        expect(worldOf(instance!.directory)).toEqual(world);
-        expect(existsSync(receipt)).toBe(false);
+        const { instance } = await settled(drive, cut.id, cut.versions);
+        expect(instance?.pack?.release_id).toBe(cut.v2.modrinth.id);
+        expect(worldOf(instance!.directory)).toEqual(cut.world);
+        expect(existsSync(cut.receipt)).toBe(false);
       },
     });
   },
 );
+
+test("the start that finishes a switch flushes its exchange before the record and the deletion rely on it", async ({
+  drive,
+  sandbox,
+  standIn,
+}) => {
+  const cut = await switchCutAfterItsExchange(drive, sandbox.dataDir, standIn.service(Catalogue));
+  const parent = dirname(realpathSync(cut.directory));
+  const steps = await traced(drive);
+  const record = steps.findIndex((one) => one.step === "rename" && basename(one.paths[1] ?? "") === "instances.json");
+  const deletion = steps.findIndex((one) => one.step !== "rename" && (one.paths[0] ?? "").includes("/.pack-backup-"));
+  expect(record).toBeGreaterThanOrEqual(0);
+  expect(deletion).toBeGreaterThan(record);
+  const flush = steps.findIndex((one) => one.step === "fsync" && one.paths[0] === parent);
+  expect(flush).toBeGreaterThanOrEqual(0);
+  expect(flush).toBeLessThan(record);
+});
 
 test.for(["kill", "full-disk"] as const)(
   "a %s at any step of the start that commits a new pack instance leaves it whole",

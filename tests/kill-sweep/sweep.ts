@@ -111,15 +111,15 @@ export interface Step {
   paths: string[];
 }
 
-/** The renames, deletions and flushes of `work`, in the order the launcher made them. */
-export async function traced(drive: Drive, work: Work): Promise<Step[]> {
+/** The renames, deletions and flushes of `work` (without one, of a start-up), in the order the launcher made them. */
+export async function traced(drive: Drive, work?: Work): Promise<Step[]> {
   const control = new Control(drive);
   await control.preload();
-  await drive.start();
+  await (work ? drive.start() : drive.stop());
   writeFileSync(control.traceFile, "");
   control.arm("trace", 0);
   try {
-    await work();
+    await (work ? work() : drive.start());
   } finally {
     control.disarm();
   }
