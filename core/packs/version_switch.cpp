@@ -42,7 +42,7 @@ Result<> check_ownership(const Instance& instance) {
 
 Result<> check_not_in_use(const Path& directory) {
   if (os::is_folder_in_use(directory)) {
-    return fail("Stop the instance and finish its downloads before changing pack versions");
+    return fail("{}", pack_switch_busy);
   }
   return {};
 }

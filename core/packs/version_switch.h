@@ -18,6 +18,10 @@ struct Swap {
 };
 VELMOR_JSON_CODEC(Swap);
 
+/// The refusal of a switch while a game or a download works in the instance.
+inline constexpr std::string_view pack_switch_busy =
+    "Stop the instance and finish its downloads before changing pack versions";
+
 Result<Path> pack_backup_path(const Swap& swap);
 Result<Path> pack_swap_receipt_path(const Instance& instance, const Path& data_directory);
 
