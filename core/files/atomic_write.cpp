@@ -6,11 +6,11 @@
 namespace velmor {
 namespace {
 
-std::string random_name(std::string_view prefix) {
+std::string random_name(std::string_view prefix, std::string_view suffix) {
   constexpr std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   std::string name(prefix);
   for (const unsigned char byte : random_bytes(6)) name += alphabet[byte % alphabet.size()];
-  return name;
+  return name += suffix;
 }
 
 Failure fail_at_path(const CoreError& error, const Path& path) {
@@ -19,11 +19,11 @@ Failure fail_at_path(const CoreError& error, const Path& path) {
 }
 
 /// Draws names until `create` finds one free, and gives that path.
-Result<Path> create_unique(const Path& folder, std::string_view prefix,
+Result<Path> create_unique(const Path& folder, std::string_view prefix, std::string_view suffix,
                            const std::function<Result<>(const Path&)>& create) {
   TRY(os::create_directories(folder));
   for (int attempt = 0; attempt < 65536; ++attempt) {
-    auto path = folder / random_name(prefix);
+    auto path = folder / random_name(prefix, suffix);
     const auto created = create(path);
     if (created) return path;
     if (!created.error().is(std::errc::file_exists)) return fail_at_path(created.error(), path);
@@ -49,7 +49,7 @@ Result<TemporaryFile> TemporaryFile::beside(const Path& target) {
 
 Result<TemporaryFile> TemporaryFile::inside(const Path& folder) {
   std::optional<os::File> file;
-  auto path = TRY(create_unique(folder, ".tmp", [&](const Path& candidate) -> Result<> {
+  auto path = TRY(create_unique(folder, ".tmp", "", [&](const Path& candidate) -> Result<> {
     file = TRY(os::File::create_new(candidate));
     return {};
   }));
@@ -73,8 +73,10 @@ Result<> TemporaryFile::publish_as_new(const Path& target) {
   return {};
 }
 
-Result<TemporaryDirectory> TemporaryDirectory::inside(const Path& folder, std::string_view prefix) {
-  auto path = TRY(create_unique(folder, prefix, [](const Path& candidate) { return os::create_directory(candidate); }));
+Result<TemporaryDirectory> TemporaryDirectory::inside(const Path& folder, std::string_view prefix,
+                                                      std::string_view suffix) {
+  auto path =
+      TRY(create_unique(folder, prefix, suffix, [](const Path& candidate) { return os::create_directory(candidate); }));
   return TemporaryDirectory(std::move(path));
 }
 

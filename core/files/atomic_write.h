@@ -37,8 +37,9 @@ class TemporaryFile {
 /// Deleted with its contents by its destructor unless it was published or kept.
 class TemporaryDirectory {
  public:
-  /// Named `prefix` and six random characters. `folder` is created when it is missing.
-  static Result<TemporaryDirectory> inside(const Path& folder, std::string_view prefix = ".tmp");
+  /// Named `prefix`, six random characters and `suffix`. `folder` is created when it is missing.
+  static Result<TemporaryDirectory> inside(const Path& folder, std::string_view prefix = ".tmp",
+                                           std::string_view suffix = "");
 
   TemporaryDirectory(TemporaryDirectory&& other) noexcept;
   ~TemporaryDirectory();

@@ -105,7 +105,10 @@ Result<> ZipArchive::stream(const ZipEntry& entry, const os::BlockSink& sink) co
     if (total > entry.size) break;
     TRY(sink({block.data(), static_cast<std::size_t>(count)}));
   }
-  if (total != entry.size) return fail("Archive entry {} is not of its announced size", entry.name);
+  if (total != entry.size) {
+    return fail(
+        CoreError(fmt::format("Archive entry {} is not of its announced size", entry.name), AnnouncedSizeMismatch{}));
+  }
   return {};
 }
 

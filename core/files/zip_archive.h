@@ -22,6 +22,9 @@ struct ZipEntry {
   std::uint32_t permissions;
 };
 
+/// The cause of a failed read whose entry yields more or fewer bytes than it announces.
+struct AnnouncedSizeMismatch {};
+
 /// For one thread at a time; open the file again for each worker.
 class ZipArchive {
  public:

@@ -196,9 +196,8 @@ Result<CancelToken> admit_pack_install(Launcher& launcher, const Request& reques
   const auto& root = launcher.data_directory;
   TRY(ensure_no_pending_pack_swap(root, request.id));
   if (request.update) {
-    const auto busy = "Stop the instance and finish its downloads before changing pack versions";
     if (launcher.process_host->is_instance_running(request.id) || launcher.guards.is_in_use(request.id)) {
-      return fail("{}", busy);
+      return fail("{}", pack_switch_busy);
     }
     const auto instance = TRY(launcher.library.lock()->find_instance(request.id));
     if (!instance.pack) return fail("Instance is not linked to a modpack");
@@ -209,7 +208,7 @@ Result<CancelToken> admit_pack_install(Launcher& launcher, const Request& reques
     if (!TRY(os::find_entry(files))) {
       return fail("The installed pack file list is missing. Unlink the instance or install a fresh copy of the pack.");
     }
-    if (os::is_folder_in_use(instance.directory)) return fail("{}", busy);
+    if (os::is_folder_in_use(instance.directory)) return fail("{}", pack_switch_busy);
     parent = instance.directory.parent_path();
   } else if (launcher.library.lock()->find_instance(request.id)) {
     return fail("Instance already exists");

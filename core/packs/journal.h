@@ -62,7 +62,8 @@ inline constexpr std::string_view pack_profile_file = "profile.json";
 inline constexpr std::string_view pack_staging_file = "staging.json";
 inline constexpr std::string_view pack_swap_file = "swap.json";
 
-/// The start of every staging folder of an install: ".pack-<id>-".
+/// The start of every staging folder of an install: ".pack-<id>-", then six random characters and the suffix.
 std::string pack_staging_prefix(Uuid id);
+inline constexpr std::string_view pack_staging_suffix = ".tmp";
 
 }  // namespace velmor

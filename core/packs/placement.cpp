@@ -116,10 +116,12 @@ Result<PlacedFiles> place_pack_files(const PlacementContext& context, const std:
     Hasher hasher(Algorithm::sha512);
     {
       auto file = TRY(os::File::create_new(target));
-      TRY(archive.stream(listed.at(index), [&](std::string_view block) {
+      const auto streamed = archive.stream(listed.at(index), [&](std::string_view block) {
         hasher.add(block);
         return file.write(block);
-      }));
+      });
+      if (!streamed && streamed.error().cause<AnnouncedSizeMismatch>()) return fail("Override size mismatch");
+      TRY(streamed);
     }
     if (shared_kind_of_pack_path(path) == SharedKind::none) {
       result.private_digests.emplace(path, hasher.finish());

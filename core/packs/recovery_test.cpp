@@ -3,6 +3,7 @@
 #include "instances/ownership.h"
 #include "os/file.h"
 #include "packs/journal.h"
+#include "packs/version_switch.h"
 #include "support/support.h"
 
 namespace velmor {
@@ -78,6 +79,38 @@ TEST(SwitchJournal, RefusesAStagingNameOfAnotherInstall) {
   EXPECT_EQ(outcome(recover_pack_installs(library)), "ok");
   EXPECT_FALSE(os::is_directory(staging));
   EXPECT_TRUE(os::is_file(journal / pack_request_file));
+}
+
+TEST(SwitchJournal, AnInstanceOutOfReachWaitsWhileTheOthersRecover) {
+  const Sandbox sandbox;
+  const auto data = sandbox / "data";
+  auto library = must(InstanceLibrary::load(data));
+  std::vector<Instance> switched;
+  for (const auto* name : {"Away", "Here"}) {
+    auto instance = must(library.add_new_instance(name, "1.21.1"));
+    instance.pack = PackOrigin{.name = name};
+    switched.push_back(must(library.replace_instance(instance)));
+    must(save_pack_request(data, {instance.id, Update{}, name, {PackSource::modrinth, "v"}, {}, {}}));
+    auto updated = instance;
+    updated.game_version = "1.21.4";
+    put_file(must(pack_swap_receipt_path(instance, data)), must(json::write(Swap{Uuid::random(), updated})));
+    put_file(instance.directory / "saves/World/level.dat", name);
+  }
+  const auto& away = switched[0];
+  const auto& here = switched[1];
+  // The folder of the first is on a drive that is not mounted; the new version waits beside where it belongs.
+  must(os::rename(away.directory, sandbox / "unmounted"));
+  const auto staging = away.directory.parent_path() / (pack_staging_prefix(away.id) + "abc123.tmp");
+  put_file(staging / "mods/new.jar", "new");
+  put_file(must(pack_install_dir(data, away.id)) / pack_staging_file, must(json::write(staging.filename().string())));
+
+  must(recover_pack_installs(library));
+  EXPECT_TRUE(os::is_file(must(pack_swap_receipt_path(away, data))));
+  EXPECT_TRUE(os::is_file(staging / "mods/new.jar"));
+  EXPECT_FALSE(os::find_entry(must(pack_swap_receipt_path(here, data)))->has_value());
+  EXPECT_EQ(must(library.find_instance(here.id)).game_version, "1.21.1");
+  EXPECT_EQ(must(os::read_file(here.directory / "saves/World/level.dat")), "Here");
+  EXPECT_EQ(must(scan_pending_pack_installs(data)).size(), 2);
 }
 
 }  // namespace

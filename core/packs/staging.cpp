@@ -126,7 +126,7 @@ Result<StagedPack> stage_pack(ContentDownloads& downloads, const Path& data_dire
   const auto games = TRY(resolve_managed_path(data_directory, "games"));
   TRY(os::create_directories(games));
   const auto parent = progress.staging_parent.value_or(games);
-  auto staging = TRY(TemporaryDirectory::inside(parent, pack_staging_prefix(progress.id())));
+  auto staging = TRY(TemporaryDirectory::inside(parent, pack_staging_prefix(progress.id()), pack_staging_suffix));
   const auto& root = staging.path();
   if (progress.staging_parent) {
     const auto journal = TRY(pack_install_dir(data_directory, progress.id()));

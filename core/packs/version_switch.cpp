@@ -42,7 +42,7 @@ Result<> check_ownership(const Instance& instance) {
 
 Result<> check_not_in_use(const Path& directory) {
   if (os::is_folder_in_use(directory)) {
-    return fail("Stop the instance and finish its downloads before changing pack versions");
+    return fail("{}", pack_switch_busy);
   }
   return {};
 }
@@ -106,7 +106,11 @@ Result<Instance> update_linked_modpack(Guarded<InstanceLibrary>& library, const 
   {
     // Held across both renames, so that no listing can recreate the directory between them.
     auto locked = library.lock();
-    TRY(check_not_in_use(directory));
+    if (auto free = check_not_in_use(directory); !free) {
+      // Nothing has moved: a receipt left now would only block the next try until a restart.
+      TRY(os::remove_file(receipt));
+      return fail(std::move(free).error());
+    }
     TRY(os::rename_without_replacing(directory, backup));
     if (auto moved = os::rename_without_replacing(staging, directory); !moved) {
       TRY(os::rename_without_replacing(backup, directory));
@@ -148,6 +152,9 @@ Result<SwapRecovery> recover_pack_update(InstanceLibrary& library, const Instanc
 
   const auto revision = os::read_file(revision_path);
   if (revision && *revision == swap.token.text()) {
+    // The renames that a crash interrupted before their flush must be on disk before the record or the backup's
+    // deletion relies on them.
+    TRY(os::sync_directory(directory.parent_path()));
     TRY(library.replace_instance(swap.profile));
     if (has_backup) delete_backup(backup);
     return SwapRecovery::committed;

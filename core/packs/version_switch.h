@@ -18,12 +18,12 @@ struct Swap {
 };
 VELMOR_JSON_CODEC(Swap);
 
+/// The refusal of a switch while a game or a download works in the instance.
+inline constexpr std::string_view pack_switch_busy =
+    "Stop the instance and finish its downloads before changing pack versions";
+
 Result<Path> pack_backup_path(const Swap& swap);
 Result<Path> pack_swap_receipt_path(const Instance& instance, const Path& data_directory);
-
-/// Refuses while an interrupted mod update of the instance awaits its recovery: the switch would carry its
-/// half-applied files into the new version.
-Result<> ensure_no_pending_mod_update(const Path& data_directory, Uuid id);
 
 /// Gives the record as stored. The caller holds the gate and the installation lock.
 Result<Instance> update_linked_modpack(Guarded<InstanceLibrary>& library, const Path& data_directory,

@@ -193,6 +193,8 @@ TEST_F(Switch, RefusesWhileSomethingWorksInTheInstance) {
   must(game.wait());
   EXPECT_EQ(tree(instance.directory), before);
   EXPECT_THAT(leftovers(), testing::IsEmpty());
+  // Once the game has ended, the player can try again at once.
+  EXPECT_FALSE(os::find_entry(must(pack_swap_receipt_path(instance, sandbox / "data")))->has_value());
   EXPECT_EQ(outcome(recover_pack_update(*library.lock(), instance)), "ok");
   EXPECT_EQ(tree(instance.directory), before);
 }
@@ -232,6 +234,37 @@ TEST_F(Switch, RefusesADirectoryThatHoldsAMountPoint) {
   EXPECT_EQ(outcome(check_switchable_directory(sandbox / "data", instance.directory)), "ok");
   must(holder->kill());
   must(holder->wait());
+}
+
+/// Sets or clears the immutable flag, which stops even the superuser from deleting a file. False where the file
+/// system has no such flag.
+bool set_immutable(const Path& file, bool immutable) {
+  auto chattr = os::Process::start({.program = "/usr/bin/chattr", .arguments = {immutable ? "+i" : "-i", file}});
+  return chattr && chattr->wait().value_or(1) == 0;
+}
+
+TEST_F(Switch, FinishesAlthoughTheOldVersionCannotBeDeleted) {
+  const auto locked = instance.directory / "logs/latest.log";
+  if (!set_immutable(locked, true)) GTEST_SKIP() << "no immutable files here";
+  testing::internal::CaptureStderr();
+  const auto switched = switch_to(version_two);
+  const auto leftover = leftovers();
+  auto said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(outcome(switched), "ok");
+  EXPECT_EQ(leftover.size(), 1);
+  EXPECT_EQ(must(library.lock()->find_instance(instance.id)).pack->release_id, "v2");
+  EXPECT_THAT(said, testing::HasSubstr("Could not delete the previous modpack version"));
+  EXPECT_EQ(must(os::read_file(instance.directory / "saves/World/level.dat")), "my level");
+  // The next start, which finds the receipt of the finished switch, commits it again and starts all the same.
+  testing::internal::CaptureStderr();
+  const auto recovered = recover_pack_update(*library.lock(), instance);
+  said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(outcome(recovered), "ok");
+  EXPECT_EQ(recovered.value_or(SwapRecovery::none_or_restored), SwapRecovery::committed);
+  EXPECT_THAT(said, testing::HasSubstr("Could not delete the previous modpack version"));
+  // Else the sandbox could not be deleted either.
+  set_immutable(locked, false);
+  for (const auto& name : leftover) set_immutable(instance.directory.parent_path() / name / "logs/latest.log", false);
 }
 
 /// The states that a switch passes through, as a crash would leave them, and what the next start makes of each.

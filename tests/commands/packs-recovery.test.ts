@@ -1,9 +1,9 @@
-import { existsSync, readdirSync, readFileSync } from "node:fs";
-import { join } from "node:path";
+import { existsSync, readdirSync, readFileSync, realpathSync } from "node:fs";
+import { basename, dirname, join } from "node:path";
 
 import type { Instance } from "../../apps/desktop/ui/src/bridge/types/instances";
 import type { PackInstallOutcome } from "../../apps/desktop/ui/src/bridge/types/packs";
-import { expect, interrupt, snapshot, sweep, test, writeFiles, type Drive } from "../rig";
+import { expect, interrupt, snapshot, sweep, test, traced, writeFiles, type Drive } from "../rig";
 import { seededBytes, sha1 } from "../stand-in";
 import { Catalogue, type Release } from "../stand-in/catalogue";
 
@@ -67,7 +67,7 @@ test.for(["kill", "full-disk"] as const)(
 
 test.for(["kill", "full-disk"] as const)(
   "a %s at any step of a version switch keeps the instance whole and its world",
-  async (mishap, { drive, standIn }) => {
+  async (mishap, { drive, sandbox, standIn }) => {
     const { v1, v2 } = packWithVersions(standIn.service(Catalogue));
     const id = crypto.randomUUID();
     const installed = await drive.call<Outcome>("install_pack", { request: request(id, v1), progress: "p" });
@@ -84,6 +84,8 @@ test.for(["kill", "full-disk"] as const)(
       work: () => drive.call("install_pack", { request: request(id, v2, true), progress: "p" }),
       check: async () => {
         const { instance, pending } = await settled(drive, id, versions);
+        // A receipt that the start left behind would lock the instance for good.
+        expect(existsSync(join(sandbox.dataDir, "pack-installs", id, "swap.json"))).toBe(false);
         expect(instance).toBeDefined();
         expect(worldOf(instance!.directory)).toEqual(world);
         expect(snapshot(instance!.directory)["options.txt"]).toBe(sha1("fov:90"));
@@ -98,73 +100,154 @@ test.for(["kill", "full-disk"] as const)(
   },
 );
 
-test("a kill at any step of the start that recovers a switch keeps the instance whole", async ({
+test("a switch flushes the new version before its receipt, and the exchange before its record and deletion", async ({
   drive,
-  sandbox,
   standIn,
 }) => {
   const { v1, v2 } = packWithVersions(standIn.service(Catalogue));
   const id = crypto.randomUUID();
   const installed = await drive.call<Outcome>("install_pack", { request: request(id, v1), progress: "p" });
   if (!("installed" in installed)) throw new Error("not installed");
+  writeFiles(installed.installed.directory, WORLD);
+  const directory = realpathSync(installed.installed.directory);
+  const parent = dirname(directory);
+
+  const steps = await traced(drive, () =>
+    drive.call("install_pack", { request: request(id, v2, true), progress: "p" }),
+  );
+  const at = (found: number, what: string) => {
+    expect(found, what).toBeGreaterThanOrEqual(0);
+    return found;
+  };
+  const renamedTo = (matches: (target: string) => boolean) =>
+    steps.findIndex((one) => one.step === "rename" && matches(one.paths[1] ?? ""));
+  const revision = at(
+    renamedTo((target) => basename(target) === ".velmor-pack-revision"),
+    "the revision",
+  );
+  const receipt = at(
+    renamedTo((target) => target.endsWith(`pack-installs/${id}/swap.json`)),
+    "the receipt",
+  );
+  const exchange = at(
+    renamedTo((target) => target === directory),
+    "the exchange",
+  );
+  const record = at(
+    steps.findIndex(
+      (one, index) => index > exchange && one.step === "rename" && basename(one.paths[1] ?? "") === "instances.json",
+    ),
+    "the record",
+  );
+  const deletion = at(
+    steps.findIndex(
+      (one, index) => index > exchange && one.step !== "rename" && (one.paths[0] ?? "").includes("/.pack-backup-"),
+    ),
+    "the backup's deletion",
+  );
+  const flushes = (step: string, path: (one: string) => boolean) =>
+    steps.flatMap((one, index) => (one.step === step && path(one.paths[0] ?? "") ? [index] : []));
+
+  const staged = steps[revision]!.paths[1]!;
+  expect(dirname(dirname(staged))).toBe(parent);
+  // The whole staging tree, with the files carried by hard link or copy, is on disk before the receipt names it.
+  expect(flushes("syncfs", () => true).some((index) => revision < index && index < receipt)).toBe(true);
+  // Both renames are on disk before the record describes the new version and before the old one goes.
+  const folderFlush = flushes("fsync", (path) => path === parent).find((index) => index > exchange);
+  expect(folderFlush).toBeDefined();
+  expect(folderFlush!).toBeLessThan(Math.min(record, deletion));
+});
+
+/** An instance whose switch to version 2 was cut off with its receipt, its backup and its new folder on disk. */
+async function switchCutAfterItsExchange(drive: Drive, dataDir: string, catalogue: Catalogue) {
+  const { v1, v2 } = packWithVersions(catalogue);
+  const id = crypto.randomUUID();
+  const installed = await drive.call<Outcome>("install_pack", { request: request(id, v1), progress: "p" });
+  if (!("installed" in installed)) throw new Error("not installed");
   const { directory } = installed.installed;
   writeFiles(directory, WORLD);
-  const world = worldOf(directory);
   const versions = new Map([
     [v1.modrinth.id, sha1("1")],
     [v2.modrinth.id, sha1("2")],
   ]);
 
-  // Cut the switch short at the first step that leaves a receipt and both folders behind.
-  const receipt = join(sandbox.dataDir, "pack-installs", id, "swap.json");
+  const receipt = join(dataDir, "pack-installs", id, "swap.json");
   const backupBeside = () => readdirSync(join(directory, "..")).some((name) => name.startsWith(".pack-backup-"));
-  for (let step = 1; !(existsSync(receipt) && backupBeside() && existsSync(directory)); step++) {
+  const cut = () => existsSync(receipt) && backupBeside() && existsSync(directory);
+  for (let step = 1; !cut(); step++) {
     expect(step).toBeLessThan(500);
     await interrupt(drive, "kill", step, () =>
       drive.call("install_pack", { request: request(id, v2, true), progress: "p" }),
     );
-    if (!(existsSync(receipt) && backupBeside() && existsSync(directory))) {
+    if (!cut()) {
       await drive.restart();
       await drive.stop();
     }
   }
+  return { id, v2, directory, receipt, versions, world: worldOf(directory) };
+}
 
-  await sweep(drive, {
-    check: async () => {
-      const { instance } = await settled(drive, id, versions);
-      expect(instance?.pack?.release_id).toBe(v2.modrinth.id);
-      expect(worldOf(instance!.directory)).toEqual(world);
-      expect(existsSync(receipt)).toBe(false);
-    },
-  });
-});
+test.for(["kill", "full-disk"] as const)(
+  "a %s at any step of the start that recovers a switch keeps the instance whole",
+  async (mishap, { drive, sandbox, standIn }) => {
+    const cut = await switchCutAfterItsExchange(drive, sandbox.dataDir, standIn.service(Catalogue));
+    await sweep(drive, {
+      mishap,
+      check: async () => {
+        const { instance } = await settled(drive, cut.id, cut.versions);
+        expect(instance?.pack?.release_id).toBe(cut.v2.modrinth.id);
+        expect(worldOf(instance!.directory)).toEqual(cut.world);
+        expect(existsSync(cut.receipt)).toBe(false);
+      },
+    });
+  },
+);
 
-test("a kill at any step of the start that commits a new pack instance leaves it whole", async ({
+test("the start that finishes a switch flushes its exchange before the record and the deletion rely on it", async ({
   drive,
   sandbox,
   standIn,
 }) => {
-  const { v1 } = packWithVersions(standIn.service(Catalogue));
-  const id = crypto.randomUUID();
-  const versions = new Map([[v1.modrinth.id, sha1("1")]]);
-  const moved = join(sandbox.dataDir, "games", id);
-  const profile = join(sandbox.dataDir, "pack-installs", id, "profile.json");
-
-  // Cut the install short once its folder is in place and before the journal is gone.
-  for (let step = 1; !(existsSync(moved) && existsSync(profile)); step++) {
-    expect(step).toBeLessThan(500);
-    await interrupt(drive, "kill", step, () => drive.call("install_pack", { request: request(id, v1), progress: "p" }));
-    if (!(existsSync(moved) && existsSync(profile))) {
-      await drive.restart();
-      await drive.stop();
-    }
-  }
-
-  await sweep(drive, {
-    check: async () => {
-      const { instance, pending } = await settled(drive, id, versions);
-      expect(instance?.directory).toBe(moved);
-      expect(pending).toBe(false);
-    },
-  });
+  const cut = await switchCutAfterItsExchange(drive, sandbox.dataDir, standIn.service(Catalogue));
+  const parent = dirname(realpathSync(cut.directory));
+  const steps = await traced(drive);
+  const record = steps.findIndex((one) => one.step === "rename" && basename(one.paths[1] ?? "") === "instances.json");
+  const deletion = steps.findIndex((one) => one.step !== "rename" && (one.paths[0] ?? "").includes("/.pack-backup-"));
+  expect(record).toBeGreaterThanOrEqual(0);
+  expect(deletion).toBeGreaterThan(record);
+  const flush = steps.findIndex((one) => one.step === "fsync" && one.paths[0] === parent);
+  expect(flush).toBeGreaterThanOrEqual(0);
+  expect(flush).toBeLessThan(record);
 });
+
+test.for(["kill", "full-disk"] as const)(
+  "a %s at any step of the start that commits a new pack instance leaves it whole",
+  async (mishap, { drive, sandbox, standIn }) => {
+    const { v1 } = packWithVersions(standIn.service(Catalogue));
+    const id = crypto.randomUUID();
+    const versions = new Map([[v1.modrinth.id, sha1("1")]]);
+    const moved = join(sandbox.dataDir, "games", id);
+    const profile = join(sandbox.dataDir, "pack-installs", id, "profile.json");
+
+    // Cut the install short once its folder is in place and before the journal is gone.
+    for (let step = 1; !(existsSync(moved) && existsSync(profile)); step++) {
+      expect(step).toBeLessThan(500);
+      await interrupt(drive, "kill", step, () =>
+        drive.call("install_pack", { request: request(id, v1), progress: "p" }),
+      );
+      if (!(existsSync(moved) && existsSync(profile))) {
+        await drive.restart();
+        await drive.stop();
+      }
+    }
+
+    await sweep(drive, {
+      mishap,
+      check: async () => {
+        const { instance, pending } = await settled(drive, id, versions);
+        expect(instance?.directory).toBe(moved);
+        expect(pending).toBe(false);
+      },
+    });
+  },
+);

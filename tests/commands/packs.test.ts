@@ -47,6 +47,7 @@ test("a pack installs, pauses and resumes without fetching a finished file again
     const placed = staging ? listFiles(join(games, staging, "mods")) : [];
     return [first, extra].every((one) => placed.includes(one.modrinth.fileName));
   });
+  expect(stagingFolders(games)).toEqual([expect.stringMatching(new RegExp(`^\\.pack-${id}-[A-Za-z0-9]{6}\\.tmp$`))]);
   expect(await drive.call("pause_pack_install", { id })).toBe(true);
   expect(await drive.call("pause_pack_install", { id })).toBe(false);
   // The stalled download ends with the pause, although its server stays silent.
@@ -113,8 +114,14 @@ const HOSTILE: { name: string; path: string; entries: ZipEntries; error: string 
   {
     name: "an override larger than it says",
     path: "mods/a.jar",
-    entries: { "overrides/b.txt": { content: "0123456789", declaredSize: 4 } },
-    error: "announced size",
+    entries: { "overrides/b.txt": { content: "0123456789", declaredSize: 9 } },
+    error: "Override size mismatch",
+  },
+  {
+    name: "an override smaller than it says",
+    path: "mods/a.jar",
+    entries: { "overrides/b.txt": { content: "0123456789", declaredSize: 11 } },
+    error: "Override size mismatch",
   },
 ];
 
@@ -310,20 +317,14 @@ interface SampleManifest {
 }
 
 sampleTest.for(["manifest-atm9-sky", "manifest-fabulously-optimized", "manifest-nomifactory"])(
-  "the real %s installs with catalogue files in place of its own",
+  "the real %s installs with generated files under its own ids",
   async (name, { drive, sandbox, standIn }) => {
     const catalogue = standIn.service(Catalogue);
     const manifest = sampleJson<SampleManifest>(`curseforge/${name}.json`);
-    const releases = manifest.files.map((_, number) => catalogue.add(`sample-${number}`));
-    const files = manifest.files.map((entry, number) => ({
-      ...entry,
-      projectID: releases[number]!.project.curseforge.number,
-      fileID: releases[number]!.number,
-    }));
-    const archive = zip({
-      "manifest.json": JSON.stringify({ ...manifest, files }),
-      "overrides/config/sample.toml": "sample",
-    });
+    const releases = manifest.files.map(({ projectID, fileID }, number) =>
+      catalogue.add(`sample-${number}`, { curseforgeNumber: projectID, fileNumber: fileID }),
+    );
+    const archive = zip({ "manifest.json": JSON.stringify(manifest), "overrides/config/sample.toml": "sample" });
     writeFiles(sandbox.home, { "sample.zip": archive });
 
     const instance = await drive.call<Instance>("import_modrinth_pack", {

@@ -1,6 +1,7 @@
 // Preloaded into a program, this kills it just before its Nth rename, link, unlink or sync, or fills its disk from
-// the Nth write on. The test arms it through a small shared file (see sweep.ts), so a sweep can cover a single
-// command of a running program. Only calls through the C library are seen: a raw `syscall` is not.
+// the Nth write on, or writes down each of those steps with its path, in order. The test arms it through a small
+// shared file (see sweep.ts), so a sweep can cover a single command of a running program. Only calls through the C
+// library are seen: a raw `syscall` is not.
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -10,12 +11,14 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -25,6 +28,8 @@ enum class Mishap : std::int32_t {
   full_disk,
   /// Every hard link fails, as on a file system that has none. Not a step: it lasts until disarmed.
   no_links,
+  /// Each step is written to the trace file beside the control file, as a line of its name and its paths.
+  trace,
 };
 
 struct Control {
@@ -33,6 +38,7 @@ struct Control {
 };
 
 Control* control = nullptr;
+int trace_file = -1;
 
 [[gnu::constructor]] void map_control_file() {
   const char* path = std::getenv("VELMOR_SWEEP_CONTROL");
@@ -42,6 +48,8 @@ Control* control = nullptr;
   if (mapping == MAP_FAILED) std::abort();
   close(file);
   control = static_cast<Control*>(mapping);
+  const std::string trace_path = std::string(path) + ".trace";
+  trace_file = open(trace_path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
   // The program's children, such as Java, are not under test.
   unsetenv("LD_PRELOAD");
 }
@@ -49,6 +57,26 @@ Control* control = nullptr;
 bool armed(Mishap mishap) { return control && control->mishap == mishap; }
 
 bool take_last_step() { return --control->steps_left <= 0; }
+
+std::string path_of(int file) {
+  std::array<char, 4096> target{};
+  const auto length = readlink(("/proc/self/fd/" + std::to_string(file)).c_str(), target.data(), target.size() - 1);
+  return length > 0 ? std::string(target.data(), static_cast<std::size_t>(length)) : "?";
+}
+
+/// One line per step, its fields split by tabs, written at once so that the lines of several threads do not mix.
+void note(const char* step, const char* first, const char* second = nullptr) {
+  if (!armed(Mishap::trace) || trace_file < 0) return;
+  std::string line = std::string(step) + "\t" + (first ? first : "?");
+  if (second) line += std::string("\t") + second;
+  line += "\n";
+  static const auto real_write = reinterpret_cast<ssize_t (*)(int, const void*, size_t)>(dlsym(RTLD_NEXT, "write"));
+  real_write(trace_file, line.data(), line.size());
+}
+
+void note_file(const char* step, int file) {
+  if (armed(Mishap::trace)) note(step, path_of(file).c_str());
+}
 
 void die_if_due() {
   if (armed(Mishap::kill) && take_last_step()) raise(SIGKILL);
@@ -70,11 +98,12 @@ int no_space() {
 
 #define NEXT(name) reinterpret_cast<decltype(&name)>(dlsym(RTLD_NEXT, #name))
 
-#define STEP(type, name, parameters, arguments) \
-  extern "C" type name parameters {             \
-    static const auto real = NEXT(name);        \
-    die_if_due();                               \
-    return real arguments;                      \
+#define STEP(type, name, parameters, arguments, noted) \
+  extern "C" type name parameters {                    \
+    static const auto real = NEXT(name);               \
+    noted;                                             \
+    die_if_due();                                      \
+    return real arguments;                             \
   }
 
 #define WRITE(name, parameters, arguments)                       \
@@ -85,9 +114,10 @@ int no_space() {
 
 using Name = const char*;
 
-STEP(int, rename, (Name from, Name to), (from, to))
-STEP(int, renameat, (int from_at, Name from, int to_at, Name to), (from_at, from, to_at, to))
-STEP(int, renameat2, (int from_at, Name from, int to_at, Name to, unsigned flags), (from_at, from, to_at, to, flags))
+STEP(int, rename, (Name from, Name to), (from, to), note("rename", from, to))
+STEP(int, renameat, (int from_at, Name from, int to_at, Name to), (from_at, from, to_at, to), note("rename", from, to))
+STEP(int, renameat2, (int from_at, Name from, int to_at, Name to, unsigned flags), (from_at, from, to_at, to, flags),
+     note("rename", from, to))
 #define LINK(name, parameters, arguments)                  \
   extern "C" int name parameters {                         \
     static const auto real = NEXT(name);                   \
@@ -98,14 +128,14 @@ STEP(int, renameat2, (int from_at, Name from, int to_at, Name to, unsigned flags
 
 LINK(link, (Name from, Name to), (from, to))
 LINK(linkat, (int from_at, Name from, int to_at, Name to, int flags), (from_at, from, to_at, to, flags))
-STEP(int, unlink, (Name name), (name))
-STEP(int, unlinkat, (int at, Name name, int flags), (at, name, flags))
-STEP(int, remove, (Name name), (name))
-STEP(int, rmdir, (Name name), (name))
-STEP(int, fsync, (int file), (file))
-STEP(int, fdatasync, (int file), (file))
-STEP(int, syncfs, (int file), (file))
-STEP(void, sync, (), ())
+STEP(int, unlink, (Name name), (name), note("unlink", name))
+STEP(int, unlinkat, (int at, Name name, int flags), (at, name, flags), note("unlink", name))
+STEP(int, remove, (Name name), (name), note("unlink", name))
+STEP(int, rmdir, (Name name), (name), note("rmdir", name))
+STEP(int, fsync, (int file), (file), note_file("fsync", file))
+STEP(int, fdatasync, (int file), (file), note_file("fsync", file))
+STEP(int, syncfs, (int file), (file), note_file("syncfs", file))
+STEP(void, sync, (), (), note("syncfs", "/"))
 
 WRITE(write, (int file, const void* data, size_t size), (file, data, size))
 WRITE(writev, (int file, const iovec* pieces, int count), (file, pieces, count))

@@ -8,7 +8,7 @@ import { buildFolder } from "../rig/paths";
 import { ProgramEnded } from "../rig/run";
 
 const LIBRARY = join(buildFolder, "lib/libvelmor-kill-sweep.so");
-const MISHAPS = { none: 0, kill: 1, "full-disk": 2, "no-links": 3 };
+const MISHAPS = { none: 0, kill: 1, "full-disk": 2, "no-links": 3, trace: 4 };
 
 /** A kill comes just before a rename, link, unlink or sync. A full disk fails one write and all that follow it. */
 export type Mishap = "kill" | "full-disk";
@@ -32,7 +32,12 @@ class Control {
     Object.assign(this.drive.env, { LD_PRELOAD: LIBRARY, VELMOR_SWEEP_CONTROL: this.file, ASAN_OPTIONS });
   }
 
-  arm(mishap: Mishap | "no-links", step: number): void {
+  /** Where the library writes down the steps it sees while tracing. */
+  get traceFile(): string {
+    return `${this.file}.trace`;
+  }
+
+  arm(mishap: Mishap | "no-links" | "trace", step: number): void {
     writeFileSync(this.file, Int32Array.of(MISHAPS[mishap], step), { flag: "r+" });
   }
 
@@ -98,6 +103,31 @@ export async function sweep(drive: Drive, { mishap = "kill", arrange, work, chec
     await rm(sandbox.home, { recursive: true });
     await sandbox.run("cp", ["-a", original, sandbox.home]);
   }
+}
+
+/** One step of the launcher: "rename" with its two paths; "unlink", "rmdir", "fsync" or "syncfs" with one. */
+export interface Step {
+  step: string;
+  paths: string[];
+}
+
+/** The renames, deletions and flushes of `work` (without one, of a start-up), in the order the launcher made them. */
+export async function traced(drive: Drive, work?: Work): Promise<Step[]> {
+  const control = new Control(drive);
+  await control.preload();
+  await (work ? drive.start() : drive.stop());
+  writeFileSync(control.traceFile, "");
+  control.arm("trace", 0);
+  try {
+    await (work ? work() : drive.start());
+  } finally {
+    control.disarm();
+  }
+  const lines = readFileSync(control.traceFile, "utf8").split("\n").filter(Boolean);
+  return lines.map((line) => {
+    const [step = "", ...paths] = line.split("\t");
+    return { step, paths };
+  });
 }
 
 /** Makes every hard link of the launcher fail from its next start on, as on a file system without them. */

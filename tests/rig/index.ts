@@ -8,7 +8,7 @@ import { Sandbox } from "./sandbox";
 import { Keyring } from "./session-bus";
 
 export { describe, expect } from "vitest";
-export { interrupt, refuseHardLinks, sweep } from "../kill-sweep/sweep";
+export { interrupt, refuseHardLinks, sweep, traced } from "../kill-sweep/sweep";
 export { CommandFailed, type Drive } from "./drive";
 export * from "./files";
 export * from "./instances";

@@ -24,6 +24,8 @@ export interface ProjectOptions {
   hue?: number;
   /** The titles of the pictures. */
   gallery?: string[];
+  /** CurseForge's id of the project, in place of the next free one (a real pack's id, for instance). */
+  curseforgeNumber?: number;
 }
 
 const FIRST_PROJECT_NUMBER = 900_000;
@@ -65,7 +67,7 @@ export class Project {
     this.categories = options.categories ?? [];
     this.downloads = options.downloads ?? 0;
     this.gallery = options.gallery ?? [];
-    const number = FIRST_PROJECT_NUMBER + nextSerial();
+    const number = options.curseforgeNumber ?? FIRST_PROJECT_NUMBER + nextSerial();
     this.modrinth = { id: modrinthId(slug) };
     this.curseforge = { id: `cf:${number}`, number };
   }

@@ -26,6 +26,8 @@ export interface ReleaseOptions {
   bytes?: Content;
   /** CurseForge gives no download address. */
   manualDownload?: boolean;
+  /** CurseForge's id of the file, in place of the next free one. */
+  fileNumber?: number;
   published?: Date;
   changelog?: string;
   /** Replace fields of the catalogues' documents. They may be changed later, through `release.options`. */
@@ -102,7 +104,7 @@ export class Release {
     this.games = options.games ?? ["1.21.1"];
     this.loaders = options.loaders ?? USUAL_LOADERS[project.type];
     this.published = (options.published ?? new Date(STARTED + serial)).toISOString();
-    this.number = FIRST_FILE_NUMBER + serial;
+    this.number = options.fileNumber ?? FIRST_FILE_NUMBER + serial;
 
     const id = modrinthId(`${project.slug} ${serial}`);
     this.modrinth = this.publish("modrinth", id, `${hosts.modrinth_cdn}/data/${project.modrinth.id}/versions/${id}`);
