@@ -7,12 +7,11 @@
 #include "content/removal/batch.h"
 #include "content/store/objects.h"
 #include "files/json_file.h"
+#include "packs/journal.h"
+#include "packs/staging.h"
 
 namespace velmor {
 namespace {
-
-constexpr std::string_view pack_files_name = ".velmor-pack-files.json";
-constexpr std::string_view pack_installs_folder = "pack-installs";
 
 bool is_removal_receipt(const Path& folder, std::string_view name) {
   if (!name.ends_with(".json") || folder.filename() != removed_folder_name) return false;

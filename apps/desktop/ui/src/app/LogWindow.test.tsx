@@ -5,12 +5,14 @@ import page from "../../index.html?raw";
 import { passTime, startScriptedProgram } from "../bridge/scriptedProgram";
 import { makeStatus } from "../stores/testLauncher";
 import { LogWindow } from "./LogWindow";
+import { stubLayoutParts } from "./testControls";
 
 test("a log window asks only for its instance's status, uncovers itself at once and shows a failure until it passes", async () => {
   const program = startScriptedProgram({
     status: vi.fn().mockRejectedValueOnce("Instance no longer exists").mockResolvedValue(makeStatus()),
   });
   vi.stubGlobal("matchMedia", () => ({ matches: true }));
+  stubLayoutParts();
   document.body.innerHTML = new DOMParser().parseFromString(page, "text/html").body.innerHTML;
 
   render(

@@ -14,7 +14,8 @@ export async function settle(step?: () => unknown): Promise<void> {
   }
 }
 
-class StillObserver {
+/** Observes nothing: the test window lays nothing out. */
+export class StillObserver {
   observe() {}
   unobserve() {}
   disconnect() {}

@@ -1,18 +1,11 @@
 /** For unit tests: what the test document lacks for the kit's controls, and pressing them as a pointer does. */
 import { fireEvent, screen, within } from "@testing-library/react";
 import { vi } from "vitest";
-import { settle } from "./testApp";
+import { settle, StillObserver } from "./testApp";
 
 /** Sizes are never measured here, so every observed element keeps its estimate. */
 export function stubLayoutParts(): void {
-  vi.stubGlobal(
-    "ResizeObserver",
-    class {
-      observe() {}
-      unobserve() {}
-      disconnect() {}
-    },
-  );
+  vi.stubGlobal("ResizeObserver", StillObserver);
   vi.stubGlobal("PointerEvent", class extends MouseEvent {});
   Element.prototype.scrollIntoView ??= () => {};
 }

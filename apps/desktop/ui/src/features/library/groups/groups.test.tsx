@@ -7,11 +7,11 @@ import { makeInstance } from "../../../stores/testLauncher";
 beforeEach(stubLayoutParts);
 
 const instances = () => ["a", "b"].map(makeInstance);
+/** The groups are the regions inside the library's instances. */
 const groupNames = () =>
-  screen
+  within(screen.getByRole("region", { name: "Instances" }))
     .getAllByRole("region")
-    .map((region) => region.getAttribute("aria-label"))
-    .filter((name) => name !== "Quick Play" && name !== "Instances" && name !== "Notifications alt+T");
+    .map((region) => region.getAttribute("aria-label"));
 const storedGroups = () => JSON.parse(localStorage.getItem("velmor-instance-groups") ?? "[]");
 
 async function newGroup(name: string) {
