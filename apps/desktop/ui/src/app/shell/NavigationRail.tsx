@@ -62,6 +62,8 @@ interface NavigationRailProps {
 export function NavigationRail({ home, children, footer, onCreate, workingJobs }: NavigationRailProps) {
   return (
     <aside className="navigation-rail" aria-label="Main navigation" data-drag-region>
+      {/* Room for the window buttons of a platform that draws them over the page's corner. */}
+      <div className="rail-window-strip" />
       {home}
       <hr />
       <nav aria-label="Launcher pages">{children}</nav>

@@ -1,9 +1,15 @@
 // Turns a right click, the menu key or a long touch on a card into a request for its menu.
 import { useEffect, useRef, type MouseEvent, type PointerEvent } from "react";
+import { shellPlatform } from "../../bridge";
 import type { MenuRequest } from "./AnchoredMenu";
 
 const LONG_PRESS_MS = 500;
 const LONG_PRESS_SLACK_PX = 10;
+
+/** On macOS a Ctrl+click with the mouse is how a one-button mouse asks for the context menu. */
+function isSecondaryPress({ button, ctrlKey, pointerType }: PointerEvent): boolean {
+  return button !== 0 || (ctrlKey && pointerType === "mouse" && shellPlatform() === "macos");
+}
 
 function requestAt(event: MouseEvent<HTMLElement>) {
   const control = (event.target as Element).closest<HTMLElement>("button, a");
@@ -27,7 +33,7 @@ export function useContextMenu(onRequest: (request: MenuRequest) => void) {
       onRequest(requestAt(event));
     },
     onPointerDown(event: PointerEvent<HTMLElement>) {
-      event.currentTarget.toggleAttribute("data-secondary-press", event.button !== 0);
+      event.currentTarget.toggleAttribute("data-secondary-press", isSecondaryPress(event));
       cancelLongPress();
       if (event.pointerType !== "touch") return;
       const request = requestAt(event);

@@ -48,3 +48,21 @@ test("closing asks only about a changed draft, and the next opening starts afres
   await press("Close dialog");
   expect(screen.queryByRole("dialog")).toBeNull();
 });
+
+test.each([
+  ["loading", () => new Promise<never>(() => {}), "Loading versions…", null],
+  [
+    "failing",
+    () => Promise.reject("offline"),
+    "Select a version",
+    "Version catalog unavailable. Retrying automatically. offline",
+  ],
+])("while the versions are %s nothing can be created", async (_, game_versions, placeholder, error) => {
+  await openApp("/", { game_versions });
+  await press("Create an instance");
+  await fill("Instance name", "Survival");
+  expect(screen.getByRole("combobox").textContent).toContain(placeholder);
+  expect(screen.getByRole("button", { name: "Create instance" })).toHaveProperty("disabled", true);
+  const alerts = screen.queryAllByRole("alert").map(({ textContent }) => textContent);
+  expect(alerts.filter((text) => text !== "")).toEqual(error ? [error] : []);
+});

@@ -94,11 +94,11 @@ export function CreateInstanceDialog({ open, onClose }: { open: boolean; onClose
           <Button variant="primary" type="submit" disabled={!canCreate}>
             {busy ? "Creating…" : "Create instance"}
           </Button>
+          <Alert>{catalog.error}</Alert>
         </form>
       ) : (
         <p className="notice">Open the desktop app to create an instance.</p>
       )}
-      <Alert>{catalog.error}</Alert>
       <ConfirmDialog
         open={confirming}
         title="Discard this instance draft?"
