@@ -4,6 +4,7 @@ import { useState, type ReactNode } from "react";
 import type { InstanceTab } from "../../app/routeSearch";
 import type { Instance } from "../../bridge";
 import { useLauncherStore } from "../../stores";
+import { ContentPanel } from "../content/ContentPanel";
 import { DeleteInstanceDialog } from "../instance-actions/DeleteInstanceDialog";
 import { InstanceHeading } from "./InstanceHeading";
 import { InstanceTabs, TAB_TITLES } from "./InstanceTabs";
@@ -33,7 +34,7 @@ export function InstancePage({ instance }: { instance: Instance }) {
 
   const panels: Record<InstanceTab, ReactNode> = {
     overview: null,
-    mods: null,
+    mods: <ContentPanel />,
     settings: null,
     logs: null,
   };
