@@ -21,7 +21,16 @@ import { notify, notifyError } from "../../lib/notify";
 import { emitPageEvent, onPageEvent } from "../../lib/pageEvents";
 import { cleanSearch, prefetchSearch, PROJECT_TYPE_LABELS } from "../../stores/catalogue";
 import { useInstancePage } from "../instance/useInstanceEditor";
-import { baseName, cleanupCandidates, dependentsOf, filterAndSort, rowsOf, sizeText, type ContentRow, type ContentSort } from "./contentRows";
+import {
+  baseName,
+  cleanupCandidates,
+  dependentsOf,
+  filterAndSort,
+  rowsOf,
+  sizeText,
+  type ContentRow,
+  type ContentSort,
+} from "./contentRows";
 import "./content.css";
 
 const KINDS: ContentKind[] = ["mod", "resourcepack", "datapack", "shader"];
@@ -68,7 +77,13 @@ function useListing(id: string, kind: ContentKind, bundled: boolean | null, paus
   }, [id, load]);
   const discard = () => newest.current++;
   const current = state?.key === key ? state : undefined;
-  return { ...current, loading: !current, reload: load, discard, setListing: (listing: ContentListing) => setState({ key, listing }) };
+  return {
+    ...current,
+    loading: !current,
+    reload: load,
+    discard,
+    setListing: (listing: ContentListing) => setState({ key, listing }),
+  };
 }
 
 export function ContentPanel() {
@@ -132,7 +147,7 @@ export function ContentPanel() {
   const visible = shown.slice(first, last);
 
   function setBusy(names: string[], on: boolean) {
-    for (const name of names) (on ? busy.current.add(name) : busy.current.delete(name));
+    for (const name of names) on ? busy.current.add(name) : busy.current.delete(name);
     setBusyCount(busy.current.size);
   }
 
@@ -155,7 +170,11 @@ export function ContentPanel() {
       }
       prepared = { includeDependents: false, dependents: [], cleanup: [] };
     }
-    const involved = [file.filename, ...(prepared?.includeDependents ? prepared.dependents : []), ...(prepared?.cleanup ?? [])];
+    const involved = [
+      file.filename,
+      ...(prepared?.includeDependents ? prepared.dependents : []),
+      ...(prepared?.cleanup ?? []),
+    ];
     if (involved.some((name) => busy.current.has(name))) return;
     setBusy(involved, true);
     discard();
@@ -172,7 +191,12 @@ export function ContentPanel() {
       if (what === "enable" || what === "disable") {
         await invokeCommand("change_content", { id: instance.id, kind, filename: file.filename, action: what });
       } else if (what === "keep" || what === "manage") {
-        await invokeCommand("set_content_managed", { id: instance.id, kind, filename: file.filename, managed: what === "manage" });
+        await invokeCommand("set_content_managed", {
+          id: instance.id,
+          kind,
+          filename: file.filename,
+          managed: what === "manage",
+        });
         if (listing && mounted.current) {
           setListing({
             ...listing,
@@ -282,12 +306,18 @@ export function ContentPanel() {
   const browse = browseSearch(instance, kind);
   const removalName = removal ? removal.row.details?.name || baseName(removal.row.file.filename) : "";
   const cleanupList = removal ? (removeDependents ? removal.withDependents : removal.alone) : [];
-  const removeCount = 1 + (removeDependents ? (removal?.dependents.length ?? 0) : 0) + (cleanUp ? cleanupList.length : 0);
+  const removeCount =
+    1 + (removeDependents ? (removal?.dependents.length ?? 0) : 0) + (cleanUp ? cleanupList.length : 0);
 
   let body;
   if (error) {
     body = (
-      <EmptyState icon="warning" title={`Couldn’t load ${lower}`} description={error} action={<Button onClick={() => void reload()}>Try again</Button>} />
+      <EmptyState
+        icon="warning"
+        title={`Couldn’t load ${lower}`}
+        description={error}
+        action={<Button onClick={() => void reload()}>Try again</Button>}
+      />
     );
   } else if (loading) {
     body = (
@@ -311,7 +341,11 @@ export function ContentPanel() {
       <EmptyState
         icon="cube"
         title={title}
-        description={linked && view === "added" && !text.trim() ? "Browse content or import files to add to this modpack." : undefined}
+        description={
+          linked && view === "added" && !text.trim()
+            ? "Browse content or import files to add to this modpack."
+            : undefined
+        }
       />
     );
   } else {
@@ -348,7 +382,12 @@ export function ContentPanel() {
             const rowBusy = busy.current.has(file.filename);
             const requiredBy = file.required_by.length;
             return (
-              <tr key={row.key} className="content-row" data-disabled={!file.enabled || undefined} aria-busy={rowBusy || undefined}>
+              <tr
+                key={row.key}
+                className="content-row"
+                data-disabled={!file.enabled || undefined}
+                aria-busy={rowBusy || undefined}
+              >
                 <td>
                   <div className="content-name">
                     <span className="content-art" aria-hidden>
@@ -364,8 +403,10 @@ export function ContentPanel() {
                       <Tooltip
                         content={[
                           file.dependency && "Eligible for optional cleanup when no longer required.",
-                          file.kept && "Kept installed. Choose Make managed to include it in optional dependency cleanup again.",
-                          requiredBy > 0 && `Required by ${requiredBy} ${requiredBy === 1 ? "mod" : "mods"}: ${file.required_by.map(baseName).join(", ")}`,
+                          file.kept &&
+                            "Kept installed. Choose Make managed to include it in optional dependency cleanup again.",
+                          requiredBy > 0 &&
+                            `Required by ${requiredBy} ${requiredBy === 1 ? "mod" : "mods"}: ${file.required_by.map(baseName).join(", ")}`,
                         ]
                           .filter(Boolean)
                           .join(" ")}
@@ -420,7 +461,9 @@ export function ContentPanel() {
               </tr>
             );
           })}
-          {last < shown.length && <tr className="content-spacer" style={{ height: (shown.length - last) * ROW_HEIGHT }} aria-hidden />}
+          {last < shown.length && (
+            <tr className="content-spacer" style={{ height: (shown.length - last) * ROW_HEIGHT }} aria-hidden />
+          )}
         </tbody>
       </table>
     );
@@ -434,7 +477,12 @@ export function ContentPanel() {
           value={kind}
           options={KINDS.map((each) => ({ value: each, label: PROJECT_TYPE_LABELS[each] }))}
           onChange={(content) =>
-            void navigate({ to: "/instances/$instanceId", params: { instanceId: instance.id }, search: { tab: "mods", content }, replace: true })
+            void navigate({
+              to: "/instances/$instanceId",
+              params: { instanceId: instance.id },
+              search: { tab: "mods", content },
+              replace: true,
+            })
           }
         />
         <SearchField
@@ -504,8 +552,8 @@ export function ContentPanel() {
         {removal && removal.dependents.length > 0 && (
           <div className="removal-group">
             <p>
-              {removal.dependents.length === 1 ? "This mod requires it" : "These mods require it"}, directly or through another
-              mod. Removing it alone may prevent them from loading.
+              {removal.dependents.length === 1 ? "This mod requires it" : "These mods require it"}, directly or through
+              another mod. Removing it alone may prevent them from loading.
             </p>
             <ul>
               {removal.dependents.map((name) => (
@@ -544,9 +592,16 @@ export function ContentPanel() {
           </div>
         )}
       </ConfirmDialog>
-      <DialogFrame open={importing !== undefined} title={`Import ${lower}`} onClose={() => !importing?.running && setImporting(undefined)}>
+      <DialogFrame
+        open={importing !== undefined}
+        title={`Import ${lower}`}
+        onClose={() => !importing?.running && setImporting(undefined)}
+      >
         {kind === "mod" && (
-          <p className="muted">Choose mods for this instance’s Minecraft version and loader. Install their required dependencies separately.</p>
+          <p className="muted">
+            Choose mods for this instance’s Minecraft version and loader. Install their required dependencies
+            separately.
+          </p>
         )}
         <ul className="import-list">
           {importing?.paths.map((path) => (

@@ -4,8 +4,18 @@ import { cleanupCandidates, dependentsOf, filterAndSort, rowsOf, sizeText } from
 
 function file(filename: string, fields: Partial<ContentFile> = {}): ContentFile {
   return {
-    filename, enabled: !filename.endsWith(".disabled"), size: 1, is_directory: false, bundled: false,
-    dependency: false, kept: false, required_by: [], project_id: null, sha512: null, storage: null, ...fields,
+    filename,
+    enabled: !filename.endsWith(".disabled"),
+    size: 1,
+    is_directory: false,
+    bundled: false,
+    dependency: false,
+    kept: false,
+    required_by: [],
+    project_id: null,
+    sha512: null,
+    storage: null,
+    ...fields,
   };
 }
 
@@ -34,9 +44,10 @@ test("a disabled and an enabled copy of one file are two rows with their own nam
 });
 
 test("rows sort by name numerically and filter by their details", () => {
-  const rows = rowsOf([file("mod10.jar"), file("mod9.jar"), file("Other.jar")], [
-    { filename: "Other.jar", name: "Zeta", version: "2.0", icon_key: null, file_key: null },
-  ]);
+  const rows = rowsOf(
+    [file("mod10.jar"), file("mod9.jar"), file("Other.jar")],
+    [{ filename: "Other.jar", name: "Zeta", version: "2.0", icon_key: null, file_key: null }],
+  );
   expect(filterAndSort(rows, "", "name", null).map(({ key }) => key)).toEqual(["mod9.jar", "mod10.jar", "Other.jar"]);
   expect(filterAndSort(rows, " ZETA 2 ", "name", null).map(({ key }) => key)).toEqual(["Other.jar"]);
 });

@@ -21,7 +21,8 @@ export function rowsOf(files: readonly ContentFile[], details: readonly ContentD
   return files.map((file) => {
     const base = baseName(file.filename);
     const twin = (counts.get(base) ?? 0) > 1;
-    const entry = byName.get(file.filename) ?? (twin ? undefined : byName.get(base) ?? byName.get(`${base}.disabled`));
+    const entry =
+      byName.get(file.filename) ?? (twin ? undefined : (byName.get(base) ?? byName.get(`${base}.disabled`)));
     return { key: twin ? file.filename : base, file, details: entry };
   });
 }
@@ -36,7 +37,12 @@ function byName(a: ContentRow, b: ContentRow): number {
   return collator.compare(nameA, nameB) || collator.compare(baseName(a.file.filename), baseName(b.file.filename));
 }
 
-export function filterAndSort(rows: readonly ContentRow[], text: string, sort: ContentSort, bundled: boolean | null): ContentRow[] {
+export function filterAndSort(
+  rows: readonly ContentRow[],
+  text: string,
+  sort: ContentSort,
+  bundled: boolean | null,
+): ContentRow[] {
   const wanted = text.trim().toLowerCase();
   const matching = rows.filter((row) => {
     if (bundled !== null && row.file.bundled !== bundled) return false;
@@ -91,7 +97,8 @@ export function cleanupCandidates(files: readonly ContentFile[], removing: reado
   const find = resolver(files);
   const gone = new Set(removing.map((name) => find(name)?.filename ?? name));
   // A file that names B in its `required_by` is a dependency of B.
-  const dependenciesOf = (name: string) => files.filter((file) => file.required_by.some((by) => find(by)?.filename === name));
+  const dependenciesOf = (name: string) =>
+    files.filter((file) => file.required_by.some((by) => find(by)?.filename === name));
 
   const candidates = new Set<string>();
   const walk = [...gone];
@@ -103,7 +110,9 @@ export function cleanupCandidates(files: readonly ContentFile[], removing: reado
     }
   }
   const stillNeeded = new Set<string>();
-  const keep = files.filter((file) => !gone.has(file.filename) && !candidates.has(file.filename)).map((file) => file.filename);
+  const keep = files
+    .filter((file) => !gone.has(file.filename) && !candidates.has(file.filename))
+    .map((file) => file.filename);
   while (keep.length > 0) {
     for (const dependency of dependenciesOf(keep.shift()!)) {
       if (gone.has(dependency.filename) || stillNeeded.has(dependency.filename)) continue;

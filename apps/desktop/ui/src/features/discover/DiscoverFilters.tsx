@@ -45,7 +45,9 @@ function toggled<T>(list: readonly T[], value: T): T[] {
 
 function providerWarning(text: string | undefined): string | undefined {
   if (!text) return undefined;
-  return text === CURSEFORGE_NOT_CONFIGURED ? "CurseForge isn’t configured in this build." : `${text} Retrying automatically.`;
+  return text === CURSEFORGE_NOT_CONFIGURED
+    ? "CurseForge isn’t configured in this build."
+    : `${text} Retrying automatically.`;
 }
 
 function ProviderFilter({ search, providerErrors, onChange }: Omit<FiltersProps, "fixed">) {
@@ -66,7 +68,9 @@ function ProviderFilter({ search, providerErrors, onChange }: Omit<FiltersProps,
                   disabled={Boolean(warning) && !chosen}
                   onChange={() =>
                     onChange({
-                      providers: chosen ? search.providers.filter((each) => each !== provider) : [...search.providers, provider],
+                      providers: chosen
+                        ? search.providers.filter((each) => each !== provider)
+                        : [...search.providers, provider],
                       excludedProviders: search.excludedProviders.filter((each) => each !== provider),
                     })
                   }
@@ -187,7 +191,6 @@ function useCategories(providers: readonly Provider[], type: ProjectType) {
       live = false;
     };
     // The key stands for the providers and the type.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [key, attempt]);
   const list = state?.key === key ? state.list : peekMergedCategories(providers, type);
   return { list, error: state?.key === key && state.error, retry: () => setAttempt((count) => count + 1) };
@@ -199,12 +202,24 @@ function CategoryFilters({ search, onChange }: Pick<FiltersProps, "search" | "on
   const limit = maxCategories(providers);
   const atLimit = providers.includes("curseforge") && search.categories.length >= limit;
   const groups = useMemo(() => {
-    const headers = list && list.length > 0 ? [...new Set(list.map((category) => category.header))] : (EMPTY_GROUPS[search.type] ?? ["categories"]);
-    const byHeader = new Map(headers.map((header) => [header, (list ?? []).filter((category) => category.header === header)]));
+    const headers =
+      list && list.length > 0
+        ? [...new Set(list.map((category) => category.header))]
+        : (EMPTY_GROUPS[search.type] ?? ["categories"]);
+    const byHeader = new Map(
+      headers.map((header) => [header, (list ?? []).filter((category) => category.header === header)]),
+    );
     if (list) {
       const missing = search.categories.filter((slug) => !list.some((category) => category.name === slug));
       const categories = byHeader.get("categories") ?? [];
-      const extra = missing.map((slug) => ({ name: slug, title: formatCatalogueName(slug), header: "categories", icon: "", project_type: search.type, sources: {} }));
+      const extra = missing.map((slug) => ({
+        name: slug,
+        title: formatCatalogueName(slug),
+        header: "categories",
+        icon: "",
+        project_type: search.type,
+        sources: {},
+      }));
       byHeader.set("categories", [...categories, ...extra]);
     }
     return [...byHeader];

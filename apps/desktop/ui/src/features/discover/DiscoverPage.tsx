@@ -95,7 +95,9 @@ function ImportPacks({ onError }: { onError: (text: string) => void }) {
   async function importAll() {
     const chosen = files;
     setFiles([]);
-    const ids = chosen.map((path) => packs.start({ source: { local: path }, title: path.split(/[\\/]/).pop() || "Local pack" }));
+    const ids = chosen.map((path) =>
+      packs.start({ source: { local: path }, title: path.split(/[\\/]/).pop() || "Local pack" }),
+    );
     const [first] = ids;
     if (first) void navigate({ to: "/instances/$instanceId", params: { instanceId: first } });
   }
@@ -161,7 +163,9 @@ export function DiscoverPage() {
   const openHit =
     raw.project &&
     (hits.find((hit) => alternatesOf(hit).some((side) => side.project_id === raw.project)) ??
-      (lastOpened && alternatesOf(lastOpened).some((side) => side.project_id === raw.project) ? lastOpened : undefined));
+      (lastOpened && alternatesOf(lastOpened).some((side) => side.project_id === raw.project)
+        ? lastOpened
+        : undefined));
 
   useEffect(() => {
     if (raw.project || !opener.current) return;
@@ -211,7 +215,9 @@ export function DiscoverPage() {
               type="button"
               role="tab"
               aria-selected={type === search.type}
-              onPointerEnter={() => type !== search.type && prefetchSearch(boundSearch(cleanSearch({ type }), instance))}
+              onPointerEnter={() =>
+                type !== search.type && prefetchSearch(boundSearch(cleanSearch({ type }), instance))
+              }
               onFocus={() => type !== search.type && prefetchSearch(boundSearch(cleanSearch({ type }), instance))}
               onClick={() => chooseType(type)}
             >
@@ -294,7 +300,9 @@ export function DiscoverPage() {
                   icon="search"
                   title={`No ${typeNoun(search.type)} found`}
                   description="Try another search or adjust your filters."
-                  action={<Button onClick={() => go(cleanSearch({ type: search.type }))}>Clear search and filters</Button>}
+                  action={
+                    <Button onClick={() => go(cleanSearch({ type: search.type }))}>Clear search and filters</Button>
+                  }
                 />
               ) : (
                 <EmptyState

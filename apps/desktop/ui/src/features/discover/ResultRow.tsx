@@ -31,7 +31,14 @@ function TagList({ tags }: { tags: RowTag[] }) {
       const items = [...element.querySelectorAll<HTMLElement>("[data-tag]")];
       const marker = element.querySelector<HTMLElement>("[data-measure-marker]")?.offsetWidth ?? 24;
       const gap = Number.parseFloat(getComputedStyle(element).columnGap) || 6;
-      setShown(fittingTags(items.map((item) => item.offsetWidth), element.clientWidth, gap, marker));
+      setShown(
+        fittingTags(
+          items.map((item) => item.offsetWidth),
+          element.clientWidth,
+          gap,
+          marker,
+        ),
+      );
     };
     measure();
     const observer = new ResizeObserver(measure);
@@ -43,7 +50,13 @@ function TagList({ tags }: { tags: RowTag[] }) {
   return (
     <ul ref={list} className="result-tags plain-list" aria-label="Tags">
       {tags.map((tag, index) => (
-        <li key={tag.key} className="tag" data-tag hidden={index >= shown} aria-hidden={index >= shown || undefined}>
+        <li
+          key={tag.key}
+          className="tag"
+          data-tag
+          data-overflow={index >= shown || undefined}
+          aria-hidden={index >= shown || undefined}
+        >
           {tag.loader ? (
             <LoaderIcon loader={tag.key as "fabric"} size={12} />
           ) : (
@@ -52,7 +65,7 @@ function TagList({ tags }: { tags: RowTag[] }) {
           {tag.title}
         </li>
       ))}
-      <li className="tag tag-more" data-measure-marker aria-hidden hidden={rest.length > 0}>
+      <li className="tag tag-more" data-measure-marker data-overflow aria-hidden>
         +{tags.length}
       </li>
       {rest.length > 0 && (
@@ -111,7 +124,8 @@ export function ResultRow({ hit, tags, install, onOpen, onInstall }: ResultRowPr
             type="button"
             className="result-title"
             data-project={hit.project_id}
-            onClick={(event) => onOpen(hit, event.currentTarget)}>
+            onClick={(event) => onOpen(hit, event.currentTarget)}
+          >
             {hit.title}
           </button>
           <span className="result-author">by {hit.author}</span>

@@ -31,7 +31,8 @@ export function rowTags(hit: Hit, categories: readonly MergedCategory[]): RowTag
     const loader = LOADER_TAGS.includes(name);
     return { key: name, title: category?.title ?? formatCatalogueName(name), icon: category?.icon, loader };
   });
-  if (hit.client_side === "required" && hit.server_side === "unsupported") tags.push({ key: "client", title: "Client" });
+  if (hit.client_side === "required" && hit.server_side === "unsupported")
+    tags.push({ key: "client", title: "Client" });
   return tags;
 }
 

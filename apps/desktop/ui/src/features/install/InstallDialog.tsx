@@ -1,7 +1,14 @@
 // Installing a project: into the instance it fits best, with what it brings along, or as a new modpack instance.
 import { Link, useNavigate } from "@tanstack/react-router";
 import { useEffect, useMemo, useState } from "react";
-import { failureMessage, invokeCommand, isDesktopShell, type Instance, type PlannedVersion, type Version } from "../../bridge";
+import {
+  failureMessage,
+  invokeCommand,
+  isDesktopShell,
+  type Instance,
+  type PlannedVersion,
+  type Version,
+} from "../../bridge";
 import { Button } from "../../components/Button";
 import { CollapsibleSection } from "../../components/CollapsibleSection";
 import { DialogFrame } from "../../components/dialogs/DialogFrame";
@@ -42,7 +49,13 @@ interface InstallDialogProps {
   onClose: () => void;
 }
 
-const NOUNS = { mod: "mod", modpack: "modpack", resourcepack: "resource pack", datapack: "data pack", shader: "shader" };
+const NOUNS = {
+  mod: "mod",
+  modpack: "modpack",
+  resourcepack: "resource pack",
+  datapack: "data pack",
+  shader: "shader",
+};
 const WORKERS = 4;
 
 /** Instances with the same game version and, for mods, the same loader are offered the same versions. */
@@ -100,7 +113,9 @@ function useExamination(
         const [found, holds] = await Promise.allSettled([versions, installed]);
         if (holds.status === "rejected") return { versions: [], error: failureMessage(holds.reason) };
         if (found.status === "rejected") {
-          return holds.value ? { versions: [], installed: true } : { versions: [], error: failureMessage(found.reason) };
+          return holds.value
+            ? { versions: [], installed: true }
+            : { versions: [], error: failureMessage(found.reason) };
         }
         const fitting = release ? found.value.filter(({ id }) => id === release) : found.value;
         return { versions: fitting, installed: holds.value };
@@ -119,7 +134,6 @@ function useExamination(
       live = false;
     };
     // The identity stands for the candidates, the side, the type and the release.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [identity, round, active]);
 
   return { examined, retry: () => setRound((count) => count + 1), candidates };
@@ -150,10 +164,15 @@ function usePlan(instance: string | undefined, version: Version | undefined, sid
       live = false;
     };
     // The key names the target, the version, the side and the type.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [key, round]);
   const current = state?.key === key ? state : undefined;
-  return { needed, loading: needed && !current, plan: current?.plan ?? [], error: current?.error, retry: () => setRound((n) => n + 1) };
+  return {
+    needed,
+    loading: needed && !current,
+    plan: current?.plan ?? [],
+    error: current?.error,
+    retry: () => setRound((n) => n + 1),
+  };
 }
 
 export function InstallDialog({ target, search, boundInstance, onClose }: InstallDialogProps) {
@@ -196,7 +215,15 @@ export function InstallDialog({ target, search, boundInstance, onClose }: Instal
     () => playOrder(candidates, lastPlayedTimes(entries, recorded)),
     [candidates, entries, recorded],
   );
-  const { examined, retry } = useExamination(candidates, side, projects, kind, release?.version, native && !pack, order);
+  const { examined, retry } = useExamination(
+    candidates,
+    side,
+    projects,
+    kind,
+    release?.version,
+    native && !pack,
+    order,
+  );
   const shown = shownOrder(order, examined);
   const [picked, setPicked] = useState<string>();
   const automatic = defaultTarget(order, examined);
@@ -261,7 +288,13 @@ export function InstallDialog({ target, search, boundInstance, onClose }: Instal
       void navigate({ to: "/instances/$instanceId", params: { instanceId: id } });
       return;
     }
-    const request = { kind: kind as "mod", curseforge: side.provider === "curseforge", id: targetId!, version: version.id, projects };
+    const request = {
+      kind: kind as "mod",
+      curseforge: side.provider === "curseforge",
+      id: targetId!,
+      version: version.id,
+      projects,
+    };
     void installContent(request, hit.title, hit.icon_url, true);
     onClose();
   }
@@ -310,7 +343,9 @@ export function InstallDialog({ target, search, boundInstance, onClose }: Instal
             showLabel
             value={targetId ?? ""}
             options={[
-              ...(targetId ? [] : [{ value: "", label: everywhere ? "Already installed" : "Checking compatibility…", disabled: true }]),
+              ...(targetId
+                ? []
+                : [{ value: "", label: everywhere ? "Already installed" : "Checking compatibility…", disabled: true }]),
               ...shown.map((instance) => {
                 const each = examined[instance.id];
                 const usable = each && !isInstalledIn(each) && !("error" in each) && each.versions.length > 0;
@@ -325,7 +360,13 @@ export function InstallDialog({ target, search, boundInstance, onClose }: Instal
           <ul className="install-notes plain-list" aria-label="Instance notes">
             {shown.map((instance) => {
               const warning = warningFor(instance);
-              return warning && <li key={instance.id} data-installed={isInstalledIn(examined[instance.id]) || undefined}>{warning}</li>;
+              return (
+                warning && (
+                  <li key={instance.id} data-installed={isInstalledIn(examined[instance.id]) || undefined}>
+                    {warning}
+                  </li>
+                )
+              );
             })}
           </ul>
         </div>
@@ -376,7 +417,9 @@ export function InstallDialog({ target, search, boundInstance, onClose }: Instal
         </CollapsibleSection>
       )}
       {kind === "datapack" && (
-        <p className="muted">Staged in the instance’s datapacks folder. Copy it into a world’s datapacks folder to use it.</p>
+        <p className="muted">
+          Staged in the instance’s datapacks folder. Copy it into a world’s datapacks folder to use it.
+        </p>
       )}
       {kind === "shader" && (
         <p className="muted">Select it in Minecraft using a compatible shader loader, such as Iris or OptiFine.</p>

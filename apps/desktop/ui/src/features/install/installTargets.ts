@@ -9,7 +9,10 @@ export function isInstalledIn(compatibility: Compatibility | undefined): boolean
 }
 
 /** The newest play of each instance, from its recent plays or the program's own record, whichever is newer. */
-export function lastPlayedTimes(entries: readonly RecentPlay[], recorded: Record<string, number>): Record<string, number> {
+export function lastPlayedTimes(
+  entries: readonly RecentPlay[],
+  recorded: Record<string, number>,
+): Record<string, number> {
   const times: Record<string, number> = { ...recorded };
   for (const entry of entries) {
     const time = Date.parse(entry.last_played);

@@ -83,7 +83,9 @@ export function ProjectDescription({ text, source }: { text: string; source: Des
   useLayoutEffect(() => {
     const element = container.current;
     if (!element) return;
-    element.replaceChildren(document.importNode(renderDescription(text, source, { scheme: colourScheme(), sizes }), true));
+    element.replaceChildren(
+      document.importNode(renderDescription(text, source, { scheme: colourScheme(), sizes }), true),
+    );
   }, [text, source]);
 
   useEffect(() => {

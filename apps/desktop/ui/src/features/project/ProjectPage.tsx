@@ -45,7 +45,6 @@ function useAnswer<Value>(load: (() => Promise<Value>) | undefined, key: string)
       live = false;
     };
     // The key names what `load` asks for.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [key, attempt]);
   const current = state?.key === key ? state : undefined;
   return { ...current, loading: !current, retry: () => setAttempt((count) => count + 1) };
@@ -88,7 +87,10 @@ function VersionsTable({
   installable: boolean;
   onInstall: (version: Version) => void;
 }) {
-  const answer = useAnswer(() => projectVersions(side.provider, side.project_id), `${side.provider}:${side.project_id}`);
+  const answer = useAnswer(
+    () => projectVersions(side.provider, side.project_id),
+    `${side.provider}:${side.project_id}`,
+  );
   const [page, setPage] = useState(1);
   const table = useRef<HTMLDivElement>(null);
   if (answer.loading) return <div className="skeleton versions-skeleton" aria-label="Loading versions" />;
@@ -204,7 +206,8 @@ function VersionsTable({
 function SidePanel({ hit, body, error, retry }: { hit: Hit; body?: ProjectBody; error?: string; retry: () => void }) {
   const sides = alternatesOf(hit);
   const links = body ? combineLinks([body.links]) : [];
-  const creators = body && body.creators.length > 0 ? body.creators : [{ name: hit.author, role: "", url: null, avatarUrl: null }];
+  const creators =
+    body && body.creators.length > 0 ? body.creators : [{ name: hit.author, role: "", url: null, avatarUrl: null }];
   const dateRow = (label: string, time: string) => (
     <div>
       <dt>{label}</dt>
@@ -301,7 +304,10 @@ export function ProjectPage({ hit, searching, installState, onInstall }: Project
   const primary = sides[0];
   const [provider, setProvider] = useState<Provider>();
   const versionSide = sides.find((side) => side.provider === provider) ?? primary;
-  const body = useAnswer(primary && (() => projectBody(primary)), primary ? `${primary.provider}:${primary.project_id}` : "");
+  const body = useAnswer(
+    primary && (() => projectBody(primary)),
+    primary ? `${primary.provider}:${primary.project_id}` : "",
+  );
   const heading = useRef<HTMLElement>(null);
 
   useEffect(() => {

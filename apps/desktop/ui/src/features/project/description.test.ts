@@ -16,7 +16,9 @@ describe("hostile descriptions", () => {
        <svg><script>alert(1)</script></svg><form><input></form>`,
       "curseforge",
     );
-    expect(html.querySelector("script, iframe, svg, form, input, [onclick], [onerror], [data-x], [aria-label]")).toBeNull();
+    expect(
+      html.querySelector("script, iframe, svg, form, input, [onclick], [onerror], [data-x], [aria-label]"),
+    ).toBeNull();
     expect(html.querySelectorAll("a")).toHaveLength(0);
     expect(html.textContent).toContain("bad");
     expect(html.textContent).toContain("plain");
@@ -44,7 +46,10 @@ describe("hostile descriptions", () => {
   });
 
   test("a player inside a link is moved out of it", () => {
-    const html = render(`<a href="https://a.example/">Look <iframe src="https://youtube.com/embed/dQw4w9WgXcQ"></iframe> here</a>`, "curseforge");
+    const html = render(
+      `<a href="https://a.example/">Look <iframe src="https://youtube.com/embed/dQw4w9WgXcQ"></iframe> here</a>`,
+      "curseforge",
+    );
     const [before, after] = html.querySelectorAll(":scope > a");
     expect(before?.textContent?.trim()).toBe("Look");
     expect(before?.nextElementSibling?.className).toBe("project-video");
@@ -65,8 +70,14 @@ test.each([
   ["https://cdn.modrinth.com/data/a/b.png", "https://cdn.modrinth.com/data/a/b.png"],
   ["//i.imgur.com/a.png#frag", "https://i.imgur.com/a.png"],
   ["https://imgur.com/abc123.jpg", "https://i.imgur.com/abc123.jpg"],
-  ["https://pics.example.com/a.png", "https://wsrv.nl/?url=https%3A%2F%2Fpics.example.com%2Fa.png&output=webp&n=-1&maxage=1d"],
-  ["https://wsrv.nl/?url=ssl:pics.example.com/a.png&w=40", "https://wsrv.nl/?url=https%3A%2F%2Fpics.example.com%2Fa.png&output=webp&n=-1&maxage=1d&w=40"],
+  [
+    "https://pics.example.com/a.png",
+    "https://wsrv.nl/?url=https%3A%2F%2Fpics.example.com%2Fa.png&output=webp&n=-1&maxage=1d",
+  ],
+  [
+    "https://wsrv.nl/?url=ssl:pics.example.com/a.png&w=40",
+    "https://wsrv.nl/?url=https%3A%2F%2Fpics.example.com%2Fa.png&output=webp&n=-1&maxage=1d&w=40",
+  ],
   ["https://wsrv.nl/?url=wsrv.nl/x.png", undefined],
   ["http://pics.example.com/a.png", undefined],
   ["https://user:pw@pics.example.com/a.png", undefined],
@@ -79,7 +90,9 @@ test.each([
 });
 
 test("a refused image leaves its alternative text, a kept one waits to be seen", () => {
-  const html = render(`<p>Logo <img src="https://nas.lan/a.png" alt="the logo"> <img src="https://cdn.modrinth.com/x.png" width="64px" height="0"></p>`);
+  const html = render(
+    `<p>Logo <img src="https://nas.lan/a.png" alt="the logo"> <img src="https://cdn.modrinth.com/x.png" width="64px" height="0"></p>`,
+  );
   expect(html.textContent).toContain("the logo");
   const image = html.querySelector("img")!;
   expect(image.getAttribute("src")).toBe("https://cdn.modrinth.com/x.png");
@@ -95,7 +108,9 @@ test("a picture shows the source for the current scheme and keeps the plain imag
   const dark = render(picture, "modrinth", "dark").querySelector("img")!;
   expect(dark.getAttribute("src")).toBe("https://i.imgur.com/dark.png");
   expect(dark.dataset.pictureFallback).toBe("https://i.imgur.com/plain.png");
-  expect(render(picture, "modrinth", "light").querySelector("img")?.getAttribute("src")).toBe("https://i.imgur.com/plain.png");
+  expect(render(picture, "modrinth", "light").querySelector("img")?.getAttribute("src")).toBe(
+    "https://i.imgur.com/plain.png",
+  );
 });
 
 test("CurseForge spoilers become folding sections with their panel", () => {
@@ -106,7 +121,9 @@ test("CurseForge spoilers become folding sections with their panel", () => {
 });
 
 test("links to YouTube videos and Imgur albums in place of images become links", () => {
-  const html = render(`<img src="https://www.youtube.com/watch?v=dQw4w9WgXcQ"> <img src="https://imgur.com/a/xyz" alt="Album">`);
+  const html = render(
+    `<img src="https://www.youtube.com/watch?v=dQw4w9WgXcQ"> <img src="https://imgur.com/a/xyz" alt="Album">`,
+  );
   expect([...html.querySelectorAll("a")].map((link) => [link.textContent, link.getAttribute("href")])).toEqual([
     ["Watch on YouTube", "https://www.youtube.com/watch?v=dQw4w9WgXcQ"],
     ["Album", "https://imgur.com/a/xyz"],
@@ -119,5 +136,9 @@ test("the size memory forgets the oldest address first", () => {
   memory.set("b", 2, 2);
   memory.set("a", 3, 3);
   memory.set("c", 4, 4);
-  expect([memory.get("a"), memory.get("b"), memory.get("c")]).toEqual([{ width: 3, height: 3 }, undefined, { width: 4, height: 4 }]);
+  expect([memory.get("a"), memory.get("b"), memory.get("c")]).toEqual([
+    { width: 3, height: 3 },
+    undefined,
+    { width: 4, height: 4 },
+  ]);
 });

@@ -10,12 +10,63 @@ import { allowedImageAddress } from "../../lib/imageAddress";
 export type DescriptionSource = "modrinth" | "curseforge";
 
 const ALLOWED_TAGS = [
-  "p", "br", "hr", "h1", "h2", "h3", "h4", "h5", "h6", "strong", "b", "em", "i", "u", "s", "del", "ul", "ol", "li",
-  "a", "pre", "code", "blockquote", "img", "table", "thead", "tbody", "tr", "td", "th", "details", "summary", "div",
-  "span", "sup", "sub", "center", "kbd", "figure", "figcaption", "caption", "iframe", "section", "article",
+  "p",
+  "br",
+  "hr",
+  "h1",
+  "h2",
+  "h3",
+  "h4",
+  "h5",
+  "h6",
+  "strong",
+  "b",
+  "em",
+  "i",
+  "u",
+  "s",
+  "del",
+  "ul",
+  "ol",
+  "li",
+  "a",
+  "pre",
+  "code",
+  "blockquote",
+  "img",
+  "table",
+  "thead",
+  "tbody",
+  "tr",
+  "td",
+  "th",
+  "details",
+  "summary",
+  "div",
+  "span",
+  "sup",
+  "sub",
+  "center",
+  "kbd",
+  "figure",
+  "figcaption",
+  "caption",
+  "iframe",
+  "section",
+  "article",
 ];
 const ALLOWED_ATTR = [
-  "href", "src", "alt", "title", "align", "width", "height", "style", "start", "colspan", "rowspan",
+  "href",
+  "src",
+  "alt",
+  "title",
+  "align",
+  "width",
+  "height",
+  "style",
+  "start",
+  "colspan",
+  "rowspan",
   "data-picture-fallback",
 ];
 
@@ -152,7 +203,10 @@ function filterStyle(style: string, source: DescriptionSource): string {
     const colon = declaration.indexOf(":");
     if (colon < 0) continue;
     const name = declaration.slice(0, colon).trim().toLowerCase();
-    const value = declaration.slice(colon + 1).trim().replace(/\s+/g, " ");
+    const value = declaration
+      .slice(colon + 1)
+      .trim()
+      .replace(/\s+/g, " ");
     if (Object.hasOwn(allowed, name) && allowed[name]!.test(value)) kept.push(`${name}: ${value}`);
   }
   return kept.join("; ");
@@ -169,9 +223,13 @@ function rewriteCurseForgeClasses(document: Document): void {
   const add = (element: Element, rule: string) =>
     element.setAttribute("style", `${element.getAttribute("style") ?? ""};${rule}`);
   for (const element of document.querySelectorAll(".alignleft, .body-template-image-left")) add(element, "float: left");
-  for (const element of document.querySelectorAll(".alignright, .body-template-image-right")) add(element, "float: right");
+  for (const element of document.querySelectorAll(".alignright, .body-template-image-right"))
+    add(element, "float: right");
   for (const element of document.querySelectorAll(".center, .aligncenter")) {
-    add(element, element.localName === "img" ? "display: block; margin-left: auto; margin-right: auto" : "text-align: center");
+    add(
+      element,
+      element.localName === "img" ? "display: block; margin-left: auto; margin-right: auto" : "text-align: center",
+    );
   }
 }
 
@@ -318,7 +376,9 @@ function prepareImages(root: DocumentFragment, sizes: ImageSizes | undefined): v
       image.style.aspectRatio = ratio;
     } else if (!(height > 0)) {
       const block = image.parentElement?.closest(BLOCKS);
-      const text = block ? [...block.childNodes].some((node) => node.nodeType === 3 && node.textContent?.trim()) : false;
+      const text = block
+        ? [...block.childNodes].some((node) => node.nodeType === 3 && node.textContent?.trim())
+        : false;
       const several = block ? block.querySelectorAll("img").length > 1 : false;
       image.setAttribute("data-estimate", text ? "inline" : several ? "badge" : "figure");
     }
@@ -356,7 +416,8 @@ function wrapSections(root: DocumentFragment): void {
     panel.append(outer);
     outer.append(inner);
     for (const child of [...details.childNodes]) {
-      if (!(child instanceof Element && child.localName === "summary" && child.parentNode === details)) inner.append(child);
+      if (!(child instanceof Element && child.localName === "summary" && child.parentNode === details))
+        inner.append(child);
     }
     details.append(panel);
   }
@@ -364,11 +425,13 @@ function wrapSections(root: DocumentFragment): void {
 
 /** The fragment belongs to a windowless document: nothing in it has loaded or run yet. */
 export function renderDescription(text: string, source: DescriptionSource, options: RenderOptions): DocumentFragment {
-  const html = source === "modrinth" ? (marked.parse(text, { async: false, gfm: true, breaks: false }) as string) : text;
+  const html =
+    source === "modrinth" ? (marked.parse(text, { async: false, gfm: true, breaks: false }) as string) : text;
   const inert = document.implementation.createHTMLDocument("");
   inert.body.innerHTML = html;
   if (source === "curseforge") rewriteCurseForgeClasses(inert);
-  for (const element of inert.querySelectorAll("[data-picture-fallback]")) element.removeAttribute("data-picture-fallback");
+  for (const element of inert.querySelectorAll("[data-picture-fallback]"))
+    element.removeAttribute("data-picture-fallback");
   choosePictures(inert, options.scheme);
 
   const purify = DOMPurify(inert.defaultView ?? window);
