@@ -1,0 +1,16 @@
+import { expect, test } from "./rig";
+
+test("a player searches both catalogues, opens a project and reads its versions", async ({ page }) => {
+  await page.role("link", "Discover").click();
+  await page.role("tab", "Mods").click();
+  await page.role("list", "Projects").role("listitem").nth(0).shown();
+  const first = page.role("list", "Projects").css(".result-title").nth(0);
+  const title = await first.innerText();
+  await first.click();
+  await page.role("heading", title).shown();
+  await page.role("tab", "Versions").click();
+  await page.role("table").shown();
+  expect(await page.role("table").role("row").count()).toBeGreaterThan(1);
+  await page.button("Go back").click();
+  await page.role("list", "Projects").shown();
+});
