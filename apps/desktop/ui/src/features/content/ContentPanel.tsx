@@ -31,6 +31,7 @@ import {
   type ContentRow,
   type ContentSort,
 } from "./contentRows";
+import { ModArt, useContentArtwork } from "./artwork/useContentArtwork";
 import "./content.css";
 
 const KINDS: ContentKind[] = ["mod", "resourcepack", "datapack", "shader"];
@@ -145,6 +146,15 @@ export function ContentPanel() {
   const first = Math.max(0, Math.floor(scroll.top / ROW_HEIGHT) - OVERSCAN);
   const last = Math.min(shown.length, Math.ceil((scroll.top + scroll.height) / ROW_HEIGHT) + OVERSCAN);
   const visible = shown.slice(first, last);
+  const artworkItems = visible
+    .filter(({ file }) => !file.is_directory)
+    .map(({ key, file, details }) => ({
+      key: [key, details?.file_key ?? file.size, file.project_id, file.sha512].join(":"),
+      filename: file.filename,
+      project: file.project_id ?? undefined,
+      hash: file.sha512 ?? undefined,
+    }));
+  const pictures = useContentArtwork(instance.id, artworkItems, kind);
 
   function setBusy(names: string[], on: boolean) {
     for (const name of names) on ? busy.current.add(name) : busy.current.delete(name);
@@ -390,9 +400,9 @@ export function ContentPanel() {
               >
                 <td>
                   <div className="content-name">
-                    <span className="content-art" aria-hidden>
-                      {name.slice(0, 1).toUpperCase()}
-                    </span>
+                    <ModArt
+                      src={pictures[[row.key, details?.file_key ?? file.size, file.project_id, file.sha512].join(":")]}
+                    />
                     <span className="content-text">
                       <Tooltip content={file.filename}>
                         <strong tabIndex={0}>{name}</strong>

@@ -20,6 +20,7 @@ import { SECOND } from "../../lib/time";
 import { versionOptionText } from "../../lib/versionLabels";
 import { instanceBusyReason, useLauncher } from "../../stores";
 import { alternatesOf, providerName, type Hit, type Provider, type SearchRequest } from "../../stores/catalogue";
+import { DependencyList } from "../content/artwork/useContentArtwork";
 import { ProjectIcon } from "../discover/ProjectIcon";
 import { projectVersions } from "../project/projectData";
 import {
@@ -406,14 +407,15 @@ export function InstallDialog({ target, search, boundInstance, onClose }: Instal
           title={`Required ${plan.plan.length === 1 ? "dependency" : "dependencies"} (${plan.plan.length})`}
           group
         >
-          <ul className="install-dependencies plain-list">
-            {plan.plan.map((dependency) => (
-              <li key={dependency.id}>
-                <ProjectIcon hit={{ icon_url: null, title: dependency.name }} />
-                {dependency.name}
-              </li>
-            ))}
-          </ul>
+          <DependencyList
+            instance={targetId ?? ""}
+            kind={kind as "mod"}
+            items={plan.plan.map((dependency) => ({
+              id: dependency.id,
+              name: dependency.name,
+              artwork: { key: dependency.project_id, project: dependency.project_id },
+            }))}
+          />
         </CollapsibleSection>
       )}
       {kind === "datapack" && (
