@@ -5,11 +5,13 @@ import {
   chooseFiles,
   failureMessage,
   invokeCommand,
+  isDesktopShell,
   type ContentKind,
   type ContentListing,
   type Instance,
 } from "../../bridge";
 import { Button } from "../../components/Button";
+import { ActionIcon } from "../../components/icons/ActionIcon";
 import { ConfirmDialog } from "../../components/dialogs/ConfirmDialog";
 import { DialogFrame } from "../../components/dialogs/DialogFrame";
 import { EmptyState } from "../../components/EmptyState";
@@ -31,6 +33,9 @@ import {
   type ContentRow,
   type ContentSort,
 } from "./contentRows";
+import { ChangeVersionDialog, ModUpdatesDialog } from "../mod-updates/ModUpdateDialogs";
+import { useModUpdates } from "../mod-updates/useModUpdates";
+import { UnlinkDialog } from "../modpack/UnlinkDialog";
 import { ModArt, useContentArtwork } from "./artwork/useContentArtwork";
 import "./content.css";
 
@@ -51,6 +56,34 @@ interface Removal {
   dependents: string[];
   alone: string[];
   withDependents: string[];
+}
+
+function VersionButton({
+  update,
+  blocked,
+  disabled,
+  onClick,
+}: {
+  update?: string;
+  blocked?: string;
+  disabled: boolean;
+  onClick: () => void;
+}) {
+  const label = blocked ?? (update ? `Update available · ${update}` : "Change version");
+  return (
+    <Tooltip content={label}>
+      <Button
+        variant="text"
+        className="version-button"
+        data-update={update ? true : undefined}
+        aria-label={label}
+        disabled={disabled || blocked !== undefined}
+        onClick={onClick}
+      >
+        <ActionIcon name={update ? "download" : "history"} />
+      </Button>
+    </Tooltip>
+  );
 }
 
 export function browseSearch(instance: Instance, kind: ContentKind) {
@@ -87,8 +120,8 @@ function useListing(id: string, kind: ContentKind, bundled: boolean | null, paus
   };
 }
 
-export function ContentPanel() {
-  const { instance, locked, action } = useInstancePage();
+export function ContentPanel({ active = true }: { active?: boolean }) {
+  const { instance, locked, action, dirty } = useInstancePage();
   const kind: ContentKind = useSearch({ from: "/instances/$instanceId", select: ({ content }) => content ?? "mod" });
   const navigate = useNavigate();
   const linked = Boolean(instance.pack);
@@ -155,6 +188,17 @@ export function ContentPanel() {
       hash: file.sha512 ?? undefined,
     }));
   const pictures = useContentArtwork(instance.id, artworkItems, kind);
+  const modded = kind === "mod" && instance.loader.kind !== "vanilla";
+  const watchUpdates = active && isDesktopShell() && modded && view === "added" && files.length > 0;
+  const check = useModUpdates(instance, watchUpdates);
+  const updates = check?.updates ?? [];
+  const [updating, setUpdating] = useState<"all" | ContentRow>();
+  const [unlinking, setUnlinking] = useState(false);
+  const pictureOf = (row: ContentRow) =>
+    pictures[[row.key, row.details?.file_key ?? row.file.size, row.file.project_id, row.file.sha512].join(":")];
+  const detailsByFile = Object.fromEntries(rows.map((row) => [row.file.filename, row.details]));
+  const picturesByFile = Object.fromEntries(rows.map((row) => [row.file.filename, pictureOf(row)]));
+  const packName = instance.pack?.name || "modpack";
 
   function setBusy(names: string[], on: boolean) {
     for (const name of names) on ? busy.current.add(name) : busy.current.delete(name);
@@ -381,7 +425,15 @@ export function ContentPanel() {
               )}
             </th>
             <th>Size</th>
-            <th>Actions</th>
+            <th>
+              {updates.length > 0 ? (
+                <Button variant="primary" disabled={locked || busy.current.size > 0} onClick={() => setUpdating("all")}>
+                  Update all ({updates.length})
+                </Button>
+              ) : (
+                "Actions"
+              )}
+            </th>
           </tr>
         </thead>
         <tbody>
@@ -445,9 +497,26 @@ export function ContentPanel() {
                 <td>
                   <div className="content-actions">
                     {file.bundled ? (
-                      <span className="muted">{instance.pack?.name}</span>
+                      <Tooltip content={`Unlink ${packName}`}>
+                        <Button
+                          variant="text"
+                          aria-label={`Unlink ${packName}`}
+                          disabled={locked || dirty}
+                          onClick={() => setUnlinking(true)}
+                        >
+                          <ActionIcon name="lock" />
+                        </Button>
+                      </Tooltip>
                     ) : (
                       <>
+                        {modded && view === "added" && (
+                          <VersionButton
+                            update={updates.find((update) => update.filename === file.filename)?.available}
+                            blocked={check?.blocked[file.filename]}
+                            disabled={locked || rowBusy}
+                            onClick={() => setUpdating(row)}
+                          />
+                        )}
                         {kind === "mod" && (
                           <SettingsSwitch
                             label={`Enable ${baseName(file.filename)}`}
@@ -546,6 +615,7 @@ export function ContentPanel() {
       <ConfirmDialog
         open={removal !== undefined}
         title={`Remove ${removalName}?`}
+        cancelLabel="Cancel"
         confirmLabel={removeCount === 1 ? "Remove mod" : `Remove ${removeCount} mods`}
         description={null}
         busy={removal !== undefined && busy.current.has(removal.row.file.filename)}
@@ -602,6 +672,32 @@ export function ContentPanel() {
           </div>
         )}
       </ConfirmDialog>
+      {updating === "all" && (
+        <ModUpdatesDialog
+          instance={instance.id}
+          updates={updates}
+          details={detailsByFile}
+          pictures={picturesByFile}
+          onClose={() => setUpdating(undefined)}
+        />
+      )}
+      {updating && updating !== "all" && (
+        <ChangeVersionDialog
+          instance={instance.id}
+          filename={updating.file.filename}
+          details={updating.details}
+          picture={pictureOf(updating)}
+          onClose={() => setUpdating(undefined)}
+        />
+      )}
+      {instance.pack && (
+        <UnlinkDialog
+          instance={instance}
+          open={unlinking}
+          onClose={() => setUnlinking(false)}
+          onFailure={action.setError}
+        />
+      )}
       <DialogFrame
         open={importing !== undefined}
         title={`Import ${lower}`}

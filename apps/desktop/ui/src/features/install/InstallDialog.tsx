@@ -406,6 +406,7 @@ export function InstallDialog({ target, search, boundInstance, onClose }: Instal
         <CollapsibleSection
           title={`Required ${plan.plan.length === 1 ? "dependency" : "dependencies"} (${plan.plan.length})`}
           group
+          defaultOpen={false}
         >
           <DependencyList
             instance={targetId ?? ""}

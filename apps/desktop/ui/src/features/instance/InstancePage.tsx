@@ -34,7 +34,7 @@ export function InstancePage({ instance }: { instance: Instance }) {
 
   const panels: Record<InstanceTab, ReactNode> = {
     overview: null,
-    mods: <ContentPanel />,
+    mods: <ContentPanel active={tab === "mods"} />,
     settings: null,
     logs: null,
   };
