@@ -4,6 +4,7 @@
  */
 import { useCallback, useEffect, useRef, useState } from "react";
 import { failureMessage } from "../../bridge";
+import { onWindowReturn } from "../../lib/poller";
 import { ignoreFailure } from "../../lib/promises";
 import { SECOND } from "../../lib/time";
 import {
@@ -107,16 +108,11 @@ export function useDiscoverResults(request: SearchRequest): DiscoverResults {
   const failing = settledKey === key && retryable(providerErrors, request);
   useEffect(() => {
     if (!failing) return;
-    const timer = window.setTimeout(retry, RETRY_DELAY);
-    const soon = () => document.visibilityState === "visible" && retry();
-    window.addEventListener("online", soon);
-    window.addEventListener("focus", soon);
-    document.addEventListener("visibilitychange", soon);
+    const timer = window.setTimeout(() => !document.hidden && retry(), RETRY_DELAY);
+    const stopListening = onWindowReturn(retry);
     return () => {
       window.clearTimeout(timer);
-      window.removeEventListener("online", soon);
-      window.removeEventListener("focus", soon);
-      document.removeEventListener("visibilitychange", soon);
+      stopListening();
     };
   }, [failing, retry, attempt]);
 
