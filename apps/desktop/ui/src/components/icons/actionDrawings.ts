@@ -19,6 +19,7 @@ import folderPlus from "lucide-static/icons/folder-plus.svg?raw";
 import globe from "lucide-static/icons/globe.svg?raw";
 import heart from "lucide-static/icons/heart.svg?raw";
 import history from "lucide-static/icons/history.svg?raw";
+import inbox from "lucide-static/icons/inbox.svg?raw";
 import info from "lucide-static/icons/info.svg?raw";
 import layoutGrid from "lucide-static/icons/layout-grid.svg?raw";
 import link from "lucide-static/icons/link.svg?raw";
@@ -71,6 +72,7 @@ export const lineDrawings = {
   grid: layoutGrid,
   heart,
   history,
+  inbox,
   info,
   issue: circleDot,
   license: scale,
