@@ -16,10 +16,11 @@ import { ProjectIcon } from "../discover/ProjectIcon";
 import { InstallButton, type InstallState } from "../discover/ResultRow";
 import type { InstallTarget } from "../install/InstallDialog";
 import { catalogueAddress, combineLinks, projectBody, projectVersions, type ProjectBody } from "./projectData";
+import { Changelog } from "./Changelog";
 import { ProjectDescription } from "./ProjectDescription";
 import "./project.css";
 
-const SECTIONS = ["Description", "Gallery", "Versions"] as const;
+const SECTIONS = ["Description", "Gallery", "Changelog", "Versions"] as const;
 const VERSIONS_PER_PAGE = 25;
 
 type Section = (typeof SECTIONS)[number];
@@ -351,7 +352,7 @@ export function ProjectPage({ hit, searching, installState, onInstall }: Project
                 {each}
               </button>
             ))}
-            {sides.length > 1 && section === "Versions" && (
+            {sides.length > 1 && (section === "Versions" || section === "Changelog") && (
               <span className="version-provider">
                 <SelectControl
                   label="Version provider"
@@ -363,7 +364,9 @@ export function ProjectPage({ hit, searching, installState, onInstall }: Project
             )}
           </div>
           <div className="project-section" role="tabpanel" aria-label={section}>
-            {section === "Versions" ? (
+            {section === "Changelog" ? (
+              <Changelog key={versionSide!.provider} side={versionSide!} />
+            ) : section === "Versions" ? (
               <VersionsTable
                 key={versionSide!.provider}
                 side={versionSide!}
