@@ -12,6 +12,7 @@ import {
 } from "../../bridge";
 import { Button } from "../../components/Button";
 import { ActionIcon } from "../../components/icons/ActionIcon";
+import { MenuItem, MenuPopup, MenuRoot, MenuTrigger } from "../../components/menus/Menu";
 import { ConfirmDialog } from "../../components/dialogs/ConfirmDialog";
 import { DialogFrame } from "../../components/dialogs/DialogFrame";
 import { EmptyState } from "../../components/EmptyState";
@@ -473,15 +474,23 @@ export function ContentPanel({ active = true }: { active?: boolean }) {
                           .filter(Boolean)
                           .join(" ")}
                       >
-                        <Button
-                          variant="text"
-                          className="tag dependency-tag"
-                          disabled={locked || rowBusy || file.bundled}
-                          onClick={() => void change(row, file.kept ? "manage" : "keep")}
-                        >
-                          {file.kept ? "Kept" : "Managed"}
-                          {requiredBy > 0 && ` · ${requiredBy}`} — {file.kept ? "Make managed" : "Keep installed"}
-                        </Button>
+                        <span>
+                          <MenuRoot>
+                            <MenuTrigger className="tag dependency-tag" disabled={locked || rowBusy || file.bundled}>
+                              {file.kept ? "Kept" : "Managed"}
+                              {requiredBy > 0 && ` · ${requiredBy}`}
+                              <ActionIcon name="chevronDown" size={12} />
+                            </MenuTrigger>
+                            <MenuPopup>
+                              <MenuItem
+                                icon={file.kept ? "link" : "lock"}
+                                onClick={() => void change(row, file.kept ? "manage" : "keep")}
+                              >
+                                {file.kept ? "Make managed" : "Keep installed"}
+                              </MenuItem>
+                            </MenuPopup>
+                          </MenuRoot>
+                        </span>
                       </Tooltip>
                     )}
                     {!file.dependency && !file.kept && requiredBy > 0 && (

@@ -402,22 +402,25 @@ export function InstallDialog({ target, search, boundInstance, onClose }: Instal
           {status}
         </p>
       )}
-      {!status && plan.plan.length > 0 && (
-        <CollapsibleSection
-          title={`Required ${plan.plan.length === 1 ? "dependency" : "dependencies"} (${plan.plan.length})`}
-          group
-          defaultOpen={false}
-        >
-          <DependencyList
-            instance={targetId ?? ""}
-            kind={kind as "mod"}
-            items={plan.plan.map((dependency) => ({
-              id: dependency.id,
-              name: dependency.name,
-              artwork: { key: dependency.project_id, project: dependency.project_id },
-            }))}
-          />
-        </CollapsibleSection>
+      {/* Hidden rather than removed while a status shows, so that a passing status does not fold it again. */}
+      {plan.plan.length > 0 && (
+        <div hidden={Boolean(status)}>
+          <CollapsibleSection
+            title={`Required ${plan.plan.length === 1 ? "dependency" : "dependencies"} (${plan.plan.length})`}
+            group
+            defaultOpen={false}
+          >
+            <DependencyList
+              instance={targetId ?? ""}
+              kind={kind as "mod"}
+              items={plan.plan.map((dependency) => ({
+                id: dependency.id,
+                name: dependency.name,
+                artwork: { key: dependency.project_id, project: dependency.project_id },
+              }))}
+            />
+          </CollapsibleSection>
+        </div>
       )}
       {kind === "datapack" && (
         <p className="muted">
