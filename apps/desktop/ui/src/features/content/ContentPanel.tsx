@@ -1,6 +1,6 @@
 // The Content tab: one content folder of an instance, with safe removal, undo, and the way to more content.
 import { Link, useNavigate, useSearch } from "@tanstack/react-router";
-import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "react";
+import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import {
   chooseFiles,
   failureMessage,
@@ -87,6 +87,137 @@ function VersionButton({
   );
 }
 
+type RowAction = "enable" | "disable" | "keep" | "manage" | "remove";
+
+interface RowViewProps {
+  row: ContentRow;
+  picture?: string | null;
+  busy: boolean;
+  locked: boolean;
+  dirty: boolean;
+  kind: ContentKind;
+  packName: string;
+  /** Whether the row offers the version button. */
+  versions: boolean;
+  update?: string;
+  blocked?: string;
+  onAction: (row: ContentRow, action: RowAction) => void;
+  onVersion: (row: ContentRow) => void;
+  onUnlink: () => void;
+}
+
+/** Scrolling brings rows in and out many times a second, so a row that did not change is not built again. */
+const ContentRowView = memo(function ContentRowView({
+  row,
+  picture,
+  busy,
+  locked,
+  dirty,
+  kind,
+  packName,
+  versions,
+  update,
+  blocked,
+  onAction,
+  onVersion,
+  onUnlink,
+}: RowViewProps) {
+  const { file, details } = row;
+  const name = details?.name || baseName(file.filename);
+  const requiredBy = file.required_by.length;
+  return (
+    <tr className="content-row" data-disabled={!file.enabled || undefined} aria-busy={busy || undefined}>
+      <td>
+        <div className="content-name">
+          <ModArt src={picture} />
+          <span className="content-text">
+            <Tooltip content={file.filename}>
+              <strong tabIndex={0}>{name}</strong>
+            </Tooltip>
+            {details?.name && <small>{details.version || file.filename}</small>}
+          </span>
+          {(file.dependency || file.kept) && (
+            <Tooltip
+              content={[
+                file.dependency && "Eligible for optional cleanup when no longer required.",
+                file.kept && "Kept installed. Choose Make managed to include it in optional dependency cleanup again.",
+                requiredBy > 0 &&
+                  `Required by ${requiredBy} ${requiredBy === 1 ? "mod" : "mods"}: ${file.required_by.map(baseName).join(", ")}`,
+              ]
+                .filter(Boolean)
+                .join(" ")}
+            >
+              <span>
+                <MenuRoot>
+                  <MenuTrigger className="tag dependency-tag" disabled={locked || busy || file.bundled}>
+                    {file.kept ? "Kept" : "Managed"}
+                    {requiredBy > 0 && ` · ${requiredBy}`}
+                    <ActionIcon name="chevronDown" size={12} />
+                  </MenuTrigger>
+                  <MenuPopup>
+                    <MenuItem
+                      icon={file.kept ? "link" : "lock"}
+                      onClick={() => onAction(row, file.kept ? "manage" : "keep")}
+                    >
+                      {file.kept ? "Make managed" : "Keep installed"}
+                    </MenuItem>
+                  </MenuPopup>
+                </MenuRoot>
+              </span>
+            </Tooltip>
+          )}
+          {!file.dependency && !file.kept && requiredBy > 0 && (
+            <Tooltip content={file.required_by.map(baseName).join(", ")}>
+              <span className="tag" tabIndex={0}>
+                Required by {requiredBy} {requiredBy === 1 ? "mod" : "mods"}
+              </span>
+            </Tooltip>
+          )}
+        </div>
+      </td>
+      <td className="content-size">{sizeText(file)}</td>
+      <td>
+        <div className="content-actions">
+          {file.bundled ? (
+            <Tooltip content={`Unlink ${packName}`}>
+              <Button variant="text" aria-label={`Unlink ${packName}`} disabled={locked || dirty} onClick={onUnlink}>
+                <ActionIcon name="lock" />
+              </Button>
+            </Tooltip>
+          ) : (
+            <>
+              {versions && (
+                <VersionButton
+                  update={update}
+                  blocked={blocked}
+                  disabled={locked || busy}
+                  onClick={() => onVersion(row)}
+                />
+              )}
+              {kind === "mod" && (
+                <SettingsSwitch
+                  label={`Enable ${baseName(file.filename)}`}
+                  checked={file.enabled}
+                  disabled={locked || busy}
+                  onChange={(on) => onAction(row, on ? "enable" : "disable")}
+                />
+              )}
+              <Button
+                variant="text"
+                aria-label={`Remove ${baseName(file.filename)}`}
+                disabled={locked || busy}
+                onClick={() => onAction(row, "remove")}
+              >
+                Remove
+              </Button>
+            </>
+          )}
+        </div>
+      </td>
+    </tr>
+  );
+});
+
 export function browseSearch(instance: Instance, kind: ContentKind) {
   const loaders = kind === "mod" && instance.loader.kind !== "vanilla" ? [instance.loader.kind] : [];
   return cleanSearch({ type: kind, game: instance.game_version, loaders });
@@ -155,9 +286,10 @@ export function ContentPanel({ active = true }: { active?: boolean }) {
     };
   }, []);
 
-  const files = listing?.files ?? [];
-  const rows = rowsOf(files, listing?.details ?? []);
-  const shown = filterAndSort(rows, text, sort, bundled);
+  const files = useMemo(() => listing?.files ?? [], [listing]);
+  // Scrolling renders the panel on every frame; the order of hundreds of rows is worked out only when it can change.
+  const rows = useMemo(() => rowsOf(files, listing?.details ?? []), [files, listing]);
+  const shown = useMemo(() => filterAndSort(rows, text, sort, bundled), [rows, text, sort, bundled]);
 
   useLayoutEffect(() => {
     scroller.current?.scrollTo({ top: 0 });
@@ -197,9 +329,11 @@ export function ContentPanel({ active = true }: { active?: boolean }) {
   const [unlinking, setUnlinking] = useState(false);
   const pictureOf = (row: ContentRow) =>
     pictures[[row.key, row.details?.file_key ?? row.file.size, row.file.project_id, row.file.sha512].join(":")];
-  const detailsByFile = Object.fromEntries(rows.map((row) => [row.file.filename, row.details]));
-  const picturesByFile = Object.fromEntries(rows.map((row) => [row.file.filename, pictureOf(row)]));
   const packName = instance.pack?.name || "modpack";
+  const changeRef = useRef(change);
+  changeRef.current = change;
+  const onAction = useCallback((row: ContentRow, what: RowAction) => void changeRef.current(row, what), []);
+  const openUnlink = useCallback(() => setUnlinking(true), []);
 
   function setBusy(names: string[], on: boolean) {
     for (const name of names) on ? busy.current.add(name) : busy.current.delete(name);
@@ -439,116 +573,24 @@ export function ContentPanel({ active = true }: { active?: boolean }) {
         </thead>
         <tbody>
           {first > 0 && <tr className="content-spacer" style={{ height: first * ROW_HEIGHT }} aria-hidden />}
-          {visible.map((row) => {
-            const { file, details } = row;
-            const name = details?.name || baseName(file.filename);
-            const rowBusy = busy.current.has(file.filename);
-            const requiredBy = file.required_by.length;
-            return (
-              <tr
-                key={row.key}
-                className="content-row"
-                data-disabled={!file.enabled || undefined}
-                aria-busy={rowBusy || undefined}
-              >
-                <td>
-                  <div className="content-name">
-                    <ModArt
-                      src={pictures[[row.key, details?.file_key ?? file.size, file.project_id, file.sha512].join(":")]}
-                    />
-                    <span className="content-text">
-                      <Tooltip content={file.filename}>
-                        <strong tabIndex={0}>{name}</strong>
-                      </Tooltip>
-                      {details?.name && <small>{details.version || file.filename}</small>}
-                    </span>
-                    {(file.dependency || file.kept) && (
-                      <Tooltip
-                        content={[
-                          file.dependency && "Eligible for optional cleanup when no longer required.",
-                          file.kept &&
-                            "Kept installed. Choose Make managed to include it in optional dependency cleanup again.",
-                          requiredBy > 0 &&
-                            `Required by ${requiredBy} ${requiredBy === 1 ? "mod" : "mods"}: ${file.required_by.map(baseName).join(", ")}`,
-                        ]
-                          .filter(Boolean)
-                          .join(" ")}
-                      >
-                        <span>
-                          <MenuRoot>
-                            <MenuTrigger className="tag dependency-tag" disabled={locked || rowBusy || file.bundled}>
-                              {file.kept ? "Kept" : "Managed"}
-                              {requiredBy > 0 && ` · ${requiredBy}`}
-                              <ActionIcon name="chevronDown" size={12} />
-                            </MenuTrigger>
-                            <MenuPopup>
-                              <MenuItem
-                                icon={file.kept ? "link" : "lock"}
-                                onClick={() => void change(row, file.kept ? "manage" : "keep")}
-                              >
-                                {file.kept ? "Make managed" : "Keep installed"}
-                              </MenuItem>
-                            </MenuPopup>
-                          </MenuRoot>
-                        </span>
-                      </Tooltip>
-                    )}
-                    {!file.dependency && !file.kept && requiredBy > 0 && (
-                      <Tooltip content={file.required_by.map(baseName).join(", ")}>
-                        <span className="tag" tabIndex={0}>
-                          Required by {requiredBy} {requiredBy === 1 ? "mod" : "mods"}
-                        </span>
-                      </Tooltip>
-                    )}
-                  </div>
-                </td>
-                <td className="content-size">{sizeText(file)}</td>
-                <td>
-                  <div className="content-actions">
-                    {file.bundled ? (
-                      <Tooltip content={`Unlink ${packName}`}>
-                        <Button
-                          variant="text"
-                          aria-label={`Unlink ${packName}`}
-                          disabled={locked || dirty}
-                          onClick={() => setUnlinking(true)}
-                        >
-                          <ActionIcon name="lock" />
-                        </Button>
-                      </Tooltip>
-                    ) : (
-                      <>
-                        {modded && view === "added" && (
-                          <VersionButton
-                            update={updates.find((update) => update.filename === file.filename)?.available}
-                            blocked={check?.blocked[file.filename]}
-                            disabled={locked || rowBusy}
-                            onClick={() => setUpdating(row)}
-                          />
-                        )}
-                        {kind === "mod" && (
-                          <SettingsSwitch
-                            label={`Enable ${baseName(file.filename)}`}
-                            checked={file.enabled}
-                            disabled={locked || rowBusy}
-                            onChange={(on) => void change(row, on ? "enable" : "disable")}
-                          />
-                        )}
-                        <Button
-                          variant="text"
-                          aria-label={`Remove ${baseName(file.filename)}`}
-                          disabled={locked || rowBusy}
-                          onClick={() => void change(row, "remove")}
-                        >
-                          Remove
-                        </Button>
-                      </>
-                    )}
-                  </div>
-                </td>
-              </tr>
-            );
-          })}
+          {visible.map((row) => (
+            <ContentRowView
+              key={row.key}
+              row={row}
+              picture={pictureOf(row)}
+              busy={busy.current.has(row.file.filename)}
+              locked={locked}
+              dirty={dirty}
+              kind={kind}
+              packName={packName}
+              versions={modded && view === "added"}
+              update={updates.find((each) => each.filename === row.file.filename)?.available}
+              blocked={check?.blocked[row.file.filename]}
+              onAction={onAction}
+              onVersion={setUpdating}
+              onUnlink={openUnlink}
+            />
+          ))}
           {last < shown.length && (
             <tr className="content-spacer" style={{ height: (shown.length - last) * ROW_HEIGHT }} aria-hidden />
           )}
@@ -685,8 +727,8 @@ export function ContentPanel({ active = true }: { active?: boolean }) {
         <ModUpdatesDialog
           instance={instance.id}
           updates={updates}
-          details={detailsByFile}
-          pictures={picturesByFile}
+          details={Object.fromEntries(rows.map((row) => [row.file.filename, row.details]))}
+          pictures={Object.fromEntries(rows.map((row) => [row.file.filename, pictureOf(row)]))}
           onClose={() => setUpdating(undefined)}
         />
       )}
