@@ -33,6 +33,8 @@ const EMPTY_GROUPS: Partial<Record<ProjectType, string[]>> = {
 
 interface FiltersProps {
   search: SearchRequest;
+  /** Narrow windows show the filters only on request. */
+  shown?: boolean;
   /** The bound route's instance fixes the game version and the loader. */
   fixed: boolean;
   providerErrors: ProviderErrors;
@@ -276,7 +278,7 @@ export function DiscoverFilters(props: FiltersProps) {
     search.categories.length > 0 ||
     (!fixed && (search.game !== "" || search.loaders.length > 0));
   return (
-    <aside className="discover-filters" aria-label="Filter projects">
+    <aside className="discover-filters" aria-label="Filter projects" data-shown={props.shown || undefined}>
       <ProviderFilter {...props} />
       <GameVersionFilter {...props} />
       {hasLoaders(search.type) && <LoaderFilter {...props} />}
