@@ -1,3 +1,4 @@
+import { hosts } from "../stand-in";
 import { expect, test } from "./rig";
 
 test("a player searches both catalogues, opens a project and reads its versions", async ({ page }) => {
@@ -13,4 +14,22 @@ test("a player searches both catalogues, opens a project and reads its versions"
   expect(await page.role("table").role("row").count()).toBeGreaterThan(1);
   await page.button("Go back").click();
   await page.role("list", "Projects").shown();
+});
+
+test("without CurseForge access, Modrinth's projects are searched and opened as usual", async ({
+  app,
+  sandbox,
+  standIn,
+}) => {
+  delete sandbox.env.VELMOR_CURSEFORGE_API_KEY;
+  const page = await app.start();
+  await page.role("link", "Discover").click();
+  await page.role("tab", "Mods").click();
+  await page.role("list", "Projects").role("listitem").nth(0).shown();
+  await page.text("CurseForge isn’t configured in this build.").shown();
+  expect(await page.role("list", "Projects").text("CurseForge").count()).toBe(0);
+  await page.role("list", "Projects").css(".result-title").nth(0).click();
+  await page.role("tab", "Versions").click();
+  await page.role("table").shown();
+  expect(standIn.requests((request) => request.host === hosts.curseforge_api)).toEqual([]);
 });
