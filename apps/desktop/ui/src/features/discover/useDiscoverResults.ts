@@ -43,10 +43,6 @@ function retryable(errors: ProviderErrors, request: SearchRequest): boolean {
   });
 }
 
-function sameRows(a: ResultPage, b: ResultPage): boolean {
-  return JSON.stringify(a.hits) === JSON.stringify(b.hits);
-}
-
 export function useDiscoverResults(request: SearchRequest): DiscoverResults {
   const key = searchKey(request);
   const [shown, setShown] = useState<{ key: string; page: ResultPage }>();
@@ -75,12 +71,15 @@ export function useDiscoverResults(request: SearchRequest): DiscoverResults {
         setProviderErrors((previous) => mergeProviderErrors(previous, providers, page.providerErrors));
         const pages = Math.ceil(page.total_hits / current.limit);
         if (Object.keys(page.providerErrors).length === 0 && current.page < pages) {
+          const rows = JSON.stringify(page.hits);
           await searchAll({ ...current, page: current.page + 1 }).catch(ignoreFailure);
-          // The merged search may move rows between pages once it has seen more of both catalogues.
+          // The merged search pairs rows across catalogues as it sees more of both, and rewrites the pages it served
+          // in place; a copy is shown so that the change is seen.
           const regrouped = peekSearch(current);
-          if (live && regrouped && !sameRows(regrouped, page)) {
-            storeFirstPage(current, regrouped);
-            show(regrouped);
+          if (live && regrouped && JSON.stringify(regrouped.hits) !== rows) {
+            const copy = { ...regrouped, hits: [...regrouped.hits] };
+            storeFirstPage(current, copy);
+            show(copy);
           }
         }
       } catch (failure) {
