@@ -1,4 +1,5 @@
 import { hosts } from "../stand-in";
+import { Catalogue } from "../stand-in/catalogue";
 import { expect, test } from "./rig";
 
 test("a player searches both catalogues, opens a project and reads its versions", async ({ page }) => {
@@ -32,4 +33,15 @@ test("without CurseForge access, Modrinth's projects are searched and opened as 
   await page.role("tab", "Versions").click();
   await page.role("table").shown();
   expect(standIn.requests((request) => request.host === hosts.curseforge_api)).toEqual([]);
+});
+
+test("a project in both catalogues is one row with both marks", async ({ app, standIn }) => {
+  standIn.service(Catalogue).add("twin-lamps", { title: "Twin Lamps" });
+  const page = await app.start();
+  await page.role("link", "Discover").click();
+  await page.role("tab", "Mods").click();
+  await page.role("searchbox", "Search mods").fill("Twin Lamps");
+  const rows = page.role("list", "Projects").role("listitem").containing("Twin Lamps");
+  await rows.containing("Modrinth").containing("CurseForge").shown();
+  expect(await rows.count()).toBe(1);
 });
