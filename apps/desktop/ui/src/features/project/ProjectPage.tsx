@@ -15,6 +15,7 @@ import { alternatesOf, providerName, type Hit, type Provider } from "../../store
 import { ProjectIcon } from "../discover/ProjectIcon";
 import { InstallButton, type InstallState } from "../discover/ResultRow";
 import type { InstallTarget } from "../install/InstallDialog";
+import { downloadCounts, websitePage } from "./downloadCounts";
 import { catalogueAddress, combineLinks, projectBody, projectVersions, type ProjectBody } from "./projectData";
 import { Changelog } from "./Changelog";
 import { ProjectDescription } from "./ProjectDescription";
@@ -94,6 +95,20 @@ function VersionsTable({
   );
   const [page, setPage] = useState(1);
   const table = useRef<HTMLDivElement>(null);
+  const [counts, setCounts] = useState<Map<string, number>>(new Map());
+  const versionsShown = answer.value ?? [];
+  const pageCount = Math.max(1, Math.ceil(versionsShown.length / VERSIONS_PER_PAGE));
+  const onPage = Math.min(Math.max(page, 1), pageCount);
+  useEffect(() => {
+    if (side.provider !== "curseforge" || versionsShown.length === 0) return;
+    let live = true;
+    const first = (onPage - 1) * VERSIONS_PER_PAGE;
+    const shown = versionsShown.slice(first, first + VERSIONS_PER_PAGE);
+    void downloadCounts(shown, first, websitePage(side.project_id)).then((found) => live && setCounts(found));
+    return () => {
+      live = false;
+    };
+  }, [side.provider, side.project_id, versionsShown, onPage]);
   if (answer.loading) return <div className="skeleton versions-skeleton" aria-label="Loading versions" />;
   if (answer.error)
     return (
@@ -134,6 +149,7 @@ function VersionsTable({
                 ? version.game_versions.filter((entry) => /\d/.test(entry))
                 : version.game_versions;
             const loaders = [...new Set(version.loaders.map((loader) => loader.toLowerCase()))];
+            const downloads = counts.get(version.id) ?? version.downloads;
             return (
               <tr key={version.id}>
                 <td className="truncate">{version.name}</td>
@@ -164,11 +180,11 @@ function VersionsTable({
                 </td>
                 <td>{mediumDate(version.date_published)}</td>
                 <td>
-                  {version.downloads === null ? (
+                  {downloads === null ? (
                     "—"
                   ) : (
-                    <Tooltip content={version.downloads.toLocaleString()}>
-                      <span tabIndex={0}>{compactNumber(version.downloads)}</span>
+                    <Tooltip content={downloads.toLocaleString()}>
+                      <span tabIndex={0}>{compactNumber(downloads)}</span>
                     </Tooltip>
                   )}
                 </td>
