@@ -33,11 +33,13 @@ const routeTree = shell.addChildren([
     getParentRoute,
     path: "/instances/$instanceId/discover",
     validateSearch: discoverSearch,
+    component: lazyRouteComponent(() => import("../features/discover/DiscoverPage"), "DiscoverPage"),
   }),
   createRoute({
     getParentRoute,
     path: "/discover",
     validateSearch: discoverSearch,
+    component: lazyRouteComponent(() => import("../features/discover/DiscoverPage"), "DiscoverPage"),
   }),
   createRoute({
     getParentRoute,

@@ -16,6 +16,8 @@ interface CollapsibleSectionProps {
   /** Opens the section whenever it turns true. */
   reveal?: boolean;
   open?: boolean;
+  /** Whether an uncontrolled section starts open. */
+  defaultOpen?: boolean;
   onOpenChange?: (open: boolean) => void;
 }
 
@@ -27,9 +29,10 @@ export function CollapsibleSection({
   group = false,
   reveal,
   open: controlledOpen,
+  defaultOpen = true,
   onOpenChange,
 }: CollapsibleSectionProps) {
-  const [ownOpen, setOwnOpen] = useState(true);
+  const [ownOpen, setOwnOpen] = useState(defaultOpen);
   const open = controlledOpen ?? ownOpen;
 
   function setOpen(next: boolean) {

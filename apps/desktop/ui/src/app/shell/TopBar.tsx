@@ -3,6 +3,9 @@ import { IconButton } from "../../components/Button";
 import { AssetIcon } from "../../components/icons/AssetIcon";
 import { Tooltip } from "../../components/Tooltip";
 import { AccountMenu } from "../../features/account/AccountMenu";
+import { DownloadsIndicator } from "../../features/notifications/DownloadsIndicator";
+import { NotificationCenter } from "../../features/notifications/NotificationCenter";
+import { RequiredFilesDialog } from "../../features/notifications/RequiredFilesDialog";
 import { UpdateIndicator } from "../../features/updates/UpdateIndicator";
 import { Breadcrumb } from "./Breadcrumb";
 import { HistoryButtons } from "./HistoryButtons";
@@ -16,6 +19,9 @@ export function TopBar() {
       <Breadcrumb />
       <div className="top-bar-actions">
         <UpdateIndicator />
+        <DownloadsIndicator />
+        <NotificationCenter />
+        <RequiredFilesDialog />
         <Tooltip content="Coming soon">
           <span className="top-bar-upcoming">
             <IconButton aria-label="Additional launcher action (coming soon)" disabled>

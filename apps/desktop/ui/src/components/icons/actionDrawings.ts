@@ -21,6 +21,7 @@ import globe from "lucide-static/icons/globe.svg?raw";
 import gripHorizontal from "lucide-static/icons/grip-horizontal.svg?raw";
 import heart from "lucide-static/icons/heart.svg?raw";
 import history from "lucide-static/icons/history.svg?raw";
+import inbox from "lucide-static/icons/inbox.svg?raw";
 import info from "lucide-static/icons/info.svg?raw";
 import layoutGrid from "lucide-static/icons/layout-grid.svg?raw";
 import link from "lucide-static/icons/link.svg?raw";
@@ -78,6 +79,7 @@ export const lineDrawings = {
   group: users,
   heart,
   history,
+  inbox,
   info,
   issue: circleDot,
   license: scale,

@@ -4,6 +4,7 @@ import { useState, type ReactNode } from "react";
 import type { InstanceTab } from "../../app/routeSearch";
 import type { Instance } from "../../bridge";
 import { useLauncher, useLauncherStore } from "../../stores";
+import { ContentPanel } from "../content/ContentPanel";
 import { DeleteInstanceDialog } from "../instance-actions/DeleteInstanceDialog";
 import { LogViewer } from "../logs/LogViewer";
 import { InstanceHeading } from "./InstanceHeading";
@@ -37,7 +38,7 @@ export function InstancePage({ instance }: { instance: Instance }) {
 
   const panels: Record<InstanceTab, ReactNode> = {
     overview: <OverviewTab />,
-    mods: null,
+    mods: <ContentPanel active={tab === "mods"} />,
     settings: <SettingsTab onDelete={() => setDeleting(true)} />,
     logs: <LogViewer instanceId={instance.id} status={status} active={tab === "logs"} />,
   };

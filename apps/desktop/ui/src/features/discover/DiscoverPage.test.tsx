@@ -1,0 +1,110 @@
+import { act, fireEvent, screen, within } from "@testing-library/react";
+import { beforeEach, expect, test, vi } from "vitest";
+import type { Project, Search } from "../../bridge";
+import { passTime } from "../../bridge/scriptedProgram";
+import { makeInstance } from "../../stores/testLauncher";
+
+// The catalogue caches belong to their modules, so each test loads the whole page afresh.
+let app: typeof import("../../app/testApp");
+beforeEach(async () => {
+  vi.resetModules();
+  app = await import("../../app/testApp");
+  // The test document lays nothing out, so there is nothing to observe.
+  vi.stubGlobal(
+    "ResizeObserver",
+    class {
+      observe() {}
+      disconnect() {}
+    },
+  );
+});
+
+function project(project_id: string, fields: Partial<Project> = {}): Project {
+  return {
+    project_id,
+    slug: project_id,
+    title: project_id,
+    author: "someone",
+    description: "",
+    downloads: 1200,
+    follows: 3,
+    icon_url: null,
+    categories: ["fabric"],
+    display_categories: [],
+    date_modified: "2026-01-01T00:00:00Z",
+    date_created: "2025-01-01T00:00:00Z",
+    client_side: "required",
+    server_side: "optional",
+    ...fields,
+  };
+}
+
+const answer = (hits: Project[]) => (): Search => ({ hits, total_hits: hits.length, offset: 0 });
+
+function rowTitles(): string[] {
+  const list = screen.queryByRole("list", { name: "Projects" });
+  return list ? [...list.querySelectorAll(".result-title")].map((title) => title.textContent ?? "") : [];
+}
+
+test("one failing catalogue leaves the other's hits and is asked again after half a minute", async () => {
+  let failing = true;
+  const program = await app.openApp("/discover?type=mod", {
+    curseforge_available: () => true,
+    modrinth_discovery_details: () => [],
+    curseforge_project_description: () => "",
+    modrinth_versions: () => [],
+    curseforge_versions: () => [],
+    modrinth_search: answer([project("lamp", { title: "Lamp" })]),
+    curseforge_search: () => {
+      if (failing) throw "CurseForge is down.";
+      return answer([project("cf:7", { title: "Torch" })])();
+    },
+  });
+  expect(rowTitles()).toEqual(["Lamp"]);
+  expect(document.querySelector(".filter-warning")?.textContent).toBe("CurseForge is down. Retrying automatically.");
+
+  failing = false;
+  const before = program.calls("curseforge_search").length;
+  await app.settle(() => passTime(30_000));
+  await app.settle();
+  expect(program.calls("curseforge_search").length).toBeGreaterThan(before);
+  expect(rowTitles()).toEqual(["Lamp", "Torch"]);
+  expect(screen.queryByText(/Retrying automatically/)).toBeNull();
+});
+
+test("without CurseForge access the page searches Modrinth alone and says so once", async () => {
+  const program = await app.openApp("/discover?type=mod", {
+    curseforge_available: () => false,
+    modrinth_search: answer([project("lamp", { title: "Lamp" })]),
+  });
+  expect(rowTitles()).toEqual(["Lamp"]);
+  expect(screen.getByText("CurseForge isn’t configured in this build.")).toBeTruthy();
+  expect(program.calls("curseforge_search")).toEqual([]);
+  await app.settle(() => passTime(60_000));
+  expect(program.calls("curseforge_search")).toEqual([]);
+});
+
+test("typing searches after a pause, and the bound page marks what the instance has", async () => {
+  const instance = { ...makeInstance("one"), loader: { kind: "fabric" as const, version: "0.16" } };
+  const program = await app.openApp("/instances/one/discover?type=mod", {
+    instances: () => [instance],
+    curseforge_available: () => false,
+    modrinth_search: answer([project("lamp", { title: "Lamp" }), project("torch", { title: "Torch" })]),
+    content_membership_stamp: () => "s1",
+    content_membership: () => ({ projects: ["torch"], hashes: [] }),
+  });
+  const [lamp, torch] = screen.getAllByRole("listitem").filter((item) => item.classList.contains("result-row"));
+  expect(within(lamp!).getByRole("button", { name: "Install" })).toBeTruthy();
+  expect(within(torch!).getByRole("button", { name: "✓ Installed" }).hasAttribute("disabled")).toBe(true);
+
+  const searchedFor = () => program.calls("modrinth_search").filter(({ query }) => query === "lam");
+  await act(async () => {
+    fireEvent.change(screen.getByRole("searchbox", { name: "Search mods" }), { target: { value: "lam" } });
+  });
+  expect(searchedFor()).toEqual([]);
+  await app.settle(() => passTime(300));
+  await app.settle();
+  const [last] = searchedFor();
+  expect(last?.options.game).toBe(instance.game_version);
+  expect(last?.options.loaders).toEqual(["fabric"]);
+});

@@ -1,0 +1,472 @@
+// Installing a project: into the instance it fits best, with what it brings along, or as a new modpack instance.
+import { Link, useNavigate } from "@tanstack/react-router";
+import { useEffect, useMemo, useState } from "react";
+import {
+  failureMessage,
+  invokeCommand,
+  isDesktopShell,
+  type Instance,
+  type PlannedVersion,
+  type Version,
+} from "../../bridge";
+import { Button } from "../../components/Button";
+import { CollapsibleSection } from "../../components/CollapsibleSection";
+import { DialogFrame } from "../../components/dialogs/DialogFrame";
+import { SelectControl } from "../../components/forms/SelectControl";
+import { ExpiringCache } from "../../lib/expiringCache";
+import { formatCatalogueName } from "../../lib/format";
+import { onPageEvent } from "../../lib/pageEvents";
+import { SECOND } from "../../lib/time";
+import { versionOptionText } from "../../lib/versionLabels";
+import { instanceBusyReason, useLauncher } from "../../stores";
+import { alternatesOf, providerName, type Hit, type Provider, type SearchRequest } from "../../stores/catalogue";
+import { DependencyList } from "../content/artwork/useContentArtwork";
+import { ProjectIcon } from "../discover/ProjectIcon";
+import { projectVersions } from "../project/projectData";
+import {
+  defaultTarget,
+  isInstalledIn,
+  lastPlayedTimes,
+  needsPlan,
+  packVersions,
+  playOrder,
+  preselectedVersion,
+  shownOrder,
+  type Compatibility,
+  type Examined,
+} from "./installTargets";
+import "./install.css";
+
+export interface InstallTarget {
+  hit: Hit;
+  /** A version chosen in the versions table; it fixes the catalogue and the version. */
+  release?: { provider: Provider; version: string };
+}
+
+interface InstallDialogProps {
+  target: InstallTarget;
+  search: Pick<SearchRequest, "type" | "game" | "loaders">;
+  boundInstance?: string;
+  onClose: () => void;
+}
+
+const NOUNS = {
+  mod: "mod",
+  modpack: "modpack",
+  resourcepack: "resource pack",
+  datapack: "data pack",
+  shader: "shader",
+};
+const WORKERS = 4;
+
+/** Instances with the same game version and, for mods, the same loader are offered the same versions. */
+const sharedVersions = new ExpiringCache<Version[]>(60 * SECOND, 32);
+
+function versionsFor(instance: Instance, side: Hit, kind: SearchRequest["type"]): Promise<Version[]> {
+  const loader = kind === "mod" ? instance.loader.kind : "any";
+  const key = `${side.provider}:${side.project_id}:${kind}:${instance.game_version}:${loader}`;
+  return sharedVersions.get(key, () =>
+    invokeCommand("content_versions", {
+      id: instance.id,
+      project: side.project_id,
+      curseforge: side.provider === "curseforge",
+      kind: kind as "mod",
+    }),
+  );
+}
+
+function useExamination(
+  candidates: Instance[],
+  side: Hit | undefined,
+  projects: string[],
+  kind: SearchRequest["type"],
+  release: string | undefined,
+  active: boolean,
+  order: Instance[],
+) {
+  const [examined, setExamined] = useState<Examined>({});
+  const [round, setRound] = useState(0);
+  const identity = JSON.stringify([
+    order.map(({ id, name, game_version, loader }) => [id, name, game_version, loader.kind]),
+    side?.provider,
+    side?.project_id,
+    kind,
+    release,
+  ]);
+
+  useEffect(() => onPageEvent("velmor-mods-changed", () => setRound((count) => count + 1)), []);
+
+  useEffect(() => {
+    if (!active || !side) return;
+    let live = true;
+    setExamined({});
+    const kindName = kind as "mod";
+    async function run() {
+      const indexed = await invokeCommand("indexed_project_matches", { kind: kindName, projects }).catch(() => ({}));
+      const queue = [...order];
+      async function examine(instance: Instance): Promise<Compatibility> {
+        const known = (indexed as Record<string, boolean>)[instance.id] === true;
+        const vanillaMod = kind === "mod" && instance.loader.kind === "vanilla";
+        const versions = known || vanillaMod ? Promise.resolve([]) : versionsFor(instance, side!, kind);
+        const installed = known
+          ? Promise.resolve(true)
+          : invokeCommand("check_project_membership", { id: instance.id, kind: kindName, projects });
+        const [found, holds] = await Promise.allSettled([versions, installed]);
+        if (holds.status === "rejected") return { versions: [], error: failureMessage(holds.reason) };
+        if (found.status === "rejected") {
+          return holds.value
+            ? { versions: [], installed: true }
+            : { versions: [], error: failureMessage(found.reason) };
+        }
+        const fitting = release ? found.value.filter(({ id }) => id === release) : found.value;
+        return { versions: fitting, installed: holds.value };
+      }
+      async function worker() {
+        for (let next = queue.shift(); next && live; next = queue.shift()) {
+          const instance = next;
+          const outcome = await examine(instance);
+          if (live) setExamined((previous) => ({ ...previous, [instance.id]: outcome }));
+        }
+      }
+      await Promise.all(Array.from({ length: Math.min(WORKERS, queue.length) }, worker));
+    }
+    void run();
+    return () => {
+      live = false;
+    };
+    // The identity stands for the candidates, the side, the type and the release.
+  }, [identity, round, active]);
+
+  return { examined, retry: () => setRound((count) => count + 1), candidates };
+}
+
+function instanceOption(instance: Instance): string {
+  return [instance.name, instance.game_version, formatCatalogueName(instance.loader.kind)].join(" · ");
+}
+
+function usePlan(instance: string | undefined, version: Version | undefined, side: Hit | undefined, kind: string) {
+  const needed = Boolean(instance && version && side && needsPlan(version));
+  const key = needed ? `${instance}:${version!.id}:${side!.provider}:${kind}` : "";
+  const [state, setState] = useState<{ key: string; plan?: PlannedVersion[]; error?: string }>();
+  const [round, setRound] = useState(0);
+  useEffect(() => {
+    if (!key) return;
+    let live = true;
+    invokeCommand("content_install_plan", {
+      id: instance!,
+      version: version!.id,
+      kind: kind as "mod",
+      curseforge: side!.provider === "curseforge",
+    }).then(
+      (plan) => live && setState({ key, plan }),
+      (failure: unknown) => live && setState({ key, error: failureMessage(failure) }),
+    );
+    return () => {
+      live = false;
+    };
+    // The key names the target, the version, the side and the type.
+  }, [key, round]);
+  const current = state?.key === key ? state : undefined;
+  return {
+    needed,
+    loading: needed && !current,
+    plan: current?.plan ?? [],
+    error: current?.error,
+    retry: () => setRound((n) => n + 1),
+  };
+}
+
+export function InstallDialog({ target, search, boundInstance, onClose }: InstallDialogProps) {
+  const { hit, release } = target;
+  const kind = search.type;
+  const pack = kind === "modpack";
+  const noun = NOUNS[kind];
+  const native = isDesktopShell();
+  const sides = alternatesOf(hit);
+  const [chosenProvider, setChosenProvider] = useState<Provider>(release?.provider ?? sides[0]!.provider);
+  const side = sides.find(({ provider }) => provider === chosenProvider) ?? sides[0]!;
+  const projects = sides.map(({ project_id }) => project_id);
+  const { instances, entries, statuses, statusError, jobs, installContent, packInstalls } = useLauncher((launcher) => ({
+    instances: launcher.instances,
+    entries: launcher.recent.entries,
+    statuses: launcher.statuses,
+    statusError: launcher.statusError,
+    jobs: launcher.jobs,
+    installContent: launcher.installContent,
+    packInstalls: launcher.packInstalls,
+  }));
+  const navigate = useNavigate();
+  const candidates = useMemo(
+    () => (boundInstance ? instances.filter(({ id }) => id === boundInstance) : instances),
+    [instances, boundInstance],
+  );
+  const [recorded, setRecorded] = useState<Record<string, number>>({});
+  useEffect(() => {
+    if (pack || !native || boundInstance || candidates.length < 2) return;
+    let live = true;
+    invokeCommand("instance_last_played").then(
+      (times) => live && setRecorded(times),
+      () => undefined,
+    );
+    return () => {
+      live = false;
+    };
+  }, [pack, native, boundInstance, candidates.length]);
+  const order = useMemo(
+    () => playOrder(candidates, lastPlayedTimes(entries, recorded)),
+    [candidates, entries, recorded],
+  );
+  const { examined, retry } = useExamination(
+    candidates,
+    side,
+    projects,
+    kind,
+    release?.version,
+    native && !pack,
+    order,
+  );
+  const shown = shownOrder(order, examined);
+  const [picked, setPicked] = useState<string>();
+  const automatic = defaultTarget(order, examined);
+  const targetId = boundInstance ?? (picked && !isInstalledIn(examined[picked]) ? picked : (automatic ?? undefined));
+  const compatibility = targetId ? examined[targetId] : undefined;
+  const everywhere = shown.length > 0 && shown.every(({ id }) => isInstalledIn(examined[id]));
+
+  const packAnswer = usePackVersions(pack, side);
+  const offered = pack
+    ? release
+      ? (packAnswer.versions ?? []).filter(({ id }) => id === release.version)
+      : packVersions(packAnswer.versions ?? [], search.game, search.loaders)
+    : compatibility && !isInstalledIn(compatibility)
+      ? compatibility.versions
+      : [];
+  const [pickedVersion, setPickedVersion] = useState<string>();
+  const versionId = preselectedVersion(offered, pickedVersion);
+  const version = offered.find(({ id }) => id === versionId);
+  const plan = usePlan(pack ? undefined : targetId, version, side, kind);
+  const busyTitle = jobs.find((job) => job.state === "working" && job.instanceId === targetId)?.title;
+  const busy = targetId ? instanceBusyReason(statuses[targetId]?.phase, statusError, busyTitle) : null;
+
+  let status: React.ReactNode = null;
+  if (!pack) {
+    if (isInstalledIn(compatibility)) status = "Already installed in this instance.";
+    else if (everywhere) status = "Already installed in every instance.";
+    else if (!targetId) status = "Checking compatible instances…";
+    else if (!compatibility) status = "Loading versions…";
+    else if (plan.loading) status = "Checking dependencies…";
+    else if (busy) status = busy;
+    else if ("error" in compatibility)
+      status = (
+        <>
+          Couldn’t load versions: {compatibility.error}{" "}
+          <Button variant="text" onClick={retry}>
+            Retry
+          </Button>
+        </>
+      );
+    else if (offered.length === 0) status = "No compatible versions for this instance.";
+    else if (plan.error)
+      status = (
+        <>
+          {plan.error}{" "}
+          <Button variant="text" onClick={plan.retry}>
+            Retry
+          </Button>
+        </>
+      );
+  }
+
+  const canInstall = pack
+    ? Boolean(version)
+    : Boolean(version && targetId && native && !busy && !plan.loading && !plan.error && !isInstalledIn(compatibility));
+
+  function install() {
+    if (!version) return;
+    if (pack) {
+      const source = side.provider === "modrinth" ? { modrinth: version.id } : { curseforge: version.id };
+      const id = packInstalls.start({ source, title: hit.title, icon: hit.icon_url, version: version.name });
+      onClose();
+      void navigate({ to: "/instances/$instanceId", params: { instanceId: id } });
+      return;
+    }
+    const request = {
+      kind: kind as "mod",
+      curseforge: side.provider === "curseforge",
+      id: targetId!,
+      version: version.id,
+      projects,
+    };
+    void installContent(request, hit.title, hit.icon_url, true);
+    onClose();
+  }
+
+  const warningFor = (instance: Instance): string | undefined => {
+    const each = examined[instance.id];
+    if (!each) return undefined;
+    if ("error" in each) return `Couldn’t check compatibility: ${each.error}`;
+    if (each.installed) return `${hit.title} is already installed in ${instance.name}.`;
+    if (each.versions.length === 0) {
+      return release
+        ? "This release is incompatible with this instance."
+        : `No compatible version for Minecraft ${instance.game_version} / ${formatCatalogueName(instance.loader.kind)}.`;
+    }
+    return undefined;
+  };
+
+  const body = !native ? (
+    <p className="notice">Open the desktop app to install this project.</p>
+  ) : !pack && instances.length === 0 ? (
+    <p className="notice">
+      {kind === "mod" ? "Create a modded instance to install mods." : "Create an instance to install content."}{" "}
+      <Link to="/" onClick={onClose}>
+        Go to library
+      </Link>
+    </p>
+  ) : (
+    <>
+      {sides.length > 1 && (
+        <SelectControl
+          label="Provider"
+          showLabel
+          disabled={Boolean(release)}
+          value={side.provider}
+          options={sides.map(({ provider }) => ({ value: provider, label: providerName(provider) }))}
+          onChange={(provider) => {
+            setChosenProvider(provider);
+            setPickedVersion(undefined);
+          }}
+        />
+      )}
+      {!pack && !boundInstance && (
+        <div className="install-targets">
+          <SelectControl
+            label="Install into"
+            showLabel
+            value={targetId ?? ""}
+            options={[
+              ...(targetId
+                ? []
+                : [{ value: "", label: everywhere ? "Already installed" : "Checking compatibility…", disabled: true }]),
+              ...shown.map((instance) => {
+                const each = examined[instance.id];
+                const usable = each && !isInstalledIn(each) && !("error" in each) && each.versions.length > 0;
+                return { value: instance.id, label: instanceOption(instance), disabled: !usable };
+              }),
+            ]}
+            onChange={(id) => {
+              setPicked(id);
+              setPickedVersion(undefined);
+            }}
+          />
+          <ul className="install-notes plain-list" aria-label="Instance notes">
+            {shown.map((instance) => {
+              const warning = warningFor(instance);
+              return (
+                warning && (
+                  <li key={instance.id} data-installed={isInstalledIn(examined[instance.id]) || undefined}>
+                    {warning}
+                  </li>
+                )
+              );
+            })}
+          </ul>
+        </div>
+      )}
+      <SelectControl
+        label="Version"
+        showLabel
+        disabled={Boolean(release) || offered.length === 0}
+        value={versionId ?? ""}
+        options={
+          offered.length > 0
+            ? offered.map((each) => ({ value: each.id, label: versionOptionText(each, pack ? "modpack" : "instance") }))
+            : [
+                {
+                  value: "",
+                  label: isInstalledIn(compatibility)
+                    ? "Already installed"
+                    : (pack ? packAnswer.loading : !compatibility)
+                      ? "Loading versions…"
+                      : packAnswer.error || (compatibility && "error" in compatibility)
+                        ? "Couldn’t load versions"
+                        : "No compatible versions",
+                  disabled: true,
+                },
+              ]
+        }
+        onChange={setPickedVersion}
+      />
+      {pack && packAnswer.error && <p className="error">{packAnswer.error}</p>}
+      {status && (
+        <p className="install-status" role="status">
+          {status}
+        </p>
+      )}
+      {/* Hidden rather than removed while a status shows, so that a passing status does not fold it again. */}
+      {plan.plan.length > 0 && (
+        <div hidden={Boolean(status)}>
+          <CollapsibleSection
+            title={`Required ${plan.plan.length === 1 ? "dependency" : "dependencies"} (${plan.plan.length})`}
+            group
+            defaultOpen={false}
+          >
+            <DependencyList
+              instance={targetId ?? ""}
+              kind={kind as "mod"}
+              items={plan.plan.map((dependency) => ({
+                id: dependency.id,
+                name: dependency.name,
+                artwork: { key: dependency.project_id, project: dependency.project_id },
+              }))}
+            />
+          </CollapsibleSection>
+        </div>
+      )}
+      {kind === "datapack" && (
+        <p className="muted">
+          Staged in the instance’s datapacks folder. Copy it into a world’s datapacks folder to use it.
+        </p>
+      )}
+      {kind === "shader" && (
+        <p className="muted">Select it in Minecraft using a compatible shader loader, such as Iris or OptiFine.</p>
+      )}
+    </>
+  );
+
+  return (
+    <DialogFrame open title={`Install ${noun}`} onClose={onClose} className="install-dialog">
+      <div className="install-summary">
+        <ProjectIcon hit={hit} />
+        <div>
+          <strong>{hit.title}</strong>
+          <span className="muted">by {hit.author}</span>
+        </div>
+      </div>
+      <div className="install-fields">{body}</div>
+      <div className="dialog-actions">
+        <Button onClick={onClose}>Cancel</Button>
+        <Button variant="primary" disabled={!canInstall} onClick={install}>
+          {pack ? (packAnswer.loading ? "Loading versions…" : "Create pack instance") : `Install ${noun}`}
+        </Button>
+      </div>
+    </DialogFrame>
+  );
+}
+
+function usePackVersions(pack: boolean, side: Hit) {
+  const key = pack ? `${side.provider}:${side.project_id}` : "";
+  const [state, setState] = useState<{ key: string; versions?: Version[]; error?: string }>();
+  useEffect(() => {
+    if (!key) return;
+    let live = true;
+    projectVersions(side.provider, side.project_id).then(
+      (versions) => live && setState({ key, versions }),
+      (failure: unknown) => live && setState({ key, error: failureMessage(failure) }),
+    );
+    return () => {
+      live = false;
+    };
+  }, [key, side.provider, side.project_id]);
+  const current = state?.key === key ? state : undefined;
+  return { versions: current?.versions, error: current?.error, loading: pack && !current };
+}

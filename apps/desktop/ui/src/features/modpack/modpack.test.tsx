@@ -1,0 +1,60 @@
+import { screen } from "@testing-library/react";
+import { expect, test } from "vitest";
+import type { PendingPackInstall, Version } from "../../bridge";
+import { deferred } from "../../bridge/scriptedProgram";
+import { openApp, press, settle } from "../../app/testApp";
+import { makeInstance } from "../../stores/testLauncher";
+
+function pending(id: string, fields: Partial<PendingPackInstall> = {}): PendingPackInstall {
+  return {
+    id,
+    source: { modrinth: "v2" },
+    title: "Skyblock",
+    update: null,
+    version: "2.0",
+    icon: null,
+    checkpoint: { bytes: 10, total: 100 },
+    last_requested_ms: 0,
+    ...fields,
+  };
+}
+
+test("an interrupted pack install shows as paused on its instance's route, and resumes from there", async () => {
+  const install = deferred<never>();
+  const program = await openApp("/instances/new", {
+    pending_pack_installs: () => [pending("new")],
+    install_pack: () => install.promise,
+  });
+  expect(screen.getByRole("heading", { name: "Skyblock" })).toBeTruthy();
+  expect(screen.getByText("· 2.0")).toBeTruthy();
+  expect(screen.queryByRole("button", { name: "Pause installation" })).toBeNull();
+
+  await press("Resume installation");
+  const [resumed] = program.calls("install_pack");
+  expect(resumed?.request).toMatchObject({ id: "new", source: { modrinth: "v2" }, title: "Skyblock", version: "2.0" });
+  expect(resumed?.request.update ?? null).toBeNull();
+  expect(screen.getByRole("button", { name: "Remove" }).hasAttribute("disabled")).toBe(true);
+});
+
+test("a version change cannot be confirmed for the release already installed", async () => {
+  const linked = {
+    ...makeInstance("one"),
+    pack: { name: "Skyblock", provider: "modrinth", project_id: "sky", release_id: "v1", version: "1.0" },
+  };
+  const versions = [
+    { id: "v1", name: "1.0", version_type: "release", loaders: ["fabric"], game_versions: ["1.21.1"] },
+    { id: "v0", name: "0.9", version_type: "beta", loaders: ["fabric"], game_versions: ["1.21.1"] },
+  ] as Version[];
+  await openApp("/", { instances: () => [linked], modrinth_versions: () => versions });
+  const { ChangePackVersionDialog } = await import("./ChangePackVersionDialog");
+  const { render } = await import("@testing-library/react");
+  const { LauncherProvider } = await import("../../stores");
+  render(
+    <LauncherProvider>
+      <ChangePackVersionDialog instance={linked} onClose={() => {}} />
+    </LauncherProvider>,
+  );
+  await settle();
+  expect(screen.getByText("Skyblock · Installed: 1.0")).toBeTruthy();
+  expect(screen.getByRole("button", { name: "Already installed" }).hasAttribute("disabled")).toBe(true);
+});

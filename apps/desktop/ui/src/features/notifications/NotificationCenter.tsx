@@ -1,0 +1,134 @@
+// The top bar's inbox: failed installs, installs waiting for files, friend requests, each previewed once as it comes.
+import { useEffect, useRef, useState } from "react";
+import { failureMessage } from "../../bridge";
+import { ActivityArt } from "../../components/Artwork";
+import { Button, IconButton } from "../../components/Button";
+import { ContentCrossfade } from "../../components/Crossfade";
+import { EmptyState } from "../../components/EmptyState";
+import { ActionIcon } from "../../components/icons/ActionIcon";
+import { Popover } from "../../components/menus/Popover";
+import { notifyError } from "../../lib/notify";
+import { useLauncher } from "../../stores";
+import { noticesOf, updateQueue, type Notice } from "./notices";
+import "./notifications.css";
+
+const PREVIEW_TIME = 5500;
+
+function NoticeRow({ notice, onDone }: { notice: Notice; onDone: () => void }) {
+  const { setReviewKey, installContent, retry, packs, change } = useLauncher((launcher) => ({
+    setReviewKey: launcher.setReviewKey,
+    installContent: launcher.installContent,
+    retry: launcher.packInstalls.retry,
+    packs: launcher.packInstalls.packs,
+    change: launcher.social.change,
+  }));
+  if (notice.kind === "friend") {
+    const respond = (type: "accept" | "decline") =>
+      change({ type, player: notice.player.id }).catch((failure: unknown) =>
+        notifyError("Couldn’t respond to friend request", failureMessage(failure)),
+      );
+    return (
+      <li className="notice-row">
+        <ActivityArt fallback="heart" />
+        <div className="notice-copy">
+          <strong>{notice.player.name}</strong>
+          <span className="muted">Friend request</span>
+        </div>
+        <Button variant="primary" onClick={() => void respond("accept")}>
+          Accept
+        </Button>
+        <Button onClick={() => void respond("decline")}>Decline</Button>
+      </li>
+    );
+  }
+  const { job } = notice;
+  function act() {
+    if (notice.kind === "manual") {
+      onDone();
+      setReviewKey(job.key);
+    } else if (job.content) {
+      void installContent(job.content, job.title, job.projectIcon);
+    } else {
+      const pack = packs.find(({ id }) => `pack:${id}` === job.key);
+      if (pack) retry(pack);
+    }
+  }
+  return (
+    <li className="notice-row">
+      <ActivityArt src={job.projectIcon} badge={notice.kind === "failed" ? "error" : "download"} />
+      <div className="notice-copy">
+        <strong>{notice.text}</strong>
+        {notice.kind === "failed" && job.message && <span className="muted">{job.message}</span>}
+      </div>
+      <Button onClick={act}>{notice.kind === "manual" ? "Review files" : "Retry"}</Button>
+    </li>
+  );
+}
+
+export function NotificationCenter() {
+  const { jobs, incoming, account, pendingPacks } = useLauncher((launcher) => ({
+    jobs: launcher.jobs,
+    incoming: launcher.social.data?.incoming ?? [],
+    account: launcher.social.account,
+    pendingPacks: launcher.packInstalls.packs.some(({ state }) => state !== "done"),
+  }));
+  const notices = noticesOf(jobs, incoming, account);
+  const keys = notices.map(({ key }) => key);
+  const [open, setOpen] = useState(false);
+  const [queue, setQueue] = useState<string[]>([]);
+  const [lastText, setLastText] = useState("");
+  const seen = useRef(new Set<string>());
+  const keyText = JSON.stringify(keys);
+
+  useEffect(() => {
+    const quiet = open || pendingPacks;
+    setQueue((previous) => (quiet ? [] : updateQueue(previous, seen.current, keys)));
+    seen.current = new Set(keys);
+  }, [keyText, open, pendingPacks]);
+
+  const previewed = notices.find(({ key }) => key === queue[0]);
+  useEffect(() => {
+    if (!previewed) return;
+    setLastText(previewed.text);
+    const timer = window.setTimeout(() => setQueue((previous) => previous.slice(1)), PREVIEW_TIME);
+    return () => window.clearTimeout(timer);
+  }, [previewed?.key]);
+
+  const label = !open && notices.length > 0 ? `Notification center, ${notices.length} pending` : "Notification center";
+  return (
+    <>
+      <Popover
+        open={open}
+        onOpenChange={setOpen}
+        title="Notifications"
+        className="notification-popup"
+        trigger={
+          <IconButton
+            className="notification-trigger"
+            aria-label={label}
+            data-expanded={(!open && previewed) || undefined}
+            data-unread={(!open && !previewed && notices.length > 0) || undefined}
+          >
+            <ActionIcon name="inbox" />
+            <span className="notification-preview" aria-hidden>
+              <ContentCrossfade value={lastText}>{lastText}</ContentCrossfade>
+            </span>
+          </IconButton>
+        }
+      >
+        {notices.length === 0 ? (
+          <EmptyState icon="inbox" title="No notifications" />
+        ) : (
+          <ul className="notice-list plain-list" aria-label="Notifications" tabIndex={0}>
+            {notices.map((notice) => (
+              <NoticeRow key={notice.key} notice={notice} onDone={() => setOpen(false)} />
+            ))}
+          </ul>
+        )}
+      </Popover>
+      <span className="sr-only" role="status">
+        {!open && previewed ? previewed.text : ""}
+      </span>
+    </>
+  );
+}

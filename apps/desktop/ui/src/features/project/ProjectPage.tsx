@@ -1,0 +1,420 @@
+// One project in place of the results: its heading, its sections and what is known about it.
+import { useEffect, useRef, useState } from "react";
+import { failureMessage, openUrl, type Version } from "../../bridge";
+import { Button } from "../../components/Button";
+import { CollapsibleSection } from "../../components/CollapsibleSection";
+import { EmptyState } from "../../components/EmptyState";
+import { SelectControl } from "../../components/forms/SelectControl";
+import { ProviderBadge } from "../../components/icons/ProviderIcon";
+import { LoaderIcon } from "../../components/icons/LoaderIcon";
+import { Tooltip } from "../../components/Tooltip";
+import { compactNumber, formatCatalogueName } from "../../lib/format";
+import { isKeyboardNavigating } from "../../lib/motion";
+import { relativeTime } from "../../lib/relativeTime";
+import { alternatesOf, providerName, type Hit, type Provider } from "../../stores/catalogue";
+import { ProjectIcon } from "../discover/ProjectIcon";
+import { InstallButton, type InstallState } from "../discover/ResultRow";
+import type { InstallTarget } from "../install/InstallDialog";
+import { downloadCounts, websitePage } from "./downloadCounts";
+import { catalogueAddress, combineLinks, projectBody, projectVersions, type ProjectBody } from "./projectData";
+import { Changelog } from "./Changelog";
+import { ProjectDescription } from "./ProjectDescription";
+import "./project.css";
+
+const SECTIONS = ["Description", "Gallery", "Changelog", "Versions"] as const;
+const VERSIONS_PER_PAGE = 25;
+
+type Section = (typeof SECTIONS)[number];
+
+interface ProjectPageProps {
+  hit?: Hit;
+  searching: boolean;
+  installState: InstallState;
+  onInstall: (target: InstallTarget) => void;
+}
+
+function useAnswer<Value>(load: (() => Promise<Value>) | undefined, key: string) {
+  const [state, setState] = useState<{ key: string; value?: Value; error?: string }>();
+  const [attempt, setAttempt] = useState(0);
+  useEffect(() => {
+    if (!load) return;
+    let live = true;
+    load().then(
+      (value) => live && setState({ key, value }),
+      (failure: unknown) => live && setState({ key, error: failureMessage(failure) }),
+    );
+    return () => {
+      live = false;
+    };
+    // The key names what `load` asks for.
+  }, [key, attempt]);
+  const current = state?.key === key ? state : undefined;
+  return { ...current, loading: !current, retry: () => setAttempt((count) => count + 1) };
+}
+
+const mediumDate = (time: string) => {
+  const date = new Date(time);
+  return Number.isNaN(date.getTime()) ? "—" : date.toLocaleDateString(undefined, { dateStyle: "medium" });
+};
+
+function openLink(event: React.MouseEvent<HTMLAnchorElement>) {
+  event.preventDefault();
+  openUrl(event.currentTarget.href).catch(() => undefined);
+}
+
+function Gallery({ body }: { body: ProjectBody }) {
+  if (body.gallery.length === 0) return <EmptyState icon="grid" title="No gallery images" />;
+  return (
+    <ul className="project-gallery plain-list">
+      {body.gallery.map((image, index) => {
+        const caption = image.title || image.description || `Image ${index + 1}`;
+        const alt = image.description && image.description !== caption ? image.description : "";
+        return (
+          <li key={image.url} className="card gallery-card">
+            <img src={image.url} alt={alt} loading="lazy" referrerPolicy="no-referrer" />
+            <span>{caption}</span>
+          </li>
+        );
+      })}
+    </ul>
+  );
+}
+
+function VersionsTable({
+  side,
+  installable,
+  onInstall,
+}: {
+  side: Hit;
+  installable: boolean;
+  onInstall: (version: Version) => void;
+}) {
+  const answer = useAnswer(
+    () => projectVersions(side.provider, side.project_id),
+    `${side.provider}:${side.project_id}`,
+  );
+  const [page, setPage] = useState(1);
+  const table = useRef<HTMLDivElement>(null);
+  const [counts, setCounts] = useState<Map<string, number>>(new Map());
+  const versionsShown = answer.value ?? [];
+  const pageCount = Math.max(1, Math.ceil(versionsShown.length / VERSIONS_PER_PAGE));
+  const onPage = Math.min(Math.max(page, 1), pageCount);
+  useEffect(() => {
+    if (side.provider !== "curseforge" || versionsShown.length === 0) return;
+    let live = true;
+    const first = (onPage - 1) * VERSIONS_PER_PAGE;
+    const shown = versionsShown.slice(first, first + VERSIONS_PER_PAGE);
+    void downloadCounts(shown, first, websitePage(side.project_id)).then((found) => live && setCounts(found));
+    return () => {
+      live = false;
+    };
+  }, [side.provider, side.project_id, versionsShown, onPage]);
+  if (answer.loading) return <div className="skeleton versions-skeleton" aria-label="Loading versions" />;
+  if (answer.error)
+    return (
+      <EmptyState
+        icon="warning"
+        title="Couldn’t load versions"
+        description={answer.error}
+        action={<Button onClick={answer.retry}>Try again</Button>}
+      />
+    );
+  const versions = answer.value ?? [];
+  if (versions.length === 0) return <EmptyState icon="cube" title="No versions available" />;
+  const pages = Math.max(1, Math.ceil(versions.length / VERSIONS_PER_PAGE));
+  const current = Math.min(Math.max(page, 1), pages);
+  const shown = versions.slice((current - 1) * VERSIONS_PER_PAGE, current * VERSIONS_PER_PAGE);
+  const turn = (next: number) => {
+    setPage(next);
+    table.current?.scrollTo({ top: 0 });
+  };
+  return (
+    <div className="versions" ref={table}>
+      <table className="versions-table" aria-label={`${side.title} versions on ${providerName(side.provider)}`}>
+        <thead>
+          <tr>
+            <th>Version</th>
+            <th>Type</th>
+            <th>Minecraft</th>
+            <th>Loader</th>
+            <th>Published</th>
+            <th>Downloads</th>
+            {installable && <th className="sr-only">Install</th>}
+          </tr>
+        </thead>
+        <tbody>
+          {shown.map((version) => {
+            const games =
+              side.provider === "curseforge"
+                ? version.game_versions.filter((entry) => /\d/.test(entry))
+                : version.game_versions;
+            const loaders = [...new Set(version.loaders.map((loader) => loader.toLowerCase()))];
+            const downloads = counts.get(version.id) ?? version.downloads;
+            return (
+              <tr key={version.id}>
+                <td className="truncate">{version.name}</td>
+                <td>
+                  <span className="version-type" data-type={version.version_type}>
+                    {formatCatalogueName(version.version_type)}
+                  </span>
+                </td>
+                <td>
+                  {games.length > 1 ? (
+                    <Tooltip content={games.join(", ")}>
+                      <span tabIndex={0}>
+                        {games[0]} +{games.length - 1}
+                      </span>
+                    </Tooltip>
+                  ) : (
+                    (games[0] ?? "—")
+                  )}
+                </td>
+                <td className="version-loaders">
+                  {loaders.map((loader) =>
+                    ["fabric", "forge", "neoforge"].includes(loader) ? (
+                      <LoaderIcon key={loader} loader={loader as "fabric"} />
+                    ) : (
+                      <span key={loader}>{formatCatalogueName(loader)}</span>
+                    ),
+                  )}
+                </td>
+                <td>{mediumDate(version.date_published)}</td>
+                <td>
+                  {downloads === null ? (
+                    "—"
+                  ) : (
+                    <Tooltip content={downloads.toLocaleString()}>
+                      <span tabIndex={0}>{compactNumber(downloads)}</span>
+                    </Tooltip>
+                  )}
+                </td>
+                {installable && (
+                  <td>
+                    <Button aria-label={`Install ${version.name}`} onClick={() => onInstall(version)}>
+                      Install this version
+                    </Button>
+                  </td>
+                )}
+              </tr>
+            );
+          })}
+        </tbody>
+      </table>
+      <footer className="versions-footer">
+        <span>
+          {versions.length} {versions.length === 1 ? "version" : "versions"}
+        </span>
+        <nav className="pagination" aria-label="Version pages">
+          <Button aria-label="Previous page" disabled={current <= 1} onClick={() => turn(current - 1)}>
+            ‹
+          </Button>
+          <span>
+            Page {current} of {pages}
+          </span>
+          <Button aria-label="Next page" disabled={current >= pages} onClick={() => turn(current + 1)}>
+            ›
+          </Button>
+        </nav>
+      </footer>
+    </div>
+  );
+}
+
+function SidePanel({ hit, body, error, retry }: { hit: Hit; body?: ProjectBody; error?: string; retry: () => void }) {
+  const sides = alternatesOf(hit);
+  const links = body ? combineLinks([body.links]) : [];
+  const creators =
+    body && body.creators.length > 0 ? body.creators : [{ name: hit.author, role: "", url: null, avatarUrl: null }];
+  const dateRow = (label: string, time: string) => (
+    <div>
+      <dt>{label}</dt>
+      <dd>
+        <Tooltip content={new Date(time).toLocaleString()}>
+          <span tabIndex={0}>{relativeTime(time, Date.now(), true)}</span>
+        </Tooltip>
+      </dd>
+    </div>
+  );
+  return (
+    <aside className="project-aside" aria-label="Project information">
+      {error && (
+        <Button variant="text" onClick={retry}>
+          Retry project information
+        </Button>
+      )}
+      <CollapsibleSection title="Creators" group>
+        <ul className="creators plain-list">
+          {creators.map((creator) => (
+            <li key={creator.name}>
+              <span className="creator-avatar" aria-hidden>
+                {creator.name.slice(0, 1).toUpperCase()}
+              </span>
+              <span>
+                {creator.url ? (
+                  <a href={creator.url} onClick={openLink}>
+                    {creator.name}
+                  </a>
+                ) : (
+                  creator.name
+                )}
+                {creator.role && <small>{creator.role}</small>}
+              </span>
+            </li>
+          ))}
+        </ul>
+      </CollapsibleSection>
+      {links.length > 0 && (
+        <CollapsibleSection title="Links" group>
+          {[false, true].map((donations) => {
+            const listed = links.filter((each) => each.donation === donations);
+            return (
+              listed.length > 0 && (
+                <ul key={String(donations)} className="project-links plain-list">
+                  {listed.map((each) => (
+                    <li key={each.url}>
+                      <a href={each.url} onClick={openLink} rel="noopener noreferrer">
+                        {each.name}
+                      </a>
+                    </li>
+                  ))}
+                </ul>
+              )
+            );
+          })}
+        </CollapsibleSection>
+      )}
+      <CollapsibleSection title="Project details" group>
+        <dl className="project-dates">
+          {hit.date_created && dateRow("Published", hit.date_created)}
+          {dateRow("Updated", hit.date_modified)}
+        </dl>
+      </CollapsibleSection>
+      {hit.categories.length > 0 && (
+        <CollapsibleSection title="Categories" group>
+          <ul className="result-tags plain-list">
+            {hit.categories.map((category) => (
+              <li key={category} className="tag">
+                {formatCatalogueName(category)}
+              </li>
+            ))}
+          </ul>
+        </CollapsibleSection>
+      )}
+      <CollapsibleSection title="Available on" group>
+        <ul className="project-links plain-list">
+          {sides.map((side) => (
+            <li key={side.provider}>
+              <a href={catalogueAddress(side)} onClick={openLink}>
+                <ProviderBadge provider={side.provider} />
+              </a>
+            </li>
+          ))}
+        </ul>
+      </CollapsibleSection>
+    </aside>
+  );
+}
+
+export function ProjectPage({ hit, searching, installState, onInstall }: ProjectPageProps) {
+  const [section, setSection] = useState<Section>("Description");
+  const sides = hit ? alternatesOf(hit) : [];
+  const primary = sides[0];
+  const [provider, setProvider] = useState<Provider>();
+  const versionSide = sides.find((side) => side.provider === provider) ?? primary;
+  const body = useAnswer(
+    primary && (() => projectBody(primary)),
+    primary ? `${primary.provider}:${primary.project_id}` : "",
+  );
+  const heading = useRef<HTMLElement>(null);
+
+  useEffect(() => {
+    if (hit && isKeyboardNavigating()) heading.current?.focus();
+  }, [hit]);
+
+  if (!hit || !primary)
+    return (
+      <div className="project-page project-missing" role="status">
+        {searching ? "Loading project…" : "This project is no longer in these results."}
+      </div>
+    );
+
+  return (
+    <article className="project-page" ref={heading} tabIndex={-1} aria-label={primary.title}>
+      <header className="project-heading">
+        <ProjectIcon hit={primary} size="large" />
+        <div className="project-title">
+          <h2>{primary.title}</h2>
+          <p>{primary.description}</p>
+          <p className="project-figures">
+            <Tooltip content={`${primary.downloads.toLocaleString()} downloads`}>
+              <span tabIndex={0}>{compactNumber(primary.downloads)} downloads</span>
+            </Tooltip>
+            {primary.provider === "modrinth" && <span>♡ {compactNumber(primary.follows)} followers</span>}
+          </p>
+        </div>
+        <InstallButton state={installState} onInstall={() => onInstall({ hit })} />
+      </header>
+      <div className="project-body">
+        <div className="project-main">
+          <div className="tabs" role="tablist" aria-label="Project sections">
+            {SECTIONS.map((each) => (
+              <button
+                key={each}
+                type="button"
+                role="tab"
+                aria-selected={each === section}
+                onClick={() => setSection(each)}
+              >
+                {each}
+              </button>
+            ))}
+            {sides.length > 1 && (section === "Versions" || section === "Changelog") && (
+              <span className="version-provider">
+                <SelectControl
+                  label="Version provider"
+                  value={versionSide!.provider}
+                  options={sides.map((side) => ({ value: side.provider, label: providerName(side.provider) }))}
+                  onChange={setProvider}
+                />
+              </span>
+            )}
+          </div>
+          <div className="project-section" role="tabpanel" aria-label={section}>
+            {section === "Changelog" ? (
+              <Changelog key={versionSide!.provider} side={versionSide!} />
+            ) : section === "Versions" ? (
+              <VersionsTable
+                key={versionSide!.provider}
+                side={versionSide!}
+                installable={installState === "installable"}
+                onInstall={(version) =>
+                  onInstall({ hit, release: { provider: versionSide!.provider, version: version.id } })
+                }
+              />
+            ) : body.loading ? (
+              <div className="description-skeleton" aria-label="Loading project details">
+                {Array.from({ length: 6 }, (_, index) => (
+                  <span key={index} className="skeleton" />
+                ))}
+              </div>
+            ) : body.error ? (
+              <EmptyState
+                icon="warning"
+                title="Couldn’t load project details."
+                description={body.error}
+                action={<Button onClick={body.retry}>Try again</Button>}
+              />
+            ) : section === "Gallery" ? (
+              <Gallery body={body.value!} />
+            ) : body.value!.body.trim() ? (
+              <ProjectDescription text={body.value!.body} source={primary.provider} />
+            ) : (
+              <EmptyState icon="book" title="No description provided" />
+            )}
+          </div>
+        </div>
+        <SidePanel hit={hit} body={body.value} error={body.error} retry={body.retry} />
+      </div>
+    </article>
+  );
+}

@@ -1,0 +1,96 @@
+/**
+ * The content tab's frame time while the player scrolls through and searches 500 mods, against the same with 20: the
+ * table builds only the rows in view, so the figure should hardly grow with the number of mods.
+ */
+import type { Instance } from "../apps/desktop/ui/src/bridge/types/instances";
+import { App } from "../tests/journeys/rig/app";
+import { Desktop } from "../tests/journeys/rig/desktop";
+import type { Page } from "../tests/journeys/rig/page";
+import { placeContent } from "../tests/rig/content";
+import { createInstance } from "../tests/rig/instances";
+import { waitFor } from "../tests/rig/wait";
+import { benchmark } from "./rig";
+
+const MANY = 500;
+const FEW = 20;
+
+/**
+ * Scrolls the table from top to bottom and back in equal steps, then types a search letter by letter and clears it,
+ * and gives the median time from a change to its second frame.
+ */
+function frameTimes(): Promise<number> {
+  const scroller = document.querySelector<HTMLElement>(".content-scroller")!;
+  const field = document.querySelector<HTMLInputElement>(".content-search input")!;
+  const setValue = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value")!.set!;
+  const frame = () => new Promise<number>((resolve) => requestAnimationFrame(resolve));
+  const steps: (() => void)[] = [];
+  const range = scroller.scrollHeight - scroller.clientHeight;
+  for (let step = 1; step <= 40; step++) steps.push(() => (scroller.scrollTop = (step / 40) * range));
+  for (let step = 39; step >= 0; step--) steps.push(() => (scroller.scrollTop = (step / 40) * range));
+  for (const text of ["m", "mo", "mod", "mod1", "mod1", "mod", "mo", "m", ""]) {
+    steps.push(() => {
+      setValue.call(field, text);
+      field.dispatchEvent(new Event("input", { bubbles: true }));
+    });
+  }
+  return (async () => {
+    const times: number[] = [];
+    await frame();
+    for (const change of steps) {
+      const start = performance.now();
+      change();
+      await frame();
+      await frame();
+      times.push(performance.now() - start);
+    }
+    times.sort((a, b) => a - b);
+    return times[Math.floor(times.length / 2)]!;
+  })();
+}
+
+async function fabricInstance(
+  drive: Parameters<typeof createInstance>[0],
+  name: string,
+  mods: number,
+): Promise<Instance> {
+  const created = await createInstance(drive, name);
+  const instance = await drive.call<Instance>("save_instance", {
+    instance: { ...created, loader: { kind: "fabric", version: "0.16.10" } },
+  });
+  placeContent(instance, ...Array.from({ length: mods }, (_, index) => ({ project: `mod${index}` })));
+  return instance;
+}
+
+await benchmark(async ({ drive, sandbox }) => {
+  const many = await fabricInstance(drive, "Many", MANY);
+  const few = await fabricInstance(drive, "Few", FEW);
+  await drive.stop();
+  const desktop = await Desktop.start(sandbox);
+  const page: Page = await new App(desktop).start();
+  await page.resize(1216, 668);
+
+  const measure = async ({ id }: Instance, count: number) => {
+    await page.evaluate((hash) => void (location.hash = hash), `#/instances/${id}?tab=mods&content=mod`);
+    await waitFor(
+      async () =>
+        await page.evaluate(() => document.querySelector(".content-table tbody tr:not(.content-spacer)") !== null),
+      `the content tab with ${count} mods`,
+    );
+    const time = await page.evaluate(frameTimes);
+    built = await page.evaluate(() => document.querySelectorAll(".content-row").length);
+    return time;
+  };
+  let built = 0;
+  let builtOfMany = 0;
+
+  return {
+    target: 1.5,
+    launcher: async () => {
+      const time = await measure(many, MANY);
+      builtOfMany = built;
+      return time;
+    },
+    floor: () => measure(few, FEW),
+    remark: () => `the table built ${builtOfMany} rows for ${MANY} mods`,
+  };
+});

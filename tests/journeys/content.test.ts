@@ -1,0 +1,59 @@
+import type { Instance } from "../../apps/desktop/ui/src/bridge/types/instances";
+import { createInstance } from "../rig";
+import { Catalogue } from "../stand-in/catalogue";
+import { expect, test } from "./rig";
+import type { Page } from "./rig/page";
+
+const show = (page: Page, route: string) => page.evaluate((hash) => void (location.hash = hash), route);
+
+test("a mod is installed with its dependency, disabled, removed with the mod requiring it, and restored", async ({
+  app,
+  drive,
+  standIn,
+}) => {
+  const catalogue = standIn.service(Catalogue);
+  const core = catalogue.add("lantern-core", { title: "Lantern Core", providers: ["modrinth"] });
+  const mod = catalogue.add("glowing-paths", {
+    title: "Glowing Paths",
+    providers: ["modrinth"],
+    requires: [core.project],
+  });
+  const created = await createInstance(drive, "Lanterns");
+  const loader = { kind: "fabric", version: "0.16.10" };
+  const instance = await drive.call<Instance>("save_instance", { instance: { ...created, loader } });
+  await drive.stop();
+  const page = await app.start();
+
+  await page.role("link", "Discover").click();
+  await page.role("tab", "Mods").click();
+  await page.role("searchbox", "Search mods").fill("Glowing Paths");
+  const row = page.role("list", "Projects").role("listitem").containing("Glowing Paths");
+  await row.button("Install").click();
+  const dialog = page.role("dialog", "Install mod");
+  await dialog.button("Required dependency (1)").click();
+  await dialog.text(/^Lantern Core/).shown();
+  await dialog.button("Install mod").click();
+  await dialog.gone();
+
+  await show(page, `#/instances/${instance.id}/discover?type=mod&q=Glowing%20Paths`);
+  await page.role("list", "Projects").button("✓ Installed").shown();
+
+  await show(page, `#/instances/${instance.id}?tab=mods`);
+  const modFile = mod.modrinth.fileName;
+  const coreFile = core.modrinth.fileName;
+  await page.role("row").containing("Lantern Core").button("Managed · 1").shown();
+  await page.role("switch", `Enable ${modFile}`).click();
+  await expect.poll(() => page.role("switch", `Enable ${modFile}`).attribute("aria-checked")).toBe("false");
+
+  await page.button(`Remove ${coreFile}`).click();
+  const removal = page.role("alertdialog", /^Remove /);
+  await removal.text(/This mod requires it/).shown();
+  await removal.label("Also remove the mod requiring it").click();
+  await removal.button("Remove 2 mods").click();
+  await page.text("Removed 2 items").shown();
+  await page.role("row").containing("Glowing Paths").gone();
+  await page.button("Undo").click();
+  await page.text("Restored 2 items").shown();
+  await page.role("row").containing("Glowing Paths").shown();
+  await page.role("row").containing("Lantern Core").shown();
+});

@@ -1,0 +1,45 @@
+import { Catalogue } from "../stand-in/catalogue";
+import { expect, test } from "./rig";
+
+const HOSTILE = `# Lighthouse
+
+<script>window.hostile = "script"</script>
+<img src="x" onerror="window.hostile = 'handler'">
+<img src="https://printer.lan/spy.png" alt="A private picture">
+<img src="http://plain.example/spy.png" alt="A plain picture">
+
+<iframe src="https://www.youtube.com/embed/dQw4w9WgXcQ?start=0090" title="Tour"></iframe>
+<iframe src="https://frames.example/ad"></iframe>
+
+<a href="javascript:window.hostile = 'link'">Run me</a>
+`;
+
+test("a hostile description runs nothing, fetches no refused picture and keeps only the video", async ({
+  page,
+  standIn,
+}) => {
+  standIn.service(Catalogue).add("lighthouse", { title: "Lighthouse", providers: ["modrinth"], body: HOSTILE });
+
+  await page.role("link", "Discover").click();
+  await page.role("tab", "Mods").click();
+  await page.role("searchbox", "Search mods").fill("Lighthouse");
+  await page.role("list", "Projects").button("Lighthouse").click();
+  await page.role("heading", "Lighthouse").nth(-1).shown();
+  await page.text(/A private picture/).shown();
+  await page.css(".project-video iframe").shown();
+
+  const seen = await page.evaluate(() => ({
+    hostile: typeof (window as { hostile?: unknown }).hostile,
+    frames: [...document.querySelectorAll(".project-description iframe")].map((frame) => frame.getAttribute("src")),
+    scripts: document.querySelectorAll(".project-description script, .project-description [onerror]").length,
+    links: [...document.querySelectorAll(".project-description a")].map((link) => link.textContent),
+  }));
+  expect(seen.hostile).toBe("undefined");
+  expect(seen.scripts).toBe(0);
+  expect(seen.frames).toHaveLength(1);
+  expect(seen.frames[0]).toMatch(/^http:\/\/127\.0\.0\.1:\d+\/youtube\/.*dQw4w9WgXcQ\?start=90$/);
+  expect(seen.links).not.toContain("Run me");
+  expect(
+    standIn.requests((request) => ["printer.lan", "plain.example", "frames.example"].includes(request.host)),
+  ).toEqual([]);
+});

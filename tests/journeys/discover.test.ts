@@ -1,0 +1,47 @@
+import { hosts } from "../stand-in";
+import { Catalogue } from "../stand-in/catalogue";
+import { expect, test } from "./rig";
+
+test("a player searches both catalogues, opens a project and reads its versions", async ({ page }) => {
+  await page.role("link", "Discover").click();
+  await page.role("tab", "Mods").click();
+  await page.role("list", "Projects").role("listitem").nth(0).shown();
+  const first = page.role("list", "Projects").css(".result-title").nth(0);
+  const title = await first.innerText();
+  await first.click();
+  await page.role("heading", title).shown();
+  await page.role("tab", "Versions").click();
+  await page.role("table").shown();
+  expect(await page.role("table").role("row").count()).toBeGreaterThan(1);
+  await page.button("Go back").click();
+  await page.role("list", "Projects").shown();
+});
+
+test("without CurseForge access, Modrinth's projects are searched and opened as usual", async ({
+  app,
+  sandbox,
+  standIn,
+}) => {
+  delete sandbox.env.VELMOR_CURSEFORGE_API_KEY;
+  const page = await app.start();
+  await page.role("link", "Discover").click();
+  await page.role("tab", "Mods").click();
+  await page.role("list", "Projects").role("listitem").nth(0).shown();
+  await page.text("CurseForge isn’t configured in this build.").shown();
+  expect(await page.role("list", "Projects").text("CurseForge").count()).toBe(0);
+  await page.role("list", "Projects").css(".result-title").nth(0).click();
+  await page.role("tab", "Versions").click();
+  await page.role("table").shown();
+  expect(standIn.requests((request) => request.host === hosts.curseforge_api)).toEqual([]);
+});
+
+test("a project in both catalogues is one row with both marks", async ({ app, standIn }) => {
+  standIn.service(Catalogue).add("twin-lamps", { title: "Twin Lamps" });
+  const page = await app.start();
+  await page.role("link", "Discover").click();
+  await page.role("tab", "Mods").click();
+  await page.role("searchbox", "Search mods").fill("Twin Lamps");
+  const rows = page.role("list", "Projects").role("listitem").containing("Twin Lamps");
+  await rows.containing("Modrinth").containing("CurseForge").shown();
+  expect(await rows.count()).toBe(1);
+});
