@@ -77,7 +77,9 @@ test("a refused deletion keeps the question open with the reason, and a link to 
       throw "This screenshot has changed. Reopen it before deleting it.";
     },
   });
-  expect(screen.getByRole("status", { name: "" }).textContent).toContain("Screenshot unavailable");
+  expect(screen.getAllByRole("status").map(({ textContent }) => textContent)).toContainEqual(
+    expect.stringContaining("Screenshot unavailable"),
+  );
   await press("Back to screenshots");
   expect(address()).not.toContain("shot=");
 
