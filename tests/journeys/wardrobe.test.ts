@@ -116,3 +116,190 @@ test("a skin added from a file keeps classic arms for the old layout and is uplo
   const digest = createHash("sha256").update(LEGACY_SKIN).digest("hex");
   expect(player.skin).toEqual({ url: expect.stringContaining(digest), model: "classic" });
 });
+
+/** Our own figure in cool colours only, so that anything warm on screen is a cape or a prop. */
+function coolSkin(legacy = false): Buffer {
+  const [head, body, rightArm, leftArm, leg] = [
+    [40, 60, 220, 255],
+    [40, 200, 200, 255],
+    [40, 200, 60, 255],
+    [150, 40, 200, 255],
+    [90, 90, 110, 255],
+  ] as const;
+  return png(64, legacy ? 32 : 64, (x, y) => {
+    if (y < 16) return x < 32 ? head : [0, 0, 0, 0];
+    if (y < 32) return x < 16 ? leg : x < 40 ? body : x < 56 ? rightArm : [0, 0, 0, 0];
+    if (y < 48) return [0, 0, 0, 0];
+    return x >= 16 && x < 32 ? leg : x >= 32 && x < 48 ? leftArm : [0, 0, 0, 0];
+  });
+}
+
+interface Figure {
+  head: number;
+  body: number;
+  leftArm: number;
+  /** The figure's right arm, on the left of the picture when it faces us; `rightArmOnRight` counts the other side. */
+  rightArm: number;
+  rightArmOnRight: number;
+  /** The widest row of the figure's right arm, in pixels. */
+  rightArmWidth: number;
+  warm: number;
+}
+
+/**
+ * Lets the page's frames run with a clock that stands still until `step` moves it, so the figure's animation is
+ * wherever the test puts it. Set before the first figure is made.
+ */
+function holdAnimationClock(page: Page): Promise<void> {
+  return page.evaluate(() => {
+    const real = window.requestAnimationFrame.bind(window);
+    const cancel = window.cancelAnimationFrame.bind(window);
+    const clock = { now: 0, pending: new Map<number, FrameRequestCallback>() };
+    window.requestAnimationFrame = (callback) => {
+      const id = real(() => {
+        clock.pending.delete(id);
+        callback(clock.now);
+      });
+      clock.pending.set(id, callback);
+      return id;
+    };
+    window.cancelAnimationFrame = (id) => {
+      clock.pending.delete(id);
+      cancel(id);
+    };
+    Object.assign(window, { testClock: clock });
+  });
+}
+
+/**
+ * Turns the stage's figure by a key (which draws it at once), then reads that picture before the browser may clear
+ * it. `steps` frames of 50 ms run first, one after the other, and every `every`-th of them is read as well.
+ */
+function readFigure(page: Page, keys: string[], steps = 0, every = 1): Promise<Figure[]> {
+  return page.evaluate(
+    (keys: string[], steps: number, every: number) => {
+      const slider = document.querySelector<HTMLElement>(".wardrobe-stage .skin-rotation");
+      const canvas = slider?.querySelector<HTMLCanvasElement>("canvas:not(.skin-outgoing)");
+      if (!slider || !canvas) return [];
+      const copy = document.createElement("canvas");
+      [copy.width, copy.height] = [canvas.width, canvas.height];
+      const context = copy.getContext("2d", { willReadFrequently: true });
+      if (!context) return [];
+
+      const read = () => {
+        context.clearRect(0, 0, copy.width, copy.height);
+        context.drawImage(canvas, 0, 0);
+        const { data, width, height } = context.getImageData(0, 0, copy.width, copy.height);
+        const kinds = new Uint8Array(width * height);
+        const figure = { head: 0, body: 0, leftArm: 0, rightArm: 0, rightArmOnRight: 0, rightArmWidth: 0, warm: 0 };
+        let bodyX = 0;
+        for (let i = 0; i < width * height; i++) {
+          const [r, g, b, a] = data.subarray(i * 4, i * 4 + 4);
+          if (a < 200) continue;
+          if (r > b + 20 && r > 150) figure.warm++;
+          else if (g > 180 && b > 180 && r < 150) (figure.body++, (bodyX += i % width));
+          else if (g > 150 && b < 150 && r < 150) (figure.rightArm++, (kinds[i] = 1));
+          else if (b > 180 && g < 130 && r < 130) figure.head++;
+          else if (b > 160 && r > 110 && g < 100) figure.leftArm++;
+        }
+        const middle = bodyX / Math.max(figure.body, 1);
+        for (let y = 0; y < height; y++) {
+          let row = 0;
+          for (let x = 0; x < width; x++) {
+            if (kinds[y * width + x] !== 1) continue;
+            if (x < middle) row++;
+            else figure.rightArmOnRight++;
+          }
+          figure.rightArmWidth = Math.max(figure.rightArmWidth, row);
+        }
+        return figure;
+      };
+
+      for (const key of keys) slider.dispatchEvent(new KeyboardEvent("keydown", { key, bubbles: true }));
+      const figures = [read()];
+      const clock = (window as unknown as { testClock: { now: number; pending: Map<number, FrameRequestCallback> } })
+        .testClock;
+      for (let step = 1; step <= steps; step++) {
+        clock.now += 50;
+        for (const [id, callback] of [...clock.pending]) {
+          window.cancelAnimationFrame(id);
+          callback(clock.now);
+        }
+        if (step % every === 0) figures.push(read());
+      }
+      return figures;
+    },
+    keys,
+    steps,
+    every,
+  );
+}
+
+/** Home then a quarter step faces the figure straight at us; End shows its back. */
+const FRONT = ["Home", "ArrowRight"];
+const BACK = ["End"];
+
+async function addSkinFile(page: Page, name: string, bytes: Buffer, model?: "Slim") {
+  await page.button("Add skin").click();
+  const dialog = page.role("dialog");
+  await chooseFile(page, `${name}.png`, bytes);
+  await dialog.label("Skin name").fill(name);
+  if (model) {
+    await dialog.role("combobox", "Arm model").click();
+    await page.role("option", model).click();
+  }
+  await dialog.button("Add skin").click();
+  await dialog.gone();
+  await page.button(`Preview ${name}`).shown();
+}
+
+test("the figure shows classic, slim and old-layout arms and the cape on its back", async ({
+  keyring: _,
+  app,
+  drive,
+  standIn,
+}) => {
+  await signIn(drive, standIn, "Aspen_Vale");
+  await drive.stop();
+  const page = await app.start();
+  await holdAnimationClock(page);
+  await page.role("link", "Wardrobe").click();
+  await page.css(".wardrobe-stage .skin-rotation[data-ready]").shown();
+  const figure = async (keys: string[]) => (await readFigure(page, keys))[0];
+
+  await addSkinFile(page, "Cool Classic", coolSkin());
+  const classic = await waitFor(async () => {
+    const seen = await figure(FRONT);
+    return seen && seen.head > 0 && seen.leftArm > 0 ? seen : undefined;
+  });
+  expect(classic.body).toBeGreaterThan(0);
+  // A few edge pixels blend into green where the cape peeks out beside the body.
+  expect(classic.rightArmOnRight).toBeLessThan(classic.rightArm / 20);
+
+  // The account wears a red and gold cape, which the back view shows over the body.
+  const back = await waitFor(async () => {
+    const seen = await figure(BACK);
+    return seen && seen.warm > 0 ? seen : undefined;
+  });
+  expect(back.warm).toBeGreaterThan(back.body);
+  await page.button("No cape").click();
+  await waitFor(async () => (await figure(BACK))?.warm === 0, "the cape to go");
+
+  await addSkinFile(page, "Cool Slim", coolSkin(), "Slim");
+  const slim = await waitFor(async () => {
+    const seen = await figure(FRONT);
+    return seen && seen.rightArmWidth > 0 && seen.rightArmWidth < classic.rightArmWidth ? seen : undefined;
+  });
+  // Three texels wide instead of four.
+  expect(slim.rightArmWidth / classic.rightArmWidth).toBeCloseTo(0.75, 1);
+  expect(slim.leftArm).toBeGreaterThan(0);
+
+  // The old layout has no left limbs of its own: the left arm is the right one, mirrored.
+  await addSkinFile(page, "Cool Legacy", coolSkin(true));
+  const legacy = await waitFor(async () => {
+    const seen = await figure(FRONT);
+    return seen && seen.leftArm === 0 && seen.rightArmOnRight > 0 ? seen : undefined;
+  });
+  expect(legacy.rightArmOnRight / legacy.rightArm).toBeGreaterThan(0.4);
+  expect(legacy.head).toBeGreaterThan(0);
+});
