@@ -194,7 +194,7 @@ function readFigure(page: Page, keys: string[], steps = 0, every = 1): Promise<F
         const figure = { head: 0, body: 0, leftArm: 0, rightArm: 0, rightArmOnRight: 0, rightArmWidth: 0, warm: 0 };
         let bodyX = 0;
         for (let i = 0; i < width * height; i++) {
-          const [r, g, b, a] = data.subarray(i * 4, i * 4 + 4);
+          const [r = 0, g = 0, b = 0, a = 0] = data.subarray(i * 4, i * 4 + 4);
           if (a < 200) continue;
           if (r > b + 20 && r > 150) figure.warm++;
           else if (g > 180 && b > 180 && r < 150) (figure.body++, (bodyX += i % width));
