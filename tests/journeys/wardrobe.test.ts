@@ -144,6 +144,8 @@ interface Figure {
   /** The widest row of the figure's right arm, in pixels. */
   rightArmWidth: number;
   warm: number;
+  /** Warm and pale: the map's paper rather than food. */
+  pale: number;
 }
 
 /**
@@ -191,12 +193,21 @@ function readFigure(page: Page, keys: string[], steps = 0, every = 1): Promise<F
         context.drawImage(canvas, 0, 0);
         const { data, width, height } = context.getImageData(0, 0, copy.width, copy.height);
         const kinds = new Uint8Array(width * height);
-        const figure = { head: 0, body: 0, leftArm: 0, rightArm: 0, rightArmOnRight: 0, rightArmWidth: 0, warm: 0 };
+        const figure = {
+          head: 0,
+          body: 0,
+          leftArm: 0,
+          rightArm: 0,
+          rightArmOnRight: 0,
+          rightArmWidth: 0,
+          warm: 0,
+          pale: 0,
+        };
         let bodyX = 0;
         for (let i = 0; i < width * height; i++) {
           const [r = 0, g = 0, b = 0, a = 0] = data.subarray(i * 4, i * 4 + 4);
           if (a < 200) continue;
-          if (r > b + 20 && r > 150) figure.warm++;
+          if (r > b + 20 && r > 150) (figure.warm++, g > 180 && figure.pale++);
           else if (g > 180 && b > 180 && r < 150) (figure.body++, (bodyX += i % width));
           else if (g > 150 && b < 150 && r < 150) (figure.rightArm++, (kinds[i] = 1));
           else if (b > 180 && g < 130 && r < 130) figure.head++;
@@ -302,4 +313,74 @@ test("the figure shows classic, slim and old-layout arms and the cape on its bac
   });
   expect(legacy.rightArmOnRight / legacy.rightArm).toBeGreaterThan(0.4);
   expect(legacy.head).toBeGreaterThan(0);
+});
+
+/** Counts the page's WebGL draw calls over the next `frames` frames. */
+function drawsOver(page: Page, frames: number): Promise<number> {
+  return page.evaluate(
+    (frames: number) =>
+      new Promise<number>((resolve) => {
+        const gl = WebGL2RenderingContext.prototype as unknown as Record<string, (...args: unknown[]) => unknown>;
+        const counted = window as unknown as { draws?: number };
+        if (counted.draws === undefined) {
+          counted.draws = 0;
+          for (const name of ["drawElements", "drawArrays"]) {
+            const original = gl[name];
+            gl[name] = function (this: unknown, ...args: unknown[]) {
+              counted.draws = (counted.draws ?? 0) + 1;
+              return original?.apply(this, args);
+            };
+          }
+        }
+        const start = counted.draws;
+        let left = frames;
+        const frame = () => (--left > 0 ? requestAnimationFrame(frame) : resolve((counted.draws ?? 0) - start));
+        requestAnimationFrame(frame);
+      }),
+    frames,
+  );
+}
+
+test("the figure's gestures bring out the map and a snack, and a figure out of view draws nothing", async ({
+  keyring: _,
+  app,
+  drive,
+  standIn,
+}) => {
+  await signIn(drive, standIn, "Aspen_Vale");
+  await drive.stop();
+  const page = await app.start();
+  await holdAnimationClock(page);
+  await page.role("link", "Wardrobe").click();
+  await page.css(".wardrobe-stage .skin-rotation[data-ready]").shown();
+  await addSkinFile(page, "Cool Classic", coolSkin());
+  await page.button("No cape").click();
+  await waitFor(async () => {
+    const [seen] = await readFigure(page, BACK);
+    return seen && seen.head > 0 && seen.warm === 0;
+  }, "the cool figure without a cape");
+
+  // Every gesture of the cycle has played once within 85 s of animation, whatever the random start.
+  const frames = await readFigure(page, FRONT, 1700, 5);
+  // Each stretch of frames with something warm in the figure's hands is one prop: the map is mostly pale paper.
+  const shown: string[] = [];
+  let warm = 0;
+  let pale = 0;
+  for (const frame of [...frames, { warm: 0, pale: 0 }]) {
+    if (frame.warm === 0 && warm > 0) shown.push(pale > warm / 4 ? "map" : "food");
+    [warm, pale] = frame.warm === 0 ? [0, 0] : [warm + frame.warm, pale + frame.pale];
+  }
+  expect(shown).toEqual(["map", "food"]);
+  // Nothing but breathing for the first six seconds.
+  expect(frames.slice(0, 24).every(({ warm }) => warm === 0)).toBe(true);
+
+  expect(await drawsOver(page, 10)).toBeGreaterThan(0);
+  await page.evaluate(() => {
+    const stage = document.querySelector<HTMLElement>(".wardrobe-stage");
+    if (stage) stage.style.transform = "translateY(-100000px)";
+  });
+  await waitFor(async () => (await drawsOver(page, 10)) === 0, "the hidden figure to stop drawing");
+  expect(await drawsOver(page, 30)).toBe(0);
+  await page.evaluate(() => document.querySelector<HTMLElement>(".wardrobe-stage")?.style.removeProperty("transform"));
+  await waitFor(async () => (await drawsOver(page, 10)) > 0, "the figure to draw again");
 });
