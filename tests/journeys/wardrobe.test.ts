@@ -1,4 +1,6 @@
 import { createHash } from "node:crypto";
+import { existsSync, readFileSync } from "node:fs";
+import { join } from "node:path";
 
 import { png } from "../stand-in";
 import { Players } from "../stand-in/services/accounts";
@@ -91,9 +93,11 @@ test("a figure whose drawing context is lost turns flat, and the next skin is dr
   await page.role("img", "Aspen_Vale’s Minecraft skin, front view").gone();
 });
 
-test("a skin added from a file keeps classic arms for the old layout and is uploaded on apply", async ({
+test("a skin added from a file keeps classic arms for the old layout, is uploaded on apply and downloads", async ({
   keyring: _,
   app,
+  desktop,
+  sandbox,
   drive,
   standIn,
 }) => {
@@ -115,6 +119,17 @@ test("a skin added from a file keeps classic arms for the old layout and is uplo
   await page.button("Old Knight, equipped").shown();
   const digest = createHash("sha256").update(LEGACY_SKIN).digest("hex");
   expect(player.skin).toEqual({ url: expect.stringContaining(digest), model: "classic" });
+
+  // Downloading asks where to save through the system's own chooser, and writes the library's picture there.
+  await page.button("More actions for Old Knight").click();
+  await page.role("menuitem").containing("Download").click();
+  const chooser = await desktop.waitForWindow("Save File");
+  const saved = join(sandbox.downloads, "Knight copy.png");
+  await desktop.xdotool("windowactivate", "--sync", chooser.id, "key", "ctrl+a");
+  await desktop.typeInto(chooser, saved);
+  await desktop.pressUntilClosed("Save File", "Return");
+  await waitFor(() => existsSync(saved), "the exported skin");
+  expect(readFileSync(saved).equals(LEGACY_SKIN)).toBe(true);
 });
 
 /** Our own figure in cool colours only, so that anything warm on screen is a cape or a prop. */
