@@ -79,6 +79,9 @@ TEST_F(ScreenshotScheme, RefusesWhateverIsNoScreenshotOfTheInstance) {
       {path_of("disguised.png"), "", "PNG"},
       {path_of("disguised.png"), "view=full", "Invalid screenshot"},
       {path_of("disguised.png") + "/x", "", "Invalid screenshot path"},
+      {fmt::format("/{}/YS5wbmc=", instance.id), "", "Screenshot key is not unpadded URL-safe base64"},
+      {fmt::format("/{}/YS5w+mc", instance.id), "", "Screenshot key is not unpadded URL-safe base64"},
+      {fmt::format("/{}/{}", instance.id, to_base64_url("\xff.png")), "", "Screenshot name is not valid UTF-8"},
       {fmt::format("/{}", instance.id), "", "Missing filename"},
       {fmt::format("/{}/YS5wbmc", Uuid::random()), "", "Unknown instance"},
   };

@@ -68,7 +68,9 @@ Result<ScreenshotFile> resolve_screenshot_file(Launcher& launcher, Uuid instance
   const auto instance = find_instance(launcher, instance_id);
   if (!instance) return fail("Unknown instance");
   const auto name = from_base64_url(key);
-  if (!name || !is_plain_name(*name)) return fail("Invalid screenshot name");
+  if (!name) return fail("Screenshot key is not unpadded URL-safe base64");
+  if (!is_valid_utf8(*name)) return fail("Screenshot name is not valid UTF-8");
+  if (!is_plain_name(*name)) return fail("Invalid screenshot name");
   const auto format = format_of(*name);
   if (!format) return fail("Unsupported screenshot format");
 

@@ -1,7 +1,7 @@
 // The gallery of every instance's screenshots, and the viewer that shows one at full size. The open shot is part of the
 // address, so a reload or the history buttons bring the viewer back where it was.
 import { useNavigate, useRouter, useSearch } from "@tanstack/react-router";
-import { useEffect, useEffectEvent, useMemo, useRef, useState } from "react";
+import { useCallback, useDeferredValue, useEffect, useEffectEvent, useMemo, useRef, useState } from "react";
 import { failureText } from "../../bridge";
 import { Alert } from "../../components/Alert";
 import { Button } from "../../components/Button";
@@ -58,7 +58,12 @@ export function ScreenshotsPage() {
   const opener = useRef<string>(undefined);
   const lastShown = useRef<Shot>(undefined);
 
-  const groups = useMemo(() => arrangeShots(shots ?? [], search, sort, grouping), [shots, search, sort, grouping]);
+  // The field answers every key at once; the grid follows when it can.
+  const shownSearch = useDeferredValue(search);
+  const groups = useMemo(
+    () => arrangeShots(shots ?? [], shownSearch, sort, grouping),
+    [shots, shownSearch, sort, grouping],
+  );
   const order = useMemo(() => groups.flatMap((group) => group.shots), [groups]);
   const position = openId ? order.findIndex(({ id }) => id === openId) : -1;
   const openShot = openId ? (order[position] ?? shots?.find(({ id }) => id === openId)) : undefined;
@@ -66,13 +71,19 @@ export function ScreenshotsPage() {
   const viewing = openId !== undefined;
   const iconOf = (instanceId: string) => icons.find(({ id }) => id === instanceId)?.icon_url;
 
-  const show = (shot: Shot, replace: boolean) =>
-    navigate({ to: "/screenshots", search: { shot: shot.id }, replace, resetScroll: false });
+  const show = useCallback(
+    (shot: Shot, replace: boolean) =>
+      navigate({ to: "/screenshots", search: { shot: shot.id }, replace, resetScroll: false }),
+    [navigate],
+  );
 
-  function openFromCard(shot: Shot) {
-    opener.current = shot.id;
-    void show(shot, false);
-  }
+  const openFromCard = useCallback(
+    (shot: Shot) => {
+      opener.current = shot.id;
+      void show(shot, false);
+    },
+    [show],
+  );
 
   function close() {
     if (opener.current) router.history.back();
@@ -145,7 +156,7 @@ export function ScreenshotsPage() {
     else library.current?.querySelector<HTMLElement>(".inline-search-button")?.focus();
   }
 
-  const askToDelete = (shot: Shot) => setDeletion({ shot, open: true, busy: false });
+  const askToDelete = useCallback((shot: Shot) => setDeletion({ shot, open: true, busy: false }), []);
   const empty = shots !== undefined && order.length === 0 && !error;
 
   return (
@@ -186,8 +197,8 @@ export function ScreenshotsPage() {
                     shot={shot}
                     icon={iconOf(shot.instanceId)}
                     onlyTime={grouping === "date"}
-                    onOpen={() => openFromCard(shot)}
-                    onDelete={() => askToDelete(shot)}
+                    onOpen={openFromCard}
+                    onDelete={askToDelete}
                   />
                 ))}
               </ul>

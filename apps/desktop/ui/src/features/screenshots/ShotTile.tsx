@@ -1,4 +1,5 @@
 // A screenshot in the gallery's grid: its preview, where it was taken and when, and a way to throw it away.
+import { memo } from "react";
 import { IconButton } from "../../components/Button";
 import { InstanceArtwork } from "../../components/Artwork";
 import { ActionIcon } from "../../components/icons/ActionIcon";
@@ -21,15 +22,22 @@ interface ShotTileProps {
   icon?: string | null;
   /** Under a heading that already names the day. */
   onlyTime: boolean;
-  onOpen: () => void;
-  onDelete: () => void;
+  onOpen: (shot: Shot) => void;
+  onDelete: (shot: Shot) => void;
 }
 
-export function ShotTile({ shot, icon, onlyTime, onOpen, onDelete }: ShotTileProps) {
+/** Kept from redrawing while a search narrows a large gallery: only tiles that come or go are rendered. */
+export const ShotTile = memo(function ShotTile({ shot, icon, onlyTime, onOpen, onDelete }: ShotTileProps) {
   const from = `${shot.filename} from ${shot.instanceName}`;
   return (
     <li className="shot-tile">
-      <button type="button" className="shot-open" data-shot={shot.id} aria-label={`View ${from}`} onClick={onOpen}>
+      <button
+        type="button"
+        className="shot-open"
+        data-shot={shot.id}
+        aria-label={`View ${from}`}
+        onClick={() => onOpen(shot)}
+      >
         <span className="shot-frame">
           <ShotPicture shot={shot} />
         </span>
@@ -41,9 +49,14 @@ export function ShotTile({ shot, icon, onlyTime, onOpen, onDelete }: ShotTilePro
           <span className="shot-when">{onlyTime ? shot.time : `${shot.dayLabel} · ${shot.time}`}</span>
         </span>
       </button>
-      <IconButton className="shot-delete" aria-label={`Delete ${from}`} tooltip="Delete screenshot" onClick={onDelete}>
+      <IconButton
+        className="shot-delete"
+        aria-label={`Delete ${from}`}
+        tooltip="Delete screenshot"
+        onClick={() => onDelete(shot)}
+      >
         <ActionIcon name="delete" />
       </IconButton>
     </li>
   );
-}
+});
