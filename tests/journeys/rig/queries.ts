@@ -3,7 +3,7 @@ import type * as TestingLibrary from "@testing-library/dom";
 import { readFileSync } from "node:fs";
 import { createRequire } from "node:module";
 
-import type { ElementReference, Session } from "./webdriver";
+import { WebDriverError, type ElementReference, type Session } from "./webdriver";
 
 /** A whole text, or an expression to search it for. */
 export type Text = string | RegExp;
@@ -24,10 +24,16 @@ const LIBRARY = createRequire(import.meta.url).resolve("@testing-library/dom/dis
 /** The visible elements that `queries` lead to, each query starting from the results of the one before. */
 export async function findAll(session: Session, queries: Query[]): Promise<ElementReference[]> {
   for (;;) {
-    const found: unknown = await session.call(findInPage, [queries]);
-    if (found) return found as ElementReference[];
-    await session.execute(readFileSync(LIBRARY, "utf8"));
+    const found: unknown = await session.call(findInPage, [queries]).catch(ignoreDetached);
+    if (Array.isArray(found)) return found as ElementReference[];
+    if (found === null) await session.execute(readFileSync(LIBRARY, "utf8"));
   }
+}
+
+/** An element found and then removed before it could be handed over is looked for again. */
+function ignoreDetached(error: unknown): undefined {
+  if (error instanceof WebDriverError && error.code === "stale element reference") return undefined;
+  throw error;
 }
 
 function findInPage(queries: Query[]): HTMLElement[] | null {
