@@ -19,10 +19,14 @@ void set_default_icon(std::string_view png) {
 }
 
 /// Without a GPU, WebKit paints on a software GL that takes tenths of a second over the first use of each effect, a
-/// shadow or a layer, and so holds back the first frames; painting on the CPU draws the same at once. Before any thread
-/// starts, since the environment is not safe to change beside them. A choice of the player's own stands.
+/// shadow or a layer, and so holds back the first frames; painting on the CPU draws the same at once. Compositing the
+/// layers on that GL costs as much again, compiling its shaders while the first frames wait, so the page is drawn as
+/// one picture instead; a 3-D canvas still draws, read back into it. Before any thread starts, since the environment is
+/// not safe to change beside them. A choice of the player's own stands.
 void paint_on_cpu_without_gpu() {
-  if (!g_file_test("/dev/dri", G_FILE_TEST_IS_DIR)) g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", false);
+  if (g_file_test("/dev/dri", G_FILE_TEST_IS_DIR)) return;
+  g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", false);
+  g_setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", false);
 }
 
 Result<> launch_default_handler(const char* uri) {
