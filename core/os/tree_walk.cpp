@@ -5,6 +5,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -40,6 +41,8 @@ struct Walk {
     }
     if (errno != 0) return last_error();
 
+    // In name order, so that what is met first, and so counted once, does not hang on the file system's listing.
+    std::ranges::sort(subfolders);
     for (const auto& name : subfolders) {
       const int child = uninterrupted(
           [&] { return openat(dirfd(listing.get()), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); });

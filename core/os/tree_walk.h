@@ -11,7 +11,8 @@
 namespace velmor::os {
 
 struct TreeEntry {
-  /// The folder that holds the entry. All entries of one folder come one after another, before its subfolders.
+  /// The folder that holds the entry. All entries of one folder come one after another, before its subfolders, which
+  /// follow in name order.
   const Path& folder;
   /// Grows by one with every folder, so that a visitor can tell a new folder cheaply.
   std::uint64_t folder_number;

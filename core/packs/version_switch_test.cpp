@@ -225,7 +225,8 @@ TEST_F(Switch, RefusesADirectoryThatHoldsAMountPoint) {
   auto holder = os::Process::start({.program = "/usr/bin/unshare", .arguments = {"-rm", "sh", "-c", script}});
   if (!holder) GTEST_SKIP() << "no user namespaces here";
   std::string said;
-  while (!said.contains("mounted") && holder->read_output(1s, [&](std::string_view block) { said += block; }, {})) {
+  const auto hear = [&](std::string_view block) { said += block; };
+  while (!said.contains("mounted") && holder->read_output(1s, hear, hear)) {
   }
   if (!said.contains("mounted")) GTEST_SKIP() << "no user namespaces here";
 
