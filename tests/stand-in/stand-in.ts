@@ -124,11 +124,14 @@ export class StandIn {
   private async serve(request: Request, response: ServerResponse): Promise<void> {
     const traffic = this.traffic;
     traffic.push({ request, change: 1 });
-    // A request ends once its last byte is handed over, before the client can have read it and asked for the next;
-    // "close" alone can come a turn later and count two requests as open together. One that is cut only closes.
+    // A request ends when its last byte is given to the response: the client cannot have read that byte and asked
+    // for the next before then. The events that follow may come after its next request, and would count both as
+    // open together. One that is cut only closes.
     let open = true;
-    const end = () => open && !(open = false) && traffic.push({ request, change: -1 });
-    response.on("finish", end).on("close", end);
+    const ended = () => open && !(open = false) && traffic.push({ request, change: -1 });
+    const end = response.end.bind(response) as (...args: unknown[]) => ServerResponse;
+    response.end = ((...args: unknown[]) => (ended(), end(...args))) as ServerResponse["end"];
+    response.on("close", ended);
     await this.faults.deliver(request, response, () => this.answer(request));
     if (response.headersSent) request.status = response.statusCode;
   }
