@@ -8,10 +8,9 @@ beforeEach(stubLayoutParts);
 
 const instances = () => ["a", "b"].map(makeInstance);
 const groupNames = () =>
-  screen
-    .getAllByRole("region")
-    .map((region) => region.getAttribute("aria-label"))
-    .filter((name) => name !== "Quick Play" && name !== "Instances" && name !== "Notifications alt+T");
+  within(screen.getByRole("region", { name: "Instances" }))
+    .queryAllByRole("region")
+    .map((region) => region.getAttribute("aria-label"));
 const storedGroups = () => JSON.parse(localStorage.getItem("velmor-instance-groups") ?? "[]");
 
 async function newGroup(name: string) {
