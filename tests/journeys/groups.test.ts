@@ -94,6 +94,7 @@ test("the board moves instances between groups by the real pointer and by keyboa
     .button(/^Beta/)
     .evaluate((button) => button.focus());
   await page.press("Space");
+  await page.css("[data-dragging]").shown();
   await page.press("ArrowUp");
   await waitFor(() => favourites.css("[data-insert-before]").count(), "Alpha to show where Beta will land");
   await page.press("Space");
@@ -101,12 +102,15 @@ test("the board moves instances between groups by the real pointer and by keyboa
 
   // Escape puts a picked-up tile back and changes nothing.
   await favourites.button(/^Alpha/).evaluate((button) => button.focus());
-  await page.press("Space", "ArrowDown", "Escape");
+  await page.press("Space");
+  await page.css("[data-dragging]").shown();
+  await page.press("ArrowDown", "Escape");
   await page.css("[data-dragging]").gone();
   expect(await tileNames(favourites)).toEqual(["Beta", "Alpha"]);
 
   await app.restart();
   const again = app.page.role("region", "Instances");
+  await again.role("region", "Favourites").shown();
   await again.role("region", "Favourites").button(/^Beta/).shown();
   expect(await tileNames(again.role("region", "Favourites"))).toEqual(["Beta", "Alpha"]);
   expect(await tileNames(again.role("region", "Ungrouped"))).toEqual(["Gamma"]);

@@ -70,7 +70,7 @@ export function GroupBoard({ sections, renderEntry, onGroupMove, onInstanceMove 
     const { initialIndex, index, initialGroup } = source.sortable;
     if (source.type === "group") {
       const before = sections[index]?.group.id;
-      if (index !== initialIndex && before) onGroupMove(String(source.id), before);
+      if (index !== initialIndex && before) onGroupMove(String(source.data.groupId), before);
       return;
     }
     const instanceId = String(source.id);
@@ -116,7 +116,7 @@ interface GroupSectionProps {
 function GroupSection({ section: { group, items }, index, tileLimit, renderEntry }: GroupSectionProps) {
   const setGroupOpen = useLauncher(({ instanceGroups }) => instanceGroups.setGroupOpen);
   const handle = useRef<HTMLButtonElement>(null);
-  const { ref } = useSortable({
+  const { ref, isDragSource } = useSortable({
     id: `heading-${group.id}`,
     type: "group",
     accept: "group",
@@ -138,7 +138,7 @@ function GroupSection({ section: { group, items }, index, tileLimit, renderEntry
   const name = group.name;
 
   return (
-    <div ref={ref} className="group-board-section">
+    <div ref={ref} className="group-board-section" data-dragging={isDragSource || undefined}>
       <CollapsibleSection
         group
         title={name}
