@@ -44,3 +44,11 @@ test("the sidebar marks the section being read, down to the last one", async ({ 
   await dialog.css(".settings-scroll").evaluate((scroll) => scroll.scrollTo({ top: 0 }));
   await waitFor(async () => (await sections.button(/Accounts/).attribute("aria-current")) === "true", "Accounts again");
 });
+
+test("the memory slider shows the chosen range while the pointer rests on it", async ({ page }) => {
+  await page.button("Launcher settings").click();
+  const dialog = page.role("dialog", "Settings");
+  await dialog.role("radiogroup", "Memory allocation").role("radio", "Custom").click();
+  await dialog.css(".memory-slider-track").hover();
+  await page.text(/^Memory allocation [\d.]+–[\d.]+ GiB\./).shown();
+});
