@@ -12,6 +12,8 @@ export interface QuickPlayEntry {
   name: string;
   icon: string | null | undefined;
   address?: string;
+  /** The world's folder name or the server's address, which a search of recent places matches. */
+  target?: string;
   description: string;
   lastPlayed?: string;
   lastPlayedLabel?: string;
@@ -33,6 +35,7 @@ export function recentEntry(play: RecentPlay, instance: Instance, now: number): 
     name: play.name,
     icon: play.icon,
     address: server ? play.target : undefined,
+    target: play.target,
     description: `${instance.name} (${LOADER_NAMES[instance.loader.kind]})`,
     lastPlayed: play.last_played,
     lastPlayedLabel: relativeTime(play.last_played, now) || undefined,
