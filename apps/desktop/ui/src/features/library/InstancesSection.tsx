@@ -3,7 +3,7 @@ import { useNavigate } from "@tanstack/react-router";
 import { useCallback, useMemo, useState } from "react";
 import { Button, IconButton } from "../../components/Button";
 import { CollapsibleSection } from "../../components/CollapsibleSection";
-import { DialogFrame } from "../../components/dialogs/DialogFrame";
+import { DesignPreviewDialog } from "../../components/dialogs/DesignPreviewDialog";
 import { EmptyState } from "../../components/EmptyState";
 import { ActionIcon } from "../../components/icons/ActionIcon";
 import { fuzzyFilter } from "../../lib/fuzzyFilter";
@@ -17,21 +17,6 @@ import { NewGroupRow } from "./groups/NewGroupRow";
 import { InstanceTile } from "./InstanceTile";
 import { libraryEntries, librarySections, matchingSections, placementOf, type LibraryEntry } from "./libraryEntries";
 import { useLibraryQuery } from "./useLibraryQuery";
-
-function DesignPreviewDialog({ open, onClose }: { open: boolean; onClose: () => void }) {
-  return (
-    <DialogFrame
-      open={open}
-      title="Design preview"
-      description="Instance management is available for real instances in the desktop app."
-      onClose={onClose}
-    >
-      <div className="dialog-actions">
-        <Button onClick={onClose}>Done</Button>
-      </div>
-    </DialogFrame>
-  );
-}
 
 export function InstancesSection() {
   const navigate = useNavigate();
@@ -139,7 +124,11 @@ export function InstancesSection() {
         {content()}
       </CollapsibleSection>
       <LazyCreateInstanceDialog open={dialog === "create"} onClose={() => setDialog(undefined)} />
-      <DesignPreviewDialog open={dialog === "preview"} onClose={() => setDialog(undefined)} />
+      <DesignPreviewDialog
+        open={dialog === "preview"}
+        description="Instance management is available for real instances in the desktop app."
+        onClose={() => setDialog(undefined)}
+      />
     </>
   );
 }
