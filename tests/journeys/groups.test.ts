@@ -18,7 +18,12 @@ test("instances move between groups from the keyboard and by pointer, and the gr
   await instances.button("More actions for Beta").click();
   await page.role("menuitem", "Move to group").click();
   await page.press("ArrowRight");
-  await page.role("menuitemradio", "Favourites").shown();
+  // Enter goes to whichever item has the focus, so the focus must first have reached the group.
+  await waitFor(
+    async () => (await page.focused.attribute("role")) === "menuitemradio",
+    "the submenu to take the focus",
+  );
+  expect(await page.focused.innerText()).toContain("Favourites");
   await page.press("Enter");
   await instances.role("region", "Favourites").button(/^Beta/).shown();
 
