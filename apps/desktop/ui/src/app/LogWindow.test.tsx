@@ -11,6 +11,15 @@ test("a log window asks only for its instance's status, uncovers itself at once 
     status: vi.fn().mockRejectedValueOnce("Instance no longer exists").mockResolvedValue(makeStatus()),
   });
   vi.stubGlobal("matchMedia", () => ({ matches: true }));
+  // The log's scroll area watches its size; the test window lays nothing out.
+  vi.stubGlobal(
+    "ResizeObserver",
+    class {
+      observe() {}
+      unobserve() {}
+      disconnect() {}
+    },
+  );
   document.body.innerHTML = new DOMParser().parseFromString(page, "text/html").body.innerHTML;
 
   render(
