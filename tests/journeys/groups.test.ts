@@ -1,4 +1,4 @@
-import { expect, test } from "./rig";
+import { expect, test, waitFor, type Locator } from "./rig";
 
 test("instances move between groups from the keyboard and by pointer, and the groups survive a restart", async ({
   app,
@@ -18,7 +18,12 @@ test("instances move between groups from the keyboard and by pointer, and the gr
   await instances.button("More actions for Beta").click();
   await page.role("menuitem", "Move to group").click();
   await page.press("ArrowRight");
-  await page.role("menuitemradio", "Favourites").shown();
+  // Enter goes to whichever item has the focus, so the focus must first have reached the group.
+  await waitFor(
+    async () => (await page.focused.attribute("role")) === "menuitemradio",
+    "the submenu to take the focus",
+  );
+  expect(await page.focused.innerText()).toContain("Favourites");
   await page.press("Enter");
   await instances.role("region", "Favourites").button(/^Beta/).shown();
 
@@ -43,4 +48,75 @@ test("instances move between groups from the keyboard and by pointer, and the gr
       .button(/^(Alpha|Beta)/)
       .count(),
   ).toBe(0);
+});
+
+/** The names of the tiles in a group, in the order shown. */
+const tileNames = (group: Locator) =>
+  group.evaluate((region) =>
+    [...region.querySelectorAll(".instance-tile-open strong")].map((name) => name.textContent ?? ""),
+  );
+
+test("the board moves instances between groups by the real pointer and by keyboard, and keeps the order", async ({
+  app,
+  desktop,
+  drive,
+}) => {
+  for (const name of ["Alpha", "Beta", "Gamma"]) await drive.call("create_instance", { name, gameVersion: "1.21.1" });
+  await drive.stop();
+  const page = await app.start();
+  const instances = page.role("region", "Instances");
+  await instances.button("New group").click();
+  await page.type("Favourites");
+  await page.press("Enter");
+  const favourites = instances.role("region", "Favourites");
+  const dropArea = favourites.css(".group-drop-area");
+
+  // The hand's own pointer: pressed on the tile, carried across to the empty group, held until it shows as the target.
+  const from = await instances
+    .role("region", "Ungrouped")
+    .button(/^Alpha/)
+    .onScreen();
+  const to = await dropArea.onScreen();
+  await desktop.xdotool("mousemove", "--sync", from.x, from.y, "mousedown", 1);
+  for (let step = 1; step <= 12; step++) {
+    const share = step / 12;
+    await desktop.xdotool("mousemove", "--sync", from.x + (to.x - from.x) * share, from.y + (to.y - from.y) * share);
+  }
+  // The board looks for a target as the pointer moves, so the hand keeps it moving by a pixel while it waits.
+  let nudge = 0;
+  await waitFor(async () => {
+    nudge = 1 - nudge;
+    await desktop.xdotool("mousemove", "--sync", to.x + nudge, to.y);
+    return dropArea.attribute("data-drop-target");
+  }, "the empty group to show as the target");
+  await desktop.xdotool("mouseup", 1);
+  await waitFor(async () => (await tileNames(favourites)).join() === "Alpha", "Alpha to land in Favourites");
+  expect(await tileNames(instances.role("region", "Ungrouped"))).toEqual(["Beta", "Gamma"]);
+
+  // Space picks the tile up, an arrow carries it onto the entry above, and Space drops it there.
+  await instances
+    .role("region", "Ungrouped")
+    .button(/^Beta/)
+    .evaluate((button) => button.focus());
+  await page.press("Space");
+  await page.css("[data-dragging]").shown();
+  await page.press("ArrowUp");
+  await waitFor(() => favourites.css("[data-insert-before]").count(), "Alpha to show where Beta will land");
+  await page.press("Space");
+  await waitFor(async () => (await tileNames(favourites)).join() === "Beta,Alpha", "Beta to land before Alpha");
+
+  // Escape puts a picked-up tile back and changes nothing.
+  await favourites.button(/^Alpha/).evaluate((button) => button.focus());
+  await page.press("Space");
+  await page.css("[data-dragging]").shown();
+  await page.press("ArrowDown", "Escape");
+  await page.css("[data-dragging]").gone();
+  expect(await tileNames(favourites)).toEqual(["Beta", "Alpha"]);
+
+  await app.restart();
+  const again = app.page.role("region", "Instances");
+  await again.role("region", "Favourites").shown();
+  await again.role("region", "Favourites").button(/^Beta/).shown();
+  expect(await tileNames(again.role("region", "Favourites"))).toEqual(["Beta", "Alpha"]);
+  expect(await tileNames(again.role("region", "Ungrouped"))).toEqual(["Gamma"]);
 });

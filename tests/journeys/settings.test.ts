@@ -1,4 +1,4 @@
-import { expect, test } from "./rig";
+import { expect, test, waitFor } from "./rig";
 
 test("launcher settings apply, reset and are discarded on closing", async ({ page }) => {
   await page.button("Launcher settings").click();
@@ -24,4 +24,31 @@ test("launcher settings apply, reset and are discarded on closing", async ({ pag
   await dialog.gone();
   const { ok: kept } = await page.command("launcher_settings");
   expect(kept).toMatchObject({ window: { fullscreen: false } });
+});
+
+test("the sidebar marks the section being read, down to the last one", async ({ page }) => {
+  await page.button("Launcher settings").click();
+  const dialog = page.role("dialog", "Settings");
+  const sections = dialog.role("navigation", "Settings sections");
+  await dialog.label("Additional JVM arguments").shown();
+  expect(await sections.button(/Accounts/).attribute("aria-current")).toBe("true");
+
+  // Scrolled by hand rather than from the sidebar, which would mark its choice at once.
+  await dialog.css(".settings-scroll").evaluate((scroll) => scroll.scrollTo({ top: scroll.scrollHeight }));
+  await waitFor(
+    async () => (await sections.button(/Updates/).attribute("aria-current")) === "true",
+    "Updates to be marked",
+  );
+  expect(await sections.button(/Accounts/).attribute("aria-current")).toBeNull();
+
+  await dialog.css(".settings-scroll").evaluate((scroll) => scroll.scrollTo({ top: 0 }));
+  await waitFor(async () => (await sections.button(/Accounts/).attribute("aria-current")) === "true", "Accounts again");
+});
+
+test("the memory slider shows the chosen range while the pointer rests on it", async ({ page }) => {
+  await page.button("Launcher settings").click();
+  const dialog = page.role("dialog", "Settings");
+  await dialog.role("radiogroup", "Memory allocation").role("radio", "Custom").click();
+  await dialog.css(".memory-slider-track").hover();
+  await page.text(/^Memory allocation [\d.]+–[\d.]+ GiB\./).shown();
 });

@@ -29,6 +29,9 @@ export async function openApp(route = "/", script: Script = {}) {
   // The test window lays nothing out, so nothing is ever resized or scrolled into view.
   vi.stubGlobal("ResizeObserver", StillObserver);
   vi.stubGlobal("IntersectionObserver", StillObserver);
+  // Nor does it animate anything, which the group board asks about before it measures.
+  for (const owner of [Document.prototype, Element.prototype])
+    if (!("getAnimations" in owner)) Object.assign(owner, { getAnimations: () => [] });
   onTestFinished(() => {
     cleanup();
     localStorage.clear();

@@ -18,7 +18,7 @@ export function OverviewTab() {
     () => recentEntries(recent.entries, [instance], recent.now),
     [recent.entries, recent.now, instance],
   );
-  const shown = fuzzyFilter(entries, search, ({ address }) => address ?? "");
+  const shown = fuzzyFilter(entries, search, ({ target }) => target ?? "");
 
   function content() {
     if (shown.length > 0)

@@ -10,6 +10,8 @@ import type { LibraryEntry } from "./libraryEntries";
 interface InstanceTileProps extends LibraryEntry {
   instance?: Instance;
   onOpen: (id: string) => void;
+  /** The part of the tile that picks it up on the group board. */
+  handleRef?: (element: Element | null) => void;
 }
 
 /** Takes its entry field by field, so that the progress of one install does not render all the other tiles again. */
@@ -23,13 +25,14 @@ export const InstanceTile = memo(function InstanceTile({
   paused,
   instance,
   onOpen,
+  handleRef,
 }: InstanceTileProps) {
   const open = () => onOpen(id);
   return (
     <InstanceActionsMenu instance={instance} name={name} triggerClassName="instance-tile-action" onManage={open}>
       {(trigger, handlers) => (
         <div className="instance-tile" {...handlers}>
-          <Button variant="bare" className="instance-tile-open" onClick={open}>
+          <Button ref={handleRef} variant="bare" className="instance-tile-open" onClick={open}>
             <span className="instance-tile-art">
               <InstanceIcon id={id} src={icon} />
               {progress && (

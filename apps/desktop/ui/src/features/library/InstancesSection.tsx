@@ -3,41 +3,26 @@ import { useNavigate } from "@tanstack/react-router";
 import { useCallback, useMemo, useState } from "react";
 import { Button, IconButton } from "../../components/Button";
 import { CollapsibleSection } from "../../components/CollapsibleSection";
-import { DialogFrame } from "../../components/dialogs/DialogFrame";
+import { DesignPreviewDialog } from "../../components/dialogs/DesignPreviewDialog";
 import { EmptyState } from "../../components/EmptyState";
 import { ActionIcon } from "../../components/icons/ActionIcon";
 import { fuzzyFilter } from "../../lib/fuzzyFilter";
 import { isDesignPreview } from "../../lib/pageMode";
 import { SAMPLE_INSTANCES } from "../../lib/previewSamples";
-import { useLauncher } from "../../stores";
+import { useLauncher, withUngrouped } from "../../stores";
 import { LazyCreateInstanceDialog } from "../create-instance/LazyCreateInstanceDialog";
 import { EmptyLibrary } from "./EmptyLibrary";
+import { GroupBoard } from "./groups/GroupBoard";
 import { NewGroupRow } from "./groups/NewGroupRow";
 import { InstanceTile } from "./InstanceTile";
-import { libraryEntries, librarySections, matchingSections, type LibraryEntry } from "./libraryEntries";
-import { SectionList } from "./SectionList";
+import { libraryEntries, librarySections, matchingSections, placementOf, type LibraryEntry } from "./libraryEntries";
 import { useLibraryQuery } from "./useLibraryQuery";
-
-function DesignPreviewDialog({ open, onClose }: { open: boolean; onClose: () => void }) {
-  return (
-    <DialogFrame
-      open={open}
-      title="Design preview"
-      description="Instance management is available for real instances in the desktop app."
-      onClose={onClose}
-    >
-      <div className="dialog-actions">
-        <Button onClick={onClose}>Done</Button>
-      </div>
-    </DialogFrame>
-  );
-}
 
 export function InstancesSection() {
   const navigate = useNavigate();
   const { instances, loading, error } = useLauncher(({ instances, loading, error }) => ({ instances, loading, error }));
   const packs = useLauncher(({ packInstalls }) => packInstalls.packs);
-  const { groups, edit, setEdit } = useLauncher(({ instanceGroups }) => instanceGroups);
+  const { groups, edit, setEdit, move, reorderGroup } = useLauncher(({ instanceGroups }) => instanceGroups);
   const [query, setQuery] = useLibraryQuery();
   const [dialog, setDialog] = useState<"create" | "preview">();
 
@@ -63,8 +48,19 @@ export function InstancesSection() {
     [navigate],
   );
 
-  function renderEntry(entry: LibraryEntry) {
-    return <InstanceTile key={entry.id} {...entry} instance={instancesById.get(entry.id)} onOpen={openEntry} />;
+  function renderEntry(entry: LibraryEntry, handleRef: (element: Element | null) => void) {
+    return <InstanceTile {...entry} instance={instancesById.get(entry.id)} onOpen={openEntry} handleRef={handleRef} />;
+  }
+
+  function moveGroup(groupId: string, before: string) {
+    reorderGroup(
+      groupId,
+      withUngrouped(groups).findIndex(({ id }) => id === before),
+    );
+  }
+
+  function moveInstance(instanceId: string, groupId: string, index: number) {
+    move(instanceId, groupId, placementOf(instanceId, groupId, index, sections, shown));
   }
 
   function startGroup() {
@@ -86,11 +82,21 @@ export function InstancesSection() {
         {searching && (
           // Holds the height of the whole list, so that the page does not jump while the player types.
           <div className="library-sizer" inert aria-hidden>
-            <SectionList sections={sections} renderEntry={({ id }) => <div key={id} className="instance-tile" />} />
+            <GroupBoard
+              sections={sections}
+              renderEntry={() => <div className="instance-tile" />}
+              onGroupMove={() => {}}
+              onInstanceMove={() => {}}
+            />
           </div>
         )}
         {shown.length > 0 ? (
-          <SectionList sections={shown} renderEntry={renderEntry} />
+          <GroupBoard
+            sections={shown}
+            renderEntry={renderEntry}
+            onGroupMove={moveGroup}
+            onInstanceMove={moveInstance}
+          />
         ) : (
           <EmptyState
             icon="search"
@@ -118,7 +124,11 @@ export function InstancesSection() {
         {content()}
       </CollapsibleSection>
       <LazyCreateInstanceDialog open={dialog === "create"} onClose={() => setDialog(undefined)} />
-      <DesignPreviewDialog open={dialog === "preview"} onClose={() => setDialog(undefined)} />
+      <DesignPreviewDialog
+        open={dialog === "preview"}
+        description="Instance management is available for real instances in the desktop app."
+        onClose={() => setDialog(undefined)}
+      />
     </>
   );
 }

@@ -2,7 +2,7 @@ import { expect, test } from "vitest";
 import type { InstanceGroup } from "../../stores";
 import { initialProgress, type PackInstall } from "../../stores/packInstall";
 import { makeInstance } from "../../stores/testLauncher";
-import { libraryEntries, librarySections } from "./libraryEntries";
+import { libraryEntries, librarySections, placementOf, type LibrarySection } from "./libraryEntries";
 
 const instances = ["a", "b", "c"].map(makeInstance);
 const group = (id: string, ...members: string[]): InstanceGroup => ({ id, name: id, instances: members });
@@ -35,4 +35,20 @@ test("an unfinished install comes first and stands in for its instance", () => {
     "a: Vanilla 1.21.1",
     "c: Vanilla 1.21.1",
   ]);
+});
+
+test.each<[string, string, number, string, { members: string; index: number }]>([
+  ["before the shown entry, unfiltered", "b", 0, "abc", { members: "ac", index: 0 }],
+  ["past the last shown entry", "a", 5, "abc", { members: "bc", index: 2 }],
+  ["before a match, past hidden entries", "a", 0, "c", { members: "bc", index: 1 }],
+  ["into the group from elsewhere", "x", 1, "ac", { members: "abc", index: 2 }],
+])("a move %s lands in the stored order", (_, moved, index, shownIds, expected) => {
+  const entries = libraryEntries(instances, []);
+  const sections = librarySections(entries, [group("mine", "a", "b", "c")]);
+  const shown: LibrarySection[] = sections.map(({ group, items }) => ({
+    group,
+    items: items.filter(({ id }) => shownIds.includes(id)),
+  }));
+  const placement = placementOf(moved, "mine", index, sections, shown);
+  expect({ members: placement.members.join(""), index: placement.index }).toEqual(expected);
 });

@@ -73,3 +73,22 @@ export function matchingSections(sections: LibrarySection[], matches: LibraryEnt
     .map(({ group, items }) => ({ group, items: matches.filter((match) => items.includes(match)) }))
     .filter(({ items }) => items.length > 0);
 }
+
+/**
+ * Where a move to shown position `index` of a group lands in its stored list: before the entry shown there, among all the
+ * group's entries in their displayed order, so that a search hiding some of them does not scatter the rest.
+ */
+export function placementOf(
+  instanceId: string,
+  groupId: string,
+  index: number,
+  sections: LibrarySection[],
+  shown: LibrarySection[],
+): { members: string[]; index: number } {
+  const itemsOf = (list: LibrarySection[]) =>
+    (list.find(({ group }) => group.id === groupId)?.items ?? []).map(({ id }) => id).filter((id) => id !== instanceId);
+  const members = itemsOf(sections);
+  const target = itemsOf(shown)[index];
+  const position = target === undefined ? -1 : members.indexOf(target);
+  return { members, index: position < 0 ? members.length : position };
+}

@@ -7,7 +7,10 @@ import { Button, IconButton } from "../../components/Button";
 import { CollapsibleSection } from "../../components/CollapsibleSection";
 import { EmptyState } from "../../components/EmptyState";
 import { ActionIcon } from "../../components/icons/ActionIcon";
+import { DesignPreviewDialog } from "../../components/dialogs/DesignPreviewDialog";
 import { fuzzyFilter } from "../../lib/fuzzyFilter";
+import { isDesignPreview } from "../../lib/pageMode";
+import { SAMPLE_INSTANCES, SAMPLE_RECENT_PLAYS } from "../../lib/previewSamples";
 import { useLauncher } from "../../stores";
 import { InstanceActionsMenu } from "../instance-actions/InstanceActionsMenu";
 import { LaunchButton } from "../instance-actions/LaunchButton";
@@ -53,10 +56,15 @@ export function QuickPlaySection() {
   const recent = useLauncher(({ recent }) => recent);
   const [view, setView] = useState<QuickPlayView>(readView);
   const [search, setSearch] = useState("");
+  const [previewing, setPreviewing] = useState(false);
+  const preview = isDesignPreview();
 
   const entries = useMemo(
-    () => quickPlayEntries(recent.entries, instances, recent.now),
-    [recent.entries, instances, recent.now],
+    () =>
+      preview
+        ? quickPlayEntries(SAMPLE_RECENT_PLAYS, SAMPLE_INSTANCES, recent.now)
+        : quickPlayEntries(recent.entries, instances, recent.now),
+    [preview, recent.entries, instances, recent.now],
   );
   const byId = useMemo(() => new Map(instances.map((instance) => [instance.id, instance])), [instances]);
   const filtering = search.trim() !== "";
@@ -72,6 +80,20 @@ export function QuickPlaySection() {
   }
 
   const cards = matches.flatMap((entry) => {
+    if (preview)
+      return [
+        <div key={entry.id} className="quick-play-slot">
+          <QuickPlayCard
+            entry={entry}
+            action={
+              <Button variant="primary" aria-label={`Play ${entry.name}`} onClick={() => setPreviewing(true)}>
+                <ActionIcon name="play" />
+                Play
+              </Button>
+            }
+          />
+        </div>,
+      ];
     const instance = byId.get(entry.instanceId);
     if (!instance) return [];
     const open = () => void navigate({ to: "/instances/$instanceId", params: { instanceId: entry.instanceId } });
@@ -111,6 +133,11 @@ export function QuickPlaySection() {
       ) : (
         settled && <EmptyState icon="history" title="Nothing to play yet" />
       )}
+      <DesignPreviewDialog
+        open={previewing}
+        description="These Quick Play entries are design samples. Create an instance in the desktop app to play."
+        onClose={() => setPreviewing(false)}
+      />
     </CollapsibleSection>
   );
 }

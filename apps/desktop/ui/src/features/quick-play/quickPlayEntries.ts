@@ -12,18 +12,23 @@ export interface QuickPlayEntry {
   name: string;
   icon: string | null | undefined;
   address?: string;
+  /** The world's folder name or the server's address, which a search of recent places matches. */
+  target?: string;
   description: string;
   lastPlayed?: string;
   lastPlayedLabel?: string;
   badge?: "server" | "singleplayer";
 }
 
+/** What a card needs of its instance; the design preview's samples have no more. */
+export type QuickPlayInstance = Pick<Instance, "id" | "name" | "icon_url" | "loader" | "game_version">;
+
 export const VIEW_KEY = "velmor-quick-play-view";
 export const LIMIT_KEY = "velmor-quick-play-entries";
 export const MOST_ENTRIES = 8;
 const DEFAULT_LIMIT = 4;
 
-export function recentEntry(play: RecentPlay, instance: Instance, now: number): QuickPlayEntry {
+export function recentEntry(play: RecentPlay, instance: QuickPlayInstance, now: number): QuickPlayEntry {
   const server = play.kind === "multiplayer";
   return {
     id: `recent:${play.id}`,
@@ -33,6 +38,7 @@ export function recentEntry(play: RecentPlay, instance: Instance, now: number): 
     name: play.name,
     icon: play.icon,
     address: server ? play.target : undefined,
+    target: play.target,
     description: `${instance.name} (${LOADER_NAMES[instance.loader.kind]})`,
     lastPlayed: play.last_played,
     lastPlayedLabel: relativeTime(play.last_played, now) || undefined,
@@ -41,7 +47,7 @@ export function recentEntry(play: RecentPlay, instance: Instance, now: number): 
 }
 
 /** A place of a game version that its instance no longer has is left out: the game would not open it. */
-export function recentEntries(plays: readonly RecentPlay[], instances: readonly Instance[], now: number) {
+export function recentEntries(plays: readonly RecentPlay[], instances: readonly QuickPlayInstance[], now: number) {
   const byId = new Map(instances.map((instance) => [instance.id, instance]));
   return plays.flatMap((play) => {
     const instance = byId.get(play.instance_id);
@@ -49,7 +55,7 @@ export function recentEntries(plays: readonly RecentPlay[], instances: readonly 
   });
 }
 
-export function quickPlayEntries(plays: readonly RecentPlay[], instances: readonly Instance[], now: number) {
+export function quickPlayEntries(plays: readonly RecentPlay[], instances: readonly QuickPlayInstance[], now: number) {
   const own = instances.map((instance): QuickPlayEntry => ({
     id: instance.id,
     instanceId: instance.id,

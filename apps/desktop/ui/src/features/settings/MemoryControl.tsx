@@ -98,7 +98,6 @@ function MemorySlider({
   disabled: boolean;
   summary: string;
 }) {
-  const [showing, setShowing] = useState(false);
   return (
     <div className="memory-slider">
       <Slider.Root
@@ -113,11 +112,8 @@ function MemorySlider({
           const [low = minimumMb, high = maximumMb] = value as number[];
           onRangeChange(low, high);
         }}
-        onPointerEnter={() => setShowing(true)}
-        onPointerLeave={() => setShowing(false)}
-        onKeyDown={(event) => event.key === "Escape" && setShowing(false)}
       >
-        <Tooltip content={summary} side="top" disabled={!showing || disabled}>
+        <Tooltip content={summary} side="top" disabled={disabled}>
           <Slider.Control className="memory-slider-control">
             <Slider.Track className="memory-slider-track">
               <Slider.Indicator className="memory-slider-range" />

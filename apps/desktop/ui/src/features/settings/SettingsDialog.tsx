@@ -218,7 +218,7 @@ export function SettingsDialog({ open, onClose, onClosed }: SettingsDialogProps)
   const [current, showSection] = useSectionTracking(
     scroller,
     matching.map(({ id }) => id),
-    { margin: 64, offset: 24, lastAtEnd: false },
+    { margin: 64, offset: 24, lastAtEnd: true },
   );
 
   const { saved, working, argumentsText } = editing;

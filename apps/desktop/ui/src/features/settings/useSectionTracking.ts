@@ -32,18 +32,18 @@ export function useSectionTracking(
 ): [string, (id: string) => void] {
   const [current, setCurrent] = useState(ids[0] ?? "");
 
+  // Listened for on the document, since the scroll area of a dialog appears only after the dialog has opened.
   useEffect(() => {
-    const element = scroller.current;
-    if (!element) return;
-    function track() {
-      if (!element) return;
+    function track({ target }: Event) {
+      const element = scroller.current;
+      if (!element || target !== element) return;
       const atEnd = element.scrollHeight - element.scrollTop - element.clientHeight <= END_SLACK;
       const tops = sectionTops(element);
       const found = lastAtEnd && atEnd && element.scrollTop > 0 ? tops.at(-1)?.[0] : currentSection(tops, margin);
       if (found) setCurrent(found);
     }
-    element.addEventListener("scroll", track, { passive: true });
-    return () => element.removeEventListener("scroll", track);
+    document.addEventListener("scroll", track, { capture: true, passive: true });
+    return () => document.removeEventListener("scroll", track, { capture: true });
   }, [scroller, margin, lastAtEnd]);
 
   function show(id: string) {

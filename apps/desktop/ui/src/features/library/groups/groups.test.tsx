@@ -10,7 +10,7 @@ const instances = () => ["a", "b"].map(makeInstance);
 /** The groups are the regions inside the library's instances. */
 const groupNames = () =>
   within(screen.getByRole("region", { name: "Instances" }))
-    .getAllByRole("region")
+    .queryAllByRole("region")
     .map((region) => region.getAttribute("aria-label"));
 const storedGroups = () => JSON.parse(localStorage.getItem("velmor-instance-groups") ?? "[]");
 

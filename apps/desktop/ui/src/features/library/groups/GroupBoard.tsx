@@ -1,0 +1,193 @@
+// The library's groups as a board: tiles move between groups and headings change order, by pointer, touch or keyboard.
+// Moves between groups wait for the drop, so that a tile never jumps out from under a pointer that is only passing by.
+import { CollisionPriority } from "@dnd-kit/abstract";
+import { directionBiased, pointerIntersection } from "@dnd-kit/collision";
+import { KeyboardSensor, PointerActivationConstraints, PointerSensor } from "@dnd-kit/dom";
+import { DragDropProvider, useDroppable, type DragDropEventHandlers } from "@dnd-kit/react";
+import { isSortable, useSortable } from "@dnd-kit/react/sortable";
+import { useDeferredValue, useRef, type ReactNode } from "react";
+import { IconButton } from "../../../components/Button";
+import { CollapsibleSection } from "../../../components/CollapsibleSection";
+import { ActionIcon } from "../../../components/icons/ActionIcon";
+import { UNGROUPED_ID, useLauncher } from "../../../stores";
+import type { LibraryEntry, LibrarySection } from "../libraryEntries";
+import { GroupActionsMenu } from "./GroupMenus";
+
+/** More tiles than a window of the usual size shows at once. */
+const FIRST_SCREENFUL = 32;
+
+const SENSORS = [
+  PointerSensor.configure({
+    activationConstraints: (event) =>
+      event.pointerType === "touch"
+        ? [new PointerActivationConstraints.Delay({ value: 250, tolerance: 6 })]
+        : [new PointerActivationConstraints.Distance({ value: 6 })],
+  }),
+  // Enter stays with the tile, which it opens.
+  KeyboardSensor.configure({
+    keyboardCodes: {
+      start: ["Space"],
+      cancel: ["Escape"],
+      end: ["Space", "Enter", "Tab"],
+      up: ["ArrowUp"],
+      down: ["ArrowDown"],
+      left: ["ArrowLeft"],
+      right: ["ArrowRight"],
+    },
+  }),
+];
+
+// Matches the style sheet's --motion-compact and --motion-ease-out.
+const TRANSITION = { duration: 180, easing: "cubic-bezier(0.23, 1, 0.32, 1)", idle: true };
+
+export type EntryRenderer = (entry: LibraryEntry, handleRef: (element: Element | null) => void) => ReactNode;
+
+interface GroupBoardProps {
+  sections: LibrarySection[];
+  renderEntry: EntryRenderer;
+  /** The group now stands where the shown group `before` stood. */
+  onGroupMove: (groupId: string, before: string) => void;
+  /** The instance goes to group `groupId`, at `index` among the entries shown there. */
+  onInstanceMove: (instanceId: string, groupId: string, index: number) => void;
+}
+
+type DropEnd = Parameters<NonNullable<DragDropEventHandlers["onDragEnd"]>>[0];
+type DragOver = Parameters<NonNullable<DragDropEventHandlers["onDragOver"]>>[0];
+
+export function GroupBoard({ sections, renderEntry, onGroupMove, onInstanceMove }: GroupBoardProps) {
+  // The tiles further down follow in the background, so that a large library appears as quickly as a small one.
+  const tileLimit = useDeferredValue(Infinity, FIRST_SCREENFUL);
+
+  function holdCrossGroupMoves(event: DragOver) {
+    const { source, target } = event.operation;
+    if (source?.type === "instance" && isSortable(source) && isSortable(target) && target.type === "instance")
+      if (source.sortable.group !== target.sortable.group) event.preventDefault();
+  }
+
+  function drop(event: DropEnd) {
+    const { source, target } = event.operation;
+    if (event.canceled || !source || !isSortable(source)) return;
+    const { initialIndex, index, initialGroup } = source.sortable;
+    if (source.type === "group") {
+      const before = sections[index]?.group.id;
+      if (index !== initialIndex && before) onGroupMove(String(source.data.groupId), before);
+      return;
+    }
+    const instanceId = String(source.id);
+    const startGroup = String(initialGroup);
+    if (target?.type === "destination") {
+      const groupId = String(target.data.groupId);
+      const section = sections.find(({ group }) => group.id === groupId);
+      onInstanceMove(instanceId, groupId, section?.items.filter(({ id }) => id !== instanceId).length ?? 0);
+    } else if (
+      target &&
+      isSortable(target) &&
+      target.type === "instance" &&
+      String(target.sortable.group) !== startGroup
+    )
+      onInstanceMove(instanceId, String(target.sortable.group), target.sortable.index);
+    else if (index !== initialIndex) onInstanceMove(instanceId, startGroup, index);
+  }
+
+  return (
+    <DragDropProvider sensors={SENSORS} onDragOver={holdCrossGroupMoves} onDragEnd={drop}>
+      <div className="group-board">
+        {sections.map((section, index) => (
+          <GroupSection
+            key={section.group.id}
+            section={section}
+            index={index}
+            tileLimit={tileLimit}
+            renderEntry={renderEntry}
+          />
+        ))}
+      </div>
+    </DragDropProvider>
+  );
+}
+
+interface GroupSectionProps {
+  section: LibrarySection;
+  index: number;
+  tileLimit: number;
+  renderEntry: EntryRenderer;
+}
+
+function GroupSection({ section: { group, items }, index, tileLimit, renderEntry }: GroupSectionProps) {
+  const setGroupOpen = useLauncher(({ instanceGroups }) => instanceGroups.setGroupOpen);
+  const handle = useRef<HTMLButtonElement>(null);
+  const { ref, isDragSource } = useSortable({
+    id: `heading-${group.id}`,
+    type: "group",
+    accept: "group",
+    group: "headings",
+    index,
+    data: { groupId: group.id },
+    handle,
+    collisionDetector: directionBiased,
+    transition: TRANSITION,
+  });
+  const drop = useDroppable({
+    id: `drop-${group.id}`,
+    type: "destination",
+    accept: "instance",
+    data: { groupId: group.id },
+    collisionDetector: pointerIntersection,
+    collisionPriority: CollisionPriority.Low,
+  });
+  const name = group.name;
+
+  return (
+    <div ref={ref} className="group-board-section" data-dragging={isDragSource || undefined}>
+      <CollapsibleSection
+        group
+        title={name}
+        open={!group.collapsed}
+        onOpenChange={(open) => setGroupOpen(group.id, open)}
+        action={
+          <span className="group-heading-actions">
+            <IconButton ref={handle} aria-label={`Reorder ${name}`} tooltip="Drag to reorder" className="group-handle">
+              <ActionIcon name="grip" />
+            </IconButton>
+            {group.id !== UNGROUPED_ID && <GroupActionsMenu group={group} />}
+          </span>
+        }
+      >
+        <div ref={drop.ref} className="instance-grid group-drop-area" data-drop-target={drop.isDropTarget || undefined}>
+          {items.slice(0, tileLimit).map((entry, entryIndex) => (
+            <BoardEntry key={entry.id} entry={entry} groupId={group.id} index={entryIndex} renderEntry={renderEntry} />
+          ))}
+        </div>
+      </CollapsibleSection>
+    </div>
+  );
+}
+
+interface BoardEntryProps {
+  entry: LibraryEntry;
+  groupId: string;
+  index: number;
+  renderEntry: EntryRenderer;
+}
+
+function BoardEntry({ entry, groupId, index, renderEntry }: BoardEntryProps) {
+  const { ref, handleRef, isDropTarget, isDragSource } = useSortable({
+    id: entry.id,
+    type: "instance",
+    accept: "instance",
+    group: groupId,
+    index,
+    collisionDetector: pointerIntersection,
+    transition: TRANSITION,
+  });
+  return (
+    <div
+      ref={ref}
+      className="group-board-entry"
+      data-insert-before={(isDropTarget && !isDragSource) || undefined}
+      data-dragging={isDragSource || undefined}
+    >
+      {renderEntry(entry, handleRef)}
+    </div>
+  );
+}
