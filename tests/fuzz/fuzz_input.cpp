@@ -15,7 +15,6 @@ const Path& scratch_folder() {
     auto path =
         os::temporary_folder() / fmt::format("velmor-fuzz-{:016x}", std::random_device{}() * 0x9e3779b97f4a7c15);
     if (!os::create_directories(path)) std::abort();
-    std::atexit([] { (void)os::remove_tree(scratch_folder()); });
     return path;
   }();
   return folder;

@@ -30,7 +30,8 @@ std::array<std::string_view, count> pieces(std::string_view bytes) {
   return parts;
 }
 
-/// A folder of this process alone, made on first use.
+/// A folder of this process alone, made on first use in the temporary folder. The engine ends without unwinding, so
+/// it stays behind; scripts/fuzz points TMPDIR at a folder of the target's own.
 const Path& scratch_folder();
 
 /// Empties the scratch folder.
