@@ -103,6 +103,8 @@ std::optional<std::string> checked_icon(std::string_view favicon) {
   return icon_data_url(from_base64(favicon.substr(png_data_url_prefix.size())).value_or(""));
 }
 
+}  // namespace
+
 Result<ServerStatus> parse_server_status(std::string_view text) {
   const auto status = TRY(json::read<json::Value>(text).context("Invalid server status"));
   if (!status.is_object()) return fail("Invalid server status");
@@ -117,6 +119,8 @@ Result<ServerStatus> parse_server_status(std::string_view text) {
       .checked_at = unix_milliseconds(),
   };
 }
+
+namespace {
 
 Result<json::Value> read_client_description(const Path& data_directory, std::string_view game_version) {
   constexpr std::uint64_t max_description_bytes = 8192;

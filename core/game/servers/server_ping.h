@@ -24,6 +24,9 @@ VELMOR_JSON_CODEC(ServerStatus);
 /// The number by which a version makes itself known to servers; -1 when its client is not installed or does not say.
 std::int32_t read_protocol_version(const Path& data_directory, std::string_view game_version);
 
+/// Reads the JSON text of a status answer.
+Result<ServerStatus> parse_server_status(std::string_view text);
+
 Result<ServerStatus> ping_server_status(os::Resolver& resolver, const ServerAddress& address, std::int32_t protocol,
                                         Clock::time_point deadline);
 
