@@ -1,6 +1,17 @@
+import { writeFiles } from "../rig";
 import { Catalogue } from "../stand-in/catalogue";
 import { test } from "./rig";
 import type { Page } from "./rig/page";
+
+async function installPack(page: Page, title: string) {
+  await page.role("link", "Discover").click();
+  await page.role("tab", "Modpacks").click();
+  await page.role("searchbox", "Search modpacks").fill(title);
+  await page.role("list", "Projects").role("listitem").containing(title).button("Install").click();
+  const install = page.role("dialog", "Install modpack");
+  await install.button("Create pack instance").click();
+  await install.gone();
+}
 
 const show = (page: Page, route: string) => page.evaluate((hash) => void (location.hash = hash), route);
 
@@ -23,13 +34,7 @@ test("a pack install pauses, stays paused through a restart, resumes, changes ve
   const download = standIn.faults.stall(mod.modrinth.url);
   const page = await app.start();
 
-  await page.role("link", "Discover").click();
-  await page.role("tab", "Modpacks").click();
-  await page.role("searchbox", "Search modpacks").fill("Emberfall");
-  await page.role("list", "Projects").role("listitem").containing("Emberfall").button("Install").click();
-  const install = page.role("dialog", "Install modpack");
-  await install.button("Create pack instance").click();
-  await install.gone();
+  await installPack(page, "Emberfall");
 
   const card = page.role("region", "Pack installation");
   await card.role("progressbar").shown();
@@ -63,4 +68,40 @@ test("a pack install pauses, stays paused through a restart, resumes, changes ve
   await unlink.gone();
   await page.button("Unlink Emberfall").gone();
   await page.role("button", /^Change modpack version/).gone();
+});
+
+test("a file that only the website hands out holds a pack install until the right one reaches Downloads", async ({
+  page,
+  sandbox,
+  standIn,
+}) => {
+  const catalogue = standIn.service(Catalogue);
+  const free = catalogue.add("tidewater", { title: "Tidewater", providers: ["curseforge"] });
+  const locked = catalogue.add("saltmarsh", { title: "Saltmarsh", providers: ["curseforge"], manualDownload: true });
+  catalogue.add("coastline", {
+    title: "Coastline",
+    type: "modpack",
+    providers: ["curseforge"],
+    pack: { files: [free, locked] },
+  });
+  await installPack(page, "Coastline");
+
+  const manual = page.role("region", "Manual downloads");
+  await manual.text("0 / 1").shown();
+  const { fileName, bytes } = locked.curseforge;
+  await manual.text(fileName).shown();
+  await manual.role("link", "Download Saltmarsh from CurseForge").shown();
+  // Browsers keep an earlier file of the same name and number the new one.
+  const dot = fileName.lastIndexOf(".");
+  writeFiles(sandbox.downloads, { [`${fileName.slice(0, dot)} (1)${fileName.slice(dot)}`]: bytes });
+  await manual.gone();
+  await page
+    .role("navigation", "Instance sections")
+    .role("link", /^Content/)
+    .click();
+  await page.text("No extra mods added").shown();
+  await page.role("combobox", "Content source").click();
+  await page.role("option", "Included files").click();
+  await page.role("row").containing("Saltmarsh").shown();
+  await page.role("row").containing("Tidewater").shown();
 });

@@ -498,6 +498,17 @@ export function ContentPanel({ active = true }: { active?: boolean }) {
   const removeCount =
     1 + (removeDependents ? (removal?.dependents.length ?? 0) : 0) + (cleanUp ? cleanupList.length : 0);
 
+  const sourceChoice = (
+    <SelectControl
+      label="Content source"
+      value={view}
+      options={[
+        { value: "added", label: "Added content" },
+        { value: "included", label: "Included files" },
+      ]}
+      onChange={setView}
+    />
+  );
   let body;
   if (error) {
     body = (
@@ -527,38 +538,26 @@ export function ContentPanel({ active = true }: { active?: boolean }) {
           ? `No ${lower} staged`
           : `No ${lower} installed`;
     body = (
-      <EmptyState
-        icon="cube"
-        title={title}
-        description={
-          linked && view === "added" && !text.trim()
-            ? "Browse content or import files to add to this modpack."
-            : undefined
-        }
-      />
+      <>
+        {/* An empty view has no table heading, yet the other view must stay within reach. */}
+        {linked && <div className="content-source">{sourceChoice}</div>}
+        <EmptyState
+          icon="cube"
+          title={title}
+          description={
+            linked && view === "added" && !text.trim()
+              ? "Browse content or import files to add to this modpack."
+              : undefined
+          }
+        />
+      </>
     );
   } else {
     body = (
       <table className="content-table">
         <thead>
           <tr>
-            <th>
-              {linked ? (
-                <SelectControl
-                  label="Content source"
-                  value={view}
-                  options={[
-                    { value: "added", label: "Added content" },
-                    { value: "included", label: "Included files" },
-                  ]}
-                  onChange={setView}
-                />
-              ) : kind === "mod" ? (
-                "Mod"
-              ) : (
-                "Pack"
-              )}
-            </th>
+            <th>{linked ? sourceChoice : kind === "mod" ? "Mod" : "Pack"}</th>
             <th>Size</th>
             <th>
               {updates.length > 0 ? (
