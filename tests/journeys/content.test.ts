@@ -1,5 +1,6 @@
 import type { Instance } from "../../apps/desktop/ui/src/bridge/types/instances";
 import { createInstance } from "../rig";
+import { placeContent } from "../rig/content";
 import { Catalogue } from "../stand-in/catalogue";
 import { expect, test } from "./rig";
 import type { Page } from "./rig/page";
@@ -56,4 +57,28 @@ test("a mod is installed with its dependency, disabled, removed with the mod req
   await page.text("Restored 2 items").shown();
   await page.role("row").containing("Glowing Paths").shown();
   await page.role("row").containing("Lantern Core").shown();
+});
+
+test("the focused row stays built, and focused, while the list scrolls it out of view", async ({ app, drive }) => {
+  const created = await createInstance(drive, "Crowded");
+  const loader = { kind: "fabric", version: "0.16.10" };
+  const instance = await drive.call<Instance>("save_instance", { instance: { ...created, loader } });
+  placeContent(
+    instance,
+    ...Array.from({ length: 80 }, (_, index) => ({ project: `crate${String(index).padStart(2, "0")}` })),
+  );
+  await drive.stop();
+  const page = await app.start();
+  await show(page, `#/instances/${instance.id}?tab=mods&content=mod`);
+
+  await page.role("switch", "Enable crate00.jar").click();
+  await expect.poll(() => page.focused.attribute("aria-label")).toBe("Enable crate00.jar");
+  await page.evaluate(() => {
+    const scroller = document.querySelector(".content-scroller")!;
+    scroller.scrollTop = scroller.scrollHeight;
+  });
+  await page.role("row").containing("crate79").shown();
+  await expect.poll(() => page.focused.attribute("aria-label")).toBe("Enable crate00.jar");
+  await page.press("Space");
+  await expect.poll(() => page.role("switch", "Enable crate00.jar").attribute("aria-checked")).toBe("true");
 });

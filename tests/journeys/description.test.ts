@@ -43,3 +43,21 @@ test("a hostile description runs nothing, fetches no refused picture and keeps o
     standIn.requests((request) => ["printer.lan", "plain.example", "frames.example"].includes(request.host)),
   ).toEqual([]);
 });
+
+test("a gallery image that fails to load leaves a placeholder in its card", async ({ page, standIn }) => {
+  const { project } = standIn.service(Catalogue).add("harbour", {
+    title: "Harbour",
+    providers: ["modrinth"],
+    gallery: ["Docks", "Lighthouse at dusk"],
+  });
+  standIn.faults.status(new RegExp(`/data/${project.modrinth.id}/images/1\\.png$`), 404);
+
+  await page.role("link", "Discover").click();
+  await page.role("tab", "Mods").click();
+  await page.role("searchbox", "Search mods").fill("Harbour");
+  await page.role("list", "Projects").button("Harbour").click();
+  await page.role("tab", "Gallery").click();
+  const cards = page.css(".gallery-card");
+  await cards.containing("Lighthouse at dusk").role("img", "Image unavailable").shown();
+  await cards.containing("Docks").css("img").shown();
+});

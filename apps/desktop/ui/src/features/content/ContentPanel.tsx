@@ -31,6 +31,7 @@ import {
   filterAndSort,
   rowsOf,
   sizeText,
+  tableStretches,
   type ContentRow,
   type ContentSort,
 } from "./contentRows";
@@ -126,7 +127,12 @@ const ContentRowView = memo(function ContentRowView({
   const name = details?.name || baseName(file.filename);
   const requiredBy = file.required_by.length;
   return (
-    <tr className="content-row" data-disabled={!file.enabled || undefined} aria-busy={busy || undefined}>
+    <tr
+      className="content-row"
+      data-key={row.key}
+      data-disabled={!file.enabled || undefined}
+      aria-busy={busy || undefined}
+    >
       <td>
         <div className="content-name">
           <ModArt src={picture} />
@@ -312,6 +318,7 @@ export function ContentPanel({ active = true }: { active?: boolean }) {
   const first = Math.max(0, Math.floor(scroll.top / ROW_HEIGHT) - OVERSCAN);
   const last = Math.min(shown.length, Math.ceil((scroll.top + scroll.height) / ROW_HEIGHT) + OVERSCAN);
   const visible = shown.slice(first, last);
+  const [focusedKey, setFocusedKey] = useState<string>();
   const artworkItems = visible
     .filter(({ file }) => !file.is_directory)
     .map(({ key, file, details }) => ({
@@ -498,6 +505,17 @@ export function ContentPanel({ active = true }: { active?: boolean }) {
   const removeCount =
     1 + (removeDependents ? (removal?.dependents.length ?? 0) : 0) + (cleanUp ? cleanupList.length : 0);
 
+  const sourceChoice = (
+    <SelectControl
+      label="Content source"
+      value={view}
+      options={[
+        { value: "added", label: "Added content" },
+        { value: "included", label: "Included files" },
+      ]}
+      onChange={setView}
+    />
+  );
   let body;
   if (error) {
     body = (
@@ -527,38 +545,26 @@ export function ContentPanel({ active = true }: { active?: boolean }) {
           ? `No ${lower} staged`
           : `No ${lower} installed`;
     body = (
-      <EmptyState
-        icon="cube"
-        title={title}
-        description={
-          linked && view === "added" && !text.trim()
-            ? "Browse content or import files to add to this modpack."
-            : undefined
-        }
-      />
+      <>
+        {/* An empty view has no table heading, yet the other view must stay within reach. */}
+        {linked && <div className="content-source">{sourceChoice}</div>}
+        <EmptyState
+          icon="cube"
+          title={title}
+          description={
+            linked && view === "added" && !text.trim()
+              ? "Browse content or import files to add to this modpack."
+              : undefined
+          }
+        />
+      </>
     );
   } else {
     body = (
       <table className="content-table">
         <thead>
           <tr>
-            <th>
-              {linked ? (
-                <SelectControl
-                  label="Content source"
-                  value={view}
-                  options={[
-                    { value: "added", label: "Added content" },
-                    { value: "included", label: "Included files" },
-                  ]}
-                  onChange={setView}
-                />
-              ) : kind === "mod" ? (
-                "Mod"
-              ) : (
-                "Pack"
-              )}
-            </th>
+            <th>{linked ? sourceChoice : kind === "mod" ? "Mod" : "Pack"}</th>
             <th>Size</th>
             <th>
               {updates.length > 0 ? (
@@ -571,28 +577,50 @@ export function ContentPanel({ active = true }: { active?: boolean }) {
             </th>
           </tr>
         </thead>
-        <tbody>
-          {first > 0 && <tr className="content-spacer" style={{ height: first * ROW_HEIGHT }} aria-hidden />}
-          {visible.map((row) => (
-            <ContentRowView
-              key={row.key}
-              row={row}
-              picture={pictureOf(row)}
-              busy={busy.current.has(row.file.filename)}
-              locked={locked}
-              dirty={dirty}
-              kind={kind}
-              packName={packName}
-              versions={modded && view === "added"}
-              update={updates.find((each) => each.filename === row.file.filename)?.available}
-              blocked={check?.blocked[row.file.filename]}
-              onAction={onAction}
-              onVersion={setUpdating}
-              onUnlink={openUnlink}
-            />
-          ))}
-          {last < shown.length && (
-            <tr className="content-spacer" style={{ height: (shown.length - last) * ROW_HEIGHT }} aria-hidden />
+        <tbody
+          onFocus={(event) =>
+            setFocusedKey((event.target as HTMLElement).closest<HTMLElement>(".content-row")?.dataset.key)
+          }
+          onBlur={(event) => {
+            if (!event.currentTarget.contains(event.relatedTarget as Node | null)) setFocusedKey(undefined);
+          }}
+        >
+          {/* One flat list: a row that leaves the view keeps its element, and with it the focus. */}
+          {tableStretches(
+            shown.length,
+            first,
+            last,
+            shown.findIndex(({ key }) => key === focusedKey),
+          ).flatMap((stretch, index) =>
+            "gap" in stretch ? (
+              <tr
+                key={`gap:${index}`}
+                className="content-spacer"
+                style={{ height: stretch.gap * ROW_HEIGHT }}
+                aria-hidden
+              />
+            ) : (
+              shown
+                .slice(...stretch.rows)
+                .map((row) => (
+                  <ContentRowView
+                    key={row.key}
+                    row={row}
+                    picture={pictureOf(row)}
+                    busy={busy.current.has(row.file.filename)}
+                    locked={locked}
+                    dirty={dirty}
+                    kind={kind}
+                    packName={packName}
+                    versions={modded && view === "added"}
+                    update={updates.find((each) => each.filename === row.file.filename)?.available}
+                    blocked={check?.blocked[row.file.filename]}
+                    onAction={onAction}
+                    onVersion={setUpdating}
+                    onUnlink={openUnlink}
+                  />
+                ))
+            ),
           )}
         </tbody>
       </table>

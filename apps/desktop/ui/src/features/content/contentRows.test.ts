@@ -1,6 +1,6 @@
 import { describe, expect, test } from "vitest";
 import type { ContentFile } from "../../bridge";
-import { cleanupCandidates, dependentsOf, filterAndSort, rowsOf, sizeText } from "./contentRows";
+import { cleanupCandidates, dependentsOf, filterAndSort, rowsOf, sizeText, tableStretches } from "./contentRows";
 
 function file(filename: string, fields: Partial<ContentFile> = {}): ContentFile {
   return {
@@ -58,4 +58,23 @@ test.each([
   [{ size: 1024 * 1024 * 1.25, is_directory: false }, "1.3 MiB"],
 ])("the size %o reads %s", (fields, text) => {
   expect(sizeText(fields)).toBe(text);
+});
+
+test.for([
+  { name: "the rows in view alone", kept: -1, stretches: [{ gap: 10 }, { rows: [10, 20] }, { gap: 80 }] },
+  { name: "a kept row inside the view", kept: 15, stretches: [{ gap: 10 }, { rows: [10, 20] }, { gap: 80 }] },
+  {
+    name: "a kept row above the view",
+    kept: 3,
+    stretches: [{ gap: 3 }, { rows: [3, 4] }, { gap: 6 }, { rows: [10, 20] }, { gap: 80 }],
+  },
+  {
+    name: "a kept row just below the view",
+    kept: 20,
+    stretches: [{ gap: 10 }, { rows: [10, 20] }, { rows: [20, 21] }, { gap: 79 }],
+  },
+  { name: "a kept row last", kept: 99, stretches: [{ gap: 10 }, { rows: [10, 20] }, { gap: 79 }, { rows: [99, 100] }] },
+  { name: "a kept row no longer listed", kept: 100, stretches: [{ gap: 10 }, { rows: [10, 20] }, { gap: 80 }] },
+])("a table of 100 rows, 10 to 20 in view, builds $name", ({ kept, stretches }) => {
+  expect(tableStretches(100, 10, 20, kept)).toEqual(stretches);
 });

@@ -122,3 +122,28 @@ export function cleanupCandidates(files: readonly ContentFile[], removing: reado
   }
   return [...candidates].filter((name) => !stillNeeded.has(name));
 }
+
+/** A stretch of the table: rows built, or the height of rows left out. */
+export type TableStretch = { rows: [number, number] } | { gap: number };
+
+/**
+ * The stretches of a table that builds only the rows in [first, last), and also the row at `kept` (the focused one,
+ * so that focus and the screen reader's place survive its scrolling out of view), with gaps holding the others' place.
+ */
+export function tableStretches(count: number, first: number, last: number, kept = -1): TableStretch[] {
+  const ranges: [number, number][] = [[first, last]];
+  if (kept >= 0 && kept < count && (kept < first || kept >= last)) {
+    ranges.push([kept, kept + 1]);
+    ranges.sort((a, b) => a[0] - b[0]);
+  }
+  const stretches: TableStretch[] = [];
+  let at = 0;
+  for (const [start, end] of ranges) {
+    if (start >= end) continue;
+    if (start > at) stretches.push({ gap: start - at });
+    stretches.push({ rows: [start, end] });
+    at = end;
+  }
+  if (count > at) stretches.push({ gap: count - at });
+  return stretches;
+}

@@ -2,6 +2,7 @@ import { InstanceIcon } from "../../components/Artwork";
 import { ActionIcon } from "../../components/icons/ActionIcon";
 import { LoaderIcon } from "../../components/icons/LoaderIcon";
 import { MenuItem, MenuPopup, MenuRoot, MenuSeparator, MenuTrigger } from "../../components/menus/Menu";
+import { useState } from "react";
 import { Tooltip } from "../../components/Tooltip";
 import { LOADER_NAMES } from "../../lib/loaderLabel";
 import { formatPlayTimeLong, formatPlayTimeShort } from "../../lib/playTime";
@@ -9,6 +10,7 @@ import { useLauncher } from "../../stores";
 import { copyInstancePath, openInstanceFolder } from "../instance-actions/instanceCommands";
 import { LaunchButton } from "../instance-actions/LaunchButton";
 import { MoveToGroupMenu } from "../library/groups/GroupMenus";
+import { PackLinkDialogs, PackLinkFacts, PackLinkMenuItems, type PackDialog } from "../modpack/PackLinkControls";
 import { useInstancePage } from "./useInstanceEditor";
 
 function PlayTime({ id }: { id: string }) {
@@ -27,8 +29,8 @@ function PlayTime({ id }: { id: string }) {
   );
 }
 
-function MoreActions({ onDelete }: { onDelete: () => void }) {
-  const { instance, locked } = useInstancePage();
+function MoreActions({ onDelete, onPack }: { onDelete: () => void; onPack: (dialog: PackDialog) => void }) {
+  const { instance, locked, dirty } = useInstancePage();
   const native = useLauncher((launcher) => launcher.native);
   return (
     <MenuRoot>
@@ -36,6 +38,7 @@ function MoreActions({ onDelete }: { onDelete: () => void }) {
         <ActionIcon name="more" />
       </MenuTrigger>
       <MenuPopup>
+        {instance.pack && <PackLinkMenuItems link={instance.pack} disabled={locked || dirty} onOpen={onPack} />}
         <MenuItem icon="folder" disabled={!native} onClick={() => openInstanceFolder(instance.id)}>
           Open folder
         </MenuItem>
@@ -53,8 +56,9 @@ function MoreActions({ onDelete }: { onDelete: () => void }) {
 }
 
 export function InstanceHeading({ onDelete }: { onDelete: () => void }) {
-  const { instance, action, saveIfDirty } = useInstancePage();
+  const { instance, action, saveIfDirty, locked, dirty } = useInstancePage();
   const { id, name, game_version, loader } = instance;
+  const [packDialog, setPackDialog] = useState<PackDialog>();
   return (
     <header className="instance-heading">
       <InstanceIcon id={id} src={instance.icon_url} />
@@ -65,13 +69,20 @@ export function InstanceHeading({ onDelete }: { onDelete: () => void }) {
             <LoaderIcon loader={loader.kind} />
             Minecraft {game_version} · {LOADER_NAMES[loader.kind]}
           </span>
+          {instance.pack && <PackLinkFacts link={instance.pack} disabled={locked || dirty} onOpen={setPackDialog} />}
           <PlayTime id={id} />
         </div>
       </div>
       <div className="instance-actions">
         <LaunchButton instance={instance} beforeLaunch={saveIfDirty} disabled={action.busy} withMenu />
-        <MoreActions onDelete={onDelete} />
+        <MoreActions onDelete={onDelete} onPack={setPackDialog} />
       </div>
+      <PackLinkDialogs
+        instance={instance}
+        dialog={packDialog}
+        onClose={() => setPackDialog(undefined)}
+        onFailure={action.setError}
+      />
     </header>
   );
 }

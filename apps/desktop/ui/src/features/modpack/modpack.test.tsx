@@ -58,3 +58,23 @@ test("a version change cannot be confirmed for the release already installed", a
   expect(screen.getByText("Skyblock · Installed: 1.0")).toBeTruthy();
   expect(screen.getByRole("button", { name: "Already installed" }).hasAttribute("disabled")).toBe(true);
 });
+
+test.for([
+  { link: { provider: "modrinth", project_id: "sky" }, button: "Change modpack version, currently 1.0" },
+  { link: { provider: null, project_id: null }, button: "Change modpack version, currently 1.0" },
+  { link: { provider: "curseforge", project_id: null }, button: null },
+])("the heading of a pack from $link.provider offers the version change: $button", async ({ link, button }) => {
+  const linked = {
+    ...makeInstance("one"),
+    pack: { name: "Skyblock", release_id: "v1", version: "1.0", ...link },
+  };
+  await openApp("/instances/one", { instances: () => [linked], modrinth_versions: () => [] });
+  expect(screen.getByRole("button", { name: "Unlink Skyblock" })).toBeTruthy();
+  if (button) {
+    await press(button);
+    expect(screen.getByRole("dialog", { name: "Change modpack version" })).toBeTruthy();
+  } else {
+    expect(screen.queryByRole("button", { name: /^Change modpack version/ })).toBeNull();
+    expect(screen.getByText("Pack 1.0")).toBeTruthy();
+  }
+});

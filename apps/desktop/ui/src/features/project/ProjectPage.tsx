@@ -5,6 +5,7 @@ import { Button } from "../../components/Button";
 import { CollapsibleSection } from "../../components/CollapsibleSection";
 import { EmptyState } from "../../components/EmptyState";
 import { SelectControl } from "../../components/forms/SelectControl";
+import { AssetIcon } from "../../components/icons/AssetIcon";
 import { ProviderBadge } from "../../components/icons/ProviderIcon";
 import { LoaderIcon } from "../../components/icons/LoaderIcon";
 import { Tooltip } from "../../components/Tooltip";
@@ -62,6 +63,18 @@ function openLink(event: React.MouseEvent<HTMLAnchorElement>) {
   openUrl(event.currentTarget.href).catch(() => undefined);
 }
 
+function GalleryImage({ url, alt }: { url: string; alt: string }) {
+  const [failed, setFailed] = useState(false);
+  if (failed) {
+    return (
+      <span className="gallery-unavailable" role="img" aria-label="Image unavailable">
+        <AssetIcon asset="image" size={22} />
+      </span>
+    );
+  }
+  return <img src={url} alt={alt} loading="lazy" referrerPolicy="no-referrer" onError={() => setFailed(true)} />;
+}
+
 function Gallery({ body }: { body: ProjectBody }) {
   if (body.gallery.length === 0) return <EmptyState icon="grid" title="No gallery images" />;
   return (
@@ -71,7 +84,7 @@ function Gallery({ body }: { body: ProjectBody }) {
         const alt = image.description && image.description !== caption ? image.description : "";
         return (
           <li key={image.url} className="card gallery-card">
-            <img src={image.url} alt={alt} loading="lazy" referrerPolicy="no-referrer" />
+            <GalleryImage url={image.url} alt={alt} />
             <span>{caption}</span>
           </li>
         );

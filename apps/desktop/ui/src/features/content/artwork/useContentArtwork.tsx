@@ -13,16 +13,20 @@ export function useContentArtwork(
   kind: ContentKind = "mod",
 ): ArtworkMap {
   const identity = JSON.stringify([instance, kind, items]);
-  const [shown, setShown] = useState<{ identity?: string; map: ArtworkMap }>({ map: {} });
+  // Only what arrived after the screen asked; the rest is read from the cache as the screen renders.
+  const [arrived, setArrived] = useState<ArtworkMap>({});
 
   useEffect(() => {
     let live = true;
-    const map: ArtworkMap = {};
-    for (const item of items) {
-      const key = artworkKey(instance, kind, item.key);
-      map[item.key] = contentArtwork.peekArtwork(key) ?? shown.map[item.key];
-    }
-    setShown({ identity, map });
+    // A scrolled list asks for many pictures at once: their arrivals are shown together, one render a frame.
+    let batch: ArtworkMap | undefined;
+    let frame = 0;
+    const flush = () => {
+      frame = 0;
+      const pictures = batch!;
+      batch = undefined;
+      setArrived((previous) => ({ ...previous, ...pictures }));
+    };
     for (const item of items) {
       const key = artworkKey(instance, kind, item.key);
       if (contentArtwork.peekArtwork(key) !== undefined) continue;
@@ -32,16 +36,24 @@ export function useContentArtwork(
           ? contentArtwork.loadProjectArtwork(key, item.project)
           : undefined;
       load?.then(
-        (picture) => live && setShown((previous) => ({ ...previous, map: { ...previous.map, [item.key]: picture } })),
+        (picture) => {
+          if (!live) return;
+          (batch ??= {})[item.key] = picture;
+          frame ||= requestAnimationFrame(flush);
+        },
         () => undefined,
       );
     }
     return () => {
       live = false;
+      cancelAnimationFrame(frame);
     };
   }, [identity]);
 
-  return shown.map;
+  const map: ArtworkMap = {};
+  for (const item of items)
+    map[item.key] = contentArtwork.peekArtwork(artworkKey(instance, kind, item.key)) ?? arrived[item.key];
+  return map;
 }
 
 export function ModArt({ src }: { src?: string | null }) {
