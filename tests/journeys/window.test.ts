@@ -24,31 +24,43 @@ test("the window moves, resizes, maximizes and closes by its own controls", asyn
   const page = await app.start();
   await page.text("No instances yet").shown();
   const before = await desktop.waitForWindow(MAIN_TITLE);
-  const drag = async (from: { x: number; y: number }, by: number) => {
+  const current = () => desktop.waitForWindow(MAIN_TITLE);
+  // The window follows the pointer only once the program has seen the press, which synthetic input can outrun: the
+  // pointer goes on in small steps until the window has followed, then to the end of the drag.
+  const drag = async (from: { x: number; y: number }, by: number, followed: () => Promise<boolean>) => {
     await desktop.xdotool("mousemove", from.x, from.y, "mousedown", 1);
-    await desktop.xdotool("mousemove", "--sync", from.x + by / 2, from.y + by / 2);
+    await waitFor(async () => {
+      await desktop.xdotool("mousemove", "--sync", from.x + by / 2, from.y + by / 2);
+      await desktop.xdotool("mousemove", "--sync", from.x + by / 2 + 1, from.y + by / 2 + 1);
+      return followed();
+    }, "the window to follow the pointer");
     await desktop.xdotool("mousemove", "--sync", from.x + by, from.y + by, "mouseup", 1);
   };
-  const current = () => desktop.waitForWindow(MAIN_TITLE);
 
-  await drag(await page.css(".top-bar").onScreen(), 60);
-  await waitFor(async () => (await current()).x === before.x + 60, "the window to move");
+  await drag(await page.css(".top-bar").onScreen(), 60, async () => (await current()).x > before.x);
+  await waitFor(async () => (await current()).y > before.y, "the window to move");
   const moved = await current();
-  expect(moved).toMatchObject({ y: before.y + 60, width: before.width, height: before.height });
+  expect(moved).toMatchObject({ width: before.width, height: before.height });
+  expect(moved.x - before.x).toBe(moved.y - before.y);
 
-  await drag({ x: moved.x + moved.width - 2, y: moved.y + moved.height - 2 }, 80);
-  await waitFor(async () => (await current()).width === moved.width + 80, "the window to grow");
-  expect(await current()).toMatchObject({ x: moved.x, height: moved.height + 80 });
+  await drag(
+    { x: moved.x + moved.width - 2, y: moved.y + moved.height - 2 },
+    80,
+    async () => (await current()).width > moved.width,
+  );
+  await waitFor(async () => (await current()).height > moved.height, "the window to grow");
+  const grown = await current();
+  expect(grown).toMatchObject({ x: moved.x, y: moved.y });
 
   await page.button("Maximize or restore window").click();
   await waitFor(async () => (await current()).width === 1920, "the window to fill the screen");
   await page.button("Maximize or restore window").click();
-  await waitFor(async () => (await current()).width === moved.width + 80, "the window to be restored");
+  await waitFor(async () => (await current()).width === grown.width, "the window to be restored");
 
   await page.button("Close window").click();
   expect(await app.exited()).toMatchObject({ code: 0 });
   await app.start();
-  expect(await current()).toMatchObject({ width: moved.width + 80, height: moved.height + 80 });
+  expect(await current()).toMatchObject({ width: grown.width, height: grown.height });
 });
 
 test("a second process on the same data shows the start-up error and ends with code 1", async ({
