@@ -71,6 +71,16 @@ const regionState = (page: Page) =>
     lines: region.querySelectorAll(".log-line").length,
   }));
 
+/** The line at the top of the log's view, and how far it stands from the view's top edge. */
+const topLine = (page: Page) =>
+  page.role("region", "Game log output").evaluate((region) => {
+    const edge = region.getBoundingClientRect().top;
+    const line = [...region.querySelectorAll<HTMLElement>(".log-line")].find(
+      (candidate) => candidate.getBoundingClientRect().bottom > edge,
+    );
+    return line && { text: line.innerText, offset: Math.round(line.getBoundingClientRect().top - edge) };
+  });
+
 test("a growing log follows its end, holds its place scrolled up, filters, empties for a new run and is shared", async ({
   keyring: _,
   app,
@@ -92,10 +102,11 @@ test("a growing log follows its end, holds its place scrolled up, filters, empti
     region.scrollTop = 3000;
   });
   await page.button("Latest").shown();
-  const held = await page.role("region", "Game log output").evaluate((region) => region.scrollTop);
+  // What the player reads stays where it is, even as lines above it are measured and new ones arrive below.
+  const held = await topLine(page);
   const before = (await regionState(page)).height;
   await waitFor(async () => (await regionState(page)).height > before + 2000, "the log to grow");
-  expect((await regionState(page)).top).toBe(held);
+  expect(await topLine(page)).toEqual(held);
 
   await page.button("Latest").click();
   await waitFor(async () => (await regionState(page)).atEnd);
