@@ -78,7 +78,7 @@ const topLine = (page: Page) =>
     const line = [...region.querySelectorAll<HTMLElement>(".log-line")].find(
       (candidate) => candidate.getBoundingClientRect().bottom > edge,
     );
-    return line && { text: line.innerText, offset: Math.round(line.getBoundingClientRect().top - edge) };
+    return line && { text: line.innerText, offset: line.getBoundingClientRect().top - edge };
   });
 
 test("a growing log follows its end, holds its place scrolled up, filters, empties for a new run and is shared", async ({
@@ -106,7 +106,10 @@ test("a growing log follows its end, holds its place scrolled up, filters, empti
   const held = await topLine(page);
   const before = (await regionState(page)).height;
   await waitFor(async () => (await regionState(page)).height > before + 2000, "the log to grow");
-  expect(await topLine(page)).toEqual(held);
+  const after = await topLine(page);
+  expect(after?.text).toBe(held?.text);
+  // Measured heights are fractional, so the line may settle within a pixel of where it stood.
+  expect(Math.abs((after?.offset ?? NaN) - (held?.offset ?? NaN))).toBeLessThanOrEqual(1);
 
   await page.button("Latest").click();
   await waitFor(async () => (await regionState(page)).atEnd);
