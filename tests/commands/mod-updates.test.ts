@@ -159,7 +159,10 @@ test("only what was previewed is applied", async ({ drive, standIn }) => {
   expect(await drive.failure("apply_mod_updates", { id, selected: chosen, dependencies: [library.modrinth.id] })).toBe(
     "Stop Minecraft before updating its mods",
   );
+  // Until it has ended and been reaped, the folder is still in use.
+  const ended = new Promise((resolve) => game.once("exit", resolve));
   game.kill();
+  await ended;
   expect(snapshot(instance.directory)).toEqual(before);
 
   const dependencies = [library.modrinth.id, library.modrinth.id];
