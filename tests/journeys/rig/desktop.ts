@@ -77,8 +77,9 @@ export class Desktop {
   async pressUntilClosed(title: string, ...keys: string[]): Promise<void> {
     const { id } = await this.waitForWindow(title);
     await waitFor(async () => {
-      // This fails when the window closes meanwhile.
-      await this.xdotool("windowfocus", id, "key", ...keys).catch(() => {});
+      // Keys pressed before the window has the focus would reach the launcher's own window instead. This fails when
+      // the window closes meanwhile.
+      await this.xdotool("windowfocus", "--sync", id, "key", ...keys).catch(() => {});
       return !(await this.windows()).some((window) => window.id === id);
     }, `${title} to close`);
   }
