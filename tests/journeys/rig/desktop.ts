@@ -7,6 +7,9 @@ import type { Sandbox } from "../../rig/sandbox";
 import { startSessionBus } from "../../rig/session-bus";
 import { waitFor } from "../../rig/wait";
 
+/** How long a window is given to react to a key before the key is pressed again. */
+const SETTLE_MS = 3_000;
+
 export interface Rectangle {
   x: number;
   y: number;
@@ -73,14 +76,17 @@ export class Desktop {
     await this.xdotool("windowactivate", "--sync", window.id, "type", text);
   }
 
-  /** Nothing tells when such a window is ready for a key, so the keys are pressed until it has closed. */
+  /**
+   * Nothing tells when such a window is ready for a key, so the keys are pressed until it has closed. After each press
+   * the window is given a moment to close, since keys pressed while it closes would reach the launcher's own window.
+   */
   async pressUntilClosed(title: string, ...keys: string[]): Promise<void> {
     const { id } = await this.waitForWindow(title);
+    const closed = async () => !(await this.windows()).some((window) => window.id === id);
     await waitFor(async () => {
-      // Keys pressed before the window has the focus would reach the launcher's own window instead. This fails when
-      // the window closes meanwhile.
+      // This fails when the window closes meanwhile.
       await this.xdotool("windowfocus", "--sync", id, "key", ...keys).catch(() => {});
-      return !(await this.windows()).some((window) => window.id === id);
+      return waitFor(closed, `${title} to close`, SETTLE_MS).catch(() => false);
     }, `${title} to close`);
   }
 
