@@ -353,6 +353,29 @@ sampleTest.for(["manifest-atm9-sky", "manifest-fabulously-optimized", "manifest-
   },
 );
 
+test("a pack archive that only the website hands out is awaited without a downloads folder", async ({
+  drive,
+  sandbox,
+  standIn,
+}) => {
+  rmSync(sandbox.downloads, { recursive: true });
+  const catalogue = standIn.service(Catalogue);
+  const free = catalogue.add("alpha");
+  const pack = catalogue.add("withheld", { type: "modpack", manualDownload: true, pack: { files: [free] } });
+  const id = crypto.randomUUID();
+  const source = { curseforge: pack.curseforge.id.replace("cf:", "") };
+  const running = drive.call<Outcome>("install_pack", { request: { id, title: "Withheld", source }, progress: "p" });
+
+  const waiting = await drive.waitForRecord<ProgressEvent>("p", (event) => event.waiting_for_files);
+  expect(waiting.manual_files?.map(({ filename }) => filename)).toEqual([pack.curseforge.fileName]);
+  writeFiles(sandbox.home, { picked: pack.curseforge.bytes });
+  await drive.call("import_curseforge_download", { version: pack.curseforge.id, path: join(sandbox.home, "picked") });
+
+  const outcome = await running;
+  if (!("installed" in outcome)) throw new Error("not installed");
+  expect(snapshot(outcome.installed.directory)[`mods/${free.curseforge.fileName}`]).toBe(sha1(free.curseforge.bytes));
+});
+
 test("a file that only the website hands out is awaited, and an impostor is left alone", async ({
   drive,
   sandbox,
