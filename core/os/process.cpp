@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <linux/close_range.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
@@ -111,11 +112,18 @@ Result<pid_t> spawn(const Command& command, const Pipe& output, const Pipe& erro
   if (!report.writing) return last_error();
   const pid_t parent = getpid();
 
+  // A handler of the launcher's must not run in the child before the child has put the defaults back.
+  sigset_t all;
+  sigset_t before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &before);
   const pid_t id = fork();
-  if (id < 0) return last_error();
   if (id == 0) {
     become_child(command, output, errors, private_file, report.writing, parent, arguments.data(), environment.data());
   }
+  const int fork_error = errno;
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  if (id < 0) return fail(CoreError::from_system(fork_error));
   report.writing = {};
   int error = 0;
   const auto count = uninterrupted([&] { return read(report.reading.number(), &error, sizeof error); });
