@@ -1,5 +1,5 @@
 import { execFileSync } from "node:child_process";
-import { copyFileSync, existsSync, mkdirSync, writeFileSync } from "node:fs";
+import { copyFileSync, existsSync, mkdirSync, symlinkSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 
 import { png, type Rgba } from "../stand-in";
@@ -40,6 +40,9 @@ test("screenshots of every format are listed, searched, stepped through and move
   writeFileSync(source, landscape(320, 180, [142, 124, 195, 255], [39, 78, 19, 255]));
   convert(source, join(folder(cavern), "dusk.jpg"));
   convert(source, join(folder(cavern), "dusk.webp"));
+  // Neither a link to a picture elsewhere nor a name that climbs out of the folder is served.
+  symlinkSync(source, join(folder(cavern), "linked.png"));
+  copyFileSync(source, join(cavern.directory, "dusk.png"));
 
   const page = await app.start();
   await page.role("link", "Screenshots").click();
@@ -60,6 +63,26 @@ test("screenshots of every format are listed, searched, stepped through and move
       return pictures.length === 4 && pictures.every((picture) => picture.dataset.state === "ready");
     }),
   );
+
+  // The page can only see whether a picture arrives; the answers' texts are the scheme's own tests' to check.
+  const arrives = await page.evaluate(
+    async (instance: string, keys: string[]) => {
+      const loads = keys.map(
+        (key) =>
+          new Promise<boolean>((resolve) => {
+            const picture = new Image();
+            picture.onload = () => resolve(true);
+            picture.onerror = () => resolve(false);
+            picture.src = `screenshot://localhost/${instance}/${key}?view=full`;
+          }),
+      );
+      return Promise.all(loads);
+    },
+    cavern.id,
+    ["dusk.jpg", "linked.png", "../dusk.png"].map((name) => Buffer.from(name).toString("base64url")),
+  );
+  expect(arrives).toEqual([true, false, false]);
+  await card("linked.png", "Cavern").gone();
 
   await page.role("combobox", "Group screenshots").click();
   await page.role("option", "By instance").click();
