@@ -38,5 +38,5 @@ export function chooseFiles(options: FileDialogOptions = {}): Promise<string[]> 
 /** Pictures are cached for a day, so the address changes with the file. */
 export function screenshotAddress(shot: ScreenshotIdentity, view: "preview" | "full" = "preview"): string {
   const address = `screenshot://localhost/${shot.instanceId}/${shot.key}?v=${shot.modified}-${shot.size}`;
-  return view === "full" ? `${address}&view=full` : address;
+  return `${address}&view=${view === "full" ? "full" : "thumbnail"}`;
 }
