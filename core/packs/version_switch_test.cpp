@@ -268,6 +268,21 @@ TEST_F(Switch, FinishesAlthoughTheOldVersionCannotBeDeleted) {
   for (const auto& name : leftover) set_immutable(instance.directory.parent_path() / name / "logs/latest.log", false);
 }
 
+TEST_F(Switch, PutsTheOldVersionBackWhenItsRecordCannotBeStored) {
+  // With the data directory immutable, the library cannot replace its file, while the journal folder and the folder
+  // of the instance stay writable.
+  must(os::create_directories(must(pack_install_dir(sandbox / "data", instance.id))));
+  if (!set_immutable(sandbox / "data", true)) GTEST_SKIP() << "no immutable folders here";
+  const auto switched = switch_to(version_two);
+  set_immutable(sandbox / "data", false);
+
+  EXPECT_THAT(outcome(switched), testing::HasSubstr("os error"));
+  EXPECT_EQ(tree(instance.directory), before);
+  EXPECT_THAT(leftovers(), testing::IsEmpty());
+  EXPECT_FALSE(os::find_entry(must(pack_swap_receipt_path(instance, sandbox / "data")))->has_value());
+  EXPECT_EQ(must(library.lock()->find_instance(instance.id)).pack->release_id, "v1");
+}
+
 /// The states that a switch passes through, as a crash would leave them, and what the next start makes of each.
 class SwitchRecovery : public Switch {
  protected:
