@@ -3,7 +3,7 @@ export type { AuthState } from "./auth";
 export type { GameVersionsState } from "./gameVersions";
 export { UNGROUPED_ID, withUngrouped } from "./instanceGroups";
 export type { GroupEdit, GroupPlacement, InstanceGroup, InstanceGroupsState } from "./instanceGroups";
-export { instanceBusyReason, rankInstancesForInstall } from "./instanceRules";
+export { instanceBusyReason } from "./instanceRules";
 export type { Job, JobKind, JobOptions, JobResult } from "./jobs";
 export type { Launcher } from "./launcher";
 export { LauncherProvider, useLauncher, useLauncherStore } from "./LauncherProvider";
