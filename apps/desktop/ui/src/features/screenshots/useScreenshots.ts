@@ -8,7 +8,7 @@ import { describeShot, type Shot } from "./gallery";
 
 const REFRESH_INTERVAL = 15 * SECOND;
 
-export interface Screenshots {
+interface Screenshots {
   /** Undefined until the first answer. */
   shots?: Shot[];
   unavailable: string[];
