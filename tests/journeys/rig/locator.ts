@@ -7,7 +7,7 @@ import type { Desktop, Rectangle } from "./desktop";
 import { findAll, sendable, type Query, type Text } from "./queries";
 import { WebDriverError, type Action, type ElementReference, type Session } from "./webdriver";
 
-export interface Point {
+interface Point {
   x: number;
   y: number;
 }

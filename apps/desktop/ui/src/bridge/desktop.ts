@@ -10,10 +10,6 @@ export const currentWindow = {
   isMaximized: () => invokeCommand("plugin:window|is_maximized"),
 };
 
-export function appVersion(): Promise<string> {
-  return invokeCommand("plugin:app|version");
-}
-
 /** Opens an https address in the player's browser; any other address is refused. */
 export async function openUrl(url: string): Promise<void> {
   await invokeCommand("plugin:opener|open_url", { url });

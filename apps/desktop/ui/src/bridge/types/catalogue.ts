@@ -5,7 +5,7 @@ import type { ContentKind } from "./instances";
 export type ProjectType = ContentKind | "modpack";
 export type SearchSort = "relevance" | "downloads" | "follows" | "newest" | "updated";
 
-export interface SearchOptions {
+interface SearchOptions {
   game?: string | null;
   loaders?: string[];
   categories?: string[];

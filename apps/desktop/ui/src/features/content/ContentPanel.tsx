@@ -224,7 +224,7 @@ const ContentRowView = memo(function ContentRowView({
   );
 });
 
-export function browseSearch(instance: Instance, kind: ContentKind) {
+function browseSearch(instance: Instance, kind: ContentKind) {
   const loaders = kind === "mod" && instance.loader.kind !== "vanilla" ? [instance.loader.kind] : [];
   return cleanSearch({ type: kind, game: instance.game_version, loaders });
 }

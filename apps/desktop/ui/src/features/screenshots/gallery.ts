@@ -32,7 +32,7 @@ export const GROUPINGS = [
 export type Sort = (typeof SORTS)[number]["value"];
 export type Grouping = (typeof GROUPINGS)[number]["value"];
 
-export interface ShotGroup {
+interface ShotGroup {
   key: string;
   /** Absent for the one group of an ungrouped gallery. */
   label?: string;
@@ -57,7 +57,7 @@ function dateFormats() {
 }
 
 let collator: Intl.Collator | undefined;
-export function compareNames(a: string, b: string): number {
+function compareNames(a: string, b: string): number {
   return (collator ??= new Intl.Collator(undefined, { numeric: true, sensitivity: "base" })).compare(a, b);
 }
 
@@ -155,7 +155,7 @@ export function describeShots(entries: ScreenshotEntry[], now: number, held?: De
   return held && kept === held.shots.length && kept === shots.length ? held : { day, shots };
 }
 
-export function matchesSearch(shot: Shot, search: string): boolean {
+function matchesSearch(shot: Shot, search: string): boolean {
   const words = search.trim().toLowerCase().split(/\s+/).filter(Boolean);
   return words.every((word) => shot.searchText.includes(word));
 }
@@ -198,7 +198,7 @@ export function arrangeShots(shots: Shot[], search: string, sort: Sort, grouping
   );
 }
 
-export const FILMSTRIP_LENGTH = 5;
+const FILMSTRIP_LENGTH = 5;
 
 /** The shots beside the open one, which stays in the middle until an end is reached. */
 export function filmstrip(order: Shot[], position: number): Shot[] {

@@ -10,7 +10,7 @@ import { describeShots, type DescribedShots, type Shot } from "./gallery";
 
 const REFRESH_INTERVAL = 15 * SECOND;
 
-export interface Screenshots {
+interface Screenshots {
   /** Undefined until the first answer. */
   shots?: Shot[];
   unavailable: string[];

@@ -40,7 +40,7 @@ const SENSORS = [
 // Matches the style sheet's --motion-compact and --motion-ease-out.
 const TRANSITION = { duration: 180, easing: "cubic-bezier(0.23, 1, 0.32, 1)", idle: true };
 
-export type EntryRenderer = (entry: LibraryEntry, handleRef: (element: Element | null) => void) => ReactNode;
+type EntryRenderer = (entry: LibraryEntry, handleRef: (element: Element | null) => void) => ReactNode;
 
 interface GroupBoardProps {
   sections: LibrarySection[];
