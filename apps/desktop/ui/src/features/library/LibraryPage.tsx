@@ -3,6 +3,7 @@ import { Alert } from "../../components/Alert";
 import { useLauncher } from "../../stores";
 import { ProfileAside } from "../friends/ProfileAside";
 import { QuickPlaySection } from "../quick-play/QuickPlaySection";
+import { DesktopNotices } from "./DesktopNotices";
 import { InstancesSection } from "./InstancesSection";
 import "./library.css";
 
@@ -21,6 +22,7 @@ export function LibraryPage() {
     <div className="page-with-aside">
       <div className="panel page library">
         <h1 className="sr-only">Library</h1>
+        <DesktopNotices />
         <LibraryAlerts />
         <QuickPlaySection />
         <InstancesSection />
