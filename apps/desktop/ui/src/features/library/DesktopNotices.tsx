@@ -36,9 +36,9 @@ export function DesktopNotices() {
     notices.push({ icon: "tray-off", text: "This desktop has no tray, so the window stays open while you play." });
   if (notices.length === 0) return null;
   return (
-    <ul className="desktop-notices" aria-label="What this desktop lacks">
+    <ul className="notice desktop-notices" aria-label="What this desktop lacks">
       {notices.map(({ icon, text }) => (
-        <li key={icon} className="notice">
+        <li key={icon}>
           <AssetIcon asset={icon} size={16} />
           {text}
         </li>
