@@ -4,13 +4,11 @@ import { invokeCommand, isDesktopShell, type DesktopSupport } from "../../bridge
 import { AssetIcon, type AssetIconName } from "../../components/icons/AssetIcon";
 import { useOnline } from "../../lib/useOnline";
 
-let support: Promise<DesktopSupport | undefined> | undefined;
-
-/** Asked once per page: a keyring or a tray that appears later counts from the next start. */
-function desktopSupport(): Promise<DesktopSupport | undefined> {
-  support ??= invokeCommand("desktop_support").catch(() => undefined);
-  return support;
-}
+/**
+ * Asked once per page, as soon as the page starts, so that the answer is there before the first screen shows. A
+ * keyring or a tray that appears later counts from the next start.
+ */
+const support = isDesktopShell() ? invokeCommand("desktop_support").catch(() => undefined) : undefined;
 
 interface Notice {
   icon: AssetIconName;
@@ -22,7 +20,7 @@ export function DesktopNotices() {
   const [supported, setSupported] = useState<DesktopSupport>();
   useEffect(() => {
     let active = true;
-    if (isDesktopShell()) void desktopSupport().then((answer) => active && setSupported(answer));
+    void support?.then((answer) => active && setSupported(answer));
     return () => void (active = false);
   }, []);
   if (!isDesktopShell()) return null;
