@@ -54,6 +54,7 @@ Result<> ContentIndexer::reindex_instance_content(Uuid id, const std::vector<Con
 }
 
 Result<std::vector<PendingScope>> ContentIndexer::write_scopes(std::vector<PendingScope> scopes) const {
+  if (scopes.empty()) return scopes;
   std::vector<std::mutex*> turns;
   for (const auto& pending : scopes) turns.push_back(&index.instance_lock(pending.id));
   std::ranges::sort(turns);
