@@ -104,6 +104,17 @@ export class Locator extends Scope {
     await this.session().pointer(DOWN, UP);
   }
 
+  /**
+   * A click that ends the page, as closing the window does: the driver may lose the page before it answers. Whether
+   * the click took is for the caller to see, by what it ended.
+   */
+  async clickToClose(): Promise<void> {
+    await this.reach();
+    await this.session()
+      .pointer(DOWN, UP)
+      .catch(() => {});
+  }
+
   async doubleClick(): Promise<void> {
     await this.reach();
     await this.session().pointer(DOWN, UP, DOWN, UP);
