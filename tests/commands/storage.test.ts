@@ -185,9 +185,10 @@ test("a pending pack install and a running game hold the automatic clean-up back
   await drive.call("delete_instance", { id: a!.id });
   await storageIsFree(drive);
   expect(remaining()).toBe(3);
-  rmSync(pending, { recursive: true });
 
+  // The game starts before the pending install goes, as the first timed pass may come at any moment in between.
   await drive.call("prepare", { id: c!.id, launch: true });
+  rmSync(pending, { recursive: true });
   await drive.call("delete_instance", { id: b!.id });
   await storageIsFree(drive);
   expect(remaining()).toBe(3);
