@@ -1,5 +1,5 @@
 import { Catalogue } from "../stand-in/catalogue";
-import { expect, test } from "./rig";
+import { expect, test, waitFor } from "./rig";
 
 const HOSTILE = `# Lighthouse
 
@@ -60,4 +60,23 @@ test("a gallery image that fails to load leaves a placeholder in its card", asyn
   const cards = page.css(".gallery-card");
   await cards.containing("Lighthouse at dusk").role("img", "Image unavailable").shown();
   await cards.containing("Docks").css("img").shown();
+});
+
+test("a folding section of a description opens and closes on its summary", async ({ page, standIn }) => {
+  standIn.service(Catalogue).add("lantern", { title: "Lantern", providers: ["modrinth"] });
+
+  await page.role("link", "Discover").click();
+  await page.role("tab", "Mods").click();
+  await page.role("searchbox", "Search mods").fill("Lantern");
+  await page.role("list", "Projects").button("Lantern").click();
+  const section = page.css(".project-description details");
+  const isOpen = () => section.evaluate((details) => (details as HTMLDetailsElement).open);
+  await section.css("summary").click();
+  await page.text("Yes, and there is no need to ask.").shown();
+  await waitFor(
+    async () =>
+      (await isOpen()) && !(await section.evaluate((details) => "closing" in (details as HTMLElement).dataset)),
+  );
+  await section.css("summary").click();
+  await waitFor(async () => !(await isOpen()), "the section to close");
 });

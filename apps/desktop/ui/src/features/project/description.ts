@@ -376,9 +376,7 @@ function prepareImages(root: DocumentFragment, sizes: ImageSizes | undefined): v
       image.style.aspectRatio = ratio;
     } else if (!(height > 0)) {
       const block = image.parentElement?.closest(BLOCKS);
-      const text = block
-        ? [...block.childNodes].some((node) => node.nodeType === 3 && node.textContent?.trim())
-        : false;
+      const text = Boolean(block?.textContent?.trim());
       const several = block ? block.querySelectorAll("img").length > 1 : false;
       image.setAttribute("data-estimate", text ? "inline" : several ? "badge" : "figure");
     }
