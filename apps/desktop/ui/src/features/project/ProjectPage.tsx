@@ -5,6 +5,7 @@ import { Button } from "../../components/Button";
 import { CollapsibleSection } from "../../components/CollapsibleSection";
 import { EmptyState } from "../../components/EmptyState";
 import { SelectControl } from "../../components/forms/SelectControl";
+import { ActionIcon } from "../../components/icons/ActionIcon";
 import { AssetIcon } from "../../components/icons/AssetIcon";
 import { ProviderBadge } from "../../components/icons/ProviderIcon";
 import { LoaderIcon } from "../../components/icons/LoaderIcon";
@@ -287,7 +288,8 @@ function SidePanel({ hit }: { hit: Hit }) {
   return (
     <aside className="project-aside" aria-label="Project information">
       {information.error && (
-        <Button variant="text" onClick={information.retry}>
+        <Button variant="text" className="project-aside-retry" onClick={information.retry}>
+          <ActionIcon name="warning" size={14} />
           Retry project information
         </Button>
       )}
