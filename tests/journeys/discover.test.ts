@@ -35,8 +35,12 @@ test("without CurseForge access, Modrinth's projects are searched and opened as 
   expect(standIn.requests((request) => request.host === hosts.curseforge_api)).toEqual([]);
 });
 
-test("a project in both catalogues is one row with both marks", async ({ app, standIn }) => {
-  standIn.service(Catalogue).add("twin-lamps", { title: "Twin Lamps" });
+test("a project by two authors in both catalogues is one row, whose page shows its creators and both catalogues", async ({
+  app,
+  standIn,
+}) => {
+  // Modrinth names the owner; CurseForge names both.
+  standIn.service(Catalogue).add("twin-lamps", { title: "Twin Lamps", authors: ["robin", "sam"] });
   const page = await app.start();
   await page.role("link", "Discover").click();
   await page.role("tab", "Mods").click();
@@ -44,4 +48,11 @@ test("a project in both catalogues is one row with both marks", async ({ app, st
   const rows = page.role("list", "Projects").role("listitem").containing("Twin Lamps");
   await rows.containing("Modrinth").containing("CurseForge").shown();
   expect(await rows.count()).toBe(1);
+
+  await rows.button("Twin Lamps").click();
+  const aside = page.role("complementary", "Project information");
+  for (const name of ["robin", "sam"]) await aside.role("listitem").containing(name).css("[data-loaded] img").shown();
+  await aside.role("link", "Modrinth").shown();
+  await aside.role("link", "CurseForge").shown();
+  expect(await aside.role("link", "Source code").count()).toBe(1);
 });

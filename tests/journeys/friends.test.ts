@@ -60,3 +60,21 @@ test("without the friends service the panel says so plainly", async ({ keyring: 
   const page = await app.start();
   await page.role("region", "Friends").text("Friends service unavailable.").shown();
 });
+
+test("a friend request is answered from the notification centre", async ({ keyring: _, app, drive, standIn }) => {
+  const player = await signIn(drive, standIn);
+  await drive.stop();
+  const page = await app.start();
+  await page.button(/^Notification center, \d+ pending$/).click();
+  const notices = page.role("list", "Notifications");
+  await notices.role("listitem").containing("PebbleMoth").css(".player-head").shown();
+  await notices.button("Decline request from PebbleMoth").click();
+  await waitFor(
+    () =>
+      !standIn
+        .service(Backend)
+        .friendsOf(player)
+        .incoming.some(({ name }) => name === "PebbleMoth"),
+  );
+  await notices.text("PebbleMoth").gone();
+});

@@ -108,7 +108,7 @@ export function versionDocument(release: Release, withChangelog = true) {
 
 export function categoryDocuments() {
   const icon =
-    '<svg viewBox="0 0 24 24" fill="none" stroke="currentColor" stroke-width="2"><path d="M12 3l9 9-9 9-9-9z"/></svg>';
+    '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24" fill="none" stroke="currentColor" stroke-width="2"><path d="M12 3l9 9-9 9-9-9z"/></svg>';
   return (["mod", "modpack", "resourcepack", "shader"] as const).flatMap((type) =>
     categoriesOf(type).map(({ name, header }) => ({
       icon: header === "resolutions" ? "" : icon,

@@ -36,6 +36,7 @@ std::string image_origins() {
                           hosts::image_proxy,
                           hosts::github_raw};
   std::ranges::copy(hosts::other_images, std::back_inserter(image_hosts));
+  std::ranges::copy(hosts::avatar_images, std::back_inserter(image_hosts));
   std::string origins;
   for (const auto host : image_hosts) origins += fmt::format(" https://{}", host);
   return origins;

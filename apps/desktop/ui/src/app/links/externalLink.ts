@@ -1,4 +1,5 @@
 // Where a link really leads. Descriptions are written by strangers, and CurseForge wraps their links in its own.
+import { parseSecureAddress } from "../../lib/address";
 import { HOSTS } from "../../lib/hosts";
 
 interface Destination {
@@ -11,26 +12,20 @@ export interface ExternalLink extends Destination {
   element: HTMLElement;
 }
 
-function parseSecure(address: string): URL | undefined {
-  if (!URL.canParse(address)) return undefined;
-  const url = new URL(address);
-  return url.protocol === "https:" && !url.username && !url.password ? url : undefined;
-}
-
 function withoutWww(host: string): string {
   return host.replace(/^www\./, "");
 }
 
 function unwrap(remote: string): URL | undefined {
   try {
-    return parseSecure(/^https%3a/i.test(remote) ? decodeURIComponent(remote) : remote);
+    return parseSecureAddress(/^https%3a/i.test(remote) ? decodeURIComponent(remote) : remote);
   } catch {
     return undefined;
   }
 }
 
 export function destinationOf(address: string): Destination | undefined {
-  const url = parseSecure(address);
+  const url = parseSecureAddress(address);
   if (!url || url.origin === location.origin) return undefined;
 
   const site = withoutWww(url.host);

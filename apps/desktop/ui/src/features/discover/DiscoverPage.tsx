@@ -155,7 +155,12 @@ export function DiscoverPage() {
   }
 
   const total = results.result?.total_hits;
-  const pages = results.result ? Math.max(1, Math.ceil(results.result.total_hits / search.limit)) : pageCount;
+  // While loading the last count stays; a search that settled without a result has one page.
+  const pages = results.result
+    ? Math.max(1, Math.ceil(results.result.total_hits / search.limit))
+    : results.loading
+      ? pageCount
+      : 1;
   useEffect(() => {
     if (total !== undefined) setPageCount(Math.max(1, Math.ceil(total / search.limit)));
   }, [total, search.limit]);

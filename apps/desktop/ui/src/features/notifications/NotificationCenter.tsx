@@ -9,6 +9,8 @@ import { ActionIcon } from "../../components/icons/ActionIcon";
 import { Popover } from "../../components/menus/Popover";
 import { notifyError } from "../../lib/notify";
 import { useLauncher } from "../../stores";
+import { FriendRequestActions } from "../friends/FriendsRoster";
+import { PlayerHead } from "../friends/PlayerHead";
 import { noticesOf, updateQueue, type Notice } from "./notices";
 import "./notifications.css";
 
@@ -22,22 +24,22 @@ function NoticeRow({ notice, onDone }: { notice: Notice; onDone: () => void }) {
     packs: launcher.packInstalls.packs,
     change: launcher.social.change,
   }));
+  const [responding, setResponding] = useState(false);
   if (notice.kind === "friend") {
-    const respond = (type: "accept" | "decline") =>
-      change({ type, player: notice.player.id }).catch((failure: unknown) =>
-        notifyError("Couldn’t respond to friend request", failureMessage(failure)),
-      );
+    const respond = (type: "accept" | "decline") => {
+      setResponding(true);
+      change({ type, player: notice.player.id })
+        .catch((failure: unknown) => notifyError("Couldn’t respond to friend request", failureMessage(failure)))
+        .finally(() => setResponding(false));
+    };
     return (
       <li className="notice-row">
-        <ActivityArt fallback="heart" />
+        <PlayerHead id={notice.player.id} />
         <div className="notice-copy">
           <strong>{notice.player.name}</strong>
           <span className="muted">Friend request</span>
         </div>
-        <Button variant="primary" onClick={() => void respond("accept")}>
-          Accept
-        </Button>
-        <Button onClick={() => void respond("decline")}>Decline</Button>
+        <FriendRequestActions name={notice.player.name} disabled={responding} onRespond={respond} />
       </li>
     );
   }

@@ -2,6 +2,7 @@
 import { useEffect, useLayoutEffect, useRef, useState } from "react";
 import { invokeCommand, isDesktopShell, openUrl } from "../../bridge";
 import { HOSTS } from "../../lib/hosts";
+import { motionDuration, motionEasing, prefersReducedMotion } from "../../lib/motion";
 import { imageAddress, ImageSizes, renderDescription, type DescriptionSource } from "./description";
 import "./description.css";
 
@@ -76,6 +77,51 @@ async function addPlayer(span: HTMLElement, live: () => boolean): Promise<void> 
   span.prepend(frame);
 }
 
+interface Folding {
+  animation: Animation;
+  opening: boolean;
+}
+
+const UNFOLDED = [
+  { gridTemplateRows: "0fr", opacity: 0 },
+  { gridTemplateRows: "1fr", opacity: 1 },
+];
+
+function setFolding(details: HTMLDetailsElement, folding: Folding): void {
+  if (folding.opening) delete details.dataset.closing;
+  else details.dataset.closing = "";
+}
+
+/** Opens or closes a folding section, letting its panel grow or shrink; a second click on the way turns it back. */
+function toggleSection(details: HTMLDetailsElement, atOnce: boolean, foldings: Map<HTMLDetailsElement, Folding>) {
+  const running = foldings.get(details);
+  if (running) {
+    running.opening = !running.opening;
+    setFolding(details, running);
+    running.animation.reverse();
+    return;
+  }
+  const panel = details.querySelector<HTMLElement>(":scope > .description-accordion-panel");
+  if (!panel || atOnce || prefersReducedMotion()) {
+    details.open = !details.open;
+    return;
+  }
+  const opening = !details.open;
+  details.open = true;
+  const animation = panel.animate(opening ? UNFOLDED : UNFOLDED.toReversed(), {
+    duration: motionDuration(opening ? "--motion-enter" : "--motion-exit"),
+    easing: motionEasing(opening ? "--motion-ease-out" : "--motion-ease-exit"),
+  });
+  const folding = { animation, opening };
+  foldings.set(details, folding);
+  setFolding(details, folding);
+  animation.onfinish = () => {
+    foldings.delete(details);
+    delete details.dataset.closing;
+    details.open = folding.opening;
+  };
+}
+
 export function ProjectDescription({ text, source }: { text: string; source: DescriptionSource }) {
   const container = useRef<HTMLDivElement>(null);
   const [linkError, setLinkError] = useState(false);
@@ -93,13 +139,20 @@ export function ProjectDescription({ text, source }: { text: string; source: Des
     if (!element) return;
     let live = true;
     const timers = new Set<number>();
+    const foldings = new Map<HTMLDetailsElement, Folding>();
     const stops = [...element.querySelectorAll("img")].map((image) => watchImage(image, timers));
     for (const span of element.querySelectorAll<HTMLElement>(".project-video")) void addPlayer(span, () => live);
 
     function click(event: MouseEvent) {
       const target = event.target as HTMLElement;
       const summary = target.closest("summary");
-      if (summary && !target.closest("a") && summary.parentElement?.localName === "details") return;
+      const details = summary?.parentElement;
+      if (summary && !target.closest("a") && details instanceof HTMLDetailsElement) {
+        event.preventDefault();
+        // A key press on the summary arrives as a click without a pointer.
+        toggleSection(details, event.detail === 0, foldings);
+        return;
+      }
       const link = target.closest("a");
       if (!link || !isDesktopShell()) return;
       event.preventDefault();
@@ -113,6 +166,7 @@ export function ProjectDescription({ text, source }: { text: string; source: Des
       live = false;
       stops.forEach((stop) => stop());
       timers.forEach((timer) => window.clearTimeout(timer));
+      foldings.forEach(({ animation }) => animation.finish());
       element.removeEventListener("click", click);
       element.querySelectorAll(".project-video iframe").forEach((frame) => frame.remove());
     };

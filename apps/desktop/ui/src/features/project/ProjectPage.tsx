@@ -5,6 +5,7 @@ import { Button } from "../../components/Button";
 import { CollapsibleSection } from "../../components/CollapsibleSection";
 import { EmptyState } from "../../components/EmptyState";
 import { SelectControl } from "../../components/forms/SelectControl";
+import { ActionIcon } from "../../components/icons/ActionIcon";
 import { AssetIcon } from "../../components/icons/AssetIcon";
 import { ProviderBadge } from "../../components/icons/ProviderIcon";
 import { LoaderIcon } from "../../components/icons/LoaderIcon";
@@ -17,7 +18,14 @@ import { ProjectIcon } from "../discover/ProjectIcon";
 import { InstallButton, type InstallState } from "../discover/ResultRow";
 import type { InstallTarget } from "../install/InstallDialog";
 import { downloadCounts, websitePage } from "./downloadCounts";
-import { catalogueAddress, combineLinks, projectBody, projectVersions, type ProjectBody } from "./projectData";
+import {
+  catalogueAddress,
+  projectBody,
+  projectInformation,
+  projectVersions,
+  type Creator,
+  type ProjectBody,
+} from "./projectData";
 import { Changelog } from "./Changelog";
 import { ProjectDescription } from "./ProjectDescription";
 import "./project.css";
@@ -58,9 +66,36 @@ const mediumDate = (time: string) => {
   return Number.isNaN(date.getTime()) ? "—" : date.toLocaleDateString(undefined, { dateStyle: "medium" });
 };
 
-function openLink(event: React.MouseEvent<HTMLAnchorElement>) {
-  event.preventDefault();
-  openUrl(event.currentTarget.href).catch(() => undefined);
+/** Opens links in the player's browser, and tells whether the last attempt failed. */
+function useLinkOpener() {
+  const [failed, setFailed] = useState(false);
+  const open = (event: React.MouseEvent<HTMLAnchorElement>) => {
+    event.preventDefault();
+    openUrl(event.currentTarget.href).then(
+      () => setFailed(false),
+      () => setFailed(true),
+    );
+  };
+  return { open, failed };
+}
+
+function CreatorAvatar({ creator }: { creator: Creator }) {
+  const [loaded, setLoaded] = useState<string>();
+  const shown = creator.avatarUrl !== null && loaded === creator.avatarUrl;
+  return (
+    <span className="creator-avatar" data-loaded={shown || undefined} aria-hidden>
+      {creator.name.slice(0, 1).toUpperCase()}
+      {creator.avatarUrl && (
+        <img
+          src={creator.avatarUrl}
+          alt=""
+          referrerPolicy="no-referrer"
+          draggable={false}
+          onLoad={() => setLoaded(creator.avatarUrl ?? undefined)}
+        />
+      )}
+    </span>
+  );
 }
 
 function GalleryImage({ url, alt }: { url: string; alt: string }) {
@@ -233,11 +268,13 @@ function VersionsTable({
   );
 }
 
-function SidePanel({ hit, body, error, retry }: { hit: Hit; body?: ProjectBody; error?: string; retry: () => void }) {
+function SidePanel({ hit }: { hit: Hit }) {
   const sides = alternatesOf(hit);
-  const links = body ? combineLinks([body.links]) : [];
-  const creators =
-    body && body.creators.length > 0 ? body.creators : [{ name: hit.author, role: "", url: null, avatarUrl: null }];
+  const information = useAnswer(() => projectInformation(hit), sides.map(({ project_id }) => project_id).join());
+  const { open: openLink, failed: linkFailed } = useLinkOpener();
+  const links = information.value?.links ?? [];
+  const listed = information.value?.creators ?? [];
+  const creators: Creator[] = listed.length > 0 ? listed : [{ name: hit.author, role: "", url: null, avatarUrl: null }];
   const dateRow = (label: string, time: string) => (
     <div>
       <dt>{label}</dt>
@@ -250,18 +287,22 @@ function SidePanel({ hit, body, error, retry }: { hit: Hit; body?: ProjectBody; 
   );
   return (
     <aside className="project-aside" aria-label="Project information">
-      {error && (
-        <Button variant="text" onClick={retry}>
+      {information.error && (
+        <Button variant="text" className="project-aside-retry" onClick={information.retry}>
+          <ActionIcon name="warning" size={14} />
           Retry project information
         </Button>
+      )}
+      {linkFailed && (
+        <p className="error" role="alert">
+          Couldn’t open the link in your browser.
+        </p>
       )}
       <CollapsibleSection title="Creators" group>
         <ul className="creators plain-list">
           {creators.map((creator) => (
             <li key={creator.name}>
-              <span className="creator-avatar" aria-hidden>
-                {creator.name.slice(0, 1).toUpperCase()}
-              </span>
+              <CreatorAvatar creator={creator} />
               <span>
                 {creator.url ? (
                   <a href={creator.url} onClick={openLink}>
@@ -426,7 +467,7 @@ export function ProjectPage({ hit, searching, installState, onInstall }: Project
             )}
           </div>
         </div>
-        <SidePanel hit={hit} body={body.value} error={body.error} retry={body.retry} />
+        <SidePanel hit={hit} />
       </div>
     </article>
   );

@@ -103,6 +103,15 @@ test("a refused image leaves its alternative text, a kept one waits to be seen",
   expect(image.dataset.estimate).toBe("inline");
 });
 
+test.each([
+  ["<p><strong>New:</strong> <IMG></p>", "inline"],
+  ["<p><IMG><IMG></p>", "badge"],
+  ["<div><a href='https://a.example/'><IMG></a></div>", "figure"],
+])("without a known size, %s reserves room as %s", (html, estimate) => {
+  const image = render(html.replaceAll("<IMG>", '<img src="https://cdn.modrinth.com/x.png">')).querySelector("img");
+  expect(image?.dataset.estimate).toBe(estimate);
+});
+
 test("a picture shows the source for the current scheme and keeps the plain image as fallback", () => {
   const picture = `<picture><source media="(prefers-color-scheme: dark)" srcset="https://i.imgur.com/dark.png 1x"><img src="https://i.imgur.com/plain.png"></picture>`;
   const dark = render(picture, "modrinth", "dark").querySelector("img")!;

@@ -73,7 +73,7 @@ const ALLOWED_ATTR = [
 const YOUTUBE_EMBED_HOSTS = ["youtube.com", "youtube-nocookie.com"];
 const YOUTUBE_WATCH = "https://www.youtube.com/watch";
 const VIDEO_ID = /^[\w-]{11}$/;
-const TRUSTED_IMAGE_HOSTS = [HOSTS.github_raw, ...HOSTS.other_images];
+const TRUSTED_IMAGE_HOSTS = [HOSTS.github_raw, ...HOSTS.other_images, ...HOSTS.avatar_images];
 const PRIVATE_ENDINGS = ["localhost", "local", "internal", "lan", "home.arpa"];
 const PROXY_PARAMETERS = ["w", "h", "fit", "we", "q", "page", "ro"];
 const IMGUR_PAGE = /^\/([A-Za-z0-9]+)(_d)?\.(png|jpe?g|gif|webp)$/i;
@@ -376,9 +376,7 @@ function prepareImages(root: DocumentFragment, sizes: ImageSizes | undefined): v
       image.style.aspectRatio = ratio;
     } else if (!(height > 0)) {
       const block = image.parentElement?.closest(BLOCKS);
-      const text = block
-        ? [...block.childNodes].some((node) => node.nodeType === 3 && node.textContent?.trim())
-        : false;
+      const text = Boolean(block?.textContent?.trim());
       const several = block ? block.querySelectorAll("img").length > 1 : false;
       image.setAttribute("data-estimate", text ? "inline" : several ? "badge" : "figure");
     }

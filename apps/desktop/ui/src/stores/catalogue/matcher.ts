@@ -26,13 +26,19 @@ interface KnownHit {
 const normalise = (text: string) => text.trim().replace(/\s+/g, " ").toLowerCase();
 const overlap = (left: string[], right: string[]) => left.some((key) => right.includes(key));
 
+/**
+ * CurseForge names every author of a project, joined by ", ", where Modrinth names the owner alone; so each name on
+ * its own stands for the project.
+ */
+function authorNames(author: string): string[] {
+  return [...new Set(author.split(",").map(normalise).filter(Boolean))];
+}
+
 function candidateKeys(hit: Hit, { source }: Evidence): string[] {
   const repository = repositoryKey(source ?? hit.source_url);
-  const titleAndAuthor = [normalise(hit.title), normalise(hit.author)];
-  return [
-    ...(repository ? [`repo:${repository}`] : []),
-    ...(titleAndAuthor.every(Boolean) ? [JSON.stringify(titleAndAuthor)] : []),
-  ];
+  const title = normalise(hit.title);
+  const byAuthor = title ? authorNames(hit.author).map((author) => JSON.stringify([title, author])) : [];
+  return [...(repository ? [`repo:${repository}`] : []), ...byAuthor];
 }
 
 function describe(hit: Hit, evidence: Evidence, type: ProjectType): KnownHit {

@@ -59,6 +59,7 @@ describe("pairing", () => {
 
   test.each<[string, Partial<Project>[], string[]]>([
     ["a shared file", [sameFile], ["m1+cf:1"]],
+    ["a shared file, with the owner among several authors", [{ ...sameFile, author: "Sam,  robin" }], ["m1+cf:1"]],
     ["a link", [linked], ["m1+cf:1"]],
     ["a like title alone", [TWINS], ["m1", "cf:1"]],
     ["a shared file alone", [{ latest_hashes: [SAME_FILE] }], ["m1", "cf:1"]],

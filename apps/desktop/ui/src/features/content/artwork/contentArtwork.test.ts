@@ -1,6 +1,8 @@
-import { expect, test } from "vitest";
+import { act, renderHook } from "@testing-library/react";
+import { expect, onTestFinished, test } from "vitest";
 import { deferred, passTime, startScriptedProgram, type Deferred } from "../../../bridge/scriptedProgram";
 import { ContentArtworkLoader, type FileAccess } from "./contentArtwork";
+import { useContentArtwork } from "./useContentArtwork";
 
 const noFile: FileAccess = { embeddedIcon: async () => null, digest: async () => null };
 const accept = async (address: string) => (address.includes("broken") ? Promise.reject(new Error("bad")) : address);
@@ -66,4 +68,21 @@ test("two screens asking for the same picture at once cause one load", async () 
   const loader = new ContentArtworkLoader(accept);
   await Promise.all([loader.loadProjectArtwork("k", "x"), loader.loadProjectArtwork("k", "x")]);
   expect(program.calls("provider_project_icon")).toHaveLength(1);
+});
+
+test("another instance's picture never stands in for an item of the same name", async () => {
+  // The page's own decoder, which jsdom lacks.
+  Object.defineProperty(HTMLImageElement.prototype, "decode", { value: async () => undefined, configurable: true });
+  onTestFinished(() => void delete (HTMLImageElement.prototype as { decode?: unknown }).decode);
+  startScriptedProgram({
+    provider_project_icon: ({ project }) => (project === "a" ? "https://cdn/a.png" : new Promise(() => {})),
+  });
+  const { result, rerender } = renderHook(
+    ({ instance }) => useContentArtwork(instance, [{ key: "lamp.jar", project: instance === "one" ? "a" : "b" }]),
+    { initialProps: { instance: "one" } },
+  );
+  await act(() => passTime(50));
+  expect(result.current["lamp.jar"]).toBe("https://cdn/a.png");
+  rerender({ instance: "two" });
+  expect(result.current["lamp.jar"]).toBeUndefined();
 });

@@ -13,7 +13,8 @@ export function useContentArtwork(
   kind: ContentKind = "mod",
 ): ArtworkMap {
   const identity = JSON.stringify([instance, kind, items]);
-  // Only what arrived after the screen asked; the rest is read from the cache as the screen renders.
+  // Only what arrived after the screen asked, by artwork key, so that another instance's picture never stands in for
+  // an item of the same name; the rest is read from the cache as the screen renders.
   const [arrived, setArrived] = useState<ArtworkMap>({});
 
   useEffect(() => {
@@ -38,7 +39,7 @@ export function useContentArtwork(
       load?.then(
         (picture) => {
           if (!live) return;
-          (batch ??= {})[item.key] = picture;
+          (batch ??= {})[key] = picture;
           frame ||= requestAnimationFrame(flush);
         },
         () => undefined,
@@ -51,8 +52,10 @@ export function useContentArtwork(
   }, [identity]);
 
   const map: ArtworkMap = {};
-  for (const item of items)
-    map[item.key] = contentArtwork.peekArtwork(artworkKey(instance, kind, item.key)) ?? arrived[item.key];
+  for (const item of items) {
+    const key = artworkKey(instance, kind, item.key);
+    map[item.key] = contentArtwork.peekArtwork(key) ?? arrived[key];
+  }
   return map;
 }
 
