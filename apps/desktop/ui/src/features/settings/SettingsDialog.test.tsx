@@ -228,3 +228,16 @@ test("a sign-in that failed to connect or to be saved can be tried again from th
   expect(program.calls("remember_account")).toHaveLength(1);
   expect(dialog().queryByRole("button", { name: "Retry saving sign-in" })).toBeNull();
 });
+
+test("a Java picker that cannot open says why", async () => {
+  await openSettings({
+    "plugin:dialog|open": () => {
+      throw "No file chooser is available.";
+    },
+  });
+  fireEvent.click(
+    within(dialog().getByRole("radiogroup", { name: "Java runtime" })).getByRole("radio", { name: "Custom" }),
+  );
+  await press("Browse…");
+  expect(dialog().getByRole("alert").textContent).toBe("No file chooser is available.");
+});

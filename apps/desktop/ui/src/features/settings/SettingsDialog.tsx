@@ -58,10 +58,13 @@ function Section({ id, title, children }: { id: SectionId; title: string; childr
 function JavaSection({
   settings,
   onChange,
+  onFailure,
   disabled,
 }: {
   settings: Settings;
   onChange(change: Partial<Settings>): void;
+  /** A picker that could not open. */
+  onFailure(error: string): void;
   disabled: boolean;
 }) {
   const overrides = settings.javaOverrides;
@@ -72,8 +75,12 @@ function JavaSection({
   const overridden = JAVA_VERSIONS.filter((each) => overrides[each]);
 
   async function browse() {
-    const path = await chooseFile({ title: `Select Java ${version} executable` });
-    if (path !== null) onChange({ javaOverrides: withJavaOverride(overrides, version, path) });
+    try {
+      const path = await chooseFile({ title: `Select Java ${version} executable` });
+      if (path !== null) onChange({ javaOverrides: withJavaOverride(overrides, version, path) });
+    } catch (failure) {
+      onFailure(failureText(failure));
+    }
   }
 
   return (
@@ -346,7 +353,7 @@ export function SettingsDialog({ open, onClose, onClosed }: SettingsDialogProps)
     window: <GameWindowControl value={working.window} disabled={disabled} onChange={(window) => change({ window })} />,
     java: (
       <>
-        <JavaSection key={javaKey} settings={working} onChange={change} disabled={disabled} />
+        <JavaSection key={javaKey} settings={working} onChange={change} onFailure={setError} disabled={disabled} />
         <h3 className="form-subheading">Advanced JVM arguments</h3>
         <label className="text-field">
           <span>Additional JVM arguments</span>
