@@ -221,6 +221,7 @@ export function SettingsDialog({ open, onClose, onClosed }: SettingsDialogProps)
   const [javaKey, setJavaKey] = useState(0);
   const scroller = useRef<HTMLDivElement>(null);
   const form = useRef<HTMLFormElement>(null);
+  const sectionList = useRef<HTMLElement>(null);
   const matching = matchingSections(search);
   const [current, showSection] = useSectionTracking(
     scroller,
@@ -238,6 +239,13 @@ export function SettingsDialog({ open, onClose, onClosed }: SettingsDialogProps)
   const disabled = (native && !saved) || saving;
   const leave = useLeaveGuard(open && dirty);
   const updates = useLauncher((launcher) => launcher.updates);
+
+  // In a narrow window the section list is one scrolling row, which keeps the current section in sight.
+  useEffect(() => {
+    sectionList.current
+      ?.querySelector('[aria-current="true"]')
+      ?.scrollIntoView({ block: "nearest", inline: "nearest" });
+  }, [current]);
 
   useEffect(() => {
     if (!open || !native) return;
@@ -422,7 +430,7 @@ export function SettingsDialog({ open, onClose, onClosed }: SettingsDialogProps)
                 value={search}
                 onValueChange={setSearch}
               />
-              <nav aria-label="Settings sections">
+              <nav ref={sectionList} aria-label="Settings sections">
                 {groups.map((group) => (
                   <div key={group} className="settings-nav-group">
                     <h3>{group}</h3>
