@@ -179,3 +179,30 @@ test.for(Object.keys(LOG_PLACES) as (keyof typeof LOG_PLACES)[])(
       .shown();
   },
 );
+
+/** Whether the page would have the window ask before closing, as the closing window does: by a cancelable event. */
+const holdsClosing = (page: Page) =>
+  page.evaluate(() => {
+    const event = new Event("beforeunload", { cancelable: true });
+    window.dispatchEvent(event);
+    return event.defaultPrevented;
+  });
+
+test("the window asks before closing while the instance has unsaved changes, and not once they are reverted", async ({
+  keyring: _,
+  app,
+  drive,
+  standIn,
+}) => {
+  await arrange(drive, standIn);
+  const page = await app.start();
+  await openInstance(page, "Settings");
+  const form = page.role("form", "Instance settings");
+  expect(await holdsClosing(page)).toBe(false);
+  await form.label("Name").fill("Skylands Renamed");
+  await form.text("Unsaved changes").shown();
+  expect(await holdsClosing(page)).toBe(true);
+  await form.button("Revert changes").click();
+  await form.text("Unsaved changes").gone();
+  expect(await holdsClosing(page)).toBe(false);
+});
