@@ -2,31 +2,19 @@
 import { existsSync, linkSync, mkdirSync } from "node:fs";
 import { join } from "node:path";
 
-import { seededBytes, sha512 } from "../stand-in";
-import { createInstance, expect, test, waitFor, writeFiles, type Drive } from "./rig";
-
-const STORE = "cache/content/sha512";
-const objectPath = (drive: Drive, name: string) => join(drive.sandbox.dataDir, STORE, name.slice(0, 2), name);
+import { storeObject, storeObjectPath } from "../rig/content";
+import { seededBytes } from "../stand-in";
+import { createInstance, expect, test, waitFor, type Drive } from "./rig";
 
 /** A mod in the shared store whose source is recorded, so that the launcher may offer to remove it. */
-function storeMod(drive: Drive, seed: string, size: number): string {
-  const bytes = seededBytes(seed, size);
-  const name = sha512(bytes);
-  writeFiles(drive.sandbox.dataDir, {
-    [`${STORE}/${name.slice(0, 2)}/${name}`]: bytes,
-    [`cache/content/mod-sources/${name.slice(0, 2)}/${name}`]: JSON.stringify({
-      Modrinth: { project: "P", version: "V" },
-    }),
-  });
-  return name;
-}
+const storeMod = (drive: Drive, seed: string, size: number) => storeObject(drive, seededBytes(seed, size));
 
 test("the storage panel reports the data directory and removes the unused mods it offers", async ({ app, drive }) => {
   const instances = [];
   for (let number = 1; number <= 7; number++) instances.push(await createInstance(drive, `World ${number}`));
   const used = storeMod(drive, "used", 40_000);
   mkdirSync(join(instances[0]!.directory, "mods"), { recursive: true });
-  linkSync(objectPath(drive, used), join(instances[0]!.directory, "mods", "used.jar"));
+  linkSync(storeObjectPath(drive, used), join(instances[0]!.directory, "mods", "used.jar"));
   const unused = [storeMod(drive, "unused one", 3072), storeMod(drive, "unused two", 1024)];
   await drive.stop();
 
@@ -51,8 +39,8 @@ test("the storage panel reports the data directory and removes the unused mods i
   await question.text("Free 4 KiB by removing 2 unused cached mods.").shown();
   await question.button("Clear mods").click();
   await dialog.text("Freed 4 KiB.").shown();
-  expect(unused.filter((name) => existsSync(objectPath(drive, name)))).toEqual([]);
-  expect(existsSync(objectPath(drive, used))).toBe(true);
+  expect(unused.filter((name) => existsSync(storeObjectPath(drive, name)))).toEqual([]);
+  expect(existsSync(storeObjectPath(drive, used))).toBe(true);
   // The refresh that follows finds nothing more to offer.
   const clear = dialog.button(/^Clear ·/);
   await waitFor(async () => (await clear.innerText()) === "Clear · 0 B", "nothing left to clear");
