@@ -4,26 +4,12 @@ import { join } from "node:path";
 import type { Instance } from "../../apps/desktop/ui/src/bridge/types/instances";
 import type { CleanupResult, StorageReport } from "../../apps/desktop/ui/src/bridge/types/launcher";
 import { createInstance, expect, signIn, test, waitFor, writeFiles, type Drive } from "../rig";
-import { placeContent } from "../rig/content";
-import { seededBytes, sha512, zip } from "../stand-in";
-
-const STORE = "cache/content/sha512";
-const objectPath = (drive: Drive, name: string) => join(drive.sandbox.dataDir, STORE, name.slice(0, 2), name);
-
-/** An object of the shared store, with the source that would fetch it again unless `fetchable` is false. */
-function storeObject(drive: Drive, bytes: Buffer, fetchable = true): string {
-  const name = sha512(bytes);
-  writeFiles(drive.sandbox.dataDir, { [`${STORE}/${name.slice(0, 2)}/${name}`]: bytes });
-  if (fetchable) {
-    const source = JSON.stringify({ Modrinth: { project: "P", version: "V" } });
-    writeFiles(drive.sandbox.dataDir, { [`cache/content/mod-sources/${name.slice(0, 2)}/${name}`]: source });
-  }
-  return name;
-}
+import { placeContent, SHARED_STORE, storeObject, storeObjectPath } from "../rig/content";
+import { seededBytes, zip } from "../stand-in";
 
 function linkInto(drive: Drive, { directory }: Instance, name: string, file: string): void {
   mkdirSync(join(directory, "mods"), { recursive: true });
-  linkSync(objectPath(drive, name), join(directory, "mods", file));
+  linkSync(storeObjectPath(drive, name), join(directory, "mods", file));
 }
 
 /** A resource pack that the instance holds as a copy of its own, as an install does across file systems. */
@@ -103,8 +89,8 @@ test("a clean-up removes unused objects and keeps those still in use", async ({ 
   writeFiles(instance.directory, { [`mods/.removed/${crypto.randomUUID()}.json`]: JSON.stringify(receipt) });
   // Where an object belongs, but no file: it is no object, and no obstacle.
   const pipe = object("pipe");
-  rmSync(objectPath(drive, pipe));
-  await drive.sandbox.run("mkfifo", [objectPath(drive, pipe)]);
+  rmSync(storeObjectPath(drive, pipe));
+  await drive.sandbox.run("mkfifo", [storeObjectPath(drive, pipe)]);
 
   const { mods, archives } = await usage(drive);
   expect(mods.candidates.toSorted()).toEqual([unused, relinked].toSorted());
@@ -116,9 +102,9 @@ test("a clean-up removes unused objects and keeps those still in use", async ({ 
   const everything = [unused, linked, copied, undoable, sourceless, relinked, pack];
   const clean = (kind: string) => drive.call<CleanupResult>("cleanup_storage", { kind, candidates: everything });
   expect(await clean("mods")).toEqual({ removedBytes: 2000, removedFiles: 1 });
-  expect(everything.filter((name) => existsSync(objectPath(drive, name)))).toEqual(everything.slice(1));
+  expect(everything.filter((name) => existsSync(storeObjectPath(drive, name)))).toEqual(everything.slice(1));
   expect(await clean("archives")).toMatchObject({ removedFiles: 1 });
-  expect(existsSync(objectPath(drive, pack))).toBe(false);
+  expect(existsSync(storeObjectPath(drive, pack))).toBe(false);
 
   expect(await drive.failure("cleanup_storage", { kind: "Mods", candidates: [] })).toBe(
     "invalid args `kind` for command `cleanup_storage`: unknown variant `Mods`, expected `archives` or `mods`",
@@ -131,9 +117,9 @@ test("a launch interrupts a refresh, and starts once the storage is free", async
   const { id } = await createInstance(drive);
   // Hashing a large sparse object takes seconds, and costs no disk.
   const big = "ab".repeat(64);
-  const path = objectPath(drive, big);
+  const path = storeObjectPath(drive, big);
   writeFiles(drive.sandbox.dataDir, {
-    [`${STORE}/ab/${big}`]: "",
+    [`${SHARED_STORE}/ab/${big}`]: "",
     [`cache/content/mod-sources/ab/${big}`]: JSON.stringify({ Modrinth: { project: "P", version: "V" } }),
   });
   truncateSync(path, 8 * 2 ** 30);
@@ -159,12 +145,12 @@ test("with a retention of 0 days, deleting an instance frees its objects at once
   kept.push(linked, undoable);
   await retainFor(drive, 0);
   await storageIsFree(drive);
-  expect(existsSync(objectPath(drive, mod))).toBe(true);
+  expect(existsSync(storeObjectPath(drive, mod))).toBe(true);
 
   await drive.call("delete_instance", { id: instance.id });
   await drive.waitForEvent("download-cache-cleaned");
-  expect(existsSync(objectPath(drive, mod))).toBe(false);
-  expect(kept.filter((name) => existsSync(objectPath(drive, name)))).toEqual(kept);
+  expect(existsSync(storeObjectPath(drive, mod))).toBe(false);
+  expect(kept.filter((name) => existsSync(storeObjectPath(drive, name)))).toEqual(kept);
   expect(drive.events("download-cache-cleaned")).toEqual([null]);
 });
 
@@ -178,7 +164,7 @@ test("a pending pack install and a running game hold the automatic clean-up back
   const objects = instances.map((instance) => copyInto(drive, instance, instance.name.toLowerCase()));
   const [a, b, c] = instances;
   await retainFor(drive, 0);
-  const remaining = () => objects.filter((name) => existsSync(objectPath(drive, name))).length;
+  const remaining = () => objects.filter((name) => existsSync(storeObjectPath(drive, name))).length;
 
   const pending = join(drive.sandbox.dataDir, "pack-installs", crypto.randomUUID());
   writeFiles(pending, { "request.json": "{}" });

@@ -120,3 +120,65 @@ test("the board moves instances between groups by the real pointer and by keyboa
   expect(await tileNames(again.role("region", "Favourites"))).toEqual(["Beta", "Alpha"]);
   expect(await tileNames(again.role("region", "Ungrouped"))).toEqual(["Gamma"]);
 });
+
+/** The names of the group headings, in the order shown, without the stand-in that marks where a carried one was. */
+const headingNames = (instances: Locator) =>
+  instances.evaluate((region) =>
+    [...region.querySelectorAll(".group-board-section:not([aria-hidden]) .group-handle")].map(
+      (handle) => handle.getAttribute("aria-label") ?? "",
+    ),
+  );
+
+test("group headings change order by keyboard and by the real pointer, and the order survives a restart", async ({
+  app,
+  desktop,
+  drive,
+}) => {
+  await drive.call("create_instance", { name: "Alpha", gameVersion: "1.21.1" });
+  await drive.stop();
+  const page = await app.start();
+  const instances = page.role("region", "Instances");
+  // Each new group goes to the top, so these stand as Cats, Birds, then Ungrouped.
+  for (const name of ["Birds", "Cats"]) {
+    await instances.button("New group").click();
+    await page.type(name);
+    await page.press("Enter");
+    await instances.role("region", name).shown();
+  }
+  const order = async () => (await headingNames(instances)).map((label) => label.replace("Reorder ", "")).join();
+  expect(await order()).toBe("Cats,Birds,Ungrouped");
+
+  // Space picks the heading up by its handle, an arrow carries it past the next one, and Space drops it there.
+  await instances.button("Reorder Cats").evaluate((button) => button.focus());
+  await page.press("Space");
+  await page.css(".group-board-section[data-dragging]").shown();
+  await page.press("ArrowDown");
+  await waitFor(async () => (await order()) === "Birds,Cats,Ungrouped", "Cats to make way below Birds");
+  await page.press("Space");
+  await page.css(".group-board-section[data-dragging]").gone();
+  expect(await order()).toBe("Birds,Cats,Ungrouped");
+  expect(await page.focused.attribute("aria-label")).toBe("Reorder Cats");
+
+  // The pointer carries Ungrouped by its handle up past the middle of the top heading.
+  const from = await instances.button("Reorder Ungrouped").onScreen();
+  const to = await instances.button("Reorder Birds").onScreen();
+  await desktop.xdotool("mousemove", "--sync", from.x, from.y, "mousedown", 1);
+  for (let step = 1; step <= 12; step++) {
+    const share = step / 12;
+    await desktop.xdotool("mousemove", "--sync", from.x, from.y + (to.y - 12 - from.y) * share);
+  }
+  let nudge = 0;
+  await waitFor(async () => {
+    nudge = 1 - nudge;
+    await desktop.xdotool("mousemove", "--sync", to.x, to.y - 12 - nudge);
+    return (await order()) === "Ungrouped,Birds,Cats";
+  }, "Ungrouped to make way at the top");
+  await desktop.xdotool("mouseup", 1);
+  await page.css(".group-board-section[data-dragging]").gone();
+  expect(await order()).toBe("Ungrouped,Birds,Cats");
+
+  await app.restart();
+  const again = app.page.role("region", "Instances");
+  await again.role("region", "Cats").shown();
+  expect((await headingNames(again)).join()).toBe("Reorder Ungrouped,Reorder Birds,Reorder Cats");
+});

@@ -81,74 +81,128 @@ const topLine = (page: Page) =>
     return line && { text: line.innerText, offset: line.getBoundingClientRect().top - edge };
   });
 
-test("a growing log follows its end, holds its place scrolled up, filters, empties for a new run and is shared", async ({
+/** Where the log is read: the instance page's Logs tab, or a log window of its own beside the main window. */
+const LOG_PLACES = {
+  tab: {
+    async open(page: Page) {
+      await openInstance(page, "Logs");
+      await page.button("Play Skylands").click();
+    },
+    async inMain(_page: Page, work: () => Promise<void>) {
+      await work();
+    },
+  },
+  window: {
+    async open(page: Page) {
+      await page.button("Open Skylands").click();
+      await page.button("Launch options for Skylands").click();
+      await page.role("menuitem").containing("Launch with log window").click();
+      await page.switchWindow(() => location.search.includes("logInstance"));
+      await page.role("main", "Instance logs").shown();
+    },
+    async inMain(page: Page, work: () => Promise<void>) {
+      await page.switchWindow(() => !location.search.includes("logInstance"));
+      await work();
+      await page.switchWindow(() => location.search.includes("logInstance"));
+    },
+  },
+};
+
+test.for(Object.keys(LOG_PLACES) as (keyof typeof LOG_PLACES)[])(
+  "a growing log follows its end, holds its place scrolled up, filters, empties for a new run and is shared (%s)",
+  async (place, { keyring: _, app, drive, standIn }) => {
+    const { open, inMain } = LOG_PLACES[place];
+    const instance = await arrange(drive, standIn);
+    scriptGame(instance.directory, { flood: 200_000, then: "play", leakToken: true });
+    const page = await app.start();
+    await open(page);
+
+    await waitFor(async () => (await regionState(page)).height > 20_000, "a long log");
+    await waitFor(async () => (await regionState(page)).atEnd, "the log to follow its end");
+
+    // As a wheel turned upwards does: the log stops following at once.
+    await page.role("region", "Game log output").evaluate((region) => {
+      region.dispatchEvent(new WheelEvent("wheel", { deltaY: -120, bubbles: true }));
+      region.scrollTop = 3000;
+    });
+    await page.button("Latest").shown();
+    // What the player reads stays where it is, even as lines above it are measured and new ones arrive below.
+    const held = await topLine(page);
+    const before = (await regionState(page)).height;
+    await waitFor(async () => (await regionState(page)).height > before + 2000, "the log to grow");
+    const after = await topLine(page);
+    expect(after?.text).toBe(held?.text);
+    // Measured heights are fractional, so the line may settle within a pixel of where it stood.
+    expect(Math.abs((after?.offset ?? NaN) - (held?.offset ?? NaN))).toBeLessThanOrEqual(1);
+
+    await page.button("Latest").click();
+    await waitFor(async () => (await regionState(page)).atEnd);
+    await page.text(/Flood line 199999/).shown();
+
+    await page.role("group", "Log level").button("Warn").click();
+    await page
+      .role("region", "Game log output")
+      .text(/Missing sound/)
+      .shown();
+    expect(
+      await page
+        .role("region", "Game log output")
+        .text(/Flood line/)
+        .count(),
+    ).toBe(0);
+    await page.role("group", "Log level").button("All").click();
+
+    await page.button("Share log").click();
+    const link = await page.role("dialog", "Log shared").label("Share link").value();
+    expect(link).toMatch(/^https:\/\//);
+    const [shared] = standIn.service(Paste).logs;
+    expect(shared?.content).toContain("Flood line 199999");
+    const { args } = await gameReport(instance.directory);
+    expect(shared?.content).not.toContain(args[args.indexOf("--accessToken") + 1]);
+    await page.press("Escape");
+
+    scriptGame(instance.directory, { then: "play" });
+    await inMain(page, async () => {
+      await page.button("Stop Skylands").click();
+      await page.button("Play Skylands").click();
+    });
+    await waitFor(
+      async () =>
+        (await page
+          .role("region", "Game log output")
+          .text(/Flood line/)
+          .count()) === 0,
+    );
+    await page
+      .role("region", "Game log output")
+      .text(/Player joined the game/)
+      .shown();
+  },
+);
+
+/** Whether the page would have the window ask before closing, as the closing window does: by a cancelable event. */
+const holdsClosing = (page: Page) =>
+  page.evaluate(() => {
+    const event = new Event("beforeunload", { cancelable: true });
+    window.dispatchEvent(event);
+    return event.defaultPrevented;
+  });
+
+test("the window asks before closing while the instance has unsaved changes, and not once they are reverted", async ({
   keyring: _,
   app,
   drive,
   standIn,
 }) => {
-  const instance = await arrange(drive, standIn);
-  scriptGame(instance.directory, { flood: 200_000, then: "play", leakToken: true });
+  await arrange(drive, standIn);
   const page = await app.start();
-  await openInstance(page, "Logs");
-  await page.button("Play Skylands").click();
-
-  await waitFor(async () => (await regionState(page)).height > 20_000, "a long log");
-  await waitFor(async () => (await regionState(page)).atEnd, "the log to follow its end");
-
-  // As a wheel turned upwards does: the log stops following at once.
-  await page.role("region", "Game log output").evaluate((region) => {
-    region.dispatchEvent(new WheelEvent("wheel", { deltaY: -120, bubbles: true }));
-    region.scrollTop = 3000;
-  });
-  await page.button("Latest").shown();
-  // What the player reads stays where it is, even as lines above it are measured and new ones arrive below.
-  const held = await topLine(page);
-  const before = (await regionState(page)).height;
-  await waitFor(async () => (await regionState(page)).height > before + 2000, "the log to grow");
-  const after = await topLine(page);
-  expect(after?.text).toBe(held?.text);
-  // Measured heights are fractional, so the line may settle within a pixel of where it stood.
-  expect(Math.abs((after?.offset ?? NaN) - (held?.offset ?? NaN))).toBeLessThanOrEqual(1);
-
-  await page.button("Latest").click();
-  await waitFor(async () => (await regionState(page)).atEnd);
-  await page.text(/Flood line 199999/).shown();
-
-  await page.role("group", "Log level").button("Warn").click();
-  await page
-    .role("region", "Game log output")
-    .text(/Missing sound/)
-    .shown();
-  expect(
-    await page
-      .role("region", "Game log output")
-      .text(/Flood line/)
-      .count(),
-  ).toBe(0);
-  await page.role("group", "Log level").button("All").click();
-
-  await page.button("Share log").click();
-  const link = await page.role("dialog", "Log shared").label("Share link").value();
-  expect(link).toMatch(/^https:\/\//);
-  const [shared] = standIn.service(Paste).logs;
-  expect(shared?.content).toContain("Flood line 199999");
-  const { args } = await gameReport(instance.directory);
-  expect(shared?.content).not.toContain(args[args.indexOf("--accessToken") + 1]);
-  await page.press("Escape");
-
-  scriptGame(instance.directory, { then: "play" });
-  await page.button("Stop Skylands").click();
-  await page.button("Play Skylands").click();
-  await waitFor(
-    async () =>
-      (await page
-        .role("region", "Game log output")
-        .text(/Flood line/)
-        .count()) === 0,
-  );
-  await page
-    .role("region", "Game log output")
-    .text(/Player joined the game/)
-    .shown();
+  await openInstance(page, "Settings");
+  const form = page.role("form", "Instance settings");
+  expect(await holdsClosing(page)).toBe(false);
+  await form.label("Name").fill("Skylands Renamed");
+  await form.text("Unsaved changes").shown();
+  expect(await holdsClosing(page)).toBe(true);
+  await form.button("Revert changes").click();
+  await form.text("Unsaved changes").gone();
+  expect(await holdsClosing(page)).toBe(false);
 });

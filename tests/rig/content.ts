@@ -59,3 +59,21 @@ function release(project: string, filename: string, bytes: Buffer, requires: str
     date_published: "2025-01-31T09:30:00Z",
   };
 }
+
+/** The shared store of content objects, under the data directory. */
+export const SHARED_STORE = "cache/content/sha512";
+
+/** Where the shared store keeps the object of that name. */
+export const storeObjectPath = (drive: Drive, name: string) =>
+  join(drive.sandbox.dataDir, SHARED_STORE, name.slice(0, 2), name);
+
+/** An object of the shared store, with the source that would fetch it again unless `fetchable` is false. */
+export function storeObject(drive: Drive, bytes: Buffer, fetchable = true): string {
+  const name = sha512(bytes);
+  writeFiles(drive.sandbox.dataDir, { [`${SHARED_STORE}/${name.slice(0, 2)}/${name}`]: bytes });
+  if (fetchable) {
+    const source = JSON.stringify({ Modrinth: { project: "P", version: "V" } });
+    writeFiles(drive.sandbox.dataDir, { [`cache/content/mod-sources/${name.slice(0, 2)}/${name}`]: source });
+  }
+  return name;
+}

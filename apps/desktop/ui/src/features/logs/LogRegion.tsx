@@ -67,9 +67,11 @@ interface LogRegionProps {
   empty: ReactNode;
   /** Plays the entrance of a new view. */
   entering: boolean;
+  /** Given to a view that is being replaced: it slides out, inert, and then calls this. */
+  onLeft?: () => void;
 }
 
-export function LogRegion({ entries, grouped, empty, entering }: LogRegionProps) {
+export function LogRegion({ entries, grouped, empty, entering, onLeft }: LogRegionProps) {
   const scroller = useRef<HTMLDivElement>(null);
   const [viewport, setViewport] = useState({ top: 0, height: 0 });
   const [measured, observer, forgetMeasurements] = useMeasurements();
@@ -169,13 +171,19 @@ export function LogRegion({ entries, grouped, empty, entering }: LogRegionProps)
   });
 
   return (
-    <div className="log-region-frame">
+    <div
+      className="log-region-frame"
+      data-leaving={onLeft ? true : undefined}
+      inert={onLeft !== undefined}
+      aria-hidden={onLeft !== undefined || undefined}
+      onAnimationEnd={(event) => event.target === event.currentTarget && onLeft?.()}
+    >
       <div
         ref={scroller}
         className="log-region"
-        role="region"
-        aria-label="Game log output"
-        tabIndex={0}
+        role={onLeft ? undefined : "region"}
+        aria-label={onLeft ? undefined : "Game log output"}
+        tabIndex={onLeft ? -1 : 0}
         onScroll={onScroll}
         onWheel={onWheel}
       >
@@ -189,7 +197,7 @@ export function LogRegion({ entries, grouped, empty, entering }: LogRegionProps)
           </div>
         )}
       </div>
-      {showLatest && entries.length > 0 && (
+      {showLatest && entries.length > 0 && !onLeft && (
         <Button className="log-latest" onClick={showEnd}>
           <ActionIcon name="arrowDown" size={14} />
           Latest

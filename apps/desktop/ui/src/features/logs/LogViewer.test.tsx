@@ -141,3 +141,28 @@ test("a saved log is read, cut to its end, shared by name, and a failed share ca
   expect(screen.getByRole("textbox", { name: "Share link" })).toHaveProperty("value", "https://paste.example/abc");
   expect(program.calls("share_log").at(-1)).toEqual({ id: "one", source: { saved: { name: "latest.log" } } });
 });
+
+test("a view being replaced slides out over its successor, inert, and is gone once it has left", async () => {
+  const log = liveLog(10);
+  log.write(game("[main/INFO]: live line"));
+  await openApp("/instances/one?tab=logs", {
+    status: () => makeStatus({ log_session: 1 }),
+    log_files: () => [{ name: "latest.log", modified: 1 }],
+    live_log_page: log.page,
+    read_log_file: () => ({ lines: ["saved line"], truncated: false }),
+  });
+  await settle();
+  fireEvent.click(screen.getByRole("combobox", { name: "Log source" }));
+  await settle();
+  await press("latest.log", "option");
+
+  expect(shownLines()).toEqual(["saved line"]);
+  const leaving = document.querySelector<HTMLElement>(".log-region-frame[data-leaving]");
+  expect(leaving?.textContent).toContain("live line");
+  expect(leaving?.hasAttribute("inert")).toBe(true);
+  // An animation of something inside it is not its own.
+  fireEvent.animationEnd(leaving!.querySelector(".log-content")!);
+  expect(leaving!.isConnected).toBe(true);
+  fireEvent.animationEnd(leaving!);
+  expect(document.querySelector(".log-region-frame[data-leaving]")).toBeNull();
+});

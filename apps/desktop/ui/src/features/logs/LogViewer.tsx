@@ -62,15 +62,24 @@ function sameView(a: LogView, b: LogView): boolean {
   return a.key === b.key && a.entries === b.entries && a.error === b.error && a.truncated === b.truncated;
 }
 
-/** The view that is on screen: a new one takes over only once it has loaded, and then slides in. */
+/**
+ * The view that is on screen: a new one takes over only once it has loaded, and then slides in while the one it
+ * replaces slides out above it.
+ */
 function useShownView(view: LogView, active: boolean) {
   const [ready, setReady] = useState(view);
   const [entering, setEntering] = useState(false);
+  const [leaving, setLeaving] = useState<LogView | null>(null);
   if (!view.loading && !sameView(ready, view)) {
-    if (ready.key !== view.key) setEntering(active && !prefersReducedMotion() && !isKeyboardNavigating());
+    if (ready.key !== view.key) {
+      const animated = active && !prefersReducedMotion() && !isKeyboardNavigating();
+      setEntering(animated);
+      setLeaving(animated && ready.entries.length > 0 ? ready : null);
+    }
     setReady(view);
   }
-  return { view: view.loading && ready.key !== view.key ? ready : view, entering };
+  const shown = view.loading && ready.key !== view.key ? ready : view;
+  return { view: shown, entering, leaving: leaving?.key === shown.key ? null : leaving, left: () => setLeaving(null) };
 }
 
 interface LogViewerProps {
@@ -84,8 +93,12 @@ export function LogViewer({ instanceId, status, active }: LogViewerProps) {
   const logs = useLogView({ instanceId, status, active, native });
   const [search, setSearch] = useState("");
   const [levels, setLevels] = useState<ReadonlySet<ChosenLevel>>(new Set());
-  const { view, entering } = useShownView(logs.view, active);
+  const { view, entering, leaving, left } = useShownView(logs.view, active);
   const entries = useMemo(() => filterEntries(view.entries, { search, levels }), [view.entries, search, levels]);
+  const leavingEntries = useMemo(
+    () => leaving && filterEntries(leaving.entries, { search, levels }),
+    [leaving, search, levels],
+  );
   const filtered = view.entries.length > 0;
 
   const options = [{ value: LIVE, label: "Live Log" }, ...logs.files.map((name) => ({ value: name, label: name }))];
@@ -124,13 +137,26 @@ export function LogViewer({ instanceId, status, active }: LogViewerProps) {
       )}
       {view.truncated && <p className="log-notice muted">Showing the last 5,000 lines.</p>}
       <LevelFilter levels={levels} onChange={setLevels} />
-      <LogRegion
-        key={view.key}
-        entries={entries}
-        grouped={view.grouped}
-        empty={emptyText(view, filtered)}
-        entering={entering}
-      />
+      <div className="log-stage">
+        {/* Keyed as it was while shown, so that it leaves from where the player was reading. */}
+        {leaving && leavingEntries && (
+          <LogRegion
+            key={leaving.key}
+            entries={leavingEntries}
+            grouped={leaving.grouped}
+            empty={null}
+            entering={false}
+            onLeft={left}
+          />
+        )}
+        <LogRegion
+          key={view.key}
+          entries={entries}
+          grouped={view.grouped}
+          empty={emptyText(view, filtered)}
+          entering={entering}
+        />
+      </div>
     </div>
   );
 }

@@ -4,11 +4,13 @@ import {
   useEffect,
   useEffectEvent,
   useId,
+  useLayoutEffect,
   useRef,
   useState,
   type KeyboardEvent,
   type PointerEvent,
   type ReactNode,
+  type RefObject,
 } from "react";
 import { clampLimit, LIMIT_KEY, readLimit, storeLimit, visibleCount } from "./quickPlayEntries";
 
@@ -31,10 +33,33 @@ interface QuickPlayGridProps {
   storageKey?: string;
 }
 
+/**
+ * The columns that the grid lays out. A narrow window stacks the two of the grid view, and rows are counted as they
+ * are seen; a style sheet that lays out no tracks leaves the view's own count.
+ */
+function useLaidOutColumns(grid: RefObject<HTMLDivElement | null>, columns: 1 | 2): 1 | 2 {
+  const [laidOut, setLaidOut] = useState(columns);
+  useLayoutEffect(() => {
+    const element = grid.current;
+    if (!element || columns === 1 || typeof ResizeObserver === "undefined") return setLaidOut(columns);
+    const measure = () => {
+      const tracks = getComputedStyle(element)
+        .gridTemplateColumns.split(" ")
+        .filter((track) => track !== "" && track !== "none");
+      setLaidOut(tracks.length === 0 ? columns : tracks.length > 1 ? 2 : 1);
+    };
+    measure();
+    const watching = new ResizeObserver(measure);
+    watching.observe(element);
+    return () => watching.disconnect();
+  }, [grid, columns]);
+  return laidOut;
+}
+
 export function QuickPlayGrid({
   cards,
   entryCount,
-  columns,
+  columns: viewColumns,
   filtering,
   noMatch,
   storageKey = LIMIT_KEY,
@@ -44,6 +69,7 @@ export function QuickPlayGrid({
   const drag = useRef<Drag | null>(null);
   const [dragging, setDragging] = useState(false);
   const grid = useRef<HTMLDivElement>(null);
+  const columns = useLaidOutColumns(grid, viewColumns);
   const id = useId();
   const count = visibleCount(entryCount, columns, limit);
   const usable = !filtering && count.total > count.minimum;
@@ -122,7 +148,7 @@ export function QuickPlayGrid({
   const shown = cards.slice(0, count.shown);
   return (
     <div className="quick-play-board">
-      <div ref={grid} id={id} className="quick-play-grid" data-columns={columns}>
+      <div ref={grid} id={id} className="quick-play-grid" data-columns={viewColumns}>
         {shown.length > 0 ? shown : noMatch}
       </div>
       <div

@@ -82,3 +82,21 @@ test("a failed history keeps the instances playable", async () => {
   expect(section().getByRole("alert").textContent).toBe("Couldn’t load recent games. The history is unreadable.");
   expect(cards()).toHaveLength(4);
 });
+
+test("a grid view that the window stacks into one column counts and steps by single cards", async () => {
+  const computed = window.getComputedStyle;
+  vi.spyOn(window, "getComputedStyle").mockImplementation((element) => {
+    const style = computed(element);
+    if (!(element as HTMLElement).classList?.contains("quick-play-grid")) return style;
+    return Object.assign(Object.create(style), { gridTemplateColumns: "420px" });
+  });
+  localStorage.setItem("velmor-quick-play-view", "grid");
+  localStorage.setItem("velmor-quick-play-entries", "3");
+  await openApp("/", { instances });
+  expect(cards()).toHaveLength(3);
+  handle().focus();
+  fireEvent.keyDown(handle(), { key: "ArrowUp" });
+  await settle();
+  expect(localStorage.getItem("velmor-quick-play-entries")).toBe("2");
+  expect(cards()).toHaveLength(2);
+});

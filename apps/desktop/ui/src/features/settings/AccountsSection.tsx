@@ -15,6 +15,8 @@ export function AccountsSection({ native }: { native: boolean }) {
   if (!native) return <p className="muted">Microsoft sign-in is available in the desktop app.</p>;
 
   const active = auth.profile?.uuid;
+  const session = auth.session;
+  const unsaved = !!session?.account && session.remember_enabled && !session.remembered;
   async function remove(uuid: string) {
     setRemoving(null);
     if (!(await auth.remove(uuid))) notifyError("Couldn’t remove account", store.get().auth.error);
@@ -58,10 +60,22 @@ export function AccountsSection({ native }: { native: boolean }) {
         <ActionIcon name="plus" size={14} />
         Add account
       </Button>
+      {session?.notice && <p className="muted">{session.notice}</p>}
+      {unsaved && (
+        <Button disabled={auth.busy} onClick={() => void auth.remember()}>
+          Retry saving sign-in
+        </Button>
+      )}
       {auth.error && (
-        <p className="error" role="alert">
-          {auth.error}
-        </p>
+        <div className="settings-account-error" role="alert">
+          <p className="error">{auth.error}</p>
+          <Button disabled={auth.busy} onClick={() => void auth.restore()}>
+            Retry connection
+          </Button>
+          <Button disabled={auth.busy} onClick={() => void auth.begin("settings")}>
+            Sign in again
+          </Button>
+        </div>
       )}
       <ConfirmDialog
         open={removing !== null}

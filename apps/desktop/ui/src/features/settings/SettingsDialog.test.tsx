@@ -207,3 +207,37 @@ test("an account is chosen and removed from the settings", async () => {
   await press("Remove account");
   expect(program.calls("remove_account")).toEqual([{ uuid: "c" }]);
 });
+
+test("a sign-in that failed to connect or to be saved can be tried again from the settings", async () => {
+  let failing = true;
+  const unsaved = { ...makeSession("a"), remembered: false, notice: "The system keyring is locked." };
+  const program = await openSettings({
+    account: () => {
+      if (failing) throw { kind: "other", message: "The account service refused.", retry_after_seconds: null };
+      return unsaved;
+    },
+    remember_account: () => makeSession("a"),
+  });
+  await press("Retry connection");
+  expect(dialog().getByRole("alert").textContent).toContain("The account service refused.");
+  failing = false;
+  await press("Retry connection");
+  expect(program.calls("account")).toHaveLength(3);
+  expect(dialog().getByText("The system keyring is locked.")).toBeTruthy();
+  await press("Retry saving sign-in");
+  expect(program.calls("remember_account")).toHaveLength(1);
+  expect(dialog().queryByRole("button", { name: "Retry saving sign-in" })).toBeNull();
+});
+
+test("a Java picker that cannot open says why", async () => {
+  await openSettings({
+    "plugin:dialog|open": () => {
+      throw "No file chooser is available.";
+    },
+  });
+  fireEvent.click(
+    within(dialog().getByRole("radiogroup", { name: "Java runtime" })).getByRole("radio", { name: "Custom" }),
+  );
+  await press("Browse…");
+  expect(dialog().getByRole("alert").textContent).toBe("No file chooser is available.");
+});

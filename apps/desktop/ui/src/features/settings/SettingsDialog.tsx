@@ -58,10 +58,13 @@ function Section({ id, title, children }: { id: SectionId; title: string; childr
 function JavaSection({
   settings,
   onChange,
+  onFailure,
   disabled,
 }: {
   settings: Settings;
   onChange(change: Partial<Settings>): void;
+  /** A picker that could not open. */
+  onFailure(error: string): void;
   disabled: boolean;
 }) {
   const overrides = settings.javaOverrides;
@@ -72,8 +75,12 @@ function JavaSection({
   const overridden = JAVA_VERSIONS.filter((each) => overrides[each]);
 
   async function browse() {
-    const path = await chooseFile({ title: `Select Java ${version} executable` });
-    if (path !== null) onChange({ javaOverrides: withJavaOverride(overrides, version, path) });
+    try {
+      const path = await chooseFile({ title: `Select Java ${version} executable` });
+      if (path !== null) onChange({ javaOverrides: withJavaOverride(overrides, version, path) });
+    } catch (failure) {
+      onFailure(failureText(failure));
+    }
   }
 
   return (
@@ -214,6 +221,7 @@ export function SettingsDialog({ open, onClose, onClosed }: SettingsDialogProps)
   const [javaKey, setJavaKey] = useState(0);
   const scroller = useRef<HTMLDivElement>(null);
   const form = useRef<HTMLFormElement>(null);
+  const sectionList = useRef<HTMLElement>(null);
   const matching = matchingSections(search);
   const [current, showSection] = useSectionTracking(
     scroller,
@@ -231,6 +239,13 @@ export function SettingsDialog({ open, onClose, onClosed }: SettingsDialogProps)
   const disabled = (native && !saved) || saving;
   const leave = useLeaveGuard(open && dirty);
   const updates = useLauncher((launcher) => launcher.updates);
+
+  // In a narrow window the section list is one scrolling row, which keeps the current section in sight.
+  useEffect(() => {
+    sectionList.current
+      ?.querySelector('[aria-current="true"]')
+      ?.scrollIntoView({ block: "nearest", inline: "nearest" });
+  }, [current]);
 
   useEffect(() => {
     if (!open || !native) return;
@@ -346,7 +361,7 @@ export function SettingsDialog({ open, onClose, onClosed }: SettingsDialogProps)
     window: <GameWindowControl value={working.window} disabled={disabled} onChange={(window) => change({ window })} />,
     java: (
       <>
-        <JavaSection key={javaKey} settings={working} onChange={change} disabled={disabled} />
+        <JavaSection key={javaKey} settings={working} onChange={change} onFailure={setError} disabled={disabled} />
         <h3 className="form-subheading">Advanced JVM arguments</h3>
         <label className="text-field">
           <span>Additional JVM arguments</span>
@@ -415,7 +430,7 @@ export function SettingsDialog({ open, onClose, onClosed }: SettingsDialogProps)
                 value={search}
                 onValueChange={setSearch}
               />
-              <nav aria-label="Settings sections">
+              <nav ref={sectionList} aria-label="Settings sections">
                 {groups.map((group) => (
                   <div key={group} className="settings-nav-group">
                     <h3>{group}</h3>

@@ -265,7 +265,12 @@ function ReportCard({
         <code className="truncate">{report.root}</code>
         <Button
           disabled={!native}
-          onClick={() => invokeCommand("open_storage_folder").catch((failure) => onOpenFailed(failureText(failure)))}
+          onClick={() =>
+            invokeCommand("open_storage_folder").then(
+              () => onOpenFailed(""),
+              (failure) => onOpenFailed(failureText(failure)),
+            )
+          }
         >
           Open folder
         </Button>
@@ -309,7 +314,16 @@ export function StoragePanel() {
     <div className="storage-panel">
       {cleanupRow("archives")}
       {cleanupRow("mods")}
-      <StatusLine native={native} report={report} busy={busy} error={shownError} onRetry={retry} />
+      <StatusLine
+        native={native}
+        report={report}
+        busy={busy}
+        error={shownError}
+        onRetry={() => {
+          setOpenError("");
+          retry();
+        }}
+      />
       {notice && (
         <p className="storage-notice" role="status">
           {notice}
