@@ -33,7 +33,7 @@ const MENU_ICONS: Partial<Record<FriendAction, ActionIconName>> = {
   block: "lock",
 };
 
-function FriendRequestActions({
+export function FriendRequestActions({
   name,
   disabled,
   onRespond,
