@@ -42,3 +42,33 @@ export function Tooltip({ content, side = "bottom", disabled, children }: Toolti
     </Kit.Root>
   );
 }
+
+/**
+ * One tooltip for the many triggers of a long list. A tooltip of its own costs each row more to build than the rest of
+ * the row, which shows whenever a scrolled list brings rows in; triggers of a shared one are light.
+ */
+export function createSharedTooltip(side: TooltipSide = "bottom") {
+  const handle = Kit.createHandle<ReactNode>();
+  function Host() {
+    return (
+      <Kit.Root handle={handle} onOpenChange={ignorePointerFocus}>
+        {({ payload }) => (
+          <Kit.Portal>
+            <Kit.Positioner
+              className="popup-positioner tooltip-positioner"
+              side={side}
+              sideOffset={8}
+              collisionPadding={10}
+            >
+              <Kit.Popup className="popup tooltip-content">{payload}</Kit.Popup>
+            </Kit.Positioner>
+          </Kit.Portal>
+        )}
+      </Kit.Root>
+    );
+  }
+  function Trigger({ content, children }: { content: ReactNode; children: ReactElement }) {
+    return <Kit.Trigger handle={handle} payload={content} render={children} />;
+  }
+  return { Host, Trigger };
+}

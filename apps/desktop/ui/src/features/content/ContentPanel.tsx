@@ -16,10 +16,10 @@ import { MenuItem, MenuPopup, MenuRoot, MenuTrigger } from "../../components/men
 import { ConfirmDialog } from "../../components/dialogs/ConfirmDialog";
 import { DialogFrame } from "../../components/dialogs/DialogFrame";
 import { EmptyState } from "../../components/EmptyState";
-import { SettingsSwitch } from "../../components/forms/SettingsSwitch";
+import { ListSwitch } from "../../components/forms/SettingsSwitch";
 import { SelectControl } from "../../components/forms/SelectControl";
 import { SearchField } from "../../components/SearchField";
-import { Tooltip } from "../../components/Tooltip";
+import { createSharedTooltip } from "../../components/Tooltip";
 import { notify, notifyError } from "../../lib/notify";
 import { emitPageEvent, onPageEvent } from "../../lib/pageEvents";
 import { cleanSearch, prefetchSearch, PROJECT_TYPE_LABELS } from "../../stores/catalogue";
@@ -40,6 +40,9 @@ import { useModUpdates } from "../mod-updates/useModUpdates";
 import { UnlinkDialog } from "../modpack/UnlinkDialog";
 import { ModArt, useContentArtwork } from "./artwork/useContentArtwork";
 import "./content.css";
+
+// Every row's tooltips are one, shown at whichever trigger the pointer or the focus is on.
+const RowTip = createSharedTooltip();
 
 const KINDS: ContentKind[] = ["mod", "resourcepack", "datapack", "shader"];
 const ROW_HEIGHT = 56;
@@ -73,7 +76,7 @@ function VersionButton({
 }) {
   const label = blocked ?? (update ? `Update available · ${update}` : "Change version");
   return (
-    <Tooltip content={label}>
+    <RowTip.Trigger content={label}>
       <Button
         variant="text"
         className="version-button"
@@ -84,7 +87,7 @@ function VersionButton({
       >
         <ActionIcon name={update ? "download" : "history"} />
       </Button>
-    </Tooltip>
+    </RowTip.Trigger>
   );
 }
 
@@ -137,13 +140,13 @@ const ContentRowView = memo(function ContentRowView({
         <div className="content-name">
           <ModArt src={picture} />
           <span className="content-text">
-            <Tooltip content={file.filename}>
+            <RowTip.Trigger content={file.filename}>
               <strong tabIndex={0}>{name}</strong>
-            </Tooltip>
+            </RowTip.Trigger>
             {details?.name && <small>{details.version || file.filename}</small>}
           </span>
           {(file.dependency || file.kept) && (
-            <Tooltip
+            <RowTip.Trigger
               content={[
                 file.dependency && "Eligible for optional cleanup when no longer required.",
                 file.kept && "Kept installed. Choose Make managed to include it in optional dependency cleanup again.",
@@ -170,14 +173,14 @@ const ContentRowView = memo(function ContentRowView({
                   </MenuPopup>
                 </MenuRoot>
               </span>
-            </Tooltip>
+            </RowTip.Trigger>
           )}
           {!file.dependency && !file.kept && requiredBy > 0 && (
-            <Tooltip content={file.required_by.map(baseName).join(", ")}>
+            <RowTip.Trigger content={file.required_by.map(baseName).join(", ")}>
               <span className="tag" tabIndex={0}>
                 Required by {requiredBy} {requiredBy === 1 ? "mod" : "mods"}
               </span>
-            </Tooltip>
+            </RowTip.Trigger>
           )}
         </div>
       </td>
@@ -185,11 +188,11 @@ const ContentRowView = memo(function ContentRowView({
       <td>
         <div className="content-actions">
           {file.bundled ? (
-            <Tooltip content={`Unlink ${packName}`}>
+            <RowTip.Trigger content={`Unlink ${packName}`}>
               <Button variant="text" aria-label={`Unlink ${packName}`} disabled={locked || dirty} onClick={onUnlink}>
                 <ActionIcon name="lock" />
               </Button>
-            </Tooltip>
+            </RowTip.Trigger>
           ) : (
             <>
               {versions && (
@@ -201,7 +204,7 @@ const ContentRowView = memo(function ContentRowView({
                 />
               )}
               {kind === "mod" && (
-                <SettingsSwitch
+                <ListSwitch
                   label={`Enable ${baseName(file.filename)}`}
                   checked={file.enabled}
                   disabled={locked || busy}
@@ -691,6 +694,7 @@ export function ContentPanel({ active = true }: { active?: boolean }) {
       <div className="content-scroller" ref={scroller}>
         {body}
       </div>
+      <RowTip.Host />
       <ConfirmDialog
         open={removal !== undefined}
         title={`Remove ${removalName}?`}
