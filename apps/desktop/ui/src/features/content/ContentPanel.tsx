@@ -23,6 +23,7 @@ import { createSharedTooltip } from "../../components/Tooltip";
 import { notify, notifyError } from "../../lib/notify";
 import { emitPageEvent, onPageEvent } from "../../lib/pageEvents";
 import { cleanSearch, prefetchSearch, PROJECT_TYPE_LABELS } from "../../stores/catalogue";
+import { readMembership } from "../../stores";
 import { useInstancePage } from "../instance/useInstanceEditor";
 import {
   baseName,
@@ -47,6 +48,8 @@ const RowTip = createSharedTooltip();
 const KINDS: ContentKind[] = ["mod", "resourcepack", "datapack", "shader"];
 const ROW_HEIGHT = 56;
 const OVERSCAN = 6;
+const SKELETON_DELAY = 200;
+const WARM_DELAY = 250;
 const SORTS: { value: ContentSort; label: string; modsOnly?: boolean }[] = [
   { value: "name", label: "Name (A–Z)" },
   { value: "name-desc", label: "Name (Z–A)" },
@@ -227,7 +230,7 @@ const ContentRowView = memo(function ContentRowView({
   );
 });
 
-export function browseSearch(instance: Instance, kind: ContentKind) {
+export function browseSearch(instance: Pick<Instance, "game_version" | "loader">, kind: ContentKind) {
   const loaders = kind === "mod" && instance.loader.kind !== "vanilla" ? [instance.loader.kind] : [];
   return cleanSearch({ type: kind, game: instance.game_version, loaders });
 }
@@ -262,7 +265,7 @@ function useListing(id: string, kind: ContentKind, bundled: boolean | null, paus
 }
 
 export function ContentPanel({ active = true }: { active?: boolean }) {
-  const { instance, locked, action, dirty } = useInstancePage();
+  const { instance, locked, action, dirty, busyReason } = useInstancePage();
   const kind: ContentKind = useSearch({ from: "/instances/$instanceId", select: ({ content }) => content ?? "mod" });
   const navigate = useNavigate();
   const linked = Boolean(instance.pack);
@@ -294,6 +297,27 @@ export function ContentPanel({ active = true }: { active?: boolean }) {
       mounted.current = false;
     };
   }, []);
+
+  // A listing that arrives at once shows no skeleton on its way.
+  const [slowLoading, setSlowLoading] = useState(false);
+  useEffect(() => {
+    setSlowLoading(false);
+    if (!loading) return;
+    const timer = window.setTimeout(() => setSlowLoading(true), SKELETON_DELAY);
+    return () => window.clearTimeout(timer);
+  }, [loading]);
+
+  // Discover is the likely next step: what the instance holds, and the search that "Browse content" opens.
+  const { game_version: game, loader } = instance;
+  const browse = useMemo(() => browseSearch({ game_version: game, loader }, kind), [game, loader.kind, kind]);
+  useEffect(() => {
+    if (!active) return;
+    const timer = window.setTimeout(() => {
+      if (isDesktopShell()) void readMembership(instance.id, kind);
+      prefetchSearch(browse);
+    }, WARM_DELAY);
+    return () => window.clearTimeout(timer);
+  }, [active, instance.id, kind, browse]);
 
   const files = useMemo(() => listing?.files ?? [], [listing]);
   // Scrolling renders the panel on every frame; the order of hundreds of rows is worked out only when it can change.
@@ -356,7 +380,7 @@ export function ContentPanel({ active = true }: { active?: boolean }) {
     prepared?: { includeDependents: boolean; dependents: string[]; cleanup: string[] },
   ) {
     const { file } = row;
-    if (locked || file.bundled || busy.current.has(file.filename)) return;
+    if (locked || file.bundled || busy.current.has(row.key)) return;
     if (what === "remove" && !prepared) {
       const dependents = dependentsOf(files, file.filename);
       const alone = cleanupCandidates(files, [file.filename]);
@@ -369,10 +393,12 @@ export function ContentPanel({ active = true }: { active?: boolean }) {
       }
       prepared = { includeDependents: false, dependents: [], cleanup: [] };
     }
+    // Busy marks follow the rows, whose keys outlast a file's renaming by enable and disable.
+    const keyOf = (filename: string) => rows.find((each) => each.file.filename === filename)?.key ?? baseName(filename);
     const involved = [
-      file.filename,
-      ...(prepared?.includeDependents ? prepared.dependents : []),
-      ...(prepared?.cleanup ?? []),
+      row.key,
+      ...(prepared?.includeDependents ? prepared.dependents : []).map(keyOf),
+      ...(prepared?.cleanup ?? []).map(keyOf),
     ];
     if (involved.some((name) => busy.current.has(name))) return;
     setBusy(involved, true);
@@ -440,6 +466,13 @@ export function ContentPanel({ active = true }: { active?: boolean }) {
         : names.length <= 2
           ? `Also removed: ${names.join(", ")}`
           : `Including ${names.length} unused managed dependencies.`;
+    // A mod removal stays undoable until its toast, or the toast of a failed undo, goes away.
+    const finish = () => {
+      if (kind !== "mod" || undone || undoing) return;
+      invokeCommand("finish_mod_removal", { id: instance.id, batch }).catch((failure: unknown) =>
+        console.error("Could not release removed mods", failure),
+      );
+    };
     const undo = async () => {
       if (undoing || undone) return;
       undoing = true;
@@ -454,6 +487,7 @@ export function ContentPanel({ active = true }: { active?: boolean }) {
           description: failureMessage(failure),
           duration: 10_000,
           action: { label: "Retry", onClick: () => void undo() },
+          onExpire: finish,
         });
       } finally {
         undoing = false;
@@ -464,12 +498,7 @@ export function ContentPanel({ active = true }: { active?: boolean }) {
       description,
       duration: 10_000,
       action: { label: "Undo", onClick: () => void undo() },
-      onExpire() {
-        if (kind !== "mod" || undone || undoing) return;
-        invokeCommand("finish_mod_removal", { id: instance.id, batch }).catch((failure: unknown) =>
-          console.error("Could not release removed mods", failure),
-        );
-      },
+      onExpire: finish,
     });
   }
 
@@ -502,7 +531,6 @@ export function ContentPanel({ active = true }: { active?: boolean }) {
     }
   }
 
-  const browse = browseSearch(instance, kind);
   const removalName = removal ? removal.row.details?.name || baseName(removal.row.file.filename) : "";
   const cleanupList = removal ? (removeDependents ? removal.withDependents : removal.alone) : [];
   const removeCount =
@@ -532,9 +560,7 @@ export function ContentPanel({ active = true }: { active?: boolean }) {
   } else if (loading) {
     body = (
       <div className="content-skeleton" role="status" aria-label={`Loading ${lower}…`}>
-        {Array.from({ length: 12 }, (_, index) => (
-          <span key={index} className="skeleton" />
-        ))}
+        {slowLoading && Array.from({ length: 12 }, (_, index) => <span key={index} className="skeleton" />)}
       </div>
     );
   } else if (shown.length === 0) {
@@ -610,7 +636,7 @@ export function ContentPanel({ active = true }: { active?: boolean }) {
                     key={row.key}
                     row={row}
                     picture={pictureOf(row)}
-                    busy={busy.current.has(row.file.filename)}
+                    busy={busy.current.has(row.key)}
                     locked={locked}
                     dirty={dirty}
                     kind={kind}
@@ -659,7 +685,7 @@ export function ContentPanel({ active = true }: { active?: boolean }) {
           options={SORTS.filter((each) => kind === "mod" || !each.modsOnly)}
           onChange={setSort}
         />
-        <Button disabled={action.busy} onClick={() => void chooseImports()}>
+        <Button disabled={action.busy || busyReason !== null} onClick={() => void chooseImports()}>
           Import files
         </Button>
         <Link
@@ -682,7 +708,7 @@ export function ContentPanel({ active = true }: { active?: boolean }) {
           <Button
             variant="text"
             onClick={() =>
-              invokeCommand("open_instance_folder", { id: instance.id, kind } as never).catch((failure: unknown) =>
+              invokeCommand("open_instance_folder", { id: instance.id, kind }).catch((failure: unknown) =>
                 notifyError("Couldn’t open folder", failureMessage(failure)),
               )
             }
@@ -701,7 +727,7 @@ export function ContentPanel({ active = true }: { active?: boolean }) {
         cancelLabel="Cancel"
         confirmLabel={removeCount === 1 ? "Remove mod" : `Remove ${removeCount} mods`}
         description={null}
-        busy={removal !== undefined && busy.current.has(removal.row.file.filename)}
+        busy={removal !== undefined && busy.current.has(removal.row.key)}
         onCancel={() => setRemoval(undefined)}
         onConfirm={() =>
           removal &&
