@@ -43,7 +43,10 @@ test("a mod keeps one row, its busy mark and its details while it is disabled an
     "mod",
     () => {
       const filename = disabled ? "alpha.jar.disabled" : "alpha.jar";
-      return { files: [file(filename)], details: [{ filename, name: "Alpha", version: "1.2.0", file_key: "k" }] };
+      return {
+        files: [file(filename)],
+        details: [{ filename, name: "Alpha", version: "1.2.0", file_key: "k", icon_key: null }],
+      };
     },
     { change_content: () => change.promise },
   );
@@ -80,7 +83,7 @@ test.for([
   "a $kind removal is undone once however often Undo is pressed, and is finished only when it expires",
   async ({ kind, finishes }) => {
     let refuse = (_failure: string) => {};
-    const undo = new Promise<null>((_, reject) => (refuse = reject));
+    const undo = new Promise<string[]>((_, reject) => (refuse = reject));
     const filename = kind === "mod" ? "alpha.jar" : "pack.zip";
     const program = await openContent(kind, () => ({ files: [file(filename)], details: [] }), {
       remove_content: () => ({ batch: "b1", filenames: [filename], managed_dependencies: [] }),
