@@ -48,7 +48,6 @@ const RowTip = createSharedTooltip();
 const KINDS: ContentKind[] = ["mod", "resourcepack", "datapack", "shader"];
 const ROW_HEIGHT = 56;
 const OVERSCAN = 6;
-const SKELETON_DELAY = 200;
 const WARM_DELAY = 250;
 const SORTS: { value: ContentSort; label: string; modsOnly?: boolean }[] = [
   { value: "name", label: "Name (A–Z)" },
@@ -298,15 +297,6 @@ export function ContentPanel({ active = true }: { active?: boolean }) {
     };
   }, []);
 
-  // A listing that arrives at once shows no skeleton on its way.
-  const [slowLoading, setSlowLoading] = useState(false);
-  useEffect(() => {
-    setSlowLoading(false);
-    if (!loading) return;
-    const timer = window.setTimeout(() => setSlowLoading(true), SKELETON_DELAY);
-    return () => window.clearTimeout(timer);
-  }, [loading]);
-
   // Discover is the likely next step: what the instance holds, and the search that "Browse content" opens.
   const { game_version: game, loader } = instance;
   const browse = useMemo(() => browseSearch({ game_version: game, loader }, kind), [game, loader.kind, kind]);
@@ -459,7 +449,7 @@ export function ContentPanel({ active = true }: { active?: boolean }) {
   function showRemoval(batch: string, filenames: string[], managed: string[], name: string) {
     let undone = false;
     let undoing = false;
-    const names = managed.map(baseName);
+    const names = managed.map(shownName);
     const description =
       names.length === 0
         ? undefined
@@ -532,6 +522,8 @@ export function ContentPanel({ active = true }: { active?: boolean }) {
   }
 
   const removalName = removal ? removal.row.details?.name || baseName(removal.row.file.filename) : "";
+  const shownName = (filename: string) =>
+    rows.find((row) => row.file.filename === filename)?.details?.name || baseName(filename);
   const cleanupList = removal ? (removeDependents ? removal.withDependents : removal.alone) : [];
   const removeCount =
     1 + (removeDependents ? (removal?.dependents.length ?? 0) : 0) + (cleanUp ? cleanupList.length : 0);
@@ -560,7 +552,12 @@ export function ContentPanel({ active = true }: { active?: boolean }) {
   } else if (loading) {
     body = (
       <div className="content-skeleton" role="status" aria-label={`Loading ${lower}…`}>
-        {slowLoading && Array.from({ length: 12 }, (_, index) => <span key={index} className="skeleton" />)}
+        {Array.from({ length: 12 }, (_, index) => (
+          <span key={index} className="content-skeleton-row">
+            <span className="skeleton" />
+            <span className="skeleton" />
+          </span>
+        ))}
       </div>
     );
   } else if (shown.length === 0) {
@@ -746,7 +743,7 @@ export function ContentPanel({ active = true }: { active?: boolean }) {
             </p>
             <ul>
               {removal.dependents.map((name) => (
-                <li key={name}>{baseName(name)}</li>
+                <li key={name}>{shownName(name)}</li>
               ))}
             </ul>
             <label className="filter-check">
@@ -771,7 +768,7 @@ export function ContentPanel({ active = true }: { active?: boolean }) {
             </p>
             <ul>
               {cleanupList.map((name) => (
-                <li key={name}>{baseName(name)}</li>
+                <li key={name}>{shownName(name)}</li>
               ))}
             </ul>
             <label className="filter-check">
