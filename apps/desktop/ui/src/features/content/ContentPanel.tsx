@@ -1,6 +1,6 @@
 // The Content tab: one content folder of an instance, with safe removal, undo, and the way to more content.
 import { Link, useNavigate, useSearch } from "@tanstack/react-router";
-import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
+import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type RefObject } from "react";
 import {
   chooseFiles,
   failureMessage,
@@ -9,6 +9,7 @@ import {
   type ContentKind,
   type ContentListing,
   type Instance,
+  type ModUpdate,
 } from "../../bridge";
 import { Button } from "../../components/Button";
 import { ActionIcon } from "../../components/icons/ActionIcon";
@@ -39,6 +40,7 @@ import {
 import { ChangeVersionDialog, ModUpdatesDialog } from "../mod-updates/ModUpdateDialogs";
 import { useModUpdates } from "../mod-updates/useModUpdates";
 import { UnlinkDialog } from "../modpack/UnlinkDialog";
+import { artworkKey, contentArtwork, type ArtworkItem } from "./artwork/contentArtwork";
 import { ModArt, useContentArtwork } from "./artwork/useContentArtwork";
 import "./content.css";
 
@@ -229,6 +231,116 @@ const ContentRowView = memo(function ContentRowView({
   );
 });
 
+/** What a row's picture is known by, and where it is looked for. */
+function rowArtwork({ key, file, details }: ContentRow): ArtworkItem {
+  return {
+    key: [key, details?.file_key ?? file.size, file.project_id, file.sha512].join(":"),
+    filename: file.filename,
+    project: file.project_id ?? undefined,
+    hash: file.sha512 ?? undefined,
+  };
+}
+
+const NO_UPDATES: ModUpdate[] = [];
+
+interface ContentRowsProps extends Pick<RowViewProps, "locked" | "dirty" | "kind" | "packName" | "versions"> {
+  instance: string;
+  shown: readonly ContentRow[];
+  scroller: RefObject<HTMLDivElement | null>;
+  busy: ReadonlySet<string>;
+  /** Changes whenever `busy` does, which is changed in place. */
+  busyCount: number;
+  updates: readonly ModUpdate[];
+  blocked?: Record<string, string>;
+  onAction: RowViewProps["onAction"];
+  onVersion: RowViewProps["onVersion"];
+  onUnlink: RowViewProps["onUnlink"];
+}
+
+/**
+ * The body of the table: only the rows in view and a few beyond. It follows the scrolling by itself, so that a scroll
+ * builds rows and nothing else of the panel.
+ */
+const ContentRows = memo(function ContentRows({
+  instance,
+  kind,
+  shown,
+  scroller,
+  busy,
+  busyCount: _busyCount,
+  updates,
+  blocked,
+  ...rowProps
+}: ContentRowsProps) {
+  const [scroll, setScroll] = useState({ top: 0, height: 600 });
+  const [focusedKey, setFocusedKey] = useState<string>();
+
+  useLayoutEffect(() => {
+    const element = scroller.current;
+    if (!element) return;
+    const update = () => setScroll({ top: element.scrollTop, height: element.clientHeight });
+    update();
+    const observer = new ResizeObserver(update);
+    observer.observe(element);
+    element.addEventListener("scroll", update, { passive: true });
+    return () => {
+      observer.disconnect();
+      element.removeEventListener("scroll", update);
+    };
+  }, [scroller]);
+
+  const first = Math.max(0, Math.floor(scroll.top / ROW_HEIGHT) - OVERSCAN);
+  const last = Math.min(shown.length, Math.ceil((scroll.top + scroll.height) / ROW_HEIGHT) + OVERSCAN);
+  const items = shown
+    .slice(first, last)
+    .filter(({ file }) => !file.is_directory)
+    .map(rowArtwork);
+  const pictures = useContentArtwork(instance, items, kind);
+
+  return (
+    <tbody
+      onFocus={(event) =>
+        setFocusedKey((event.target as HTMLElement).closest<HTMLElement>(".content-row")?.dataset.key)
+      }
+      onBlur={(event) => {
+        if (!event.currentTarget.contains(event.relatedTarget as Node | null)) setFocusedKey(undefined);
+      }}
+    >
+      {/* One flat list: a row that leaves the view keeps its element, and with it the focus. */}
+      {tableStretches(
+        shown.length,
+        first,
+        last,
+        shown.findIndex(({ key }) => key === focusedKey),
+      ).flatMap((stretch, index) =>
+        "gap" in stretch ? (
+          <tr
+            key={`gap:${index}`}
+            className="content-spacer"
+            style={{ height: stretch.gap * ROW_HEIGHT }}
+            aria-hidden
+          />
+        ) : (
+          shown
+            .slice(...stretch.rows)
+            .map((row) => (
+              <ContentRowView
+                key={row.key}
+                row={row}
+                picture={pictures[rowArtwork(row).key]}
+                busy={busy.has(row.key)}
+                kind={kind}
+                update={updates.find((each) => each.filename === row.file.filename)?.available}
+                blocked={blocked?.[row.file.filename]}
+                {...rowProps}
+              />
+            ))
+        ),
+      )}
+    </tbody>
+  );
+});
+
 export function browseSearch(instance: Pick<Instance, "game_version" | "loader">, kind: ContentKind) {
   const loaders = kind === "mod" && instance.loader.kind !== "vanilla" ? [instance.loader.kind] : [];
   return cleanSearch({ type: kind, game: instance.game_version, loaders });
@@ -285,7 +397,6 @@ export function ContentPanel({ active = true }: { active?: boolean }) {
   const [cleanUp, setCleanUp] = useState(false);
   const [importing, setImporting] = useState<{ paths: string[]; running: boolean; error: string }>();
   const scroller = useRef<HTMLDivElement>(null);
-  const [scroll, setScroll] = useState({ top: 0, height: 600 });
   const mounted = useRef(true);
   const label = PROJECT_TYPE_LABELS[kind];
   const lower = label.toLowerCase();
@@ -318,41 +429,13 @@ export function ContentPanel({ active = true }: { active?: boolean }) {
     scroller.current?.scrollTo({ top: 0 });
   }, [text, sort, view, kind]);
 
-  useLayoutEffect(() => {
-    const element = scroller.current;
-    if (!element) return;
-    const update = () => setScroll({ top: element.scrollTop, height: element.clientHeight });
-    update();
-    const observer = new ResizeObserver(update);
-    observer.observe(element);
-    element.addEventListener("scroll", update, { passive: true });
-    return () => {
-      observer.disconnect();
-      element.removeEventListener("scroll", update);
-    };
-  }, [loading, error]);
-
-  const first = Math.max(0, Math.floor(scroll.top / ROW_HEIGHT) - OVERSCAN);
-  const last = Math.min(shown.length, Math.ceil((scroll.top + scroll.height) / ROW_HEIGHT) + OVERSCAN);
-  const visible = shown.slice(first, last);
-  const [focusedKey, setFocusedKey] = useState<string>();
-  const artworkItems = visible
-    .filter(({ file }) => !file.is_directory)
-    .map(({ key, file, details }) => ({
-      key: [key, details?.file_key ?? file.size, file.project_id, file.sha512].join(":"),
-      filename: file.filename,
-      project: file.project_id ?? undefined,
-      hash: file.sha512 ?? undefined,
-    }));
-  const pictures = useContentArtwork(instance.id, artworkItems, kind);
   const modded = kind === "mod" && instance.loader.kind !== "vanilla";
   const watchUpdates = active && isDesktopShell() && modded && view === "added" && files.length > 0;
   const check = useModUpdates(instance, watchUpdates);
-  const updates = check?.updates ?? [];
+  const updates = check?.updates ?? NO_UPDATES;
   const [updating, setUpdating] = useState<"all" | ContentRow>();
   const [unlinking, setUnlinking] = useState(false);
-  const pictureOf = (row: ContentRow) =>
-    pictures[[row.key, row.details?.file_key ?? row.file.size, row.file.project_id, row.file.sha512].join(":")];
+  const pictureOf = (row: ContentRow) => contentArtwork.peekArtwork(artworkKey(instance.id, kind, rowArtwork(row).key));
   const packName = instance.pack?.name || "modpack";
   const changeRef = useRef(change);
   changeRef.current = change;
@@ -603,52 +686,23 @@ export function ContentPanel({ active = true }: { active?: boolean }) {
             </th>
           </tr>
         </thead>
-        <tbody
-          onFocus={(event) =>
-            setFocusedKey((event.target as HTMLElement).closest<HTMLElement>(".content-row")?.dataset.key)
-          }
-          onBlur={(event) => {
-            if (!event.currentTarget.contains(event.relatedTarget as Node | null)) setFocusedKey(undefined);
-          }}
-        >
-          {/* One flat list: a row that leaves the view keeps its element, and with it the focus. */}
-          {tableStretches(
-            shown.length,
-            first,
-            last,
-            shown.findIndex(({ key }) => key === focusedKey),
-          ).flatMap((stretch, index) =>
-            "gap" in stretch ? (
-              <tr
-                key={`gap:${index}`}
-                className="content-spacer"
-                style={{ height: stretch.gap * ROW_HEIGHT }}
-                aria-hidden
-              />
-            ) : (
-              shown
-                .slice(...stretch.rows)
-                .map((row) => (
-                  <ContentRowView
-                    key={row.key}
-                    row={row}
-                    picture={pictureOf(row)}
-                    busy={busy.current.has(row.key)}
-                    locked={locked}
-                    dirty={dirty}
-                    kind={kind}
-                    packName={packName}
-                    versions={modded && view === "added"}
-                    update={updates.find((each) => each.filename === row.file.filename)?.available}
-                    blocked={check?.blocked[row.file.filename]}
-                    onAction={onAction}
-                    onVersion={setUpdating}
-                    onUnlink={openUnlink}
-                  />
-                ))
-            ),
-          )}
-        </tbody>
+        <ContentRows
+          instance={instance.id}
+          kind={kind}
+          shown={shown}
+          scroller={scroller}
+          busy={busy.current}
+          busyCount={busy.current.size}
+          locked={locked}
+          dirty={dirty}
+          packName={packName}
+          versions={modded && view === "added"}
+          updates={updates}
+          blocked={check?.blocked}
+          onAction={onAction}
+          onVersion={setUpdating}
+          onUnlink={openUnlink}
+        />
       </table>
     );
   }
