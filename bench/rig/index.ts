@@ -8,7 +8,7 @@ import { Drive } from "../../tests/rig/drive";
 import { processFigure, Sandbox } from "../../tests/rig/sandbox";
 import { StandIn } from "../../tests/stand-in/stand-in";
 
-export interface Comparison {
+interface Comparison {
   /** The highest acceptable ratio. */
   target: number;
   /** "ms" by default. */
@@ -22,7 +22,7 @@ export interface Comparison {
   remark?: () => string;
 }
 
-export interface Rig {
+interface Rig {
   standIn: StandIn;
   sandbox: Sandbox;
   drive: Drive;
@@ -57,7 +57,7 @@ async function compare(name: string, comparison: Comparison): Promise<void> {
   if (remark) console.log(`  ${remark()}`);
 }
 
-export function median(figures: number[]): number {
+function median(figures: number[]): number {
   const sorted = figures.toSorted((a, b) => a - b);
   const middle = (sorted.length - 1) / 2;
   return ((sorted[Math.floor(middle)] ?? NaN) + (sorted[Math.ceil(middle)] ?? NaN)) / 2;

@@ -106,12 +106,6 @@ bool contains_white_space(std::string_view text) { return any_character(text, is
 
 bool contains_control_character(std::string_view text) { return any_character(text, is_control); }
 
-std::size_t count_characters(std::string_view text) {
-  std::size_t count = 0;
-  for (; !text.empty(); ++count) take_character(text);
-  return count;
-}
-
 std::string_view first_characters(std::string_view text, std::size_t count) {
   auto rest = text;
   for (; count > 0 && !rest.empty(); --count) take_character(rest);

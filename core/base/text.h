@@ -38,7 +38,6 @@ std::string_view trim(std::string_view text);
 bool contains_white_space(std::string_view text);
 bool contains_control_character(std::string_view text);
 
-std::size_t count_characters(std::string_view text);
 std::string_view first_characters(std::string_view text, std::size_t count);
 /// At most `size` bytes, ending on a character boundary.
 std::string_view first_bytes(std::string_view text, std::size_t size);

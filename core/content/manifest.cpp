@@ -63,10 +63,4 @@ void replace_manifest_entry(ContentManifest& manifest, SharedFile entry) {
   manifest.push_back(std::move(entry));
 }
 
-Result<> upsert_content_manifest_entry(const Instance& instance, SharedFile entry) {
-  auto manifest = TRY(read_content_manifest(instance));
-  replace_manifest_entry(manifest, std::move(entry));
-  return write_content_manifest(instance, manifest);
-}
-
 }  // namespace velmor

@@ -47,7 +47,5 @@ const SharedFile* find_manifest_entry(const ContentManifest& manifest, std::stri
 void remove_manifest_entry(ContentManifest& manifest, std::string_view path);
 /// Leaves `entry` as the only record of its path, at the end of the list.
 void replace_manifest_entry(ContentManifest& manifest, SharedFile entry);
-/// The same on disk.
-Result<> upsert_content_manifest_entry(const Instance& instance, SharedFile entry);
 
 }  // namespace velmor

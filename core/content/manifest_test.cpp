@@ -31,11 +31,13 @@ TEST_F(Manifest, RecordsKeepLetterCaseAndThePackBaseIgnoresIt) {
   EXPECT_THAT(outcome(read_pack_base(instance)), testing::StartsWith("Cannot read the modpack's content list: "));
 }
 
-TEST_F(Manifest, AnUpsertLeavesOneRecordAtTheEnd) {
+TEST_F(Manifest, AReplacementLeavesOneRecordAtTheEnd) {
   put_file(file, R"([{"path":"mods/a.jar","sha512":"1","storage":"copy"},
                      {"path":"mods/b.jar","sha512":"2","storage":"copy","kept":true,"extra":1},
                      {"path":"mods/a.jar","sha512":"3","storage":"copy"}])");
-  must(upsert_content_manifest_entry(instance, {.path = "mods/a.jar", .sha512 = "4", .storage = "hardlink"}));
+  auto manifest = must(read_content_manifest(instance));
+  replace_manifest_entry(manifest, {.path = "mods/a.jar", .sha512 = "4", .storage = "hardlink"});
+  must(write_content_manifest(instance, manifest));
   EXPECT_EQ(
       must(json::write(must(read_content_manifest(instance)))),
       R"([{"dependency":false,"kept":true,"path":"mods/b.jar","sha512":"2","storage":"copy","version":null},)"
@@ -46,8 +48,7 @@ TEST_F(Manifest, OnlyAMissingFileCountsAsEmpty) {
   EXPECT_TRUE(must(read_content_manifest(instance)).empty());
 
   put_file(file, "[{");
-  EXPECT_FALSE(upsert_content_manifest_entry(instance, {.path = "mods/a.jar"}));
-  EXPECT_EQ(file_text(file), "[{");
+  EXPECT_FALSE(read_content_manifest(instance));
 
   instance.directory = folder / std::string(300, 'x');
   EXPECT_FALSE(read_content_manifest(instance));

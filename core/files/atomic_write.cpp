@@ -6,10 +6,13 @@
 namespace velmor {
 namespace {
 
+constexpr std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::string_view temporary_prefix = ".tmp";
+constexpr std::size_t random_length = 6;
+
 std::string random_name(std::string_view prefix, std::string_view suffix) {
-  constexpr std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   std::string name(prefix);
-  for (const unsigned char byte : random_bytes(6)) name += alphabet[byte % alphabet.size()];
+  for (const unsigned char byte : random_bytes(random_length)) name += alphabet[byte % alphabet.size()];
   return name += suffix;
 }
 
@@ -33,6 +36,11 @@ Result<Path> create_unique(const Path& folder, std::string_view prefix, std::str
 
 }  // namespace
 
+bool is_temporary_name(std::string_view name) {
+  return name.size() == temporary_prefix.size() + random_length && name.starts_with(temporary_prefix) &&
+         name.substr(temporary_prefix.size()).find_first_not_of(alphabet) == std::string_view::npos;
+}
+
 TemporaryFile::TemporaryFile(Path path, os::File file) : path_(std::move(path)), file_(std::move(file)) {}
 
 TemporaryFile::TemporaryFile(TemporaryFile&& other) noexcept
@@ -49,7 +57,7 @@ Result<TemporaryFile> TemporaryFile::beside(const Path& target) {
 
 Result<TemporaryFile> TemporaryFile::inside(const Path& folder) {
   std::optional<os::File> file;
-  auto path = TRY(create_unique(folder, ".tmp", "", [&](const Path& candidate) -> Result<> {
+  auto path = TRY(create_unique(folder, temporary_prefix, "", [&](const Path& candidate) -> Result<> {
     file = TRY(os::File::create_new(candidate));
     return {};
   }));

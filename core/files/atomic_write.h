@@ -7,6 +7,9 @@
 
 namespace velmor {
 
+/// Whether `name` is one that `TemporaryFile` or `TemporaryDirectory` gives by default.
+bool is_temporary_name(std::string_view name);
+
 /// Deleted by its destructor unless it was published.
 class TemporaryFile {
  public:

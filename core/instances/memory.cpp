@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "os/system.h"
+
 namespace velmor {
 namespace {
 
@@ -15,6 +17,12 @@ std::uint32_t heap_within(std::uint64_t size) {
 std::uint64_t divide_up(std::uint64_t value, std::uint64_t divisor) { return value / divisor + (value % divisor != 0); }
 
 }  // namespace
+
+Result<std::uint64_t> read_system_memory_mb() {
+  const auto total = TRY(os::physical_memory().context("System memory query failed")) >> 20;
+  if (total < min_heap_mb) return fail("Could not determine system memory");
+  return total;
+}
 
 MemoryAdvice compute_memory_advice(std::uint64_t total, std::optional<std::uint32_t> recommendation, bool modded) {
   // The system keeps a fifth, and at least 2 GiB.

@@ -29,6 +29,9 @@ inline constexpr auto json::fields<MemoryAdvice> =
                  json::field<&MemoryAdvice::comfortable_limit>("comfortableLimit"),
                  json::field<&MemoryAdvice::pack_recommendation>("packRecommendation"));
 
+/// The machine's memory, from which the game's heap is sized.
+Result<std::uint64_t> read_system_memory_mb();
+
 MemoryAdvice compute_memory_advice(std::uint64_t total, std::optional<std::uint32_t> recommendation, bool modded);
 
 /// Sizes the heap of an instance in the automatic mode, and leaves any other alone.

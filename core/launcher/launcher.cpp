@@ -27,8 +27,8 @@ Launcher::~Launcher() = default;
 
 Result<std::shared_ptr<Launcher>> open_launcher(const Path& data_directory) {
   auto library = TRY(InstanceLibrary::load(data_directory));
-  TRY(recover_mod_updates(library));
   TRY(recover_pack_installs(library).context("Could not recover interrupted modpack installation"));
+  TRY(recover_mod_updates(library));
   finalize_pending_mod_removals(library);
 
   auto launcher = std::make_shared<Launcher>(std::move(library));

@@ -85,7 +85,7 @@ Result<StagedPack> stage_curseforge_file(const Run& run, const std::string& id) 
     if (run.progress.is_pause_requested()) return paused();
     return {};
   };
-  if (run.manual.allowed && run.manual.folder) {
+  if (run.manual.allowed) {
     auto requests = TRY(manual_files_for_curseforge_file(launcher.data_directory, file, client));
     TRY(wait_for_manual_downloads(std::move(requests), launcher.data_directory, run.manual.folder, run.progress));
   }

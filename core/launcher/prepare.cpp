@@ -7,7 +7,6 @@
 #include "game/process_host.h"
 #include "install/java/check_cache.h"
 #include "install/launch_prepare.h"
-#include "install/system_memory.h"
 #include "instances/memory.h"
 #include "launcher/accounts.h"
 #include "launcher/instances.h"

@@ -23,15 +23,19 @@ struct Visit {
 Failure failure_of(const GError* error) { return fail("{}", error ? error->message : "The keyring is locked"); }
 
 /// Connects anew each time, so that a keyring that was started or restarted since is found.
+Result<SecretService*> open_service(GCancellable* cancellable) {
+  g_autoptr(GError) error = nullptr;
+  auto* service =
+      secret_service_open_sync(SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_OPEN_SESSION, cancellable, &error);
+  if (!service) return fail(failure_of(error).error().wrapped_in("No keyring is available"));
+  return service;
+}
+
 Result<> visit_entry(const std::string& service_name, const std::string& key, const std::stop_token& stop,
                      const std::function<Result<>(const Visit&)>& work) {
   g_autoptr(GCancellable) cancellable = g_cancellable_new();
   const std::stop_callback on_stop(stop, [&] { g_cancellable_cancel(cancellable); });
-
-  g_autoptr(GError) error = nullptr;
-  g_autoptr(SecretService) service =
-      secret_service_open_sync(SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_OPEN_SESSION, cancellable, &error);
-  if (!service) return fail(failure_of(error).error().wrapped_in("No keyring is available"));
+  g_autoptr(SecretService) service = TRY(open_service(cancellable));
 
   g_autoptr(GHashTable) attributes =
       secret_attributes_build(&schema, "service", service_name.c_str(), "username", key.c_str(), nullptr);
@@ -82,6 +86,13 @@ Result<> CredentialStore::remove(const std::string& key) const {
       return secret_item_delete_sync(item, visit.cancellable, &error) ? Result<>() : failure_of(error);
     });
   });
+}
+
+Result<> CredentialStore::check_available() const {
+  g_autoptr(GCancellable) cancellable = g_cancellable_new();
+  const std::stop_callback on_stop(stop_, [&] { g_cancellable_cancel(cancellable); });
+  g_autoptr(SecretService) service = TRY(open_service(cancellable));
+  return {};
 }
 
 }  // namespace velmor::os

@@ -20,6 +20,8 @@ class CredentialStore {
   Result<> store(const std::string& key, const std::string& label, const std::string& secret) const;
   /// A secret that is not there is fine.
   Result<> remove(const std::string& key) const;
+  /// Whether there is a keyring to ask at all. Asks nothing of it, so that it never prompts to be unlocked.
+  Result<> check_available() const;
 
  private:
   std::string service_;

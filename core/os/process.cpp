@@ -1,10 +1,12 @@
 #include "os/process.h"
 
 #include <fcntl.h>
+#include <linux/close_range.h>
 #include <poll.h>
-#include <spawn.h>
+#include <pthread.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -58,40 +60,76 @@ std::vector<char*> environment_without(const std::vector<std::string>& removed) 
   return kept;
 }
 
-Result<pid_t> spawn(const Command& command, const Pipe& output, const Pipe& errors, const Descriptor& private_file) {
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_t attributes;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawnattr_init(&attributes);
-  const Cleanup release([&] {
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-  });
+/// Hands the system's error to the parent that waits in `spawn`.
+[[noreturn]] void tell_parent_and_exit(const Descriptor& report) {
+  const int error = errno;
+  [[maybe_unused]] const auto written = ::write(report.number(), &error, sizeof error);
+  _exit(127);
+}
 
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, output.writing.number(), STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, errors.writing.number(), STDERR_FILENO);
-  if (private_file) posix_spawn_file_actions_adddup2(&actions, private_file.number(), private_file_descriptor);
-  // Not every library opens its descriptors close-on-exec.
-  posix_spawn_file_actions_addclosefrom_np(&actions, private_file_descriptor + (private_file ? 1 : 0));
-  if (!command.directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, command.directory.c_str());
-
+/// The child's side of `spawn`, between `fork` and `exec`: only calls that take no lock and allocate nothing.
+[[noreturn]] void become_child(const Command& command, const Pipe& output, const Pipe& errors,
+                               const Descriptor& private_file, const Descriptor& report, pid_t parent,
+                               char* const* arguments, char* const* environment) {
+  const auto give_up = [&] { tell_parent_and_exit(report); };
+  // A child that only serves the launcher must not outlive it, even when the launcher is killed.
+  if (command.ends_with_launcher) {
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) give_up();
+    if (getppid() != parent) _exit(127);
+  }
+  if (setpgid(0, 0) != 0) give_up();
+  struct sigaction standard {};
+  standard.sa_handler = SIG_DFL;
+  for (int signal = 1; signal < NSIG; ++signal) sigaction(signal, &standard, nullptr);
   sigset_t signals;
   sigemptyset(&signals);
-  posix_spawnattr_setsigmask(&attributes, &signals);
-  sigfillset(&signals);
-  posix_spawnattr_setsigdefault(&attributes, &signals);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+  sigprocmask(SIG_SETMASK, &signals, nullptr);
 
-  pid_t id;
-  const int error = posix_spawn(&id,
-                                command.program.c_str(),
-                                &actions,
-                                &attributes,
-                                argument_vector(command).data(),
-                                environment_without(command.removed_variables).data());
-  if (error != 0) return fail(CoreError::from_system(error));
-  return id;
+  const int nothing = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  const auto place = [&](int from, int to) {
+    // A descriptor that already has its number keeps its close-on-exec flag through `dup2`.
+    if (from == to ? fcntl(to, F_SETFD, 0) != 0 : dup2(from, to) < 0) give_up();
+  };
+  if (nothing < 0) give_up();
+  place(nothing, STDIN_FILENO);
+  place(output.writing.number(), STDOUT_FILENO);
+  place(errors.writing.number(), STDERR_FILENO);
+  if (private_file) place(private_file.number(), private_file_descriptor);
+  // Not every library opens its descriptors close-on-exec. The report pipe must stay open until `exec`.
+  close_range(private_file_descriptor + (private_file ? 1 : 0), ~0U, CLOSE_RANGE_CLOEXEC);
+  if (!command.directory.empty() && chdir(command.directory.c_str()) != 0) give_up();
+
+  execve(command.program.c_str(), arguments, environment);
+  tell_parent_and_exit(report);
+}
+
+Result<pid_t> spawn(const Command& command, const Pipe& output, const Pipe& errors, const Descriptor& private_file) {
+  auto arguments = argument_vector(command);
+  auto environment = environment_without(command.removed_variables);
+  auto report = TRY(open_pipe());
+  // Above the numbers that the child gives its own descriptors, so that none of them replaces it.
+  report.writing = Descriptor(fcntl(report.writing.number(), F_DUPFD_CLOEXEC, private_file_descriptor + 1));
+  if (!report.writing) return last_error();
+  const pid_t parent = getpid();
+
+  // A handler of the launcher's must not run in the child before the child has put the defaults back.
+  sigset_t all;
+  sigset_t before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &before);
+  const pid_t id = fork();
+  if (id == 0) {
+    become_child(command, output, errors, private_file, report.writing, parent, arguments.data(), environment.data());
+  }
+  const int fork_error = errno;
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  if (id < 0) return fail(CoreError::from_system(fork_error));
+  report.writing = {};
+  int error = 0;
+  const auto count = uninterrupted([&] { return read(report.reading.number(), &error, sizeof error); });
+  if (count <= 0) return id;
+  waitpid(id, nullptr, 0);
+  return fail(CoreError::from_system(error));
 }
 
 Result<> send_signal(const Descriptor& process, int signal) {
@@ -162,8 +200,9 @@ Result<> Process::terminate() { return send_signal(handle_, SIGTERM); }
 
 Result<> Process::kill() { return send_signal(handle_, SIGKILL); }
 
-Result<Finished> run(const Command& command, Milliseconds timeout, std::size_t kept_bytes, std::stop_token stop) {
+Result<Finished> run(Command command, Milliseconds timeout, std::size_t kept_bytes, std::stop_token stop) {
   constexpr auto patience = 50ms;
+  command.ends_with_launcher = true;
   auto process = TRY(Process::start(command));
   const auto deadline = Clock::now() + timeout;
   const auto is_abandoned = [&] { return stop.stop_requested() || Clock::now() >= deadline; };

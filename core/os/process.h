@@ -20,6 +20,9 @@ struct Command {
   std::vector<std::string> removed_variables;
   /// Text that the child, and no other user, can read at `private_file_path`; a command line is public.
   std::optional<std::string> private_file;
+  /// Killed when the launcher ends, however it ends. Only for a child started by a thread that waits for its end: the
+  /// system ties this to the starting thread.
+  bool ends_with_launcher = false;
 };
 
 inline constexpr std::string_view private_file_path = "/proc/self/fd/3";
@@ -62,8 +65,8 @@ struct Finished {
   std::string errors;
 };
 
-/// Runs a command to its end, keeping the last `kept_bytes` of each of its streams.
-Result<Finished> run(const Command& command, Milliseconds timeout, std::size_t kept_bytes = 1 << 20,
+/// Runs a command to its end, keeping the last `kept_bytes` of each of its streams. The child ends with the launcher.
+Result<Finished> run(Command command, Milliseconds timeout, std::size_t kept_bytes = 1 << 20,
                      std::stop_token stop = {});
 
 /// Whether a process of this user, other than this one, works in `folder` or below it. A folder in use can still be

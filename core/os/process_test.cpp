@@ -1,5 +1,12 @@
 #include "os/process.h"
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <thread>
+
 #include "support/support.h"
 
 namespace velmor::os {
@@ -38,6 +45,64 @@ TEST(Process, DoesNotInheritALock) {
   EXPECT_EQ(outcome(must(File::open_or_create(sandbox / "lock")).try_lock()), "ok");
   must(child.kill());
   EXPECT_EQ(must(child.wait()), 128 + 9);
+}
+
+/// Whether the process is gone or only waits to be reaped.
+bool has_ended(const std::string& id) {
+  std::ifstream stat("/proc/" + id + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return true;
+  const auto state = line.find(") ");
+  return state != std::string::npos && line.substr(state + 2, 1) == "Z";
+}
+
+TEST(Process, AChildRunToItsEndDiesWithTheLauncher) {
+  const Sandbox sandbox;
+  const auto id_file = sandbox / "id";
+  const pid_t launcher = fork();
+  if (launcher == 0) {
+    const auto ran =
+        run(shell(fmt::format("echo $$ > {}.part; mv {}.part {}; exec sleep 600", id_file, id_file, id_file)), 600s);
+    _exit(ran ? 0 : 1);
+  }
+  std::string child;
+  for (int tries = 0; tries < 6000 && child.empty(); ++tries) {
+    if (std::filesystem::exists(id_file)) child = file_text(id_file);
+    if (child.empty()) std::this_thread::sleep_for(10ms);
+  }
+  ASSERT_FALSE(child.empty());
+  child = child.substr(0, child.find('\n'));
+  EXPECT_FALSE(has_ended(child));
+
+  ::kill(launcher, SIGKILL);
+  waitpid(launcher, nullptr, 0);
+  bool ended = false;
+  for (int tries = 0; tries < 6000 && !ended; ++tries) {
+    ended = has_ended(child);
+    if (!ended) std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_TRUE(ended);
+  if (!ended) ::kill(std::stoi(child), SIGKILL);
+}
+
+TEST(Process, AGameOutlivesTheLauncherThatStartedIt) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  const pid_t launcher = fork();
+  if (launcher == 0) {
+    auto game = Process::start(shell("exec sleep 600"));
+    const auto id = game ? game->id() : 0;
+    [[maybe_unused]] const auto written = write(ends[1], &id, sizeof id);
+    _exit(0);
+  }
+  close(ends[1]);
+  std::uint32_t game = 0;
+  ASSERT_EQ(read(ends[0], &game, sizeof game), sizeof game);
+  close(ends[0]);
+  waitpid(launcher, nullptr, 0);
+  ASSERT_NE(game, 0u);
+  EXPECT_FALSE(has_ended(std::to_string(game)));
+  ::kill(static_cast<pid_t>(game), SIGKILL);
 }
 
 }  // namespace

@@ -53,8 +53,6 @@ void json::Codec<PackProgressEvent>::write(Writer& out, const PackProgressEvent&
 
 namespace {
 
-struct PauseCause {};
-
 constexpr auto publish_interval = 200ms;
 
 std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
@@ -76,9 +74,7 @@ bool request_pause(const CancelToken& token) {
   return true;
 }
 
-Failure paused() { return Failure(CoreError("Pack installation paused", PauseCause{})); }
-
-bool is_paused(const CoreError& error) { return error.cause<PauseCause>() != nullptr; }
+Failure paused() { return fail("Pack installation paused"); }
 
 PackProgressEvent stamp_progress_bytes(PackProgressEvent event, const std::optional<Checkpoint>& checkpoint) {
   event.resume_checkpoint.reset();

@@ -37,7 +37,6 @@ bool request_pause(const CancelToken& token);
 
 /// The failure of every step that finds a pause requested.
 Failure paused();
-bool is_paused(const CoreError& error);
 
 struct Checkpoint {
   std::uint64_t bytes = 0;

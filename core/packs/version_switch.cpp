@@ -78,7 +78,9 @@ Result<Instance> update_linked_modpack(Guarded<InstanceLibrary>& library, const 
   TRY(ensure_no_mod_update_journal(data_directory, stored.id));
   TRY(check_switchable_directory(data_directory, directory));
 
-  const auto& staging = staged.staging_dir.path();
+  // A copy: once the new version is in place the staged folder lets go of its path, and a failed store still needs
+  // it to move the new version back.
+  const auto staging = staged.staging_dir.path();
   TRY(apply_pack_files(data_directory, stored, staging));
 
   auto updated = stored;
@@ -125,8 +127,10 @@ Result<Instance> update_linked_modpack(Guarded<InstanceLibrary>& library, const 
       TRY(os::rename_without_replacing(directory, staging));
       TRY(os::rename_without_replacing(backup, directory));
       TRY(os::sync_directory(parent));
-      TRY(os::remove_tree(staging));
       TRY(os::remove_file(receipt));
+      // The old version is back and nothing points at the new one: a folder left here is only litter, which the
+      // next start removes with the other staging folders of this install.
+      os::remove_tree(staging).ignore();
       return fail(std::move(replaced).error());
     }
   }

@@ -65,8 +65,9 @@ class Switch : public testing::Test {
   }
 
   /// Version 2 of the pack, staged beside the instance as the installer leaves it.
-  StagedPack stage(const Files& files) {
-    auto staging = must(TemporaryDirectory::inside(instance.directory.parent_path(), pack_staging_prefix(instance.id)));
+  StagedPack stage(const Files& files, std::optional<Path> parent = std::nullopt) {
+    auto staging = must(TemporaryDirectory::inside(parent.value_or(instance.directory.parent_path()),
+                                                   pack_staging_prefix(instance.id)));
     put_files(staging.path(), files);
     must(write_owner_marker(staging.path(), instance.id));
     put_file(staging.path() / content_manifest_name, manifest_of({"mods/pack.jar", "mods/new.jar"}));
@@ -266,6 +267,37 @@ TEST_F(Switch, FinishesAlthoughTheOldVersionCannotBeDeleted) {
   // Else the sandbox could not be deleted either.
   set_immutable(locked, false);
   for (const auto& name : leftover) set_immutable(instance.directory.parent_path() / name / "logs/latest.log", false);
+}
+
+TEST_F(Switch, PutsTheOldVersionBackWhenTheNewOneCannotMoveIn) {
+  // A staging folder on another file system cannot be renamed into place.
+  const Path elsewhere("/dev/shm");
+  if (!os::is_directory(elsewhere) ||
+      must(os::file_info(elsewhere)).device == must(os::file_info(instance.directory)).device) {
+    GTEST_SKIP() << "no second file system here";
+  }
+  const auto switched = update_linked_modpack(library, sandbox / "data", stage(version_two, elsewhere));
+
+  EXPECT_THAT(outcome(switched), testing::HasSubstr("os error"));
+  EXPECT_EQ(tree(instance.directory), before);
+  EXPECT_THAT(leftovers(), testing::IsEmpty());
+  EXPECT_FALSE(os::find_entry(must(pack_swap_receipt_path(instance, sandbox / "data")))->has_value());
+  EXPECT_EQ(must(library.lock()->find_instance(instance.id)).pack->release_id, "v1");
+}
+
+TEST_F(Switch, PutsTheOldVersionBackWhenItsRecordCannotBeStored) {
+  // With the data directory immutable, the library cannot replace its file, while the journal folder and the folder
+  // of the instance stay writable.
+  must(os::create_directories(must(pack_install_dir(sandbox / "data", instance.id))));
+  if (!set_immutable(sandbox / "data", true)) GTEST_SKIP() << "no immutable folders here";
+  const auto switched = switch_to(version_two);
+  set_immutable(sandbox / "data", false);
+
+  EXPECT_THAT(outcome(switched), testing::HasSubstr("os error"));
+  EXPECT_EQ(tree(instance.directory), before);
+  EXPECT_THAT(leftovers(), testing::IsEmpty());
+  EXPECT_FALSE(os::find_entry(must(pack_swap_receipt_path(instance, sandbox / "data")))->has_value());
+  EXPECT_EQ(must(library.lock()->find_instance(instance.id)).pack->release_id, "v1");
 }
 
 /// The states that a switch passes through, as a crash would leave them, and what the next start makes of each.

@@ -13,6 +13,9 @@ namespace velmor {
 namespace {
 
 constexpr std::string_view report_file = "cache/storage/report-v1.json";
+constexpr std::string_view content_folder = "cache/content";
+/// Every download into the store holds the gate that this work excludes; the age only spares a writer that does not.
+constexpr auto abandoned_after = std::chrono::hours(1);
 
 /// What one walk learns on its way.
 struct Walk {
@@ -43,6 +46,20 @@ struct Walk {
     auto going_on = (*stop)();
     if (!going_on) stopped = going_on.error();
     return going_on;
+  }
+
+  /// What a download that the system cut short, by a kill or a power loss, left in the store: its destructor never ran.
+  Result<> remove_abandoned_temporaries() {
+    const auto folder = data_directory / content_folder;
+    if (!TRY(os::find_entry(folder))) return {};
+    TRY(reject_symlinked_path(folder));
+    const auto before = WallClock::now() - abandoned_after;
+    return os::walk_tree(folder, [&](const os::TreeEntry& entry) -> Result<> {
+      TRY(check_stop());
+      if (!entry.info.is_file() || !is_temporary_name(entry.name) || entry.info.modified > before) return {};
+      if (auto removed = os::remove_file(entry.path()); !removed && !removed.error().is_not_found()) return removed;
+      return {};
+    });
   }
 
   Result<> walk_store() {
@@ -156,6 +173,7 @@ struct Walk {
     for (const auto& instance : instances) report.instances.push_back({instance.id, instance.name, 0, 0});
     report.cleanup_paused = TRY(is_pack_install_pending(data_directory));
 
+    TRY(remove_abandoned_temporaries());
     TRY(walk_store());
     TRY(walk_root(data_directory));
     for (const auto& instance : instances) {

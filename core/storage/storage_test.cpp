@@ -189,6 +189,26 @@ TEST_F(Storage, NeverSelectsAnObjectThatTheStoreDidNotPutThere) {
   EXPECT_THAT(expired(0), IsEmpty());
 }
 
+TEST_F(Storage, RemovesWhatADownloadCutShortLeftInTheStoreOnceItIsOld) {
+  const auto mod = stored("mod");
+  const auto folder = object(mod).parent_path();
+  const auto shared_before = refresh().categories.at("Shared downloads");
+  const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(2);
+  const auto left = put_file(folder / ".tmpAb3xY9", std::string(100, 'p'));
+  const auto left_by_index = put_file(data / sha1_index_folder / ".tmp000000", "q");
+  const auto written_now = put_file(folder / ".tmpWrite1", "r");
+  const auto not_temporary = put_file(folder / ".tmpname.jar", "s");
+  for (const auto& path : {left, left_by_index, not_temporary}) std::filesystem::last_write_time(path, old);
+
+  const auto report = refresh();
+  EXPECT_FALSE(std::filesystem::exists(left));
+  EXPECT_FALSE(std::filesystem::exists(left_by_index));
+  EXPECT_TRUE(std::filesystem::exists(written_now));
+  EXPECT_TRUE(std::filesystem::exists(not_temporary));
+  EXPECT_TRUE(os::is_file(object(mod)));
+  EXPECT_EQ(report.categories.at("Shared downloads"), shared_before + 1 + 1);
+}
+
 TEST_F(Storage, APendingPackInstallPausesTheCleanup) {
   const auto mod = stored("mod");
   expired(0);

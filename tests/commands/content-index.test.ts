@@ -99,7 +99,9 @@ test("a damaged index is rebuilt in the background", async ({ drive, standIn, sa
   const index = "cache/content-index-v1.sqlite";
   writeFiles(sandbox.dataDir, { [index]: readFileSync(join(sandbox.dataDir, index)).fill("damage", 4096) });
   const question = { kind: "mod", projects: [known.projectId] };
-  const answers = await drive.poll<object>("indexed_project_matches", question, (found) => without.id in found);
+  // The background pass writes every scope before it asks Modrinth about the files that it does not know.
+  const answered = (found: object) => withMod.id in found && without.id in found;
+  const answers = await drive.poll<object>("indexed_project_matches", question, answered);
   expect(answers).toEqual({ [withMod.id]: true, [without.id]: false });
   expect(readFileSync(join(sandbox.dataDir, index)).includes("damage")).toBe(false);
 });

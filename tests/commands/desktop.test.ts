@@ -4,7 +4,17 @@ import { join } from "node:path";
 import type { ScreenshotList } from "../../apps/desktop/ui/src/bridge/types/launcher";
 import { createInstance, expect, test, waitFor, writeFiles } from "../rig";
 import { ProgramEnded } from "../rig/run";
+import { Keyring, startSessionBus } from "../rig/session-bus";
 import { hosts } from "../stand-in";
+
+test("the desktop's keyring is found once it appears, without a bus at all too", async ({ drive, sandbox }) => {
+  expect(await drive.call("desktop_support")).toEqual({ keyring: false, tray: false });
+  await startSessionBus(sandbox);
+  await drive.restart();
+  expect(await drive.call("desktop_support")).toEqual({ keyring: false, tray: false });
+  await Keyring.start(sandbox);
+  expect(await drive.call("desktop_support")).toEqual({ keyring: true, tray: false });
+});
 
 test("settings are saved with their defaults, and a bad value or file is refused", async ({ drive, sandbox }) => {
   expect(await drive.call("launcher_settings")).toMatchObject({ memoryMode: "auto", minimizeOnLaunch: true });

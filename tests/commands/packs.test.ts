@@ -152,7 +152,10 @@ test("a file longer than the pack says is refused unless the catalogue knows it"
   const file = { path: "mods/liar.jar", hashes: { sha512: sha512(bytes) }, downloads: [url], fileSize: 3 };
   writeFiles(sandbox.home, { "liar.mrpack": localPack(pack, [file]) });
 
-  const failure = await drive.failure("import_modrinth_pack", { path: join(sandbox.home, "liar.mrpack") });
+  const failure = await drive.failure("import_modrinth_pack", {
+    path: join(sandbox.home, "liar.mrpack"),
+    optional: true,
+  });
   expect(failure).toMatch(/^Installing mods\/liar.jar: /);
   expect(stagingFolders(join(sandbox.dataDir, "games"))).toEqual([]);
   expect(await drive.call("instances")).toEqual([]);
@@ -175,7 +178,18 @@ test("client overrides win and optional files follow the choice", async ({ drive
   writeFiles(sandbox.home, { "choice.mrpack": pack.modrinth.bytes });
   const archive = join(sandbox.home, "choice.mrpack");
 
-  const preview = await drive.call<{ files: { id: string }[] }>("preview_pack", { path: archive });
+  // Neither the choice of optional files nor the catalogue flag has a default.
+  for (const [command, args, key] of [
+    ["preview_pack", { path: archive }, "curseforge"],
+    ["import_modrinth_pack", { path: archive }, "optional"],
+  ] as const) {
+    expect(await drive.failure(command, args)).toBe(
+      `invalid args \`${key}\` for command \`${command}\`: command ${command} missing required key ${key}`,
+    );
+  }
+  expect(await drive.call("instances")).toEqual([]);
+
+  const preview = await drive.call<{ files: { id: string }[] }>("preview_pack", { path: archive, curseforge: false });
   const chosenPath = `mods/${chosen.modrinth.fileName}`;
   expect(preview.files.map(({ id }) => id)).toEqual([chosenPath, `mods/${left.modrinth.fileName}`]);
 
@@ -338,6 +352,29 @@ sampleTest.for(["manifest-atm9-sky", "manifest-fabulously-optimized", "manifest-
     expect(placed["config/sample.toml"]).toBe(sha1("sample"));
   },
 );
+
+test("a pack archive that only the website hands out is awaited without a downloads folder", async ({
+  drive,
+  sandbox,
+  standIn,
+}) => {
+  rmSync(sandbox.downloads, { recursive: true });
+  const catalogue = standIn.service(Catalogue);
+  const free = catalogue.add("alpha");
+  const pack = catalogue.add("withheld", { type: "modpack", manualDownload: true, pack: { files: [free] } });
+  const id = crypto.randomUUID();
+  const source = { curseforge: pack.curseforge.id.replace("cf:", "") };
+  const running = drive.call<Outcome>("install_pack", { request: { id, title: "Withheld", source }, progress: "p" });
+
+  const waiting = await drive.waitForRecord<ProgressEvent>("p", (event) => event.waiting_for_files);
+  expect(waiting.manual_files?.map(({ filename }) => filename)).toEqual([pack.curseforge.fileName]);
+  writeFiles(sandbox.home, { picked: pack.curseforge.bytes });
+  await drive.call("import_curseforge_download", { version: pack.curseforge.id, path: join(sandbox.home, "picked") });
+
+  const outcome = await running;
+  if (!("installed" in outcome)) throw new Error("not installed");
+  expect(snapshot(outcome.installed.directory)[`mods/${free.curseforge.fileName}`]).toBe(sha1(free.curseforge.bytes));
+});
 
 test("a file that only the website hands out is awaited, and an impostor is left alone", async ({
   drive,

@@ -23,11 +23,6 @@ class Frame : public testing::Test {
                    if (how == "restart") return app.activities.begin_update_restart();
                    return {};
                  });
-    commands.add({.name = "install", .activity = "installing things", .nudges_cleanup = true},
-                 keys("pause"),
-                 [](Call& call, bool pause) {
-                   if (pause) call.withhold_cleanup_nudge();
-                 });
   }
 
   std::string change(std::string_view args, std::string_view command = "change") {
@@ -50,13 +45,6 @@ TEST_F(Frame, AnExceptionFailsOnlyItsCallAndFreesItsLabel) {
   EXPECT_EQ(change(R"({"how":"quietly"})"), R"({"id":1,"ok":null})");
   EXPECT_EQ(nudges, 1);
   EXPECT_EQ(test::outcome(app.activities.begin_update_restart()), "ok");
-}
-
-TEST_F(Frame, OnlyWorkThatWentToItsEndWakesTheCleanup) {
-  EXPECT_EQ(change(R"({"pause":true})", "install"), R"({"id":1,"ok":null})");
-  EXPECT_EQ(nudges, 0);
-  EXPECT_EQ(change(R"({"pause":false})", "install"), R"({"id":1,"ok":null})");
-  EXPECT_EQ(nudges, 1);
 }
 
 TEST_F(Frame, ActivitiesAndARestartExcludeEachOther) {

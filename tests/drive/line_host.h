@@ -34,6 +34,7 @@ class LineHost final : public host::Host {
   std::optional<host::Size> work_area() const override { return std::nullopt; }
 
   Result<Cleanup> show_tray_icon(host::TrayIcon) override { return fail("There is no tray"); }
+  Result<> check_tray() const override { return fail("There is no tray"); }
   void show_message(host::MessageDialog, std::function<void(bool)> on_closed) override { on_closed(false); }
   /// Saves under the suggested name in the downloads folder, and cancels everything else.
   std::vector<Path> choose_files(host::FileDialog dialog) override;

@@ -2,7 +2,7 @@ import { hosts } from "../stand-in";
 import { Backend } from "../stand-in/services/accounts";
 import { expect, signIn, test, waitFor } from "./rig";
 
-test("a player answers, cancels, blocks, unblocks and sends friend requests, and sets their status", async ({
+test("a player answers, cancels, blocks, unblocks and sends friend requests, and sets their status and privacy", async ({
   keyring: _,
   app,
   drive,
@@ -44,6 +44,13 @@ test("a player answers, cancels, blocks, unblocks and sends friend requests, and
   await page.role("menuitem").containing("Online").click();
   await page.role("menuitemradio", "Busy").click();
   await waitFor(() => backend.friendsOf(player).availability === "busy");
+
+  await page.button("Launcher settings").click();
+  const settings = page.role("dialog", "Settings");
+  await settings.role("switch", "Allow friend requests").click();
+  await settings.button("Apply changes").click();
+  await waitFor(() => !backend.friendsOf(player).privacy.requests);
+  expect(backend.friendsOf(player).privacy.visible).toBe(true);
 });
 
 test("without the friends service the panel says so plainly", async ({ keyring: _, app, drive, standIn }) => {

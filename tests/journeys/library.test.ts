@@ -24,3 +24,15 @@ test("a right click on a card opens its actions at the pointer, and they act on 
   await page.role("menuitem").containing("Manage Instance").click();
   await page.role("heading", "Creative").shown();
 });
+
+test("without a network, a keyring or a tray, the first screen says what the launcher cannot do", async ({ app }) => {
+  app.offline = true;
+  const page = await app.start();
+  const limits = page.role("list", "What this desktop lacks");
+  await limits.text("You’re offline. Signing in, downloads and Discover need a connection.").shown();
+  await limits.text("No secure storage was found, so a sign-in lasts only until you quit.").shown();
+  await limits.text("This desktop has no tray, so the window stays open while you play.").shown();
+  expect(await limits.role("listitem").count()).toBe(3);
+  await page.text("No instances yet").shown();
+  await page.text("Offline").shown();
+});

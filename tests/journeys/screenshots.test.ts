@@ -1,5 +1,5 @@
 import { execFileSync } from "node:child_process";
-import { copyFileSync, existsSync, mkdirSync, writeFileSync } from "node:fs";
+import { copyFileSync, existsSync, mkdirSync, symlinkSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 
 import { png, type Rgba } from "../stand-in";
@@ -40,6 +40,9 @@ test("screenshots of every format are listed, searched, stepped through and move
   writeFileSync(source, landscape(320, 180, [142, 124, 195, 255], [39, 78, 19, 255]));
   convert(source, join(folder(cavern), "dusk.jpg"));
   convert(source, join(folder(cavern), "dusk.webp"));
+  // Neither a link to a picture elsewhere nor a name that climbs out of the folder is served.
+  symlinkSync(source, join(folder(cavern), "linked.png"));
+  copyFileSync(source, join(cavern.directory, "dusk.png"));
 
   const page = await app.start();
   await page.role("link", "Screenshots").click();
@@ -60,6 +63,26 @@ test("screenshots of every format are listed, searched, stepped through and move
       return pictures.length === 4 && pictures.every((picture) => picture.dataset.state === "ready");
     }),
   );
+
+  // The page can only see whether a picture arrives; the answers' texts are the scheme's own tests' to check.
+  const arrives = await page.evaluate(
+    async (instance: string, keys: string[]) => {
+      const loads = keys.map(
+        (key) =>
+          new Promise<boolean>((resolve) => {
+            const picture = new Image();
+            picture.onload = () => resolve(true);
+            picture.onerror = () => resolve(false);
+            picture.src = `screenshot://localhost/${instance}/${key}?view=full`;
+          }),
+      );
+      return Promise.all(loads);
+    },
+    cavern.id,
+    ["dusk.jpg", "linked.png", "../dusk.png"].map((name) => Buffer.from(name).toString("base64url")),
+  );
+  expect(arrives).toEqual([true, false, false]);
+  await card("linked.png", "Cavern").gone();
 
   await page.role("combobox", "Group screenshots").click();
   await page.role("option", "By instance").click();
@@ -87,7 +110,30 @@ test("screenshots of every format are listed, searched, stepped through and move
   expect(existsSync(join(folder(cavern), "dusk.webp"))).toBe(true);
 });
 
-test("a gallery of two thousand shots opens, searches and views one", async ({ app, drive }) => {
+/** In the page: the median time between frames while the gallery scrolls by `step` pixels a frame, or stands still. */
+function frameTimes(step: number, frames: number): Promise<number> {
+  const pane = document.querySelector<HTMLElement>(".shots-library");
+  if (!pane) throw new Error("No gallery to scroll");
+  return new Promise((resolve) => {
+    const gaps: number[] = [];
+    let last = performance.now();
+    const frame = (now: number) => {
+      gaps.push(now - last);
+      last = now;
+      if (gaps.length > frames) {
+        gaps.sort((a, b) => a - b);
+        resolve(gaps[Math.floor(gaps.length / 2)] ?? 0);
+        return;
+      }
+      if (step)
+        pane.scrollTop = pane.scrollTop + step >= pane.scrollHeight - pane.clientHeight ? 0 : pane.scrollTop + step;
+      requestAnimationFrame(frame);
+    };
+    requestAnimationFrame(frame);
+  });
+}
+
+test("a gallery of two thousand shots opens, scrolls, searches and views one", async ({ app, drive }) => {
   const instance = await createInstance(drive, "Archive");
   await drive.stop();
   const folder = join(instance.directory, "screenshots");
@@ -100,8 +146,19 @@ test("a gallery of two thousand shots opens, searches and views one", async ({ a
 
   const page = await app.start();
   await page.role("link", "Screenshots").click();
-  await page.button("View 2025-01-01_00.00.00_1999.png from Archive").shown();
-  expect(await page.css(".shot-tile:not(.shot-tile-placeholder)").count()).toBe(2000);
+  await page.button("View 2025-01-01_00.00.00_1.png from Archive").shown();
+  const idle = await page.evaluate(frameTimes, 0, 30);
+  const scrolling = await page.evaluate(frameTimes, 240, 60);
+  console.info(`A frame of the 2,000-shot gallery: ${idle.toFixed(1)} ms idle, ${scrolling.toFixed(1)} ms scrolling`);
+
+  // The far end of the gallery is there to be scrolled to, and its previews arrive.
+  await page.evaluate(() => {
+    const pane = document.querySelector<HTMLElement>(".shots-library");
+    pane?.scrollTo({ top: pane.scrollHeight, behavior: "instant" });
+  });
+  const last = page.button("View 2025-01-01_00.00.00.png from Archive");
+  await last.shown();
+  await last.css(".shot-picture[data-state=ready]").shown();
 
   await page.button("Search screenshots").click();
   await page.type("_1234.");

@@ -57,7 +57,7 @@ test("the window moves, resizes, maximizes and closes by its own controls", asyn
   await page.button("Maximize or restore window").click();
   await waitFor(async () => (await current()).width === grown.width, "the window to be restored");
 
-  await page.button("Close window").click();
+  await page.button("Close window").clickToClose();
   expect(await app.exited()).toMatchObject({ code: 0 });
   await app.start();
   expect(await current()).toMatchObject({ width: grown.width, height: grown.height });

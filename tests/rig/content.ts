@@ -9,7 +9,7 @@ import { readJson, writeFiles } from "./files";
 
 export const MANIFEST = ".velmor-content.json";
 
-export interface PlacedContent {
+interface PlacedContent {
   /** The project id, and the file's name unless `path` is given. */
   project: string;
   path?: string;

@@ -9,7 +9,7 @@ import type { Environment, Sandbox } from "./sandbox";
 import { waitFor } from "./wait";
 
 /** An object, or JSON text for what an object cannot say (duplicate keys, 64-bit integers). */
-export type Args = object | string;
+type Args = object | string;
 
 export interface DriveOptions {
   /** A name in the build's `bin`, or a path. */

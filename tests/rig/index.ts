@@ -9,7 +9,7 @@ import { Keyring } from "./session-bus";
 
 export { describe, expect } from "vitest";
 export { interrupt, refuseHardLinks, sweep, traced } from "../kill-sweep/sweep";
-export { CommandFailed, type Drive } from "./drive";
+export type { Drive } from "./drive";
 export * from "./files";
 export * from "./instances";
 export type { Sandbox } from "./sandbox";

@@ -1,7 +1,7 @@
 /** Waiting for conditions. The deadline is only there to explain a hang, so it suits a heavily loaded machine. */
 import { setTimeout as sleep } from "node:timers/promises";
 
-export const PATIENCE_MS = 60_000;
+const PATIENCE_MS = 60_000;
 
 type Falsy = false | 0 | "" | null | undefined;
 

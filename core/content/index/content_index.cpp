@@ -69,6 +69,12 @@ Result<Connection> open_file(const Path& data_directory) {
   return open_with_schema(path);
 }
 
+Result<std::optional<ScopeState>> read_scope(Connection& connection, Uuid id, ContentKind kind) {
+  constexpr std::string_view sql = "SELECT stamp,inventory FROM scopes WHERE instance=?1 AND kind=?2";
+  const auto rows = TRY(connection.query(sql, {id.text(), folder_name(kind)}));
+  return rows.empty() ? std::nullopt : std::optional(ScopeState{rows[0][0], rows[0][1]});
+}
+
 Result<> replace_scope(Connection& connection, const std::string& instance, const IndexedScope& scope) {
   const auto kind = folder_name(scope.kind);
   TRY(connection.run("DELETE FROM scopes WHERE instance=?1 AND kind=?2", {instance, kind}));
@@ -91,9 +97,7 @@ Result<std::unique_ptr<ContentIndex>> ContentIndex::open(const Path& data_direct
 }
 
 Result<std::optional<ScopeState>> ContentIndex::read_indexed_scope(Uuid id, ContentKind kind) {
-  constexpr std::string_view sql = "SELECT stamp,inventory FROM scopes WHERE instance=?1 AND kind=?2";
-  const auto rows = TRY(connection_.lock()->query(sql, {id.text(), folder_name(kind)}));
-  return rows.empty() ? std::nullopt : std::optional(ScopeState{rows[0][0], rows[0][1]});
+  return read_scope(*connection_.lock(), id, kind);
 }
 
 Result<> ContentIndex::replace_content_scopes(Uuid id, const std::vector<IndexedScope>& scopes) {
@@ -103,6 +107,25 @@ Result<> ContentIndex::replace_content_scopes(Uuid id, const std::vector<Indexed
     for (const auto& scope : scopes) TRY(replace_scope(*connection, id.text(), scope));
     return {};
   });
+}
+
+Result<std::vector<PendingScope>> ContentIndex::replace_unchanged_scopes(std::vector<PendingScope> scopes) {
+  std::vector<PendingScope> written;
+  if (scopes.empty()) return written;
+  const auto connection = connection_.lock();
+  TRY(connection->transaction([&]() -> Result<> {
+    for (auto& pending : scopes) {
+      if (TRY(read_scope(*connection, pending.id, pending.scope.kind)) != pending.indexed) continue;
+      // A scope that cannot be written spoils only itself, as when each had a transaction of its own.
+      TRY(connection->run_script("SAVEPOINT scope"));
+      const bool replaced = replace_scope(*connection, pending.id.text(), pending.scope).has_value();
+      if (!replaced) TRY(connection->run_script("ROLLBACK TO scope"));
+      TRY(connection->run_script("RELEASE scope"));
+      if (replaced) written.push_back(std::move(pending));
+    }
+    return {};
+  }));
+  return written;
 }
 
 Result<> ContentIndex::delete_instance_scopes(Uuid id) {

@@ -27,6 +27,13 @@ struct IndexedScope {
   ContentInventory files;
 };
 
+/// A scope read while nothing was locked, to be written only if the index still holds what it held then.
+struct PendingScope {
+  Uuid id;
+  std::optional<ScopeState> indexed;
+  IndexedScope scope;
+};
+
 /// Its members may be called from many threads. Each is one statement or one transaction.
 class ContentIndex {
  public:
@@ -39,6 +46,8 @@ class ContentIndex {
 
   Result<std::optional<ScopeState>> read_indexed_scope(Uuid id, ContentKind kind);
   Result<> replace_content_scopes(Uuid id, const std::vector<IndexedScope>& scopes);
+  /// In one transaction, which spares a sync for every scope of a large library. Returns the scopes it wrote.
+  Result<std::vector<PendingScope>> replace_unchanged_scopes(std::vector<PendingScope> scopes);
   Result<> delete_instance_scopes(Uuid id);
 
   /// Of the scope's files that could be a Modrinth project's, and about which Modrinth has not been asked lately.

@@ -54,6 +54,26 @@ TEST_F(Index, ReplacesAScopeWholeOrNotAtAll) {
   EXPECT_EQ(ask({"alpha"}), Answers());
 }
 
+TEST_F(Index, WritesAPassScopeByScopeUnlessSomeoneWroteItMeanwhile) {
+  const ScopeState old{"old", "inventory"};
+  must(index->replace_content_scopes(first, {{ContentKind::mod, old, {{"a.jar", "hash-a", "alpha"}}}}));
+  const auto pending = [](Uuid id, std::optional<ScopeState> indexed, std::string file) {
+    return PendingScope{id, std::move(indexed), {ContentKind::mod, {"stamp", "inventory"}, {{file, "hash-b", "beta"}}}};
+  };
+
+  auto twice = pending(Uuid::random(), std::nullopt, "twice.jar");
+  twice.scope.files.push_back(twice.scope.files[0]);
+  const auto written = must(index->replace_unchanged_scopes(
+      {pending(first, std::nullopt, "stale.jar"), twice, pending(second, std::nullopt, "b.jar")}));
+  ASSERT_EQ(written.size(), 1);
+  EXPECT_EQ(written[0].id, second);
+  EXPECT_EQ(must(index->read_indexed_scope(first, ContentKind::mod)), old);
+  EXPECT_EQ(ask({"beta"}), (Answers{{second, true}}));
+
+  must(index->replace_unchanged_scopes({pending(first, old, "b.jar")}));
+  EXPECT_EQ(ask({"beta"}), (Answers{{first, true}, {second, true}}));
+}
+
 TEST_F(Index, IsReplacedWhenDamaged) {
   constexpr std::size_t page_size = 4096;
   for (const std::size_t damaged_page : {0, 3}) {

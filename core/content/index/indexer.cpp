@@ -1,5 +1,8 @@
 #include "content/index/indexer.h"
 
+#include <algorithm>
+#include <set>
+
 #include "base/batches.h"
 #include "content/scan.h"
 
@@ -31,18 +34,40 @@ Result<ScopeState> ContentIndexer::observe(Uuid id, ContentKind kind) const {
   return ScopeState{std::move(stamp), std::move(inventory)};
 }
 
+Result<std::optional<PendingScope>> ContentIndexer::changed_scope(Uuid id, ContentKind kind) const {
+  const auto state = TRY(observe(id, kind));
+  auto indexed = TRY(index.read_indexed_scope(id, kind));
+  if (indexed == state) return std::nullopt;
+  const auto instance = TRY(find_instance(id));
+  auto files = TRY(build_content_inventory(instance, kind, digests, stop));
+  if (TRY(observe(id, kind)) != state) return fail("Instance content changed during indexing");
+  return PendingScope{id, std::move(indexed), {kind, state, std::move(files)}};
+}
+
 Result<> ContentIndexer::reindex_instance_content(Uuid id, const std::vector<ContentKind>& kinds) const {
   const std::lock_guard turn(index.instance_lock(id));
   std::vector<IndexedScope> changed;
   for (const auto kind : kinds) {
-    const auto state = TRY(observe(id, kind));
-    if (TRY(index.read_indexed_scope(id, kind)) == state) continue;
-    const auto instance = TRY(find_instance(id));
-    auto files = TRY(build_content_inventory(instance, kind, digests, stop));
-    if (TRY(observe(id, kind)) != state) return fail("Instance content changed during indexing");
-    changed.push_back({kind, state, std::move(files)});
+    if (auto pending = TRY(changed_scope(id, kind))) changed.push_back(std::move(pending->scope));
   }
   return index.replace_content_scopes(id, changed);
+}
+
+Result<std::vector<PendingScope>> ContentIndexer::write_scopes(std::vector<PendingScope> scopes) const {
+  if (scopes.empty()) return scopes;
+  std::vector<std::mutex*> turns;
+  for (const auto& pending : scopes) turns.push_back(&index.instance_lock(pending.id));
+  std::ranges::sort(turns);
+  const auto [first_repeat, end] = std::ranges::unique(turns);
+  turns.erase(first_repeat, end);
+  // In one order, so that two writers cannot wait for each other.
+  std::vector<std::unique_lock<std::mutex>> held;
+  for (auto* turn : turns) held.emplace_back(*turn);
+
+  std::set<Uuid> kept;
+  for (const auto& instance : list_instances()) kept.insert(instance.id);
+  std::erase_if(scopes, [&](const PendingScope& pending) { return !kept.contains(pending.id); });
+  return index.replace_unchanged_scopes(std::move(scopes));
 }
 
 void ContentIndexer::sync_instance_content_index(Uuid id, const ContentStamps& before) const {
@@ -66,11 +91,27 @@ Result<> ContentIndexer::identify_unknown_content(Uuid id, ContentKind kind) con
 }
 
 void ContentIndexer::make_pass() const {
+  std::vector<PendingScope> changed;
+  std::vector<std::pair<Uuid, ContentKind>> indexed;
   for (const auto& instance : list_instances()) {
+    const std::lock_guard turn(index.instance_lock(instance.id));
     for (const auto kind : content_kinds) {
       if (stop.stop_requested()) return;
-      if (reindex_instance_content(instance.id, {kind})) identify_unknown_content(instance.id, kind).ignore();
+      auto pending = changed_scope(instance.id, kind);
+      if (!pending) continue;
+      if (*pending) {
+        changed.push_back(std::move(**pending));
+      } else {
+        indexed.emplace_back(instance.id, kind);
+      }
     }
+  }
+  if (auto written = write_scopes(std::move(changed))) {
+    for (const auto& pending : *written) indexed.emplace_back(pending.id, pending.scope.kind);
+  }
+  for (const auto& [id, kind] : indexed) {
+    if (stop.stop_requested()) return;
+    identify_unknown_content(id, kind).ignore();
   }
 }
 

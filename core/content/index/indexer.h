@@ -27,7 +27,8 @@ struct ContentIndexer {
   Result<> reindex_instance_content(Uuid id, const std::vector<ContentKind>& kinds) const;
   void sync_instance_content_index(Uuid id, const ContentStamps& before) const;
   Result<> identify_unknown_content(Uuid id, ContentKind kind) const;
-  /// Reindexes and identifies every scope. What fails is left for the next pass.
+  /// Reindexes every scope, writing all that changed in one go, and identifies them. What fails is left for the next
+  /// pass.
   void make_pass() const;
 
   Result<bool> query_project_membership(Uuid id, ContentKind kind, const std::vector<std::string>& projects) const;
@@ -35,6 +36,10 @@ struct ContentIndexer {
 
  private:
   Result<ScopeState> observe(Uuid id, ContentKind kind) const;
+  /// Nothing when the index holds the scope as it is. Called with the instance's index lock held.
+  Result<std::optional<PendingScope>> changed_scope(Uuid id, ContentKind kind) const;
+  /// Takes the index locks of all their instances, and leaves out those that were deleted meanwhile.
+  Result<std::vector<PendingScope>> write_scopes(std::vector<PendingScope> scopes) const;
   Result<Instance> find_instance(Uuid id) const { return library.lock()->find_instance(id); }
   std::vector<Instance> list_instances() const { return library.lock()->instances(); }
 };

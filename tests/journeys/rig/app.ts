@@ -3,7 +3,9 @@
  * attaches: that way its error output, its exit code and its restarts are the journey's to see.
  */
 import { once } from "node:events";
-import { connect } from "node:net";
+import { connect, type Server } from "node:net";
+import { join } from "node:path";
+import { fileURLToPath } from "node:url";
 
 import { builtProgram } from "../../rig/paths";
 import { ProgramEnded, Run, type Exit } from "../../rig/run";
@@ -12,6 +14,7 @@ import { waitFor } from "../../rig/wait";
 import { trusting } from "../../stand-in/trust";
 import type { Desktop } from "./desktop";
 import { Page } from "./page";
+import { relayTo } from "./relay";
 import { Session } from "./webdriver";
 
 const DRIVER_PORT = 14444;
@@ -20,10 +23,13 @@ const INSPECTOR_PORT = 14445;
 export class App {
   /** A name in the build's `bin`, or a path. Like `env`, it applies from the next start. */
   program = "velmor-test";
+  /** Gives the launcher no network, as on a machine that has none: only its inspector is reached, through a file. */
+  offline = false;
   readonly env: Environment = {};
   readonly page: Page;
 
   private readonly runs: Run[] = [];
+  private relay?: Server;
   private driver?: Run;
   private session?: Session;
 
@@ -45,13 +51,36 @@ export class App {
 
   async start(): Promise<Page> {
     const { sandbox } = this.desktop;
-    const command = trusting(sandbox.env.SSL_CERT_FILE ?? "/dev/null", [builtProgram(this.program), "--automation"]);
+    const launcher = [builtProgram(this.program), "--automation"];
+    const command = trusting(
+      sandbox.env.SSL_CERT_FILE ?? "/dev/null",
+      this.offline ? this.isolated(launcher) : launcher,
+    );
+    if (this.offline) command.splice(command.indexOf("--"), 0, "--unshare-net");
     const env = { ...this.env, ...this.direct, WEBKIT_INSPECTOR_SERVER: `${this.host}:${INSPECTOR_PORT}` };
     const run = new Run(this.program, sandbox.spawn("bwrap", command, env));
     run.child.stdout.resume();
     this.runs.push(run);
     await this.attach();
     return this.page;
+  }
+
+  /** Starts the inner relay beside the launcher, which stays the wrapper's child, and the outer one here. */
+  private isolated(launcher: string[]): string[] {
+    const file = join(this.desktop.sandbox.root, "run/inspector.socket");
+    this.relay ??= relayTo(() => connect(file)).listen(INSPECTOR_PORT, this.host);
+    const relay = [new URL("../../../node_modules/.bin/tsx", import.meta.url), new URL("relay.ts", import.meta.url)];
+    const script = `"$0" "$1" "$2" "$3" "$4" & exec "$5" "$6"`;
+    return [
+      "sh",
+      "-c",
+      script,
+      ...relay.map((url) => fileURLToPath(url)),
+      file,
+      this.host,
+      String(INSPECTOR_PORT),
+      ...launcher,
+    ];
   }
 
   /** For a launcher that replaced itself with another program: the driver attaches to that one's window. */
@@ -96,6 +125,8 @@ export class App {
   async close(): Promise<void> {
     const problem = this.runs.map((run) => run.problem()).find(Boolean);
     await this.detach();
+    this.relay?.close();
+    this.relay = undefined;
     if (problem) throw problem;
   }
 

@@ -8,7 +8,7 @@ import { Desktop } from "./desktop";
 import type { Page } from "./page";
 
 export * from "../../rig";
-export type { App, Desktop, Page };
+export type { Desktop, Page };
 export type { Locator } from "./locator";
 export { Tray } from "./tray";
 

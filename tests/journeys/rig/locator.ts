@@ -7,7 +7,7 @@ import type { Desktop, Rectangle } from "./desktop";
 import { findAll, sendable, type Query, type Text } from "./queries";
 import { WebDriverError, type Action, type ElementReference, type Session } from "./webdriver";
 
-export interface Point {
+interface Point {
   x: number;
   y: number;
 }
@@ -102,6 +102,17 @@ export class Locator extends Scope {
   async click(): Promise<void> {
     await this.reach();
     await this.session().pointer(DOWN, UP);
+  }
+
+  /**
+   * A click that ends the page, as closing the window does: the driver may lose the page before it answers. Whether
+   * the click took is for the caller to see, by what it ended.
+   */
+  async clickToClose(): Promise<void> {
+    await this.reach();
+    await this.session()
+      .pointer(DOWN, UP)
+      .catch(() => {});
   }
 
   async doubleClick(): Promise<void> {

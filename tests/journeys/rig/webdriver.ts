@@ -1,7 +1,7 @@
 /** The wire of W3C WebDriver: just the requests, their errors and the names of keys. */
 
 /** How an element travels as an argument or a result. */
-export const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
+const ELEMENT = "element-6066-11e4-a52e-4f735466cecf";
 export type ElementReference = { [ELEMENT]: string };
 
 export class WebDriverError extends Error {

@@ -155,7 +155,7 @@ export function modrinthIndex(release: Release) {
   };
 }
 
-export function curseforgeManifest(release: Release) {
+function curseforgeManifest(release: Release) {
   const { game, loader, loaderVersion, members } = packParts(release);
   return {
     minecraft: { version: game, modLoaders: loader ? [{ id: `${loader}-${loaderVersion}`, primary: true }] : [] },

@@ -5,9 +5,8 @@ import { makeArchive, type PackContents } from "./archives";
 import { modrinthId, type Project, type ProjectType } from "./project";
 
 export type Provider = "modrinth" | "curseforge";
-export const providers: Provider[] = ["modrinth", "curseforge"];
 
-export type Relation = "required" | "optional" | "incompatible";
+type Relation = "required" | "optional" | "incompatible";
 
 export interface ReleaseOptions {
   version?: string;

@@ -25,7 +25,7 @@ export interface GameScript {
 }
 
 /** What the game saw of its own start. */
-export interface GameReport {
+interface GameReport {
   jvmArgs: string[];
   args: string[];
   environment: string[];
@@ -34,7 +34,7 @@ export interface GameReport {
 /** The last line of a start. */
 export const GAME_READY = "Player joined the game";
 
-export function gameClasses(): Record<string, Buffer> {
+function gameClasses(): Record<string, Buffer> {
   const folder = join(import.meta.dirname, "standin");
   return compileJava(
     Object.fromEntries(readdirSync(folder).map((name) => [name, readFileSync(join(folder, name), "utf8")])),

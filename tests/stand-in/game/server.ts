@@ -2,7 +2,7 @@
 import { once } from "node:events";
 import { createServer, type AddressInfo, type Socket } from "node:net";
 
-export interface Handshake {
+interface Handshake {
   protocol: number;
   host: string;
   port: number;

@@ -9,7 +9,7 @@ import { LOADER_MAIN_CLASS, loaderJar, programJar } from "./programs";
 /** The last two have processors; a "window-only" installer does not know `--installClient`. */
 export type InstallerForm = "universal" | "embedded" | "window-only" | "client";
 
-export interface Build {
+interface Build {
   /** The loader's Maven name. */
   name: string;
   game: string;

@@ -14,7 +14,7 @@ const ASSETS = Object.fromEntries(
   ]),
 );
 
-export interface Publication {
+interface Publication {
   /** By name. */
   assets?: Record<string, Content>;
   /** Further keys of the asset index, such as `virtual`. */

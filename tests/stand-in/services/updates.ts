@@ -15,7 +15,7 @@ import { bearer } from "./accounts/tokens";
 export type UpdateChannel = "stable" | "preview" | "development";
 
 /** The key that the test programs trust. */
-export const TEST_UPDATE_KEY = join(buildFolder, "test-update-key/update.key");
+const TEST_UPDATE_KEY = join(buildFolder, "test-update-key/update.key");
 
 export interface Release {
   body: Uint8Array;

@@ -3,6 +3,7 @@
 #include "commands/families.h"
 #include "commands/frame.h"
 #include "launcher/instances.h"
+#include "os/credential_store.h"
 #include "shell/windows.h"
 
 namespace velmor {
@@ -15,6 +16,18 @@ template <>
 constexpr auto json::fields<host::FileFilter> = json::record(  //
     "DialogFilter", json::field<&host::FileFilter::name>("name"),
     json::field<&host::FileFilter::extensions>("extensions"));
+
+/// What this desktop lacks that the launcher would use, so that the player learns it before missing it.
+struct DesktopSupport {
+  /// Sign-ins can be remembered across restarts.
+  bool keyring;
+  /// The window can give way to a tray icon while a game runs.
+  bool tray;
+};
+
+template <>
+constexpr auto json::fields<DesktopSupport> = json::record(  //
+    "DesktopSupport", json::field<&DesktopSupport::keyring>("keyring"), json::field<&DesktopSupport::tray>("tray"));
 
 namespace {
 
@@ -62,6 +75,11 @@ Result<> open_log_window(App& app, Uuid id) {
   return host::on_main_thread(app.host, [&] { return show_log_window(app.host, id, instance->name); });
 }
 
+DesktopSupport desktop_support(App& app) {
+  const os::CredentialStore credentials(product_identifier, {});
+  return {.keyring = credentials.check_available().has_value(), .tray = app.host.check_tray().has_value()};
+}
+
 }  // namespace
 
 void add_desktop_commands(Commands& commands) {
@@ -78,6 +96,7 @@ void add_desktop_commands(Commands& commands) {
   commands.add({.name = "plugin:opener|open_url"}, keys("url"), open_url);
   commands.add({.name = "plugin:dialog|open"}, keys("title", "multiple", "directory", "filters"), open_dialog);
   commands.add({.name = "open_log_window"}, keys("id"), open_log_window);
+  commands.add({.name = "desktop_support"}, desktop_support);
 }
 
 }  // namespace velmor

@@ -56,7 +56,7 @@ std::string Commands::answer_message(const Entry& entry, Call& call) {
     return command.describe_failure ? host::failure_message(id, command.describe_failure(answer.error()))
                                     : host::failure_message(id, answer.error());
   }
-  if (command.nudges_cleanup && !call.is_nudge_withheld_) call.app.nudge_cleanup();
+  if (command.nudges_cleanup) call.app.nudge_cleanup();
   return host::success_message(id, *answer);
 }
 

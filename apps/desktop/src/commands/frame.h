@@ -42,9 +42,6 @@ class Call {
     return read_argument(key, json::is_optional<T>, [&](json::Reader& in) { json::read(in, value); });
   }
 
-  /// For work that paused before its end: it has left nothing unused yet, so the clean-up is not woken.
-  void withhold_cleanup_nudge() { is_nudge_withheld_ = true; }
-
   operator App&() const { return app; }
   operator Launcher&() const { return *app.launcher; }
 
@@ -55,7 +52,6 @@ class Call {
 
   host::Request request_;
   host::Message message_;
-  bool is_nudge_withheld_ = false;
 };
 
 struct Command {

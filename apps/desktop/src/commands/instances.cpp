@@ -3,17 +3,23 @@
 #include "commands/families.h"
 #include "commands/frame.h"
 #include "files/managed_path.h"
+#include "launcher/launcher.h"
 
 namespace velmor {
 namespace {
 
 Result<> open_instance_folder(App& app, Uuid id, std::optional<ContentKind> kind) {
-  const auto instance = find_instance(*app.launcher, id);
-  if (!instance) return fail("Instance no longer exists");
-  if (!kind) return app.host.open_folder(instance->directory);
-
-  const auto folder = TRY(resolve_managed_path(instance->directory, folder_name(*kind)));
-  TRY(os::create_directories(folder));
+  const auto folder = TRY([&]() -> Result<Path> {
+    // Under the library lock, which a pack version switch holds while the directory is away: a folder made in that
+    // moment would bring back an empty instance directory, and neither the switch nor its recovery could go on.
+    const auto library = app.launcher->library.lock();
+    const auto instance = library->find_instance(id);
+    if (!instance) return fail("Instance no longer exists");
+    if (!kind) return instance->directory;
+    auto folder = TRY(resolve_managed_path(instance->directory, folder_name(*kind)));
+    TRY(os::create_directories(folder));
+    return folder;
+  }());
   return app.host.open_folder(folder);
 }
 

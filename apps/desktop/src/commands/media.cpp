@@ -1,7 +1,7 @@
 #include "commands/families.h"
 #include "commands/frame.h"
+#include "launcher/screenshots.h"
 #include "shell/embed_server.h"
-#include "shell/screenshots.h"
 
 namespace velmor {
 

@@ -6,8 +6,6 @@
 namespace velmor {
 namespace {
 
-using Selections = std::vector<Selection>;
-
 auto installed_mod_versions(Launcher& launcher, Uuid id, std::string filename) {
   return list_installed_mod_versions(launcher, id, filename);
 }

@@ -15,21 +15,20 @@ Result<PackInstallOutcome> install_pack(Call& call, Request request, std::string
   return outcome;
 }
 
-auto preview_pack(Launcher& launcher, std::optional<std::string> version, std::optional<Path> path,
-                  std::optional<bool> curseforge) {
-  return preview_pack_archive(launcher, std::move(version), std::move(path), curseforge.value_or(false));
+auto preview_pack(Launcher& launcher, std::optional<std::string> version, std::optional<Path> path, bool curseforge) {
+  return preview_pack_archive(launcher, std::move(version), std::move(path), curseforge);
 }
 
-auto install_modrinth_pack(Launcher& launcher, std::string version, std::optional<OptionalFiles> optional) {
-  return install_pack_from_modrinth(launcher, std::move(version), optional.value_or(OptionalFiles{}));
+auto install_modrinth_pack(Launcher& launcher, std::string version, const OptionalFiles& optional) {
+  return install_pack_from_modrinth(launcher, std::move(version), optional);
 }
 
-auto install_curseforge_pack(Launcher& launcher, std::string version, std::optional<OptionalFiles> optional) {
-  return install_pack_from_curseforge(launcher, std::move(version), optional.value_or(OptionalFiles{}));
+auto install_curseforge_pack(Launcher& launcher, std::string version, const OptionalFiles& optional) {
+  return install_pack_from_curseforge(launcher, std::move(version), optional);
 }
 
-auto import_modrinth_pack(Launcher& launcher, Path path, std::optional<OptionalFiles> optional) {
-  return install_pack_from_file(launcher, path, optional.value_or(OptionalFiles{}));
+auto import_modrinth_pack(Launcher& launcher, Path path, const OptionalFiles& optional) {
+  return install_pack_from_file(launcher, path, optional);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include "commands/frame.h"
 #include "install/java/discovery.h"
 #include "install/loaders/listing.h"
-#include "install/system_memory.h"
 #include "instances/memory.h"
 #include "launcher/launcher.h"
 

@@ -61,6 +61,8 @@ class Host {
 
   /// The icon stays for as long as the returned token lives. Fails where nobody could see it.
   virtual Result<Cleanup> show_tray_icon(TrayIcon icon) = 0;
+  /// Fails where a tray icon would fail. From any thread.
+  virtual Result<> check_tray() const = 0;
   /// Returns at once. Closing the dialog counts as not confirming it.
   virtual void show_message(MessageDialog dialog, std::function<void(bool confirmed)> on_closed) = 0;
   /// Waits for the player's choice, which is empty when they cancel. From any thread but the main one.

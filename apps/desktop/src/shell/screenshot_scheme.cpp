@@ -4,7 +4,7 @@
 
 #include "base/work_queue.h"
 #include "base/workers.h"
-#include "shell/screenshots.h"
+#include "launcher/screenshots.h"
 
 namespace velmor {
 namespace {

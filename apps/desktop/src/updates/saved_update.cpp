@@ -42,7 +42,10 @@ Result<std::string> read_saved_package(const Path& folder) {
   TRY(reject_symlinked_path(path));
   const auto info = TRY(os::file_info(path).context("Could not read {}", path));
   if (info.size > package_limit) return fail("Saved update is too large");
-  return os::read_file(path).context("Could not read {}", path);
+  // The file may have grown since it was measured.
+  auto bytes = TRY(os::read_file(path, package_limit + 1).context("Could not read {}", path));
+  if (bytes.size() > package_limit) return fail("Saved update is too large");
+  return bytes;
 }
 
 Result<SavedPackage> load_matching_package(const Path& folder, const Receipt& receipt, const SignatureCheck& check) {

@@ -112,6 +112,7 @@ class GtkHost final : public host::Host {
   }
 
   Result<Cleanup> show_tray_icon(host::TrayIcon icon) override { return tray_.show(icon); }
+  Result<> check_tray() const override { return Tray::check_host(); }
 
   void show_message(host::MessageDialog dialog, std::function<void(bool)> on_closed) override {
     show_message_dialog(widget_of(dialog.parent), dialog, std::move(on_closed));

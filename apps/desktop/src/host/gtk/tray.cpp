@@ -10,8 +10,9 @@ namespace {
 constexpr auto watcher = "org.kde.StatusNotifierWatcher";
 constexpr int watcher_timeout_ms = 3000;
 
-/// Without a host an item is accepted, but nobody sees it.
-Result<> ensure_tray_host() {
+}  // namespace
+
+Result<> Tray::check_host() {
   g_autoptr(GError) error = nullptr;
   g_autoptr(GDBusConnection) bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
   if (!bus) return fail("{}", error->message);
@@ -33,6 +34,8 @@ Result<> ensure_tray_host() {
   return {};
 }
 
+namespace {
+
 GtkMenu* create_menu(const std::vector<host::TrayIcon::Item>& items) {
   auto* menu = gtk_menu_new();
   for (const auto& item : items) {
@@ -47,7 +50,7 @@ GtkMenu* create_menu(const std::vector<host::TrayIcon::Item>& items) {
 }  // namespace
 
 Result<Cleanup> Tray::show(const host::TrayIcon& icon) {
-  TRY(ensure_tray_host());
+  TRY(check_host());
   if (!item_) TRY(create_item(icon.id));
   app_indicator_set_title(item_.get(), icon.tooltip.c_str());
   app_indicator_set_menu(item_.get(), create_menu(icon.menu));

@@ -15,6 +15,8 @@ class Tray {
   explicit Tray(std::string_view icon_png) : icon_png_(icon_png) {}
 
   Result<Cleanup> show(const host::TrayIcon& icon);
+  /// Without a host an item is accepted, but nobody sees it.
+  static Result<> check_host();
 
  private:
   Result<> create_item(const std::string& id);

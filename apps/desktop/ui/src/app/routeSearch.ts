@@ -11,7 +11,7 @@ const PROJECT_ID = /^(cf:\d+|[\w-]+)$/;
 
 export type InstanceTab = (typeof INSTANCE_TABS)[number];
 
-export function nonEmptyText(value: unknown): string | undefined {
+function nonEmptyText(value: unknown): string | undefined {
   return typeof value === "string" && value !== "" ? value : undefined;
 }
 

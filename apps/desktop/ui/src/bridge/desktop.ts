@@ -10,10 +10,6 @@ export const currentWindow = {
   isMaximized: () => invokeCommand("plugin:window|is_maximized"),
 };
 
-export function appVersion(): Promise<string> {
-  return invokeCommand("plugin:app|version");
-}
-
 /** Opens an https address in the player's browser; any other address is refused. */
 export async function openUrl(url: string): Promise<void> {
   await invokeCommand("plugin:opener|open_url", { url });
@@ -38,5 +34,5 @@ export function chooseFiles(options: FileDialogOptions = {}): Promise<string[]> 
 /** Pictures are cached for a day, so the address changes with the file. */
 export function screenshotAddress(shot: ScreenshotIdentity, view: "preview" | "full" = "preview"): string {
   const address = `screenshot://localhost/${shot.instanceId}/${shot.key}?v=${shot.modified}-${shot.size}`;
-  return view === "full" ? `${address}&view=full` : address;
+  return `${address}&view=${view === "full" ? "full" : "thumbnail"}`;
 }

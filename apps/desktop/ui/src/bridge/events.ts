@@ -14,7 +14,7 @@ export interface EventPayloads {
 export type EventName = keyof EventPayloads;
 
 /** Resolves, once the program knows of the subscription, to the function that ends it. */
-export async function listenToEvent<Name extends EventName>(
+async function listenToEvent<Name extends EventName>(
   event: Name,
   handler: (envelope: { event: Name; payload: EventPayloads[Name] }) => void,
 ): Promise<() => void> {

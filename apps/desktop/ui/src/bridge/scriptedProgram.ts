@@ -9,7 +9,7 @@ export type Script = {
   [Name in CommandName]?: (args: CommandArguments<Name>) => CommandAnswer<Name> | Promise<CommandAnswer<Name>>;
 };
 
-export interface ScriptedProgram {
+interface ScriptedProgram {
   script: Script;
   /** The arguments of every call so far. */
   calls<Name extends CommandName>(name: Name): CommandArguments<Name>[];

@@ -1,6 +1,6 @@
 /** Keeps a burst of requests from flooding the program or a service. */
 
-export type Limiter = <T>(work: () => Promise<T>) => Promise<T>;
+type Limiter = <T>(work: () => Promise<T>) => Promise<T>;
 
 /** Runs at most `slots` pieces of work at a time; the others wait in order of arrival. */
 export function createLimiter(slots: number): Limiter {

@@ -1,7 +1,7 @@
 /** The style sheet's motion tokens, for the animations that scripts run. */
 
 /** ".22s" and "220ms" both give 220; an empty token gives 0. */
-export function parseCssDuration(text: string): number {
+function parseCssDuration(text: string): number {
   const duration = text.trim();
   return (Number.parseFloat(duration) || 0) * (duration.endsWith("ms") ? 1 : 1000);
 }

@@ -2,9 +2,9 @@
 import { toast, type Action, type ExternalToast, type ToastT } from "sonner";
 import { isKeyboardNavigating, motionDuration, motionEasing, prefersReducedMotion } from "./motion";
 
-export type NoticeType = "normal" | "success" | "info" | "warning" | "error";
+type NoticeType = "normal" | "success" | "info" | "warning" | "error";
 
-export interface NoticeOptions {
+interface NoticeOptions {
   type?: NoticeType;
   description?: string;
   /** A toast with an action is never merged with another. */

@@ -69,7 +69,7 @@ export function startPoller(work: PollWork, okInterval: number, failInterval = 3
   };
 }
 
-export interface PollHandlers<Answer> {
+interface PollHandlers<Answer> {
   onAnswer(answer: Answer): void;
   onFailure(failure: unknown): void;
 }

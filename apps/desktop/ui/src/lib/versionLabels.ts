@@ -1,7 +1,7 @@
 /** One rule for every version picker, so that a version reads the same everywhere. */
 import { formatCatalogueName } from "./format";
 
-export interface LabelledVersion {
+interface LabelledVersion {
   name: string;
   version_number?: string;
   version_type: string;
@@ -10,7 +10,7 @@ export interface LabelledVersion {
 }
 
 /** Whether a picker offers content for one instance, or the versions of a modpack. */
-export type VersionPicker = "instance" | "modpack";
+type VersionPicker = "instance" | "modpack";
 
 /** An instance's picker only offers what fits, so an ending such as " for Fabric 1.20.1" says nothing. */
 function nameWithoutTarget({ name, loaders, game_versions }: LabelledVersion): string {

@@ -1,5 +1,5 @@
 /** Decisions about instances that several screens share. */
-import type { Instance, RunPhase } from "../bridge";
+import type { RunPhase } from "../bridge";
 
 /** Why an instance's content or settings cannot be changed right now, or null when they can. */
 export function instanceBusyReason(
@@ -27,15 +27,4 @@ export function instanceBusyReason(
     default:
       return "Instance status is unavailable.";
   }
-}
-
-/** Instances with a fitting version first, then the recently played, then by name. */
-export function rankInstancesForInstall(
-  instances: Instance[],
-  compatibility: Record<string, { versions?: unknown[] } | undefined>,
-  lastPlayed: Record<string, number>,
-): Instance[] {
-  const fits = ({ id }: Instance) => (compatibility[id]?.versions?.length ? 1 : 0);
-  const played = ({ id }: Instance) => lastPlayed[id] ?? 0;
-  return instances.toSorted((a, b) => fits(b) - fits(a) || played(b) - played(a) || a.name.localeCompare(b.name));
 }

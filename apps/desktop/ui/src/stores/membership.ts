@@ -8,7 +8,7 @@ import { ExpiringCache } from "../lib/expiringCache";
 import { onPageEvent } from "../lib/pageEvents";
 import { MINUTE } from "../lib/time";
 
-export interface Membership {
+interface Membership {
   projects: ReadonlySet<string>;
   /** Empty when the set is complete. */
   error: string;
@@ -76,7 +76,7 @@ export async function readMembership(id: string, kind: ProjectType): Promise<Mem
 }
 
 /** The last complete value under "{instance id}:{kind}". */
-export function peekMembership(key: string): Membership | undefined {
+function peekMembership(key: string): Membership | undefined {
   return entries.get(key)?.lastComplete;
 }
 

@@ -15,7 +15,7 @@ export interface RunStatusState {
 const POLL_INTERVAL = 1500;
 
 /** The held object itself when the incoming status adds nothing. */
-export function newerStatus(held: RunStatus | undefined, incoming: RunStatus): RunStatus {
+function newerStatus(held: RunStatus | undefined, incoming: RunStatus): RunStatus {
   if (!held || incoming.revision > held.revision) return incoming;
   if (incoming.revision < held.revision) return held;
 
@@ -27,7 +27,7 @@ export function newerStatus(held: RunStatus | undefined, incoming: RunStatus): R
 }
 
 /** The held map itself when nothing changes. */
-export function mergeStatuses(held: RunStatuses, incoming: RunStatuses): RunStatuses {
+function mergeStatuses(held: RunStatuses, incoming: RunStatuses): RunStatuses {
   const changes = Object.entries(incoming)
     .map(([id, status]) => [id, newerStatus(held[id], status)] as const)
     .filter(([id, status]) => status !== held[id]);

@@ -174,7 +174,7 @@ export async function rememberImportedTexture(skin: SkinView, id: string): Promi
 }
 
 /** Stores an account's skin unless its texture is known already. The check and the write share one transaction. */
-export async function importAccountSkin(
+async function importAccountSkin(
   key: string,
   name: string,
   skin: SkinView,
@@ -206,7 +206,7 @@ function bigEndian32(bytes: Uint8Array, offset: number): number {
   return new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength).getUint32(offset);
 }
 
-export function pngDataUrl(bytes: Uint8Array): string {
+function pngDataUrl(bytes: Uint8Array): string {
   let binary = "";
   for (let start = 0; start < bytes.length; start += 0x8000) {
     binary += String.fromCharCode(...bytes.subarray(start, start + 0x8000));

@@ -1,7 +1,7 @@
 // Where a link really leads. Descriptions are written by strangers, and CurseForge wraps their links in its own.
 import { HOSTS } from "../../lib/hosts";
 
-export interface Destination {
+interface Destination {
   url: URL;
   /** The site that forwards to `url`. */
   via?: string;

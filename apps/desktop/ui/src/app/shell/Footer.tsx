@@ -1,20 +1,11 @@
-import { useSyncExternalStore } from "react";
 import { AssetIcon } from "../../components/icons/AssetIcon";
 import { Tooltip } from "../../components/Tooltip";
+import { useOnline } from "../../lib/useOnline";
 import { useLauncher } from "../../stores";
-
-function followConnection(onChange: () => void) {
-  window.addEventListener("online", onChange);
-  window.addEventListener("offline", onChange);
-  return () => {
-    window.removeEventListener("online", onChange);
-    window.removeEventListener("offline", onChange);
-  };
-}
 
 export function Footer() {
   const players = useLauncher(({ social }) => social.count);
-  const connected = useSyncExternalStore(followConnection, () => navigator.onLine);
+  const connected = useOnline();
   return (
     <footer className="app-footer" data-drag-region>
       <Tooltip content="Signed-in players online in Project Velmor" side="top">

@@ -10,6 +10,14 @@ export interface FileDialogOptions {
   filters?: { name: string; extensions: string[] }[];
 }
 
+/** What the desktop around the launcher offers, of what the launcher would use. */
+export interface DesktopSupport {
+  /** Sign-ins can be remembered across restarts. */
+  keyring: boolean;
+  /** The window can give way to a tray icon while a game runs. */
+  tray: boolean;
+}
+
 export interface BuiltInCommands {
   "plugin:event|listen": Command<{ event: string }>;
   "plugin:event|unlisten": Command<{ event: string }>;
@@ -22,4 +30,5 @@ export interface BuiltInCommands {
   "plugin:app|version": Command<void, string>;
   "plugin:opener|open_url": Command<{ url: string }>;
   "plugin:dialog|open": Command<FileDialogOptions & { multiple?: boolean }, string | string[] | null>;
+  desktop_support: Command<void, DesktopSupport>;
 }

@@ -5,7 +5,7 @@ import type { ContentKind } from "./instances";
 export type ProjectType = ContentKind | "modpack";
 export type SearchSort = "relevance" | "downloads" | "follows" | "newest" | "updated";
 
-export interface SearchOptions {
+interface SearchOptions {
   game?: string | null;
   loaders?: string[];
   categories?: string[];
@@ -126,7 +126,7 @@ interface ForInstance {
   id?: string | null;
 }
 
-interface SearchArguments extends ForInstance {
+interface SearchArguments {
   query: string;
   kind: ProjectType;
   offset: number;
@@ -134,7 +134,7 @@ interface SearchArguments extends ForInstance {
 }
 
 export interface CatalogueCommands {
-  modrinth_search: Command<SearchArguments, Search>;
+  modrinth_search: Command<SearchArguments & ForInstance, Search>;
   modrinth_categories: Command<void, Category[]>;
   modrinth_versions: Command<ByProject & ForInstance, Version[]>;
   modrinth_discovery_details: Command<{ ids: string[] }, ProjectDetails[]>;
@@ -142,6 +142,7 @@ export interface CatalogueCommands {
   /** Project ids by SHA-512; unknown files are left out. */
   identify_modrinth_projects: Command<{ hashes: string[] }, Record<string, string>>;
   curseforge_available: Command<void, boolean>;
+  /** Takes no instance: its filters are all in `options`. */
   curseforge_search: Command<SearchArguments, Search>;
   curseforge_categories: Command<{ kind: ProjectType }, Category[]>;
   curseforge_versions: Command<ByProject & ForInstance, Version[]>;

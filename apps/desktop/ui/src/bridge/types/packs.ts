@@ -12,10 +12,12 @@ export interface PackCheckpoint {
   total: number;
 }
 
+export type PackPhase = "resolving" | "archive" | "files" | "overrides" | "finalizing" | "saving";
+
 export interface PackProgressEvent {
   stage: string;
-  /** "resolving", "archive", "overrides", "files", "saving" and the like. */
-  phase: string | null;
+  /** Null only in the page's own record of an install that has sent nothing yet. */
+  phase: PackPhase | null;
   overrides_total: number;
   overrides_completed: number;
   waiting_for_files: boolean;

@@ -47,7 +47,7 @@ function OptionMark({ text, className, side, children }: OptionMarkProps) {
   );
 }
 
-export function RecommendationStar({ recommendation }: { recommendation?: string }) {
+function RecommendationStar({ recommendation }: { recommendation?: string }) {
   return (
     <OptionMark text={recommendation && `${recommendation} version`} className="select-option-star" side="top">
       <AssetIcon asset="star" size={14} />

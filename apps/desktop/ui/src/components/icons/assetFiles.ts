@@ -21,6 +21,7 @@ import hardDrive from "@material-symbols/svg-400/rounded/hard_drive.svg";
 import image from "@material-symbols/svg-400/rounded/image.svg";
 import imagesmode from "@material-symbols/svg-400/rounded/imagesmode.svg";
 import inbox from "@material-symbols/svg-400/rounded/inbox.svg";
+import keyOff from "@material-symbols/svg-400/rounded/key_off.svg";
 import localCafe from "@material-symbols/svg-400/rounded/local_cafe.svg";
 import memory from "@material-symbols/svg-400/rounded/memory.svg";
 import mop from "@material-symbols/svg-400/rounded/mop.svg";
@@ -33,6 +34,8 @@ import rocketLaunch from "@material-symbols/svg-400/rounded/rocket_launch.svg";
 import starFill from "@material-symbols/svg-400/rounded/star-fill.svg";
 import stopFill from "@material-symbols/svg-400/rounded/stop-fill.svg";
 import tune from "@material-symbols/svg-400/rounded/tune.svg";
+import webAssetOff from "@material-symbols/svg-400/rounded/web_asset_off.svg";
+import wifiOff from "@material-symbols/svg-400/rounded/wifi_off.svg";
 
 export const assetFiles = {
   account: accountCircle,
@@ -57,6 +60,7 @@ export const assetFiles = {
   image,
   imagesmode,
   inbox,
+  "key-off": keyOff,
   java: localCafe,
   memory,
   mop,
@@ -66,7 +70,9 @@ export const assetFiles = {
   "play-filled": playArrowFill,
   rocket: rocketLaunch,
   signal: androidWifi3Bar,
+  "signal-off": wifiOff,
   star: starFill,
   stop: stopFill,
+  "tray-off": webAssetOff,
   tune,
 };

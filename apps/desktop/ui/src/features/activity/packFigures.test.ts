@@ -5,7 +5,7 @@ import { packFiguresText, packPercent } from "./packFigures";
 
 type Case = [string, Partial<PackProgressEvent>, Partial<PackInstall>, number, string];
 
-const files = { phase: "files", total_bytes: 1000 };
+const files = { phase: "files", total_bytes: 1000 } as const;
 
 test.each<Case>([
   ["the archive", { phase: "archive", bytes: 500, total_bytes: 1000 }, {}, 2, "500.0 B / 1,000.0 B"],

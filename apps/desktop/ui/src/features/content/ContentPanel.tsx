@@ -341,7 +341,7 @@ const ContentRows = memo(function ContentRows({
   );
 });
 
-export function browseSearch(instance: Pick<Instance, "game_version" | "loader">, kind: ContentKind) {
+function browseSearch(instance: Pick<Instance, "game_version" | "loader">, kind: ContentKind) {
   const loaders = kind === "mod" && instance.loader.kind !== "vanilla" ? [instance.loader.kind] : [];
   return cleanSearch({ type: kind, game: instance.game_version, loaders });
 }

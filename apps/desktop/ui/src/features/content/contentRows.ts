@@ -124,7 +124,7 @@ export function cleanupCandidates(files: readonly ContentFile[], removing: reado
 }
 
 /** A stretch of the table: rows built, or the height of rows left out. */
-export type TableStretch = { rows: [number, number] } | { gap: number };
+type TableStretch = { rows: [number, number] } | { gap: number };
 
 /**
  * The stretches of a table that builds only the rows in [first, last), and also the row at `kept` (the focused one,

@@ -16,7 +16,7 @@ interface StoredPage {
   total: number;
 }
 
-export function isDefaultSearch(request: SearchRequest): boolean {
+function isDefaultSearch(request: SearchRequest): boolean {
   return searchKey(request) === searchKey(cleanSearch({ type: request.type }));
 }
 

@@ -24,7 +24,7 @@ import { readFirstPage, storeFirstPage } from "./firstPageCache";
 
 const RETRY_DELAY = 30 * SECOND;
 
-export interface DiscoverResults {
+interface DiscoverResults {
   result?: ResultPage;
   loading: boolean;
   providerErrors: ProviderErrors;

@@ -57,3 +57,21 @@ test("a friend's time playing goes on between snapshots, turning over with the m
   expect(time()).toContain("1m");
   expect(time()).not.toContain("<1m");
 });
+
+test("the menu key opens a friend's actions in the middle of the row, where the context-menu event that follows leaves them", async () => {
+  await openApp("/", { social_snapshot: () => snapshot });
+  const row = friends().getByRole("listitem", { name: "Fern, Playing Isles" });
+  row.getBoundingClientRect = () => DOMRect.fromRect({ x: 100, y: 40, width: 200, height: 50 });
+  await settle(() => {
+    fireEvent.keyDown(row, { key: "ContextMenu" });
+    fireEvent.contextMenu(row, { clientX: 0, clientY: 0 });
+  });
+  const menu = screen.getByRole("menu", { name: "Actions for Fern" });
+  expect(
+    within(menu)
+      .getAllByRole("menuitem")
+      .map(({ textContent }) => textContent),
+  ).toEqual(["Remove friend", "Block"]);
+  // Placed at the row's middle, x 200, and not at the event's corner.
+  expect(menu.parentElement?.style.transform).toMatch(/^translate\(200px, /);
+});

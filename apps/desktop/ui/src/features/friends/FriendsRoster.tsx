@@ -33,7 +33,7 @@ const MENU_ICONS: Partial<Record<FriendAction, ActionIconName>> = {
   block: "lock",
 };
 
-export function FriendRequestActions({
+function FriendRequestActions({
   name,
   disabled,
   onRespond,
@@ -86,14 +86,14 @@ interface RowProps {
 
 function FriendRow({ row, social, act }: RowProps) {
   const [menu, setMenu] = useState<MenuRequest>();
-  const handlers = useContextMenu(setMenu);
+  // The menu key sends a key press and then a context-menu event: the menu stays where the key put it.
+  const handlers = useContextMenu((request) => setMenu((open) => open ?? request));
   const { contact } = row;
   const pack = contact?.playing?.modpack;
   const primary = PRIMARY_ACTIONS[row.relationship];
 
   function keyMenu(event: KeyboardEvent<HTMLLIElement>) {
-    // The menu key already arrives as a context menu event.
-    if (!(event.shiftKey && event.key === "F10")) return;
+    if (event.key !== "ContextMenu" && !(event.shiftKey && event.key === "F10")) return;
     event.preventDefault();
     const box = event.currentTarget.getBoundingClientRect();
     setMenu({ element: event.currentTarget, point: { x: box.x + box.width / 2, y: box.y + box.height / 2 } });

@@ -6,7 +6,7 @@ import { fuzzyFilter } from "../../lib/fuzzyFilter";
 export type Relationship = "incoming" | "online" | "offline" | "outgoing" | "blocked";
 export type FriendAction = "accept" | "decline" | "cancel" | "remove" | "block" | "unblock";
 
-export const RELATIONSHIP_LABELS: Record<Relationship, string> = {
+const RELATIONSHIP_LABELS: Record<Relationship, string> = {
   incoming: "Incoming request",
   online: "Online",
   offline: "Offline",
@@ -88,7 +88,7 @@ export function rosterRows(snapshot: SocialSnapshot, search: string): RosterRow[
 /** The player directory takes 1 to 16 letters, digits and underscores. */
 export const USERNAME = /^[a-z0-9_]{1,16}$/;
 
-export type LookupStanding = "You" | "Friends" | "Blocked" | "Pending" | "Submitted" | "incoming" | "add";
+type LookupStanding = "You" | "Friends" | "Blocked" | "Pending" | "Submitted" | "incoming" | "add";
 
 export function lookupStanding(
   found: Player,

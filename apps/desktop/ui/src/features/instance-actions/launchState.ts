@@ -2,7 +2,7 @@
 import type { RunPhase } from "../../bridge";
 import type { Launcher } from "../../stores";
 
-export interface LaunchState {
+interface LaunchState {
   label: "Play" | "Starting…" | "Stop" | "Stopping…" | "Sign in";
   running: boolean;
   /** On its way up or down, or held by another job. */

@@ -13,7 +13,7 @@ export function pairOf({ game_version, loader }: Setup): string {
   return `${loader.kind} ${game_version}`;
 }
 
-export function loaderVersionOf({ loader }: Setup): string {
+function loaderVersionOf({ loader }: Setup): string {
   return loader.kind === "vanilla" ? "" : loader.version;
 }
 

@@ -9,7 +9,7 @@ import { draftOf, recordOf, type InstanceDraft } from "./instanceDraft";
 import { fitLoaderVersion, isLoaderChoicePending } from "./loaderChoice";
 import { useLoaderVersions, type LoaderVersions } from "./useLoaderVersions";
 
-export interface InstanceEditor {
+interface InstanceEditor {
   /** As it is saved. */
   instance: Instance;
   draft: InstanceDraft;

@@ -6,9 +6,9 @@ import { CollapsibleSection } from "../../components/CollapsibleSection";
 import { DesignPreviewDialog } from "../../components/dialogs/DesignPreviewDialog";
 import { EmptyState } from "../../components/EmptyState";
 import { ActionIcon } from "../../components/icons/ActionIcon";
-import { fuzzyFilter } from "../../lib/fuzzyFilter";
 import { isDesignPreview } from "../../lib/pageMode";
 import { SAMPLE_INSTANCES } from "../../lib/previewSamples";
+import { useFuzzyFilter } from "../../lib/useFuzzyFilter";
 import { useLauncher, withUngrouped } from "../../stores";
 import { LazyCreateInstanceDialog } from "../create-instance/LazyCreateInstanceDialog";
 import { EmptyLibrary } from "./EmptyLibrary";
@@ -32,13 +32,15 @@ export function InstancesSection() {
   );
   const sections = useMemo(() => librarySections(entries, groups), [entries, groups]);
   const instancesById = useMemo(() => new Map(instances.map((instance) => [instance.id, instance])), [instances]);
+  const fuzzyFilter = useFuzzyFilter();
   const searching = query.trim() !== "";
-  const shown = searching
-    ? matchingSections(
-        sections,
-        fuzzyFilter(entries, query, ({ description }) => description),
-      )
-    : sections;
+  const shown =
+    searching && fuzzyFilter
+      ? matchingSections(
+          sections,
+          fuzzyFilter(entries, query, ({ description }) => description),
+        )
+      : sections;
 
   const openEntry = useCallback(
     (instanceId: string) => {

@@ -46,14 +46,14 @@ export function levelOf(line: string, previous: LogLevel): LogLevel {
 
 const twoDigits = (value: number) => String(value).padStart(2, "0");
 
-export function clockTime(timestamp: number | null): string | null {
+function clockTime(timestamp: number | null): string | null {
   if (timestamp === null) return null;
   const date = new Date(timestamp);
   if (Number.isNaN(date.getTime())) return null;
   return [date.getHours(), date.getMinutes(), date.getSeconds()].map(twoDigits).join(":");
 }
 
-export interface EntryCursor {
+interface EntryCursor {
   nextId: number;
   /** The level of the line before the next one. */
   level: LogLevel;
@@ -110,7 +110,7 @@ export function replaceEntries(held: readonly LogEntry[], messages: readonly Log
   return kept.length === held.length && fresh.length === 0 ? (held as LogEntry[]) : [...kept, ...fresh];
 }
 
-export interface LogFilter {
+interface LogFilter {
   search: string;
   levels: ReadonlySet<ChosenLevel>;
 }

@@ -4,14 +4,14 @@
  */
 import type { LogEntry } from "./logEntries";
 
-export const LINE_HEIGHT = 21.6;
-export const GROUP_LABEL_HEIGHT = 40;
+const LINE_HEIGHT = 21.6;
+const GROUP_LABEL_HEIGHT = 40;
 /** The space around the entries, on every side. */
 export const PADDING = 12;
 const BUILT_ABOVE = 8;
 const BUILT_BELOW = 9;
 
-export interface LogLayout {
+interface LogLayout {
   /** The top of each entry, and after the last one the bottom of the entries. */
   offsets: Float64Array;
   contentHeight: number;

@@ -19,7 +19,7 @@ import { ReviewDetails, useReview } from "./ReviewAndApply";
 import { changedPieces } from "./versionChange";
 import "./modUpdates.css";
 
-export function VersionChange({ installed, target }: { installed: string; target: string }) {
+function VersionChange({ installed, target }: { installed: string; target: string }) {
   return (
     <span className="mod-version-target">
       {changedPieces(installed, target).map((piece, index) =>

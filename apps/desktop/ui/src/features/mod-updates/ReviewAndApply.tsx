@@ -11,7 +11,7 @@ import { ManualDownloadList } from "../notifications/ManualDownloadList";
 const PREVIEW_DELAY = 100;
 const CHECKING_DELAY = 200;
 
-export interface Review {
+interface Review {
   preview?: UpdatePreview;
   error: string;
   checking: boolean;

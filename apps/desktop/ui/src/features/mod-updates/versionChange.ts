@@ -3,7 +3,7 @@
  * is compared with the number that stands after the same word in the installed label.
  */
 
-export interface LabelPiece {
+interface LabelPiece {
   text: string;
   changed: boolean;
 }

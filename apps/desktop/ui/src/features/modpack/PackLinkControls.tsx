@@ -11,7 +11,7 @@ import { ChangePackVersionDialog } from "./ChangePackVersionDialog";
 import { UnlinkDialog } from "./UnlinkDialog";
 
 /** A local pack takes any archive; a catalogue pack needs its project to list the other versions. */
-export function packVersionChangeable(link: PackOrigin) {
+function packVersionChangeable(link: PackOrigin) {
   return link.provider === null || link.project_id !== null;
 }
 

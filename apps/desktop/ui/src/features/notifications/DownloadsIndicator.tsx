@@ -8,11 +8,11 @@ import { packFiguresText, packMeter, packPercent, packPhaseText, packTransferRat
 import { PackControlButton } from "../activity/PackControlButton";
 import { PackProgressBar } from "../activity/PackProgressBar";
 
-export function featuredInstall(pending: readonly PackInstall[], featuredId: string | null): PackInstall | undefined {
+function featuredInstall(pending: readonly PackInstall[], featuredId: string | null): PackInstall | undefined {
   return pending.find(({ id }) => id === featuredId) ?? pending.find(({ state }) => state === "working") ?? pending[0];
 }
 
-export function statusWord(pack: PackInstall): string | undefined {
+function statusWord(pack: PackInstall): string | undefined {
   if (pack.state === "failed") return "Failed";
   if (pack.state === "paused") return "Paused";
   if (pack.progress.waiting_for_files) return "Needs files";

@@ -107,7 +107,7 @@ const CURSEFORGE_STYLES: Record<string, RegExp> = {
   "border-radius": /^(0|\d{1,2}(px|%))$/,
 };
 
-export interface RenderOptions {
+interface RenderOptions {
   scheme: "light" | "dark";
   /** Natural sizes of images seen before, by address. */
   sizes?: ImageSizes;

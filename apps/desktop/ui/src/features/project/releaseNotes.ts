@@ -17,7 +17,7 @@ export function releaseNotes(provider: Provider, project: string, version: strin
 
 export type NotesState = { text: string } | { error: string } | undefined;
 
-export interface ReleaseGroup {
+interface ReleaseGroup {
   versions: Version[];
   notes: NotesState;
 }

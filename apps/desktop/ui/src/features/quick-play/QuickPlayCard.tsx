@@ -21,7 +21,7 @@ function rememberIcon(address: string): void {
   if (loadedIcons.size > REMEMBERED_ICONS) loadedIcons.delete(loadedIcons.values().next().value!);
 }
 
-export function QuickPlayIcon({ address, world }: { address: string | null | undefined; world: boolean }) {
+function QuickPlayIcon({ address, world }: { address: string | null | undefined; world: boolean }) {
   const [ready, setReady] = useState(() => !!address && loadedIcons.has(address));
   const [failed, setFailed] = useState<string>();
   const instant = !!address && loadedIcons.has(address);
@@ -65,7 +65,7 @@ function playerCountText(status: ServerStatus | undefined, count: number | null 
   return { text: loading ? "" : "Multiplayer" };
 }
 
-export function PlayerCountTag({
+function PlayerCountTag({
   status,
   fallbackCount,
   loading,
@@ -87,7 +87,7 @@ export function PlayerCountTag({
 }
 
 /** The message is shown as text only: whatever a server sends, nothing of it becomes markup. */
-export function MotdView({ description }: { description: unknown }) {
+function MotdView({ description }: { description: unknown }) {
   const spans = parseMotd(description);
   const block = useRef<HTMLParagraphElement>(null);
   const [fits, setFits] = useState(true);

@@ -3,7 +3,7 @@
  * The message comes from any server on the internet, so the work it can cause is bounded and the result is text only.
  */
 
-export interface MotdSpan {
+interface MotdSpan {
   text: string;
   color?: string;
   bold?: boolean;

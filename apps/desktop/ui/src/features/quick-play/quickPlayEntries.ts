@@ -21,14 +21,14 @@ export interface QuickPlayEntry {
 }
 
 /** What a card needs of its instance; the design preview's samples have no more. */
-export type QuickPlayInstance = Pick<Instance, "id" | "name" | "icon_url" | "loader" | "game_version">;
+type QuickPlayInstance = Pick<Instance, "id" | "name" | "icon_url" | "loader" | "game_version">;
 
-export const VIEW_KEY = "velmor-quick-play-view";
+const VIEW_KEY = "velmor-quick-play-view";
 export const LIMIT_KEY = "velmor-quick-play-entries";
-export const MOST_ENTRIES = 8;
+const MOST_ENTRIES = 8;
 const DEFAULT_LIMIT = 4;
 
-export function recentEntry(play: RecentPlay, instance: QuickPlayInstance, now: number): QuickPlayEntry {
+function recentEntry(play: RecentPlay, instance: QuickPlayInstance, now: number): QuickPlayEntry {
   const server = play.kind === "multiplayer";
   return {
     id: `recent:${play.id}`,
@@ -90,7 +90,7 @@ export function storeLimit(limit: number, key = LIMIT_KEY): void {
   writeStoredText(key, String(limit));
 }
 
-export interface VisibleCount {
+interface VisibleCount {
   total: number;
   minimum: number;
   /** Whole rows only. */

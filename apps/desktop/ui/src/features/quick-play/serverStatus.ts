@@ -38,10 +38,10 @@ export class ServerStatusCache {
   }
 }
 
-export const serverStatuses = new ServerStatusCache();
+const serverStatuses = new ServerStatusCache();
 
 /** A failed ping says the server is down, but keeps what was known of its look. */
-export function unavailableStatus(held: ServerStatus | undefined, now: number): ServerStatus {
+function unavailableStatus(held: ServerStatus | undefined, now: number): ServerStatus {
   return {
     available: false,
     players: null,

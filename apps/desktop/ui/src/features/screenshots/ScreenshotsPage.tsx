@@ -23,6 +23,7 @@ import {
   type Shot,
   type Sort,
 } from "./gallery";
+import { ShotGrid } from "./ShotGrid";
 import { ShotTile } from "./ShotTile";
 import { ShotViewer } from "./ShotViewer";
 import { useScreenshots } from "./useScreenshots";
@@ -190,18 +191,20 @@ export function ScreenshotsPage() {
             ))}
           {groups.map((group) => {
             const grid = (
-              <ul className="plain-list shot-grid" aria-label={group.label ?? "Screenshots"}>
-                {group.shots.map((shot) => (
+              <ShotGrid
+                label={group.label ?? "Screenshots"}
+                shots={group.shots}
+                scroller={library}
+                tile={(shot) => (
                   <ShotTile
-                    key={shot.id}
                     shot={shot}
                     icon={iconOf(shot.instanceId)}
                     onlyTime={grouping === "date"}
                     onOpen={openFromCard}
                     onDelete={askToDelete}
                   />
-                ))}
-              </ul>
+                )}
+              />
             );
             return group.label === undefined ? (
               <div key={group.key}>{grid}</div>

@@ -26,11 +26,11 @@ interface ShotTileProps {
   onDelete: (shot: Shot) => void;
 }
 
-/** Kept from redrawing while a search narrows a large gallery: only tiles that come or go are rendered. */
+/** The inside of a grid's tile. Kept from redrawing while the listing refreshes: only tiles that come or go render. */
 export const ShotTile = memo(function ShotTile({ shot, icon, onlyTime, onOpen, onDelete }: ShotTileProps) {
   const from = `${shot.filename} from ${shot.instanceName}`;
   return (
-    <li className="shot-tile">
+    <>
       <button
         type="button"
         className="shot-open"
@@ -57,6 +57,6 @@ export const ShotTile = memo(function ShotTile({ shot, icon, onlyTime, onOpen, o
       >
         <ActionIcon name="delete" />
       </IconButton>
-    </li>
+    </>
   );
 });

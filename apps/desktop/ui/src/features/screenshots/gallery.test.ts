@@ -1,6 +1,15 @@
 import { describe, expect, test } from "vitest";
 import type { ScreenshotEntry } from "../../bridge";
-import { arrangeShots, dayLabel, describeShot, filmstrip, neighbourAfterDeletion, timeInName } from "./gallery";
+import {
+  arrangeShots,
+  dayLabel,
+  describeShot,
+  describeShots,
+  filmstrip,
+  neighbourAfterDeletion,
+  tilesInView,
+  timeInName,
+} from "./gallery";
 
 const NOW = new Date(2026, 5, 10, 15, 0, 0).getTime();
 
@@ -83,4 +92,45 @@ test("the filmstrip keeps the open shot in the middle until an end", () => {
   expect(neighbourAfterDeletion(order, id(3))).toBe(order[4]);
   expect(neighbourAfterDeletion(order, id(7))).toBe(order[6]);
   expect(neighbourAfterDeletion(order.slice(0, 1), id(0))).toBeUndefined();
+});
+
+test("a refresh keeps the shots whose files are unchanged, and on another day describes them all anew", () => {
+  const entries = [entry("a.png"), entry("b.png", { size: 20 }), entry("c.png")];
+  const first = describeShots(entries, NOW);
+  expect(
+    describeShots(
+      entries.map((listed) => ({ ...listed })),
+      NOW + 1000,
+      first,
+    ),
+  ).toBe(first);
+
+  const [a, b, c] = first.shots;
+  const changed = describeShots([entries[0]!, { ...entries[1]!, size: 21 }], NOW, first);
+  expect(changed.shots[0]).toBe(a);
+  expect(changed.shots[1]).not.toBe(b);
+  expect(changed.shots[1]?.size).toBe(21);
+  expect(describeShots([entries[2]!, entries[0]!], NOW, first).shots).toEqual([c, a]);
+  expect(describeShots([entries[0]!, { ...entries[1]!, instanceName: "Renamed" }], NOW, first).shots[1]).toMatchObject({
+    instanceName: "Renamed",
+    searchText: expect.stringContaining("renamed"),
+  });
+
+  const tomorrow = describeShots(entries, NOW + 24 * 3600 * 1000, first);
+  expect(tomorrow.shots[0]).not.toBe(a);
+  expect(tomorrow.shots[0]?.dayLabel).toBe("Yesterday");
+});
+
+test.each([
+  // count, columns, row height, viewport top and height → the tiles built
+  [2000, 4, 200, 0, 600, [0, 20]],
+  [2000, 4, 200, 10_000, 600, [192, 220]],
+  [2000, 4, 200, 99_000, 600, [1972, 2000]],
+  [10, 4, 200, -2000, 600, [0, 0]],
+  [10, 4, 200, -500, 600, [0, 10]],
+  [10, 4, 200, -900, 600, [0, 4]],
+  [10, 4, 200, 5000, 600, [0, 0]],
+  [0, 4, 200, 0, 600, [0, 0]],
+])("%i tiles in %i columns of %ipx rows, seen from %ipx for %ipx", (count, columns, row, top, height, built) => {
+  expect(tilesInView(count, columns, row, top, height)).toEqual(built);
 });

@@ -32,7 +32,7 @@ export const GROUPINGS = [
 export type Sort = (typeof SORTS)[number]["value"];
 export type Grouping = (typeof GROUPINGS)[number]["value"];
 
-export interface ShotGroup {
+interface ShotGroup {
   key: string;
   /** Absent for the one group of an ungrouped gallery. */
   label?: string;
@@ -57,7 +57,7 @@ function dateFormats() {
 }
 
 let collator: Intl.Collator | undefined;
-export function compareNames(a: string, b: string): number {
+function compareNames(a: string, b: string): number {
   return (collator ??= new Intl.Collator(undefined, { numeric: true, sensitivity: "base" })).compare(a, b);
 }
 
@@ -119,7 +119,43 @@ export function describeShot(entry: ScreenshotEntry, now: number): Shot {
   };
 }
 
-export function matchesSearch(shot: Shot, search: string): boolean {
+/** The shots of a listing, described on one calendar day. */
+export interface DescribedShots {
+  day: number;
+  shots: Shot[];
+}
+
+function sameEntry(shot: Shot, entry: ScreenshotEntry): boolean {
+  return (
+    shot.instanceId === entry.instanceId &&
+    shot.key === entry.key &&
+    shot.instanceName === entry.instanceName &&
+    shot.filename === entry.filename &&
+    shot.modified === entry.modified &&
+    shot.size === entry.size
+  );
+}
+
+/**
+ * Describes a listing, keeping each shot of `held` whose file is unchanged, so that its tile need not draw again. On
+ * another day every label may read differently, and all shots are described anew.
+ */
+export function describeShots(entries: ScreenshotEntry[], now: number, held?: DescribedShots): DescribedShots {
+  const day = calendarDay(now);
+  const known = held?.day === day ? new Map(held.shots.map((shot) => [shot.id, shot])) : undefined;
+  let kept = 0;
+  const shots = entries.map((entry) => {
+    const shot = known?.get(`${entry.instanceId}/${entry.key}`);
+    if (shot && sameEntry(shot, entry)) {
+      if (held?.shots[kept] === shot) kept += 1;
+      return shot;
+    }
+    return describeShot(entry, now);
+  });
+  return held && kept === held.shots.length && kept === shots.length ? held : { day, shots };
+}
+
+function matchesSearch(shot: Shot, search: string): boolean {
   const words = search.trim().toLowerCase().split(/\s+/).filter(Boolean);
   return words.every((word) => shot.searchText.includes(word));
 }
@@ -162,7 +198,7 @@ export function arrangeShots(shots: Shot[], search: string, sort: Sort, grouping
   );
 }
 
-export const FILMSTRIP_LENGTH = 5;
+const FILMSTRIP_LENGTH = 5;
 
 /** The shots beside the open one, which stays in the middle until an end is reached. */
 export function filmstrip(order: Shot[], position: number): Shot[] {
@@ -175,4 +211,22 @@ export function neighbourAfterDeletion(order: Shot[], deleted: string): Shot | u
   const position = order.findIndex(({ id }) => id === deleted);
   if (position < 0) return undefined;
   return order[position + 1] ?? order[position - 1];
+}
+
+/** Rows of the grid built beyond each edge of the viewport, so that a fast scroll or a tab finds its tiles there. */
+const ROWS_BEYOND = 2;
+
+/** The tiles of a grid to build, as indices with the end left out. `top` is the viewport's top in the grid's space. */
+export function tilesInView(
+  count: number,
+  columns: number,
+  rowHeight: number,
+  top: number,
+  height: number,
+): [number, number] {
+  if (count === 0 || columns < 1 || rowHeight <= 0) return [0, 0];
+  const rows = Math.ceil(count / columns);
+  const first = Math.max(0, Math.floor(top / rowHeight) - ROWS_BEYOND);
+  const last = Math.min(rows, Math.ceil((top + height) / rowHeight) + ROWS_BEYOND);
+  return first >= last ? [0, 0] : [first * columns, Math.min(count, last * columns)];
 }

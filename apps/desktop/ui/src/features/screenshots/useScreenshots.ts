@@ -1,14 +1,16 @@
 // The listing of every instance's screenshots, kept fresh by the page's poller. A deletion bumps the generation, so
-// that an answer asked for before it cannot bring the deleted shot back.
-import { useEffect, useMemo, useRef, useState } from "react";
-import { failureText, invokeCommand, isDesktopShell, type ScreenshotList } from "../../bridge";
+// that an answer asked for before it cannot bring the deleted shot back. A refresh keeps the shots that did not change,
+// so that a large gallery redraws only what came or went.
+import { useEffect, useRef, useState } from "react";
+import { failureText, invokeCommand, isDesktopShell } from "../../bridge";
+import { keepIfEqual } from "../../lib/equality";
 import { startPoller } from "../../lib/poller";
 import { SECOND } from "../../lib/time";
-import { describeShot, type Shot } from "./gallery";
+import { describeShots, type DescribedShots, type Shot } from "./gallery";
 
 const REFRESH_INTERVAL = 15 * SECOND;
 
-export interface Screenshots {
+interface Screenshots {
   /** Undefined until the first answer. */
   shots?: Shot[];
   unavailable: string[];
@@ -17,9 +19,16 @@ export interface Screenshots {
   remove(shot: Shot): Promise<void>;
 }
 
+interface Listing {
+  described: DescribedShots;
+  unavailable: string[];
+}
+
+const NONE: string[] = [];
+
 export function useScreenshots(): Screenshots {
-  const [listing, setListing] = useState<ScreenshotList | undefined>(() =>
-    isDesktopShell() ? undefined : { shots: [], unavailable: [] },
+  const [listing, setListing] = useState<Listing | undefined>(() =>
+    isDesktopShell() ? undefined : { described: { day: 0, shots: [] }, unavailable: [] },
   );
   const [error, setError] = useState<string>();
   const generation = useRef(0);
@@ -31,7 +40,15 @@ export function useScreenshots(): Screenshots {
       try {
         const answer = await invokeCommand("screenshots");
         if (isActive() && asked === generation.current) {
-          setListing(answer);
+          // One clock reading per listing keeps "Today" from changing under a single render.
+          const now = Date.now();
+          setListing((held) => {
+            const described = describeShots(answer.shots, now, held?.described);
+            const unavailable = keepIfEqual(held?.unavailable ?? [], answer.unavailable);
+            return held?.described === described && held.unavailable === unavailable
+              ? held
+              : { described, unavailable };
+          });
           setError(undefined);
         }
         return true;
@@ -43,12 +60,6 @@ export function useScreenshots(): Screenshots {
     return () => poller.stop();
   }, []);
 
-  // One clock reading per listing keeps "Today" from changing under a single render.
-  const shots = useMemo(() => {
-    const now = Date.now();
-    return listing?.shots.map((entry) => describeShot(entry, now));
-  }, [listing]);
-
   async function remove(shot: Shot): Promise<void> {
     const { instanceId, key, modified, size } = shot;
     await invokeCommand("delete_screenshot", { instanceId, key, modified, size });
@@ -57,10 +68,13 @@ export function useScreenshots(): Screenshots {
       (current) =>
         current && {
           ...current,
-          shots: current.shots.filter((entry) => !(entry.instanceId === instanceId && entry.key === key)),
+          described: {
+            ...current.described,
+            shots: current.described.shots.filter((entry) => !(entry.instanceId === instanceId && entry.key === key)),
+          },
         },
     );
   }
 
-  return { shots, unavailable: listing?.unavailable ?? [], error, remove };
+  return { shots: listing?.described.shots, unavailable: listing?.unavailable ?? NONE, error, remove };
 }

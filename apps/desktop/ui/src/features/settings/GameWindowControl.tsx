@@ -5,8 +5,8 @@ import { ChoiceControl } from "../../components/forms/ChoiceControl";
 import { NumberField } from "../../components/forms/NumberField";
 import { SettingRow } from "../../components/forms/SettingRow";
 
-export const WINDOW_WIDTH = { min: 320, max: 16384 };
-export const WINDOW_HEIGHT = { min: 240, max: 16384 };
+const WINDOW_WIDTH = { min: 320, max: 16384 };
+const WINDOW_HEIGHT = { min: 240, max: 16384 };
 
 const within = (value: number, { min, max }: { min: number; max: number }) =>
   Number.isInteger(value) && value >= min && value <= max;

@@ -71,7 +71,7 @@ function GibField({ label, megabytes, min, max, disabled, onChange }: GibFieldPr
   );
 }
 
-export interface MemoryControlProps {
+interface MemoryControlProps {
   minimumMb: number;
   maximumMb: number;
   onRangeChange(minimumMb: number, maximumMb: number): void;

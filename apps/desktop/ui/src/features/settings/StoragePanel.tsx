@@ -48,7 +48,7 @@ export function forgetStorageReport(): void {
   storage.report = null;
 }
 
-export function inspectStorage(): Promise<StorageReport> {
+function inspectStorage(): Promise<StorageReport> {
   storage.running ??= invokeCommand("storage_usage").finally(() => (storage.running = null));
   return storage.running.then((report) => (storage.report = report));
 }

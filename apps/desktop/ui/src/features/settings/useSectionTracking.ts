@@ -21,7 +21,7 @@ function sectionTops(scroller: HTMLElement): [string, number][] {
   ]);
 }
 
-export function currentSection(tops: [string, number][], margin: number): string | undefined {
+function currentSection(tops: [string, number][], margin: number): string | undefined {
   return tops.filter(([, top]) => top <= margin).at(-1)?.[0] ?? tops[0]?.[0];
 }
 

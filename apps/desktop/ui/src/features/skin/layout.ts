@@ -5,9 +5,9 @@
 
 export type Point = readonly [x: number, y: number];
 export type Rectangle = readonly [x: number, y: number, width: number, height: number];
-export type BoxSize = readonly [width: number, height: number, depth: number];
+type BoxSize = readonly [width: number, height: number, depth: number];
 
-export interface PartLayout {
+interface PartLayout {
   size: BoxSize;
   base: Point;
   layer: Point;

@@ -16,7 +16,7 @@ const STATUS_LINES: Record<UpdatePhase, (version: string) => string> = {
 /** Phases in which asking for a check would do nothing. */
 const CHECK_IDLE: readonly UpdatePhase[] = ["disabled", "checking", "downloading", "ready", "installing"];
 
-export interface UpdatePanelView {
+interface UpdatePanelView {
   statusLine: string;
   canCheck: boolean;
   action: "download" | "install" | "retry" | null;

@@ -4,7 +4,7 @@ import { useEffect, useRef, useState, type Dispatch, type SetStateAction } from 
 import { onPageEvent } from "../../lib/pageEvents";
 import { listSavedSkins, readImportedTextures, type SavedSkin } from "../../stores/skinLibrary";
 
-export interface SavedSkins {
+interface SavedSkins {
   skins: SavedSkin[];
   textures: Map<string, string>;
   failed: boolean;

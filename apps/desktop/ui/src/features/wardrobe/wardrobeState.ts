@@ -17,7 +17,7 @@ export interface WardrobeInputs {
   capeChoice: CapeChoice;
 }
 
-export interface Wardrobe {
+interface Wardrobe {
   equippedId?: string;
   pendingSkin: SavedSkin | null;
   shownSkin: SkinView | null;

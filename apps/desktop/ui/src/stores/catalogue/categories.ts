@@ -23,7 +23,7 @@ const lists = new ExpiringCache<MergedList>(({ partial }) => (partial ? 30 * SEC
 
 const listKey = (providers: readonly Provider[], type: ProjectType) => `${providers.join()}:${type}`;
 
-export function categorySlug({ title, name }: Pick<Category, "title" | "name">): string {
+function categorySlug({ title, name }: Pick<Category, "title" | "name">): string {
   return (title || name)
     .toLowerCase()
     .replace(/[^a-z0-9]+/g, "-")

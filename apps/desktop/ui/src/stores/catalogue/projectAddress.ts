@@ -4,7 +4,7 @@ import { parseWebAddress } from "../../lib/address";
 import { HOSTS } from "../../lib/hosts";
 import { PROJECT_TYPES, type Provider } from "./vocabulary";
 
-export const CURSEFORGE_SECTIONS: Record<ProjectType, string> = {
+const CURSEFORGE_SECTIONS: Record<ProjectType, string> = {
   mod: "mc-mods",
   modpack: "modpacks",
   datapack: "data-packs",

@@ -47,7 +47,7 @@ function searchThroughProgram(request: CatalogueRequest): Promise<Search> {
   });
 }
 
-export async function curseforgeAvailable(): Promise<boolean> {
+async function curseforgeAvailable(): Promise<boolean> {
   return isDesktopShell() && availability.get("curseforge", () => invokeCommand("curseforge_available"));
 }
 

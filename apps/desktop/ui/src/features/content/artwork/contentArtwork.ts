@@ -23,7 +23,7 @@ export interface FileAccess {
 const DECODE_LIMIT = 10 * SECOND;
 
 /** Decodes the picture first, so that an address that is accepted also shows. */
-export async function checkPicture(address: string, limit = DECODE_LIMIT): Promise<string> {
+async function checkPicture(address: string, limit = DECODE_LIMIT): Promise<string> {
   const image = new Image();
   image.referrerPolicy = "no-referrer";
   image.src = address;

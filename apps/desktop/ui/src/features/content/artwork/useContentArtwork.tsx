@@ -5,7 +5,7 @@ import { ActionIcon } from "../../../components/icons/ActionIcon";
 import { artworkKey, contentArtwork, fileAccess, type ArtworkItem } from "./contentArtwork";
 import "./artwork.css";
 
-export type ArtworkMap = Record<string, string | null | undefined>;
+type ArtworkMap = Record<string, string | null | undefined>;
 
 export function useContentArtwork(
   instance: string,

@@ -5,7 +5,18 @@ import { directionBiased, pointerIntersection } from "@dnd-kit/collision";
 import { KeyboardSensor, PointerActivationConstraints, PointerSensor } from "@dnd-kit/dom";
 import { DragDropProvider, useDroppable, type DragDropEventHandlers } from "@dnd-kit/react";
 import { isSortable, useSortable } from "@dnd-kit/react/sortable";
-import { useDeferredValue, useRef, type ReactNode } from "react";
+import {
+  createContext,
+  startTransition,
+  use,
+  useCallback,
+  useDeferredValue,
+  useEffect,
+  useRef,
+  useState,
+  type ReactNode,
+  type RefObject,
+} from "react";
 import { IconButton } from "../../../components/Button";
 import { CollapsibleSection } from "../../../components/CollapsibleSection";
 import { ActionIcon } from "../../../components/icons/ActionIcon";
@@ -15,6 +26,12 @@ import { GroupActionsMenu } from "./GroupMenus";
 
 /** More tiles than a window of the usual size shows at once. */
 const FIRST_SCREENFUL = 32;
+
+/**
+ * Whether the tiles take part in drag and drop yet. Making hundreds of tiles draggable costs more than drawing them, so
+ * they join once all are shown, or at once when a pointer or the focus comes to the board before that.
+ */
+const DragReady = createContext(false);
 
 const SENSORS = [
   PointerSensor.configure({
@@ -40,7 +57,7 @@ const SENSORS = [
 // Matches the style sheet's --motion-compact and --motion-ease-out.
 const TRANSITION = { duration: 180, easing: "cubic-bezier(0.23, 1, 0.32, 1)", idle: true };
 
-export type EntryRenderer = (entry: LibraryEntry, handleRef: (element: Element | null) => void) => ReactNode;
+type EntryRenderer = (entry: LibraryEntry, handleRef: (element: Element | null) => void) => ReactNode;
 
 interface GroupBoardProps {
   sections: LibrarySection[];
@@ -57,6 +74,12 @@ type DragOver = Parameters<NonNullable<DragDropEventHandlers["onDragOver"]>>[0];
 export function GroupBoard({ sections, renderEntry, onGroupMove, onInstanceMove }: GroupBoardProps) {
   // The tiles further down follow in the background, so that a large library appears as quickly as a small one.
   const tileLimit = useDeferredValue(Infinity, FIRST_SCREENFUL);
+  const [dragReady, setDragReady] = useState(false);
+  const allShown = tileLimit === Infinity;
+  useEffect(() => {
+    if (allShown) startTransition(() => setDragReady(true));
+  }, [allShown]);
+  const prepareDrag = () => setDragReady(true);
 
   function holdCrossGroupMoves(event: DragOver) {
     const { source, target } = event.operation;
@@ -91,16 +114,18 @@ export function GroupBoard({ sections, renderEntry, onGroupMove, onInstanceMove 
 
   return (
     <DragDropProvider sensors={SENSORS} onDragOver={holdCrossGroupMoves} onDragEnd={drop}>
-      <div className="group-board">
-        {sections.map((section, index) => (
-          <GroupSection
-            key={section.group.id}
-            section={section}
-            index={index}
-            tileLimit={tileLimit}
-            renderEntry={renderEntry}
-          />
-        ))}
+      <div className="group-board" onPointerOver={prepareDrag} onFocus={prepareDrag}>
+        <DragReady value={dragReady}>
+          {sections.map((section, index) => (
+            <GroupSection
+              key={section.group.id}
+              section={section}
+              index={index}
+              tileLimit={tileLimit}
+              renderEntry={renderEntry}
+            />
+          ))}
+        </DragReady>
       </div>
     </DragDropProvider>
   );
@@ -171,23 +196,63 @@ interface BoardEntryProps {
 }
 
 function BoardEntry({ entry, groupId, index, renderEntry }: BoardEntryProps) {
-  const { ref, handleRef, isDropTarget, isDragSource } = useSortable({
-    id: entry.id,
+  const element = useRef<HTMLDivElement>(null);
+  const handle = useRef<Element | null>(null);
+  const handleRef = useCallback((target: Element | null) => void (handle.current = target), []);
+  const [drag, setDrag] = useState<DragLook>(RESTING);
+  return (
+    <div
+      ref={element}
+      className="group-board-entry"
+      data-insert-before={(drag.isDropTarget && !drag.isDragSource) || undefined}
+      data-dragging={drag.isDragSource || undefined}
+    >
+      {renderEntry(entry, handleRef)}
+      {use(DragReady) && (
+        <EntrySortable
+          id={entry.id}
+          groupId={groupId}
+          index={index}
+          element={element}
+          handle={handle}
+          onLook={setDrag}
+        />
+      )}
+    </div>
+  );
+}
+
+interface DragLook {
+  isDropTarget: boolean;
+  isDragSource: boolean;
+}
+
+const RESTING: DragLook = { isDropTarget: false, isDragSource: false };
+
+interface EntrySortableProps {
+  id: string;
+  groupId: string;
+  index: number;
+  element: RefObject<Element | null>;
+  handle: RefObject<Element | null>;
+  onLook: (look: DragLook) => void;
+}
+
+/** Makes a tile draggable without drawing anything, so that the tile itself stays as it was when it joins. */
+function EntrySortable({ id, groupId, index, element, handle, onLook }: EntrySortableProps) {
+  const { isDropTarget, isDragSource } = useSortable({
+    id,
     type: "instance",
     accept: "instance",
     group: groupId,
     index,
+    element,
+    handle,
     collisionDetector: pointerIntersection,
     transition: TRANSITION,
   });
-  return (
-    <div
-      ref={ref}
-      className="group-board-entry"
-      data-insert-before={(isDropTarget && !isDragSource) || undefined}
-      data-dragging={isDragSource || undefined}
-    >
-      {renderEntry(entry, handleRef)}
-    </div>
-  );
+  useEffect(() => {
+    onLook(isDropTarget || isDragSource ? { isDropTarget, isDragSource } : RESTING);
+  }, [isDropTarget, isDragSource, onLook]);
+  return null;
 }

@@ -13,7 +13,7 @@ export type Rig = Record<Joint, Object3D> & { props: Props };
 const SLIM_SHOULDER_X = 5.5;
 
 /** Eases from 0 up to 1 over `rise`, stays for `hold`, and eases back to 0 over `fall`. */
-export function gestureEnvelope(t: number, rise: number, hold: number, fall: number): number {
+function gestureEnvelope(t: number, rise: number, hold: number, fall: number): number {
   return MathUtils.smoothstep(Math.min(t / rise, (rise + hold + fall - t) / fall), 0, 1);
 }
 

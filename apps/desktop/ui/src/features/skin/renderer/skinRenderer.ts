@@ -12,7 +12,7 @@ import { FrameLoop } from "./frameLoop";
 import { IdleAnimation } from "./idleAnimation";
 
 /** A thumbnail has no forearms, no animation and no observers: it draws only when it is given a skin or a cape. */
-export type RendererMode = "interactive" | "thumbnail";
+type RendererMode = "interactive" | "thumbnail";
 
 export interface SkinRenderer {
   /** `snapshot` receives the picture being replaced, for the caller to fade out. */

@@ -1,8 +1,7 @@
-#include "shell/screenshots.h"
+#include "game/screenshots.h"
 
 #include "base/encoding.h"
 #include "files/managed_path.h"
-#include "launcher/instances.h"
 #include "os/system.h"
 
 namespace velmor {
@@ -56,17 +55,15 @@ Result<> add_screenshots(const Instance& instance, std::vector<ScreenshotEntry>&
 
 }  // namespace
 
-ScreenshotList list_screenshots(Launcher& launcher) {
+ScreenshotList list_instance_screenshots(const std::vector<Instance>& instances) {
   ScreenshotList list;
-  for (const auto& instance : list_instances(launcher)) {
+  for (const auto& instance : instances) {
     if (!add_screenshots(instance, list.shots)) list.unavailable.push_back(instance.name);
   }
   return list;
 }
 
-Result<ScreenshotFile> resolve_screenshot_file(Launcher& launcher, Uuid instance_id, std::string_view key) {
-  const auto instance = find_instance(launcher, instance_id);
-  if (!instance) return fail("Unknown instance");
+Result<ScreenshotFile> find_screenshot_file(const Instance& instance, std::string_view key) {
   const auto name = from_base64_url(key);
   if (!name) return fail("Screenshot key is not unpadded URL-safe base64");
   if (!is_valid_utf8(*name)) return fail("Screenshot name is not valid UTF-8");
@@ -75,14 +72,14 @@ Result<ScreenshotFile> resolve_screenshot_file(Launcher& launcher, Uuid instance
   if (!format) return fail("Unsupported screenshot format");
 
   // Not a portable name: whatever was listed must open, and other programs put ":" in their times.
-  const auto path = instance->directory / screenshots_folder / *name;
+  const auto path = instance.directory / screenshots_folder / *name;
   TRY(reject_symlinked_path(path));
   return ScreenshotFile{path, *format};
 }
 
-Result<> trash_screenshot(Launcher& launcher, Uuid instance_id, std::string key, std::uint64_t modified,
-                          std::uint64_t size) {
-  const auto file = TRY(resolve_screenshot_file(launcher, instance_id, key));
+Result<> trash_screenshot_file(const Instance& instance, std::string_view key, std::uint64_t modified,
+                               std::uint64_t size) {
+  const auto file = TRY(find_screenshot_file(instance, key));
   const auto info = TRY(os::find_entry(file.path));
   if (!info) return {};
   if (!info->is_file() || info->size != size || unix_milliseconds(info->modified) != modified) {

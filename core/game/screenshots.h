@@ -2,12 +2,11 @@
 // the file's name, and each use checks both again.
 #pragma once
 
+#include "instances/instance.h"
 #include "json/json.h"
 #include "os/image.h"
 
 namespace velmor {
-
-struct Launcher;
 
 struct ScreenshotEntry {
   Uuid instance_id;
@@ -32,13 +31,13 @@ struct ScreenshotFile {
   os::ImageFormat format;
 };
 
-ScreenshotList list_screenshots(Launcher& launcher);
+ScreenshotList list_instance_screenshots(const std::vector<Instance>& instances);
 
 /// The file need not exist.
-Result<ScreenshotFile> resolve_screenshot_file(Launcher& launcher, Uuid instance_id, std::string_view key);
+Result<ScreenshotFile> find_screenshot_file(const Instance& instance, std::string_view key);
 
 /// Only while it is still the file that was listed with this time and size. One that is gone already is fine.
-Result<> trash_screenshot(Launcher& launcher, Uuid instance_id, std::string key, std::uint64_t modified,
-                          std::uint64_t size);
+Result<> trash_screenshot_file(const Instance& instance, std::string_view key, std::uint64_t modified,
+                               std::uint64_t size);
 
 }  // namespace velmor
