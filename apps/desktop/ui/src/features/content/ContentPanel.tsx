@@ -24,7 +24,7 @@ import { createSharedTooltip } from "../../components/Tooltip";
 import { notify, notifyError } from "../../lib/notify";
 import { emitPageEvent, onPageEvent } from "../../lib/pageEvents";
 import { cleanSearch, prefetchSearch, PROJECT_TYPE_LABELS } from "../../stores/catalogue";
-import { readMembership } from "../../stores";
+import { readMembership } from "../../stores/membership";
 import { useInstancePage } from "../instance/useInstanceEditor";
 import {
   baseName,
