@@ -25,20 +25,21 @@ function ignorePointerFocus(open: boolean, details: Kit.Root.ChangeEventDetails)
   if (open && details.reason === "trigger-focus" && !isKeyboardNavigating()) details.cancel();
 }
 
+function TooltipPopup({ side, children }: { side: TooltipSide; children: ReactNode }) {
+  return (
+    <Kit.Portal>
+      <Kit.Positioner className="popup-positioner tooltip-positioner" side={side} sideOffset={8} collisionPadding={10}>
+        <Kit.Popup className="popup tooltip-content">{children}</Kit.Popup>
+      </Kit.Positioner>
+    </Kit.Portal>
+  );
+}
+
 export function Tooltip({ content, side = "bottom", disabled, children }: TooltipProps) {
   return (
     <Kit.Root disabled={disabled} onOpenChange={ignorePointerFocus}>
       <Kit.Trigger render={children} />
-      <Kit.Portal>
-        <Kit.Positioner
-          className="popup-positioner tooltip-positioner"
-          side={side}
-          sideOffset={8}
-          collisionPadding={10}
-        >
-          <Kit.Popup className="popup tooltip-content">{content}</Kit.Popup>
-        </Kit.Positioner>
-      </Kit.Portal>
+      <TooltipPopup side={side}>{content}</TooltipPopup>
     </Kit.Root>
   );
 }
@@ -52,18 +53,7 @@ export function createSharedTooltip(side: TooltipSide = "bottom") {
   function Host() {
     return (
       <Kit.Root handle={handle} onOpenChange={ignorePointerFocus}>
-        {({ payload }) => (
-          <Kit.Portal>
-            <Kit.Positioner
-              className="popup-positioner tooltip-positioner"
-              side={side}
-              sideOffset={8}
-              collisionPadding={10}
-            >
-              <Kit.Popup className="popup tooltip-content">{payload}</Kit.Popup>
-            </Kit.Positioner>
-          </Kit.Portal>
-        )}
+        {({ payload }) => <TooltipPopup side={side}>{payload}</TooltipPopup>}
       </Kit.Root>
     );
   }

@@ -1,26 +1,11 @@
 import { fireEvent, screen } from "@testing-library/react";
 import { expect, test } from "vitest";
-import type { ContentFile, ContentKind, ContentListing } from "../../bridge";
+import type { ContentKind, ContentListing } from "../../bridge";
 import { deferred, passTime } from "../../bridge/scriptedProgram";
 import { openApp, press, settle } from "../../app/testApp";
-import { makeInstance, makeStatus } from "../../stores/testLauncher";
+import { makeContentFile, makeInstance, makeStatus } from "../../stores/testLauncher";
 
-function file(filename: string, fields: Partial<ContentFile> = {}): ContentFile {
-  return {
-    filename,
-    enabled: !filename.endsWith(".disabled"),
-    size: 2048,
-    is_directory: false,
-    bundled: false,
-    dependency: false,
-    kept: false,
-    required_by: [],
-    project_id: null,
-    sha512: null,
-    storage: null,
-    ...fields,
-  };
-}
+const file = (filename: string) => makeContentFile(filename, { size: 2048 });
 
 const modded = { ...makeInstance("one"), loader: { kind: "fabric", version: "0.16.10" } } as const;
 

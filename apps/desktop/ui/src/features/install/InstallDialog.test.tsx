@@ -1,7 +1,7 @@
 import { fireEvent, screen, within } from "@testing-library/react";
 import { beforeEach, expect, test, vi } from "vitest";
-import type { Instance, Project, Version } from "../../bridge";
-import { makeInstance } from "../../stores/testLauncher";
+import type { Instance, Version } from "../../bridge";
+import { makeInstance, makeProject } from "../../stores/testLauncher";
 
 // The catalogue caches and the shared version answers belong to their modules, so each test loads the page afresh.
 let app: typeof import("../../app/testApp");
@@ -10,22 +10,7 @@ beforeEach(async () => {
   app = await import("../../app/testApp");
 });
 
-const lamp: Project = {
-  project_id: "lamp",
-  slug: "lamp",
-  title: "Lamp",
-  author: "someone",
-  description: "",
-  downloads: 1200,
-  follows: 3,
-  icon_url: null,
-  categories: ["fabric"],
-  display_categories: [],
-  date_modified: "2026-01-01T00:00:00Z",
-  date_created: "2025-01-01T00:00:00Z",
-  client_side: "required",
-  server_side: "optional",
-};
+const lamp = makeProject("lamp", { title: "Lamp" });
 
 const release = {
   id: "v1",
