@@ -43,6 +43,8 @@ test("a mod is installed with its dependency, disabled, removed with the mod req
   const modFile = mod.modrinth.fileName;
   const coreFile = core.modrinth.fileName;
   await page.role("row").containing("Lantern Core").button("Managed · 1").shown();
+  await page.role("row").containing("Glowing Paths").text("Glowing Paths").hover();
+  await page.css(".tooltip-content").containing(modFile).shown();
   await page.role("switch", `Enable ${modFile}`).click();
   await expect.poll(() => page.role("switch", `Enable ${modFile}`).attribute("aria-checked")).toBe("false");
 

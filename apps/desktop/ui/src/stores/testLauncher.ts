@@ -1,6 +1,6 @@
 /** For unit tests: the whole launcher state on a scripted program that holds one idle instance. */
 import { onTestFinished } from "vitest";
-import type { AccountState, Instance, RunStatus } from "../bridge";
+import type { AccountState, ContentFile, Instance, Project, RunStatus } from "../bridge";
 import { passTime, startScriptedProgram, type Script } from "../bridge/scriptedProgram";
 import { createLauncherStore } from "./launcher";
 
@@ -18,6 +18,45 @@ export function makeInstance(id: string): Instance {
     preset_jvm_args: [],
     user_jvm_args: [],
     java_overrides: {},
+  };
+}
+
+/** A file of a content listing; one named "….disabled" is disabled. */
+export function makeContentFile(filename: string, fields: Partial<ContentFile> = {}): ContentFile {
+  return {
+    filename,
+    enabled: !filename.endsWith(".disabled"),
+    size: 1,
+    is_directory: false,
+    bundled: false,
+    dependency: false,
+    kept: false,
+    required_by: [],
+    project_id: null,
+    sha512: null,
+    storage: null,
+    ...fields,
+  };
+}
+
+/** A catalogue search hit. */
+export function makeProject(project_id: string, fields: Partial<Project> = {}): Project {
+  return {
+    project_id,
+    slug: project_id,
+    title: project_id,
+    author: "someone",
+    description: "",
+    downloads: 1200,
+    follows: 3,
+    icon_url: null,
+    categories: ["fabric"],
+    display_categories: [],
+    date_modified: "2026-01-01T00:00:00Z",
+    date_created: "2025-01-01T00:00:00Z",
+    client_side: "required",
+    server_side: "optional",
+    ...fields,
   };
 }
 

@@ -27,6 +27,37 @@ export function SettingsSwitch({ id, label, checked, disabled, onChange }: Switc
   );
 }
 
+/**
+ * The same switch without the form field around it, for rows of long lists: the field and the kit's switch are costly
+ * to build, and a scrolled list builds a screenful of rows at a time.
+ */
+export function ListSwitch({ label, checked, disabled, onChange }: SwitchProps & { label: string }) {
+  const state = checked ? { "data-checked": "" } : { "data-unchecked": "" };
+  const toggle = () => !disabled && onChange(!checked);
+  return (
+    <span className="settings-switch-field">
+      <span
+        role="switch"
+        className="settings-switch"
+        tabIndex={disabled ? -1 : 0}
+        aria-label={label}
+        aria-checked={checked}
+        aria-disabled={disabled || undefined}
+        data-disabled={disabled ? "" : undefined}
+        {...state}
+        onClick={toggle}
+        onKeyDown={(event) => {
+          if (event.key !== " " && event.key !== "Enter") return;
+          event.preventDefault();
+          toggle();
+        }}
+      >
+        <span className="settings-switch-thumb" {...state} />
+      </span>
+    </span>
+  );
+}
+
 export function SwitchRow({
   title,
   description,

@@ -14,6 +14,14 @@ function shapesOf(drawing: string): string {
     .trim();
 }
 
+// Long lists draw the same few icons on every row they build.
+const shapes = new Map<ActionIconName, { __html: string }>();
+function markupOf(name: ActionIconName): { __html: string } {
+  let markup = shapes.get(name);
+  if (!markup) shapes.set(name, (markup = { __html: shapesOf(drawings[name]) }));
+  return markup;
+}
+
 export function ActionIcon({ name, size = 16 }: { name: ActionIconName; size?: number }) {
   return (
     <svg
@@ -24,7 +32,7 @@ export function ActionIcon({ name, size = 16 }: { name: ActionIconName; size?: n
       height={size}
       viewBox="0 0 24 24"
       aria-hidden
-      dangerouslySetInnerHTML={{ __html: shapesOf(drawings[name]) }}
+      dangerouslySetInnerHTML={markupOf(name)}
     />
   );
 }

@@ -1,6 +1,6 @@
 // The Content tab: one content folder of an instance, with safe removal, undo, and the way to more content.
 import { Link, useNavigate, useSearch } from "@tanstack/react-router";
-import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
+import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type RefObject } from "react";
 import {
   chooseFiles,
   failureMessage,
@@ -9,6 +9,7 @@ import {
   type ContentKind,
   type ContentListing,
   type Instance,
+  type ModUpdate,
 } from "../../bridge";
 import { Button } from "../../components/Button";
 import { ActionIcon } from "../../components/icons/ActionIcon";
@@ -16,13 +17,14 @@ import { MenuItem, MenuPopup, MenuRoot, MenuTrigger } from "../../components/men
 import { ConfirmDialog } from "../../components/dialogs/ConfirmDialog";
 import { DialogFrame } from "../../components/dialogs/DialogFrame";
 import { EmptyState } from "../../components/EmptyState";
-import { SettingsSwitch } from "../../components/forms/SettingsSwitch";
+import { ListSwitch } from "../../components/forms/SettingsSwitch";
 import { SelectControl } from "../../components/forms/SelectControl";
 import { SearchField } from "../../components/SearchField";
-import { Tooltip } from "../../components/Tooltip";
+import { createSharedTooltip } from "../../components/Tooltip";
 import { notify, notifyError } from "../../lib/notify";
 import { emitPageEvent, onPageEvent } from "../../lib/pageEvents";
 import { cleanSearch, prefetchSearch, PROJECT_TYPE_LABELS } from "../../stores/catalogue";
+import { readMembership } from "../../stores/membership";
 import { useInstancePage } from "../instance/useInstanceEditor";
 import {
   baseName,
@@ -38,12 +40,17 @@ import {
 import { ChangeVersionDialog, ModUpdatesDialog } from "../mod-updates/ModUpdateDialogs";
 import { useModUpdates } from "../mod-updates/useModUpdates";
 import { UnlinkDialog } from "../modpack/UnlinkDialog";
+import { artworkKey, contentArtwork, type ArtworkItem } from "./artwork/contentArtwork";
 import { ModArt, useContentArtwork } from "./artwork/useContentArtwork";
 import "./content.css";
+
+// Every row's tooltips are one, shown at whichever trigger the pointer or the focus is on.
+const RowTip = createSharedTooltip();
 
 const KINDS: ContentKind[] = ["mod", "resourcepack", "datapack", "shader"];
 const ROW_HEIGHT = 56;
 const OVERSCAN = 6;
+const WARM_DELAY = 250;
 const SORTS: { value: ContentSort; label: string; modsOnly?: boolean }[] = [
   { value: "name", label: "Name (A–Z)" },
   { value: "name-desc", label: "Name (Z–A)" },
@@ -73,7 +80,7 @@ function VersionButton({
 }) {
   const label = blocked ?? (update ? `Update available · ${update}` : "Change version");
   return (
-    <Tooltip content={label}>
+    <RowTip.Trigger content={label}>
       <Button
         variant="text"
         className="version-button"
@@ -84,7 +91,7 @@ function VersionButton({
       >
         <ActionIcon name={update ? "download" : "history"} />
       </Button>
-    </Tooltip>
+    </RowTip.Trigger>
   );
 }
 
@@ -137,13 +144,13 @@ const ContentRowView = memo(function ContentRowView({
         <div className="content-name">
           <ModArt src={picture} />
           <span className="content-text">
-            <Tooltip content={file.filename}>
+            <RowTip.Trigger content={file.filename}>
               <strong tabIndex={0}>{name}</strong>
-            </Tooltip>
+            </RowTip.Trigger>
             {details?.name && <small>{details.version || file.filename}</small>}
           </span>
           {(file.dependency || file.kept) && (
-            <Tooltip
+            <RowTip.Trigger
               content={[
                 file.dependency && "Eligible for optional cleanup when no longer required.",
                 file.kept && "Kept installed. Choose Make managed to include it in optional dependency cleanup again.",
@@ -170,14 +177,14 @@ const ContentRowView = memo(function ContentRowView({
                   </MenuPopup>
                 </MenuRoot>
               </span>
-            </Tooltip>
+            </RowTip.Trigger>
           )}
           {!file.dependency && !file.kept && requiredBy > 0 && (
-            <Tooltip content={file.required_by.map(baseName).join(", ")}>
+            <RowTip.Trigger content={file.required_by.map(baseName).join(", ")}>
               <span className="tag" tabIndex={0}>
                 Required by {requiredBy} {requiredBy === 1 ? "mod" : "mods"}
               </span>
-            </Tooltip>
+            </RowTip.Trigger>
           )}
         </div>
       </td>
@@ -185,11 +192,11 @@ const ContentRowView = memo(function ContentRowView({
       <td>
         <div className="content-actions">
           {file.bundled ? (
-            <Tooltip content={`Unlink ${packName}`}>
+            <RowTip.Trigger content={`Unlink ${packName}`}>
               <Button variant="text" aria-label={`Unlink ${packName}`} disabled={locked || dirty} onClick={onUnlink}>
                 <ActionIcon name="lock" />
               </Button>
-            </Tooltip>
+            </RowTip.Trigger>
           ) : (
             <>
               {versions && (
@@ -201,7 +208,7 @@ const ContentRowView = memo(function ContentRowView({
                 />
               )}
               {kind === "mod" && (
-                <SettingsSwitch
+                <ListSwitch
                   label={`Enable ${baseName(file.filename)}`}
                   checked={file.enabled}
                   disabled={locked || busy}
@@ -224,7 +231,117 @@ const ContentRowView = memo(function ContentRowView({
   );
 });
 
-function browseSearch(instance: Instance, kind: ContentKind) {
+/** What a row's picture is known by, and where it is looked for. */
+function rowArtwork({ key, file, details }: ContentRow): ArtworkItem {
+  return {
+    key: [key, details?.file_key ?? file.size, file.project_id, file.sha512].join(":"),
+    filename: file.filename,
+    project: file.project_id ?? undefined,
+    hash: file.sha512 ?? undefined,
+  };
+}
+
+const NO_UPDATES: ModUpdate[] = [];
+
+interface ContentRowsProps extends Pick<RowViewProps, "locked" | "dirty" | "kind" | "packName" | "versions"> {
+  instance: string;
+  shown: readonly ContentRow[];
+  scroller: RefObject<HTMLDivElement | null>;
+  busy: ReadonlySet<string>;
+  /** Changes whenever `busy` does, which is changed in place. */
+  busyCount: number;
+  updates: readonly ModUpdate[];
+  blocked?: Record<string, string>;
+  onAction: RowViewProps["onAction"];
+  onVersion: RowViewProps["onVersion"];
+  onUnlink: RowViewProps["onUnlink"];
+}
+
+/**
+ * The body of the table: only the rows in view and a few beyond. It follows the scrolling by itself, so that a scroll
+ * builds rows and nothing else of the panel.
+ */
+const ContentRows = memo(function ContentRows({
+  instance,
+  kind,
+  shown,
+  scroller,
+  busy,
+  busyCount: _busyCount,
+  updates,
+  blocked,
+  ...rowProps
+}: ContentRowsProps) {
+  const [scroll, setScroll] = useState({ top: 0, height: 600 });
+  const [focusedKey, setFocusedKey] = useState<string>();
+
+  useLayoutEffect(() => {
+    const element = scroller.current;
+    if (!element) return;
+    const update = () => setScroll({ top: element.scrollTop, height: element.clientHeight });
+    update();
+    const observer = new ResizeObserver(update);
+    observer.observe(element);
+    element.addEventListener("scroll", update, { passive: true });
+    return () => {
+      observer.disconnect();
+      element.removeEventListener("scroll", update);
+    };
+  }, [scroller]);
+
+  const first = Math.max(0, Math.floor(scroll.top / ROW_HEIGHT) - OVERSCAN);
+  const last = Math.min(shown.length, Math.ceil((scroll.top + scroll.height) / ROW_HEIGHT) + OVERSCAN);
+  const items = shown
+    .slice(first, last)
+    .filter(({ file }) => !file.is_directory)
+    .map(rowArtwork);
+  const pictures = useContentArtwork(instance, items, kind);
+
+  return (
+    <tbody
+      onFocus={(event) =>
+        setFocusedKey((event.target as HTMLElement).closest<HTMLElement>(".content-row")?.dataset.key)
+      }
+      onBlur={(event) => {
+        if (!event.currentTarget.contains(event.relatedTarget as Node | null)) setFocusedKey(undefined);
+      }}
+    >
+      {/* One flat list: a row that leaves the view keeps its element, and with it the focus. */}
+      {tableStretches(
+        shown.length,
+        first,
+        last,
+        shown.findIndex(({ key }) => key === focusedKey),
+      ).flatMap((stretch, index) =>
+        "gap" in stretch ? (
+          <tr
+            key={`gap:${index}`}
+            className="content-spacer"
+            style={{ height: stretch.gap * ROW_HEIGHT }}
+            aria-hidden
+          />
+        ) : (
+          shown
+            .slice(...stretch.rows)
+            .map((row) => (
+              <ContentRowView
+                key={row.key}
+                row={row}
+                picture={pictures[rowArtwork(row).key]}
+                busy={busy.has(row.key)}
+                kind={kind}
+                update={updates.find((each) => each.filename === row.file.filename)?.available}
+                blocked={blocked?.[row.file.filename]}
+                {...rowProps}
+              />
+            ))
+        ),
+      )}
+    </tbody>
+  );
+});
+
+function browseSearch(instance: Pick<Instance, "game_version" | "loader">, kind: ContentKind) {
   const loaders = kind === "mod" && instance.loader.kind !== "vanilla" ? [instance.loader.kind] : [];
   return cleanSearch({ type: kind, game: instance.game_version, loaders });
 }
@@ -259,7 +376,7 @@ function useListing(id: string, kind: ContentKind, bundled: boolean | null, paus
 }
 
 export function ContentPanel({ active = true }: { active?: boolean }) {
-  const { instance, locked, action, dirty } = useInstancePage();
+  const { instance, locked, action, dirty, busyReason } = useInstancePage();
   const kind: ContentKind = useSearch({ from: "/instances/$instanceId", select: ({ content }) => content ?? "mod" });
   const navigate = useNavigate();
   const linked = Boolean(instance.pack);
@@ -280,7 +397,6 @@ export function ContentPanel({ active = true }: { active?: boolean }) {
   const [cleanUp, setCleanUp] = useState(false);
   const [importing, setImporting] = useState<{ paths: string[]; running: boolean; error: string }>();
   const scroller = useRef<HTMLDivElement>(null);
-  const [scroll, setScroll] = useState({ top: 0, height: 600 });
   const mounted = useRef(true);
   const label = PROJECT_TYPE_LABELS[kind];
   const lower = label.toLowerCase();
@@ -292,6 +408,18 @@ export function ContentPanel({ active = true }: { active?: boolean }) {
     };
   }, []);
 
+  // Discover is the likely next step: what the instance holds, and the search that "Browse content" opens.
+  const { game_version: game, loader } = instance;
+  const browse = useMemo(() => browseSearch({ game_version: game, loader }, kind), [game, loader.kind, kind]);
+  useEffect(() => {
+    if (!active) return;
+    const timer = window.setTimeout(() => {
+      if (isDesktopShell()) void readMembership(instance.id, kind);
+      prefetchSearch(browse);
+    }, WARM_DELAY);
+    return () => window.clearTimeout(timer);
+  }, [active, instance.id, kind, browse]);
+
   const files = useMemo(() => listing?.files ?? [], [listing]);
   // Scrolling renders the panel on every frame; the order of hundreds of rows is worked out only when it can change.
   const rows = useMemo(() => rowsOf(files, listing?.details ?? []), [files, listing]);
@@ -301,41 +429,13 @@ export function ContentPanel({ active = true }: { active?: boolean }) {
     scroller.current?.scrollTo({ top: 0 });
   }, [text, sort, view, kind]);
 
-  useLayoutEffect(() => {
-    const element = scroller.current;
-    if (!element) return;
-    const update = () => setScroll({ top: element.scrollTop, height: element.clientHeight });
-    update();
-    const observer = new ResizeObserver(update);
-    observer.observe(element);
-    element.addEventListener("scroll", update, { passive: true });
-    return () => {
-      observer.disconnect();
-      element.removeEventListener("scroll", update);
-    };
-  }, [loading, error]);
-
-  const first = Math.max(0, Math.floor(scroll.top / ROW_HEIGHT) - OVERSCAN);
-  const last = Math.min(shown.length, Math.ceil((scroll.top + scroll.height) / ROW_HEIGHT) + OVERSCAN);
-  const visible = shown.slice(first, last);
-  const [focusedKey, setFocusedKey] = useState<string>();
-  const artworkItems = visible
-    .filter(({ file }) => !file.is_directory)
-    .map(({ key, file, details }) => ({
-      key: [key, details?.file_key ?? file.size, file.project_id, file.sha512].join(":"),
-      filename: file.filename,
-      project: file.project_id ?? undefined,
-      hash: file.sha512 ?? undefined,
-    }));
-  const pictures = useContentArtwork(instance.id, artworkItems, kind);
   const modded = kind === "mod" && instance.loader.kind !== "vanilla";
   const watchUpdates = active && isDesktopShell() && modded && view === "added" && files.length > 0;
   const check = useModUpdates(instance, watchUpdates);
-  const updates = check?.updates ?? [];
+  const updates = check?.updates ?? NO_UPDATES;
   const [updating, setUpdating] = useState<"all" | ContentRow>();
   const [unlinking, setUnlinking] = useState(false);
-  const pictureOf = (row: ContentRow) =>
-    pictures[[row.key, row.details?.file_key ?? row.file.size, row.file.project_id, row.file.sha512].join(":")];
+  const pictureOf = (row: ContentRow) => contentArtwork.peekArtwork(artworkKey(instance.id, kind, rowArtwork(row).key));
   const packName = instance.pack?.name || "modpack";
   const changeRef = useRef(change);
   changeRef.current = change;
@@ -353,7 +453,7 @@ export function ContentPanel({ active = true }: { active?: boolean }) {
     prepared?: { includeDependents: boolean; dependents: string[]; cleanup: string[] },
   ) {
     const { file } = row;
-    if (locked || file.bundled || busy.current.has(file.filename)) return;
+    if (locked || file.bundled || busy.current.has(row.key)) return;
     if (what === "remove" && !prepared) {
       const dependents = dependentsOf(files, file.filename);
       const alone = cleanupCandidates(files, [file.filename]);
@@ -366,10 +466,12 @@ export function ContentPanel({ active = true }: { active?: boolean }) {
       }
       prepared = { includeDependents: false, dependents: [], cleanup: [] };
     }
+    // Busy marks follow the rows, whose keys outlast a file's renaming by enable and disable.
+    const keyOf = (filename: string) => rows.find((each) => each.file.filename === filename)?.key ?? baseName(filename);
     const involved = [
-      file.filename,
-      ...(prepared?.includeDependents ? prepared.dependents : []),
-      ...(prepared?.cleanup ?? []),
+      row.key,
+      ...(prepared?.includeDependents ? prepared.dependents : []).map(keyOf),
+      ...(prepared?.cleanup ?? []).map(keyOf),
     ];
     if (involved.some((name) => busy.current.has(name))) return;
     setBusy(involved, true);
@@ -430,13 +532,20 @@ export function ContentPanel({ active = true }: { active?: boolean }) {
   function showRemoval(batch: string, filenames: string[], managed: string[], name: string) {
     let undone = false;
     let undoing = false;
-    const names = managed.map(baseName);
+    const names = managed.map(shownName);
     const description =
       names.length === 0
         ? undefined
         : names.length <= 2
           ? `Also removed: ${names.join(", ")}`
           : `Including ${names.length} unused managed dependencies.`;
+    // A mod removal stays undoable until its toast, or the toast of a failed undo, goes away.
+    const finish = () => {
+      if (kind !== "mod" || undone || undoing) return;
+      invokeCommand("finish_mod_removal", { id: instance.id, batch }).catch((failure: unknown) =>
+        console.error("Could not release removed mods", failure),
+      );
+    };
     const undo = async () => {
       if (undoing || undone) return;
       undoing = true;
@@ -451,6 +560,7 @@ export function ContentPanel({ active = true }: { active?: boolean }) {
           description: failureMessage(failure),
           duration: 10_000,
           action: { label: "Retry", onClick: () => void undo() },
+          onExpire: finish,
         });
       } finally {
         undoing = false;
@@ -461,12 +571,7 @@ export function ContentPanel({ active = true }: { active?: boolean }) {
       description,
       duration: 10_000,
       action: { label: "Undo", onClick: () => void undo() },
-      onExpire() {
-        if (kind !== "mod" || undone || undoing) return;
-        invokeCommand("finish_mod_removal", { id: instance.id, batch }).catch((failure: unknown) =>
-          console.error("Could not release removed mods", failure),
-        );
-      },
+      onExpire: finish,
     });
   }
 
@@ -499,8 +604,9 @@ export function ContentPanel({ active = true }: { active?: boolean }) {
     }
   }
 
-  const browse = browseSearch(instance, kind);
   const removalName = removal ? removal.row.details?.name || baseName(removal.row.file.filename) : "";
+  const shownName = (filename: string) =>
+    rows.find((row) => row.file.filename === filename)?.details?.name || baseName(filename);
   const cleanupList = removal ? (removeDependents ? removal.withDependents : removal.alone) : [];
   const removeCount =
     1 + (removeDependents ? (removal?.dependents.length ?? 0) : 0) + (cleanUp ? cleanupList.length : 0);
@@ -530,7 +636,10 @@ export function ContentPanel({ active = true }: { active?: boolean }) {
     body = (
       <div className="content-skeleton" role="status" aria-label={`Loading ${lower}…`}>
         {Array.from({ length: 12 }, (_, index) => (
-          <span key={index} className="skeleton" />
+          <span key={index} className="content-skeleton-row">
+            <span className="skeleton" />
+            <span className="skeleton" />
+          </span>
         ))}
       </div>
     );
@@ -577,52 +686,23 @@ export function ContentPanel({ active = true }: { active?: boolean }) {
             </th>
           </tr>
         </thead>
-        <tbody
-          onFocus={(event) =>
-            setFocusedKey((event.target as HTMLElement).closest<HTMLElement>(".content-row")?.dataset.key)
-          }
-          onBlur={(event) => {
-            if (!event.currentTarget.contains(event.relatedTarget as Node | null)) setFocusedKey(undefined);
-          }}
-        >
-          {/* One flat list: a row that leaves the view keeps its element, and with it the focus. */}
-          {tableStretches(
-            shown.length,
-            first,
-            last,
-            shown.findIndex(({ key }) => key === focusedKey),
-          ).flatMap((stretch, index) =>
-            "gap" in stretch ? (
-              <tr
-                key={`gap:${index}`}
-                className="content-spacer"
-                style={{ height: stretch.gap * ROW_HEIGHT }}
-                aria-hidden
-              />
-            ) : (
-              shown
-                .slice(...stretch.rows)
-                .map((row) => (
-                  <ContentRowView
-                    key={row.key}
-                    row={row}
-                    picture={pictureOf(row)}
-                    busy={busy.current.has(row.file.filename)}
-                    locked={locked}
-                    dirty={dirty}
-                    kind={kind}
-                    packName={packName}
-                    versions={modded && view === "added"}
-                    update={updates.find((each) => each.filename === row.file.filename)?.available}
-                    blocked={check?.blocked[row.file.filename]}
-                    onAction={onAction}
-                    onVersion={setUpdating}
-                    onUnlink={openUnlink}
-                  />
-                ))
-            ),
-          )}
-        </tbody>
+        <ContentRows
+          instance={instance.id}
+          kind={kind}
+          shown={shown}
+          scroller={scroller}
+          busy={busy.current}
+          busyCount={busy.current.size}
+          locked={locked}
+          dirty={dirty}
+          packName={packName}
+          versions={modded && view === "added"}
+          updates={updates}
+          blocked={check?.blocked}
+          onAction={onAction}
+          onVersion={setUpdating}
+          onUnlink={openUnlink}
+        />
       </table>
     );
   }
@@ -656,7 +736,7 @@ export function ContentPanel({ active = true }: { active?: boolean }) {
           options={SORTS.filter((each) => kind === "mod" || !each.modsOnly)}
           onChange={setSort}
         />
-        <Button disabled={action.busy} onClick={() => void chooseImports()}>
+        <Button disabled={action.busy || busyReason !== null} onClick={() => void chooseImports()}>
           Import files
         </Button>
         <Link
@@ -679,7 +759,7 @@ export function ContentPanel({ active = true }: { active?: boolean }) {
           <Button
             variant="text"
             onClick={() =>
-              invokeCommand("open_instance_folder", { id: instance.id, kind } as never).catch((failure: unknown) =>
+              invokeCommand("open_instance_folder", { id: instance.id, kind }).catch((failure: unknown) =>
                 notifyError("Couldn’t open folder", failureMessage(failure)),
               )
             }
@@ -691,13 +771,14 @@ export function ContentPanel({ active = true }: { active?: boolean }) {
       <div className="content-scroller" ref={scroller}>
         {body}
       </div>
+      <RowTip.Host />
       <ConfirmDialog
         open={removal !== undefined}
         title={`Remove ${removalName}?`}
         cancelLabel="Cancel"
         confirmLabel={removeCount === 1 ? "Remove mod" : `Remove ${removeCount} mods`}
         description={null}
-        busy={removal !== undefined && busy.current.has(removal.row.file.filename)}
+        busy={removal !== undefined && busy.current.has(removal.row.key)}
         onCancel={() => setRemoval(undefined)}
         onConfirm={() =>
           removal &&
@@ -716,7 +797,7 @@ export function ContentPanel({ active = true }: { active?: boolean }) {
             </p>
             <ul>
               {removal.dependents.map((name) => (
-                <li key={name}>{baseName(name)}</li>
+                <li key={name}>{shownName(name)}</li>
               ))}
             </ul>
             <label className="filter-check">
@@ -741,7 +822,7 @@ export function ContentPanel({ active = true }: { active?: boolean }) {
             </p>
             <ul>
               {cleanupList.map((name) => (
-                <li key={name}>{baseName(name)}</li>
+                <li key={name}>{shownName(name)}</li>
               ))}
             </ul>
             <label className="filter-check">

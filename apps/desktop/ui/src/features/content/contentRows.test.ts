@@ -1,23 +1,6 @@
 import { describe, expect, test } from "vitest";
-import type { ContentFile } from "../../bridge";
+import { makeContentFile as file } from "../../stores/testLauncher";
 import { cleanupCandidates, dependentsOf, filterAndSort, rowsOf, sizeText, tableStretches } from "./contentRows";
-
-function file(filename: string, fields: Partial<ContentFile> = {}): ContentFile {
-  return {
-    filename,
-    enabled: !filename.endsWith(".disabled"),
-    size: 1,
-    is_directory: false,
-    bundled: false,
-    dependency: false,
-    kept: false,
-    required_by: [],
-    project_id: null,
-    sha512: null,
-    storage: null,
-    ...fields,
-  };
-}
 
 // Two mods share a library; the library needs an API that one other mod also needs.
 const library = file("lib.jar", { dependency: true, required_by: ["a.jar", "b.jar.disabled"] });

@@ -2,7 +2,7 @@ import { act, fireEvent, screen, within } from "@testing-library/react";
 import { beforeEach, expect, test, vi } from "vitest";
 import type { Project, Search } from "../../bridge";
 import { passTime } from "../../bridge/scriptedProgram";
-import { makeInstance } from "../../stores/testLauncher";
+import { makeInstance, makeProject as project } from "../../stores/testLauncher";
 
 // The catalogue caches belong to their modules, so each test loads the whole page afresh.
 let app: typeof import("../../app/testApp");
@@ -18,26 +18,6 @@ beforeEach(async () => {
     },
   );
 });
-
-function project(project_id: string, fields: Partial<Project> = {}): Project {
-  return {
-    project_id,
-    slug: project_id,
-    title: project_id,
-    author: "someone",
-    description: "",
-    downloads: 1200,
-    follows: 3,
-    icon_url: null,
-    categories: ["fabric"],
-    display_categories: [],
-    date_modified: "2026-01-01T00:00:00Z",
-    date_created: "2025-01-01T00:00:00Z",
-    client_side: "required",
-    server_side: "optional",
-    ...fields,
-  };
-}
 
 const answer = (hits: Project[]) => (): Search => ({ hits, total_hits: hits.length, offset: 0 });
 

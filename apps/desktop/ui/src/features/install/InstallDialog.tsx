@@ -12,7 +12,10 @@ import {
 import { Button } from "../../components/Button";
 import { CollapsibleSection } from "../../components/CollapsibleSection";
 import { DialogFrame } from "../../components/dialogs/DialogFrame";
+import { SearchableSelect, type SearchableOption } from "../../components/forms/SearchableSelect";
 import { SelectControl } from "../../components/forms/SelectControl";
+import { InstanceIcon } from "../../components/Artwork";
+import { LoaderIcon } from "../../components/icons/LoaderIcon";
 import { ExpiringCache } from "../../lib/expiringCache";
 import { formatCatalogueName } from "../../lib/format";
 import { onPageEvent } from "../../lib/pageEvents";
@@ -31,6 +34,7 @@ import {
   packVersions,
   playOrder,
   preselectedVersion,
+  recentPlayTimes,
   shownOrder,
   type Compatibility,
   type Examined,
@@ -75,23 +79,33 @@ function versionsFor(instance: Instance, side: Hit, kind: SearchRequest["type"])
   );
 }
 
-function useExamination(
-  candidates: Instance[],
-  side: Hit | undefined,
-  projects: string[],
-  kind: SearchRequest["type"],
-  release: string | undefined,
-  active: boolean,
-  order: Instance[],
-) {
-  const [examined, setExamined] = useState<Examined>({});
+interface ExaminationInput {
+  candidates: Instance[];
+  /** The recent plays' times; the program's own record is read with each examination. */
+  played: Record<string, number>;
+  side: Hit | undefined;
+  projects: string[];
+  kind: SearchRequest["type"];
+  release: string | undefined;
+  /** The global page asks the program when the instances were played. */
+  askPlayed: boolean;
+  active: boolean;
+}
+
+/**
+ * Finds out, four instances at a time and the likeliest target first, whether each candidate has the project and
+ * which of its versions fit. Returns the order of play it examined them in.
+ */
+function useExamination({ candidates, played, side, projects, kind, release, askPlayed, active }: ExaminationInput) {
+  const [examined, setExamined] = useState<{ order: Instance[]; examined: Examined }>();
   const [round, setRound] = useState(0);
   const identity = JSON.stringify([
-    order.map(({ id, name, game_version, loader }) => [id, name, game_version, loader.kind]),
+    candidates.map(({ id, name, game_version, loader }) => [id, name, game_version, loader.kind, played[id] ?? 0]),
     side?.provider,
     side?.project_id,
     kind,
     release,
+    askPlayed,
   ]);
 
   useEffect(() => onPageEvent("velmor-mods-changed", () => setRound((count) => count + 1)), []);
@@ -99,33 +113,41 @@ function useExamination(
   useEffect(() => {
     if (!active || !side) return;
     let live = true;
-    setExamined({});
+    setExamined(undefined);
     const kindName = kind as "mod";
-    async function run() {
-      const indexed = await invokeCommand("indexed_project_matches", { kind: kindName, projects }).catch(() => ({}));
-      const queue = [...order];
-      async function examine(instance: Instance): Promise<Compatibility> {
-        const known = (indexed as Record<string, boolean>)[instance.id] === true;
-        const vanillaMod = kind === "mod" && instance.loader.kind === "vanilla";
-        const versions = known || vanillaMod ? Promise.resolve([]) : versionsFor(instance, side!, kind);
-        const installed = known
-          ? Promise.resolve(true)
-          : invokeCommand("check_project_membership", { id: instance.id, kind: kindName, projects });
-        const [found, holds] = await Promise.allSettled([versions, installed]);
-        if (holds.status === "rejected") return { versions: [], error: failureMessage(holds.reason) };
-        if (found.status === "rejected") {
-          return holds.value
-            ? { versions: [], installed: true }
-            : { versions: [], error: failureMessage(found.reason) };
-        }
-        const fitting = release ? found.value.filter(({ id }) => id === release) : found.value;
-        return { versions: fitting, installed: holds.value };
+    async function examine(instance: Instance, indexed: Record<string, boolean>): Promise<Compatibility> {
+      const known = indexed[instance.id] === true;
+      const vanillaMod = kind === "mod" && instance.loader.kind === "vanilla";
+      const versions = known || vanillaMod ? Promise.resolve([]) : versionsFor(instance, side!, kind);
+      const installed = known
+        ? Promise.resolve(true)
+        : invokeCommand("check_project_membership", { id: instance.id, kind: kindName, projects });
+      const [found, holds] = await Promise.allSettled([versions, installed]);
+      if (holds.status === "rejected") return { versions: [], error: failureMessage(holds.reason) };
+      if (found.status === "rejected") {
+        return holds.value ? { versions: [], installed: true } : { versions: [], error: failureMessage(found.reason) };
       }
+      const fitting = release ? found.value.filter(({ id }) => id === release) : found.value;
+      return { versions: fitting, installed: holds.value };
+    }
+    async function run() {
+      const [recorded, indexed] = await Promise.all([
+        askPlayed ? invokeCommand("instance_last_played").catch(() => ({})) : {},
+        invokeCommand("indexed_project_matches", { kind: kindName, projects }).catch(() => ({})),
+      ]);
+      if (!live) return;
+      const order = playOrder(candidates, lastPlayedTimes(played, recorded));
+      setExamined({ order, examined: {} });
+      const queue = [...order];
       async function worker() {
         for (let next = queue.shift(); next && live; next = queue.shift()) {
           const instance = next;
-          const outcome = await examine(instance);
-          if (live) setExamined((previous) => ({ ...previous, [instance.id]: outcome }));
+          const outcome = await examine(instance, indexed);
+          if (live) {
+            setExamined(
+              (previous) => previous && { ...previous, examined: { ...previous.examined, [instance.id]: outcome } },
+            );
+          }
         }
       }
       await Promise.all(Array.from({ length: Math.min(WORKERS, queue.length) }, worker));
@@ -134,10 +156,14 @@ function useExamination(
     return () => {
       live = false;
     };
-    // The identity stands for the candidates, the side, the type and the release.
+    // The identity stands for the candidates, their times of play, the side, the type and the release.
   }, [identity, round, active]);
 
-  return { examined, retry: () => setRound((count) => count + 1), candidates };
+  return {
+    order: examined?.order ?? playOrder(candidates, played),
+    examined: examined?.examined ?? {},
+    retry: () => setRound((count) => count + 1),
+  };
 }
 
 function instanceOption(instance: Instance): string {
@@ -200,31 +226,17 @@ export function InstallDialog({ target, search, boundInstance, onClose }: Instal
     () => (boundInstance ? instances.filter(({ id }) => id === boundInstance) : instances),
     [instances, boundInstance],
   );
-  const [recorded, setRecorded] = useState<Record<string, number>>({});
-  useEffect(() => {
-    if (pack || !native || boundInstance || candidates.length < 2) return;
-    let live = true;
-    invokeCommand("instance_last_played").then(
-      (times) => live && setRecorded(times),
-      () => undefined,
-    );
-    return () => {
-      live = false;
-    };
-  }, [pack, native, boundInstance, candidates.length]);
-  const order = useMemo(
-    () => playOrder(candidates, lastPlayedTimes(entries, recorded)),
-    [candidates, entries, recorded],
-  );
-  const { examined, retry } = useExamination(
+  const played = useMemo(() => recentPlayTimes(entries), [entries]);
+  const { order, examined, retry } = useExamination({
     candidates,
+    played,
     side,
     projects,
     kind,
-    release?.version,
-    native && !pack,
-    order,
-  );
+    release: release?.version,
+    askPlayed: !boundInstance && candidates.length >= 2,
+    active: native && !pack,
+  });
   const shown = shownOrder(order, examined);
   const [picked, setPicked] = useState<string>();
   const automatic = defaultTarget(order, examined);
@@ -300,17 +312,28 @@ export function InstallDialog({ target, search, boundInstance, onClose }: Instal
     onClose();
   }
 
-  const warningFor = (instance: Instance): string | undefined => {
-    const each = examined[instance.id];
-    if (!each) return undefined;
-    if ("error" in each) return `Couldn’t check compatibility: ${each.error}`;
-    if (each.installed) return `${hit.title} is already installed in ${instance.name}.`;
-    if (each.versions.length === 0) {
-      return release
-        ? "This release is incompatible with this instance."
-        : `No compatible version for Minecraft ${instance.game_version} / ${formatCatalogueName(instance.loader.kind)}.`;
-    }
-    return undefined;
+  /** An instance as "Install into" offers it, with what its examination found. */
+  const targetOption = (instance: Instance, each: Compatibility | undefined): SearchableOption => {
+    const option = {
+      value: instance.id,
+      label: instanceOption(instance),
+      content: (
+        <span className="install-target">
+          <span className="truncate">{instance.name}</span>
+          <LoaderIcon loader={instance.loader.kind} />
+          <span className="muted">{instance.game_version}</span>
+        </span>
+      ),
+    };
+    if (!each) return option;
+    if ("error" in each) return { ...option, warning: `Couldn’t check compatibility: ${each.error}` };
+    if (each.installed)
+      return { ...option, disabled: true, info: `${hit.title} is already installed in ${instance.name}.` };
+    if (each.versions.length > 0) return option;
+    const warning = release
+      ? "This release is incompatible with this instance."
+      : `No compatible version for Minecraft ${instance.game_version} / ${formatCatalogueName(instance.loader.kind)}.`;
+    return { ...option, disabled: true, warning };
   };
 
   const body = !native ? (
@@ -339,37 +362,21 @@ export function InstallDialog({ target, search, boundInstance, onClose }: Instal
       )}
       {!pack && !boundInstance && (
         <div className="install-targets">
-          <SelectControl
+          <SearchableSelect
             label="Install into"
             showLabel
             value={targetId ?? ""}
-            options={[
-              ...(targetId
-                ? []
-                : [{ value: "", label: everywhere ? "Already installed" : "Checking compatibility…", disabled: true }]),
-              ...shown.map((instance) => {
-                const each = examined[instance.id];
-                const usable = each && !isInstalledIn(each) && !("error" in each) && each.versions.length > 0;
-                return { value: instance.id, label: instanceOption(instance), disabled: !usable };
-              }),
-            ]}
+            placeholder={everywhere ? "Already installed" : "Checking compatibility…"}
+            options={shown.map((instance) => targetOption(instance, examined[instance.id]))}
+            renderOptionIcon={(id) => {
+              const instance = shown.find((each) => each.id === id);
+              return instance && <InstanceIcon id={instance.id} src={instance.icon_url} size={20} />;
+            }}
             onChange={(id) => {
               setPicked(id);
               setPickedVersion(undefined);
             }}
           />
-          <ul className="install-notes plain-list" aria-label="Instance notes">
-            {shown.map((instance) => {
-              const warning = warningFor(instance);
-              return (
-                warning && (
-                  <li key={instance.id} data-installed={isInstalledIn(examined[instance.id]) || undefined}>
-                    {warning}
-                  </li>
-                )
-              );
-            })}
-          </ul>
         </div>
       )}
       <SelectControl

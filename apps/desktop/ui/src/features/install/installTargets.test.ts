@@ -1,7 +1,14 @@
 import { describe, expect, test } from "vitest";
 import type { Version } from "../../bridge";
 import { makeInstance } from "../../stores/testLauncher";
-import { defaultTarget, lastPlayedTimes, playOrder, shownOrder, type Examined } from "./installTargets";
+import {
+  defaultTarget,
+  lastPlayedTimes,
+  playOrder,
+  recentPlayTimes,
+  shownOrder,
+  type Examined,
+} from "./installTargets";
 
 const version = { id: "v1", version_type: "release", dependencies: [] } as unknown as Version;
 const fits = { versions: [version], installed: false };
@@ -31,5 +38,5 @@ test("instances are shown fitting first, unexamined next, and installed last, ea
 
 test("a recent play newer than the program's record decides", () => {
   const entries = [{ instance_id: "old", last_played: new Date(5000).toISOString() }] as never;
-  expect(lastPlayedTimes(entries, { old: 1000, recent: 2000 })).toEqual({ old: 5000, recent: 2000 });
+  expect(lastPlayedTimes(recentPlayTimes(entries), { old: 1000, recent: 2000 })).toEqual({ old: 5000, recent: 2000 });
 });

@@ -8,16 +8,23 @@ export function isInstalledIn(compatibility: Compatibility | undefined): boolean
   return compatibility !== undefined && "installed" in compatibility && compatibility.installed;
 }
 
-/** The newest play of each instance, from its recent plays or the program's own record, whichever is newer. */
-export function lastPlayedTimes(
-  entries: readonly RecentPlay[],
-  recorded: Record<string, number>,
-): Record<string, number> {
-  const times: Record<string, number> = { ...recorded };
+/** The newest of each instance's recent plays. */
+export function recentPlayTimes(entries: readonly RecentPlay[]): Record<string, number> {
+  const times: Record<string, number> = {};
   for (const entry of entries) {
     const time = Date.parse(entry.last_played);
     if (Number.isFinite(time) && time > (times[entry.instance_id] ?? 0)) times[entry.instance_id] = time;
   }
+  return times;
+}
+
+/** Each instance's last play: from its recent plays, or the program's own record where that is newer. */
+export function lastPlayedTimes(
+  played: Record<string, number>,
+  recorded: Record<string, number>,
+): Record<string, number> {
+  const times = { ...played };
+  for (const [id, time] of Object.entries(recorded)) if (time > (times[id] ?? 0)) times[id] = time;
   return times;
 }
 

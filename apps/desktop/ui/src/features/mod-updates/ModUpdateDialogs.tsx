@@ -164,7 +164,8 @@ export function ChangeVersionDialog({ instance, filename, details, picture, onCl
       (versions) => {
         if (!live) return;
         setAnswer({ versions });
-        setChosen(versions.recommended ?? versions.installed.id);
+        const offered = versions.versions.some(({ id }) => id === versions.recommended);
+        setChosen(offered ? versions.recommended! : versions.installed.id);
       },
       (failure: unknown) => live && setAnswer({ error: failureMessage(failure) }),
     );

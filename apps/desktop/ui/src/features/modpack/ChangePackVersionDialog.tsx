@@ -3,12 +3,37 @@ import { useEffect, useState } from "react";
 import { chooseFile, failureMessage, type Instance, type Version } from "../../bridge";
 import { Button } from "../../components/Button";
 import { DialogFrame } from "../../components/dialogs/DialogFrame";
-import { SelectControl } from "../../components/forms/SelectControl";
-import { versionOptionText } from "../../lib/versionLabels";
+import { SearchableSelect } from "../../components/forms/SearchableSelect";
+import { LoaderIcon } from "../../components/icons/LoaderIcon";
+import { formatCatalogueName } from "../../lib/format";
+import { versionLabel, versionOptionText } from "../../lib/versionLabels";
 import { useLauncher } from "../../stores";
 import type { Provider } from "../../stores/catalogue";
 import { preselectedVersion } from "../install/installTargets";
 import { projectVersions } from "../project/projectData";
+
+const MARKED_LOADERS = ["fabric", "forge", "neoforge"] as const;
+type MarkedLoader = (typeof MARKED_LOADERS)[number];
+const isMarked = (loader: string): loader is MarkedLoader => (MARKED_LOADERS as readonly string[]).includes(loader);
+
+/** A row of the picker: the name, the loaders with their marks, and the type. */
+function PackVersion({ version }: { version: Version }) {
+  const loaders = [...new Set(version.loaders.map((loader) => loader.toLowerCase()))];
+  return (
+    <span className="pack-version-option">
+      <span className="truncate">{versionLabel(version, "modpack")}</span>
+      {loaders.map((loader) => (
+        <span key={loader} className="pack-version-loader">
+          {isMarked(loader) && <LoaderIcon loader={loader} />}
+          {formatCatalogueName(loader)}
+        </span>
+      ))}
+      <span className="version-type" data-type={version.version_type}>
+        {formatCatalogueName(version.version_type)}
+      </span>
+    </span>
+  );
+}
 
 export function ChangePackVersionDialog({ instance, onClose }: { instance: Instance; onClose: () => void }) {
   const link = instance.pack!;
@@ -21,6 +46,7 @@ export function ChangePackVersionDialog({ instance, onClose }: { instance: Insta
   const [round, setRound] = useState(0);
   const [chosen, setChosen] = useState<string>();
   const [archive, setArchive] = useState<string>();
+  const [choiceError, setChoiceError] = useState("");
 
   useEffect(() => {
     if (!provider || !link.project_id) return;
@@ -61,17 +87,17 @@ export function ChangePackVersionDialog({ instance, onClose }: { instance: Insta
       </p>
       {provider ? (
         <>
-          <SelectControl
+          <SearchableSelect
             label="Modpack version"
             showLabel
-            searchable
             disabled={versions.length === 0}
             value={selected ?? ""}
-            options={
-              versions.length > 0
-                ? versions.map((each) => ({ value: each.id, label: versionOptionText(each, "modpack") }))
-                : [{ value: "", label: loading ? "Loading versions…" : "No versions available", disabled: true }]
-            }
+            placeholder={loading ? "Loading versions…" : "No versions available"}
+            options={versions.map((each) => ({
+              value: each.id,
+              label: versionOptionText(each, "modpack"),
+              content: <PackVersion version={each} />,
+            }))}
             onChange={setChosen}
           />
           {answer?.error && (
@@ -84,14 +110,19 @@ export function ChangePackVersionDialog({ instance, onClose }: { instance: Insta
           )}
         </>
       ) : (
-        <Button
-          onClick={async () => {
-            const path = await chooseFile({ filters: [{ name: "Modpack", extensions: ["mrpack", "zip"] }] });
-            if (path) setArchive(path);
-          }}
-        >
-          {archive ? archive.split(/[\\/]/).pop() : "Choose modpack archive…"}
-        </Button>
+        <>
+          <Button
+            onClick={() =>
+              chooseFile({ filters: [{ name: "Modpack", extensions: ["mrpack", "zip"] }] }).then(
+                (path) => path && setArchive(path),
+                (failure: unknown) => setChoiceError(failureMessage(failure)),
+              )
+            }
+          >
+            {archive ? archive.split(/[\\/]/).pop() : "Choose modpack archive…"}
+          </Button>
+          {choiceError && <p className="error">{choiceError}</p>}
+        </>
       )}
       <div className="dialog-actions">
         <Button onClick={() => setOpen(false)}>Cancel</Button>

@@ -1,11 +1,15 @@
 // An instance whose pack is still being installed or changed: its progress, its controls and its files to fetch.
 import { useNavigate } from "@tanstack/react-router";
 import { Button } from "../../components/Button";
+import { ActionIcon } from "../../components/icons/ActionIcon";
+import { MenuItem, MenuPopup, MenuRoot, MenuSeparator, MenuTrigger } from "../../components/menus/Menu";
 import { ProviderBadge } from "../../components/icons/ProviderIcon";
 import { ActivityArt } from "../../components/Artwork";
 import { useLauncher, type PackInstall } from "../../stores";
-import { packFiguresText, packMeter, packPhaseText } from "../activity/packFigures";
+import type { CSSProperties } from "react";
+import { packFiguresText, packMeter, packPercent, packPhaseText } from "../activity/packFigures";
 import { PackProgressBar } from "../activity/PackProgressBar";
+import { MoveToGroupMenu } from "../library/groups/GroupMenus";
 import { ManualDownloadList } from "../notifications/ManualDownloadList";
 import "./modpack.css";
 
@@ -40,7 +44,12 @@ export function PendingPackPage({ pack }: { pack: PackInstall }) {
   return (
     <div className="panel page pending-pack">
       <header className="pending-pack-heading">
-        <span className="pending-pack-art" data-paused={!working || undefined}>
+        <span
+          className="pending-pack-art"
+          data-paused={!working || undefined}
+          style={{ "--progress": `${packPercent(pack).value}%` } as CSSProperties}
+          aria-hidden
+        >
           <ActivityArt src={pack.icon} fallback="cube" />
         </span>
         <div>
@@ -66,9 +75,18 @@ export function PendingPackPage({ pack }: { pack: PackInstall }) {
               Retry installation
             </Button>
           )}
-          <Button variant="danger" disabled={working} onClick={() => void remove()}>
-            {pack.target ? "Cancel version change" : "Remove"}
-          </Button>
+          <MenuRoot>
+            <MenuTrigger className="instance-more" aria-label="More instance actions">
+              <ActionIcon name="more" />
+            </MenuTrigger>
+            <MenuPopup>
+              <MoveToGroupMenu instanceId={pack.id} />
+              <MenuSeparator />
+              <MenuItem icon="delete" danger disabled={working} afterClose={() => void remove()}>
+                {pack.target ? "Cancel version change" : "Remove"}
+              </MenuItem>
+            </MenuPopup>
+          </MenuRoot>
         </div>
       </header>
       <section className="card pending-pack-card" aria-label="Pack installation">

@@ -33,7 +33,8 @@ test("an interrupted pack install shows as paused on its instance's route, and r
   const [resumed] = program.calls("install_pack");
   expect(resumed?.request).toMatchObject({ id: "new", source: { modrinth: "v2" }, title: "Skyblock", version: "2.0" });
   expect(resumed?.request.update ?? null).toBeNull();
-  expect(screen.getByRole("button", { name: "Remove" }).hasAttribute("disabled")).toBe(true);
+  await press("More instance actions");
+  expect(screen.getByRole("menuitem", { name: "Remove" }).getAttribute("aria-disabled")).toBe("true");
 });
 
 test("a version change cannot be confirmed for the release already installed", async () => {
@@ -77,4 +78,26 @@ test.for([
     expect(screen.queryByRole("button", { name: /^Change modpack version/ })).toBeNull();
     expect(screen.getByText("Pack 1.0")).toBeTruthy();
   }
+});
+
+test("cancelling a version change that failed returns to the instance page, still in the library", async () => {
+  const linked = {
+    ...makeInstance("one"),
+    pack: { name: "Skyblock", provider: "modrinth", project_id: "sky", release_id: "v1", version: "1.0" },
+  };
+  const program = await openApp("/instances/one", {
+    instances: () => [linked],
+    pending_pack_installs: () => [pending("one", { update: {} })],
+    install_pack: () => Promise.reject("The pack archive is damaged."),
+    dismiss_pack_install: () => null,
+  });
+  await press("Resume installation");
+  expect(screen.getByText("Installation failed")).toBeTruthy();
+
+  await press("More instance actions");
+  await press("Cancel version change", "menuitem");
+  expect(program.calls("dismiss_pack_install")).toEqual([{ id: "one" }]);
+  expect(location.hash).toBe("#/instances/one");
+  expect(screen.getByRole("heading", { name: "Instance one" })).toBeTruthy();
+  expect(screen.queryByRole("heading", { name: "Skyblock" })).toBeNull();
 });
