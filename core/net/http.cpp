@@ -82,6 +82,11 @@ Result<> HttpResponse::require_success() const {
                         StatusFailure{status, retry_after_seconds()}));
 }
 
+Result<> HttpResponse::reject_error_status() const {
+  if (status < 400 || status > 599) return {};
+  return require_success();
+}
+
 class HttpClient::Pool {
  public:
   explicit Pool(HttpOptions options) : options_(std::move(options)) {}

@@ -68,6 +68,8 @@ struct HttpResponse {
   std::optional<std::uint64_t> retry_after_seconds() const;
 
   Result<> require_success() const;
+  /// Fails only for a client or a server error: a service whose every other answer is read as it stands.
+  Result<> reject_error_status() const;
 };
 
 /// Receives the body of a successful response block by block; its failure ends the transfer and is returned.

@@ -243,7 +243,7 @@ Result<std::vector<PublicFileStats>> CurseForgeClient::fetch_curseforge_file_sta
   };
   const auto url = https_url(hosts::curseforge_website, fmt::format("/api/v1/mods/{}/files", id), query);
   const auto response = TRY(http_.send({.url = url, .timeout = 8s, .redirect_limit = 0, .stop = stop_}));
-  TRY(response.require_success());
+  TRY(response.reject_error_status());
 
   auto rows = TRY(json::read<Envelope<std::vector<PublicFileStats>>>(response.body));
   if (std::ranges::any_of(rows.data, [&](const PublicFileStats& row) { return row.project_id != id; })) {
