@@ -48,6 +48,10 @@ bool is_valid_header_value(std::string_view value) {
   return !contains_control_character(replace_all(value, "\t", " "));
 }
 
+bool is_plain_header_text(std::string_view value) {
+  return std::ranges::all_of(value, [](char c) { return c == '\t' || (c >= ' ' && c <= '~'); });
+}
+
 HttpRequest HttpRequest::post_json(std::string url, std::string json) {
   return {"POST", std::move(url), {{"Content-Type", "application/json"}}, std::move(json)};
 }

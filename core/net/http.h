@@ -30,6 +30,8 @@ bool is_http_status(const CoreError& error, int status);
 using Headers = std::vector<std::pair<std::string, std::string>>;
 
 bool is_valid_header_value(std::string_view value);
+/// Whether a received header value reads as text: visible ASCII and tabs alone.
+bool is_plain_header_text(std::string_view value);
 
 struct HttpRequest {
   std::string method = "GET";

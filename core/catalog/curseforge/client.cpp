@@ -182,6 +182,7 @@ Result<> CurseForgeClient::download_curseforge_file(Url url, const BodySink& sin
 
     const auto location = response.header("location");
     if (!location) return fail("Missing download redirect");
+    if (!is_plain_header_text(*location)) return fail("Invalid value for the location header");
     url = TRY(url.resolve(*location));
   }
   return fail("Too many CurseForge download redirects");
