@@ -142,8 +142,11 @@ Result<> wait_for_manual_downloads(std::vector<ManualFileRequest> requests, cons
   StopSignal stop;
   Result<> watched;
   std::jthread worker([&] {
-    watched = contain_panic(
-        [&] { return watch_manual_downloads(std::move(requests), data_directory, folder, progress, stop); });
+    const auto ran = contain_panic([&] {
+      watched = watch_manual_downloads(std::move(requests), data_directory, folder, progress, stop);
+      return Result<>();
+    });
+    if (!ran) watched = fail(ran.error().wrapped_in("manual download worker panicked"));
   });
   if (step) {
     if (auto stepped = step(); !stepped) {
