@@ -82,8 +82,10 @@ std::optional<std::uint64_t> HttpResponse::retry_after_seconds() const {
 Result<> HttpResponse::require_success() const {
   if (is_success()) return {};
   const auto kind = status >= 500 ? "server error" : status >= 400 ? "client error" : "redirect";
-  return fail(CoreError(fmt::format("HTTP status {} ({}) for url (https://{}{})", kind, status, url.host, url.path),
-                        StatusFailure{status, retry_after_seconds()}));
+  const auto query = url.query ? "?" + *url.query : "";
+  return fail(
+      CoreError(fmt::format("HTTP status {} ({}) for url (https://{}{}{})", kind, status, url.host, url.path, query),
+                StatusFailure{status, retry_after_seconds()}));
 }
 
 Result<> HttpResponse::reject_error_status() const {

@@ -376,7 +376,8 @@ test("Modrinth and CurseForge's website fail on error statuses alone, and read e
       `HTTP status ${kind} error (${status}) for url (https://${MODRINTH}/v2/version/v1)`,
     );
     expect(await drive.failure("curseforge_version_downloads", { project: "cf:12", page: 0 })).toBe(
-      `HTTP status ${kind} error (${status}) for url (https://${WEBSITE}/api/v1/mods/12/files)`,
+      `HTTP status ${kind} error (${status}) for url (https://${WEBSITE}/api/v1/mods/12/files` +
+        "?pageIndex=0&pageSize=50&sort=dateCreated&sortDescending=true)",
     );
   }
 });
