@@ -48,6 +48,10 @@ bool is_valid_header_value(std::string_view value) {
   return !contains_control_character(replace_all(value, "\t", " "));
 }
 
+bool is_plain_header_text(std::string_view value) {
+  return std::ranges::all_of(value, [](char c) { return c == '\t' || (c >= ' ' && c <= '~'); });
+}
+
 HttpRequest HttpRequest::post_json(std::string url, std::string json) {
   return {"POST", std::move(url), {{"Content-Type", "application/json"}}, std::move(json)};
 }
@@ -78,8 +82,15 @@ std::optional<std::uint64_t> HttpResponse::retry_after_seconds() const {
 Result<> HttpResponse::require_success() const {
   if (is_success()) return {};
   const auto kind = status >= 500 ? "server error" : status >= 400 ? "client error" : "redirect";
-  return fail(CoreError(fmt::format("HTTP status {} ({}) for url (https://{}{})", kind, status, url.host, url.path),
-                        StatusFailure{status, retry_after_seconds()}));
+  const auto query = url.query ? "?" + *url.query : "";
+  return fail(
+      CoreError(fmt::format("HTTP status {} ({}) for url (https://{}{}{})", kind, status, url.host, url.path, query),
+                StatusFailure{status, retry_after_seconds()}));
+}
+
+Result<> HttpResponse::reject_error_status() const {
+  if (status < 400 || status > 599) return {};
+  return require_success();
 }
 
 class HttpClient::Pool {

@@ -30,6 +30,8 @@ bool is_http_status(const CoreError& error, int status);
 using Headers = std::vector<std::pair<std::string, std::string>>;
 
 bool is_valid_header_value(std::string_view value);
+/// Whether a received header value reads as text: visible ASCII and tabs alone.
+bool is_plain_header_text(std::string_view value);
 
 struct HttpRequest {
   std::string method = "GET";
@@ -68,6 +70,8 @@ struct HttpResponse {
   std::optional<std::uint64_t> retry_after_seconds() const;
 
   Result<> require_success() const;
+  /// Fails only for a client or a server error: a service whose every other answer is read as it stands.
+  Result<> reject_error_status() const;
 };
 
 /// Receives the body of a successful response block by block; its failure ends the transfer and is returned.

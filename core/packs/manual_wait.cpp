@@ -30,9 +30,15 @@ Result<> import_matching_downloads(const Path& data_directory, const Path& folde
     if (!is_valid_utf8(entry.name)) continue;
     const auto stripped = strip_download_copy_suffix(entry.name);
     const auto path = folder / entry.name;
-    for (const auto& request : pending) {
-      const auto& file = request.curseforge_file;
-      if (file.file_name != entry.name && file.file_name != stripped) continue;
+    // A file that has its name exactly is tried before one that it names with a copy counter.
+    std::vector<const curseforge::File*> candidates;
+    for (const auto& name : {std::optional<std::string>(entry.name), stripped}) {
+      for (const auto& request : pending) {
+        if (name && request.curseforge_file.file_name == *name) candidates.push_back(&request.curseforge_file);
+      }
+    }
+    for (const auto* candidate : candidates) {
+      const auto& file = *candidate;
       const auto info = os::link_info(path);
       if (!info || !info->is_file() || info->size != file.file_length) continue;
       const auto key = std::pair(path.native(), file.id);
@@ -136,8 +142,11 @@ Result<> wait_for_manual_downloads(std::vector<ManualFileRequest> requests, cons
   StopSignal stop;
   Result<> watched;
   std::jthread worker([&] {
-    watched = contain_panic(
-        [&] { return watch_manual_downloads(std::move(requests), data_directory, folder, progress, stop); });
+    const auto ran = contain_panic([&] {
+      watched = watch_manual_downloads(std::move(requests), data_directory, folder, progress, stop);
+      return Result<>();
+    });
+    if (!ran) watched = fail(ran.error().wrapped_in("manual download worker panicked"));
   });
   if (step) {
     if (auto stepped = step(); !stepped) {

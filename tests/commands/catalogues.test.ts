@@ -354,6 +354,34 @@ test.for<[string | undefined, string]>([
   );
 });
 
+test("Modrinth and CurseForge's website fail on error statuses alone, and read every other answer", async ({
+  drive,
+  standIn,
+}) => {
+  const WEBSITE = hosts.curseforge_website;
+  const stats = [{ id: 7, projectId: 12, totalDownloads: 3, dateCreated: "2024-05-01T00:00:00Z" }];
+  let code = 302;
+  standIn.routes.get(MODRINTH, "/v2/version/v1", () => json({ changelog: "notes" }, code));
+  standIn.routes.get(WEBSITE, "/api/v1/mods/12/files", () => json({ data: stats }, code));
+  const changelog = () => drive.call("project_version_changelog", { project: "p1", version: "v1" });
+  const downloads = () => drive.call("curseforge_version_downloads", { project: "cf:12", page: 0 });
+
+  expect([await changelog(), await downloads()]).toEqual(["notes", stats]);
+  for (const [status, kind] of [
+    [404, "client"],
+    [503, "server"],
+  ] as const) {
+    code = status;
+    expect(await drive.failure("project_version_changelog", { project: "p1", version: "v1" })).toBe(
+      `HTTP status ${kind} error (${status}) for url (https://${MODRINTH}/v2/version/v1)`,
+    );
+    expect(await drive.failure("curseforge_version_downloads", { project: "cf:12", page: 0 })).toBe(
+      `HTTP status ${kind} error (${status}) for url (https://${WEBSITE}/api/v1/mods/12/files` +
+        "?pageIndex=0&pageSize=50&sort=dateCreated&sortDescending=true)",
+    );
+  }
+});
+
 test("CurseForge's failures are sentences that never show the key", async ({ drive, standIn }) => {
   for (const [code, sentence] of [
     [429, "CurseForge is busy. Please try again shortly."],

@@ -497,6 +497,22 @@ test.for<[number, string | null]>([
   }
 });
 
+test("a CurseForge download redirect to an address that is not plain text is not followed", async ({
+  drive,
+  standIn,
+}) => {
+  const mod = standIn.service(Catalogue).add("mod");
+  const instance = await fabricInstance(drive);
+  const edge = hosts.curseforge_edge;
+  standIn.routes.get(edge, "/files/:name", () => redirect(served(mod.curseforge)));
+  standIn.faults.redirect(mod.curseforge.url, `https://${edge}/files/caf\u00e9.jar`);
+
+  await expect(install(drive, instance, mod.curseforge.id, "curseforge")).rejects.toThrow(
+    "Invalid value for the location header",
+  );
+  expect(standIn.requests((request) => request.host === edge)).toHaveLength(1);
+});
+
 interface ManualFile {
   id: string;
   filename: string;

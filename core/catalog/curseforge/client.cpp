@@ -182,6 +182,7 @@ Result<> CurseForgeClient::download_curseforge_file(Url url, const BodySink& sin
 
     const auto location = response.header("location");
     if (!location) return fail("Missing download redirect");
+    if (!is_plain_header_text(*location)) return fail("Invalid value for the location header");
     url = TRY(url.resolve(*location));
   }
   return fail("Too many CurseForge download redirects");
@@ -243,7 +244,7 @@ Result<std::vector<PublicFileStats>> CurseForgeClient::fetch_curseforge_file_sta
   };
   const auto url = https_url(hosts::curseforge_website, fmt::format("/api/v1/mods/{}/files", id), query);
   const auto response = TRY(http_.send({.url = url, .timeout = 8s, .redirect_limit = 0, .stop = stop_}));
-  TRY(response.require_success());
+  TRY(response.reject_error_status());
 
   auto rows = TRY(json::read<Envelope<std::vector<PublicFileStats>>>(response.body));
   if (std::ranges::any_of(rows.data, [&](const PublicFileStats& row) { return row.project_id != id; })) {

@@ -19,10 +19,9 @@ std::string api_url(std::string_view path, const Parameters& query = {}) {
 }
 
 Result<> check_modrinth_response(const HttpResponse& response) {
-  if (response.status != 429) return response.require_success();
+  if (response.status != 429) return response.reject_error_status();
   const auto reset = response.header("x-ratelimit-reset").value_or("60");
-  const bool is_readable = std::ranges::all_of(reset, [](char c) { return c == '\t' || (c >= ' ' && c <= '~'); });
-  return fail("Modrinth rate limit reached. Retry in {} seconds", is_readable ? reset : "60");
+  return fail("Modrinth rate limit reached. Retry in {} seconds", is_plain_header_text(reset) ? reset : "60");
 }
 
 Result<> add_filter(Parameters& query, std::string name, std::string_view value) {

@@ -10,9 +10,9 @@ template <>
 constexpr auto json::fields<ManualFile> = json::record("ManualFile", json::field<&ManualFile::id>("id"),
                                                        json::field<&ManualFile::filename>("filename"),
                                                        json::field<&ManualFile::name>("name"),
+                                                       json::field<&ManualFile::url>("url"),
                                                        json::field<&ManualFile::icon>("icon"),
-                                                       json::field<&ManualFile::verified>("verified"),
-                                                       json::field<&ManualFile::url>("url"));
+                                                       json::field<&ManualFile::verified>("verified"));
 VELMOR_JSON_RECORD(ManualFile);
 
 namespace {
@@ -40,9 +40,9 @@ Result<ManualFile> build_manual_download(const curseforge::Mod& project, const c
   return ManualFile{.id = curseforge_id(file.id),
                     .filename = file.file_name,
                     .name = project.name,
+                    .url = fmt::format("{}/download/{}", page, file.id),
                     .icon = project.trusted_icon(),
-                    .verified = verified,
-                    .url = fmt::format("{}/download/{}", page, file.id)};
+                    .verified = verified};
 }
 
 Result<ManualFile> describe_manual_download(const CurseForgeClient& client, const curseforge::File& file,

@@ -21,11 +21,11 @@ struct ManualFile {
   std::string filename;
   /// The project's.
   std::string name;
+  /// The download page.
+  std::string url;
   std::optional<std::string> icon;
   /// Whether the store holds the file.
   bool verified = false;
-  /// The download page.
-  std::string url;
 };
 
 VELMOR_JSON_CODEC(ManualFile);
