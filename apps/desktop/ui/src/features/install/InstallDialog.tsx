@@ -35,7 +35,7 @@ import {
   playOrder,
   preselectedVersion,
   recentPlayTimes,
-  shownOrder,
+  rankInstancesForInstall,
   type Compatibility,
   type Examined,
 } from "./installTargets";
@@ -237,7 +237,7 @@ export function InstallDialog({ target, search, boundInstance, onClose }: Instal
     askPlayed: !boundInstance && candidates.length >= 2,
     active: native && !pack,
   });
-  const shown = shownOrder(order, examined);
+  const shown = rankInstancesForInstall(order, examined);
   const [picked, setPicked] = useState<string>();
   const automatic = defaultTarget(order, examined);
   const targetId = boundInstance ?? (picked && !isInstalledIn(examined[picked]) ? picked : (automatic ?? undefined));

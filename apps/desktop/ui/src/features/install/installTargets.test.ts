@@ -6,7 +6,7 @@ import {
   lastPlayedTimes,
   playOrder,
   recentPlayTimes,
-  shownOrder,
+  rankInstancesForInstall,
   type Examined,
 } from "./installTargets";
 
@@ -32,7 +32,7 @@ describe("the preselected target", () => {
 
 test("instances are shown fitting first, unexamined next, and installed last, each in play order", () => {
   expect(order.map(({ id }) => id)).toEqual(["newest", "recent", "old"]);
-  const shown = shownOrder(order, { newest: installed, old: fits });
+  const shown = rankInstancesForInstall(order, { newest: installed, old: fits });
   expect(shown.map(({ id }) => id)).toEqual(["old", "recent", "newest"]);
 });
 

@@ -41,7 +41,7 @@ function rank(compatibility: Compatibility | undefined): number {
 }
 
 /** Fitting instances first and those that already have the project last; otherwise the play order stands. */
-export function shownOrder(order: readonly Instance[], examined: Examined): Instance[] {
+export function rankInstancesForInstall(order: readonly Instance[], examined: Examined): Instance[] {
   return order.toSorted((a, b) => rank(examined[a.id]) - rank(examined[b.id]));
 }
 
@@ -55,7 +55,7 @@ export function defaultTarget(order: readonly Instance[], examined: Examined): s
     if (!compatibility) return undefined;
     if (!isInstalledIn(compatibility) && compatibility.versions.length > 0) return instance.id;
   }
-  return shownOrder(order, examined).find((instance) => !isInstalledIn(examined[instance.id]))?.id ?? null;
+  return rankInstancesForInstall(order, examined).find((instance) => !isInstalledIn(examined[instance.id]))?.id ?? null;
 }
 
 /** A modpack's versions that fit the search's game version and loaders. */
