@@ -44,7 +44,9 @@ test("a pack installs, pauses and resumes without fetching a finished file again
   const games = join(sandbox.dataDir, "games");
   await waitFor(() => {
     const [staging] = stagingFolders(games);
-    const placed = staging ? listFiles(join(games, staging, "mods")) : [];
+    // The staging folder comes before its mods folder.
+    const mods = staging && join(games, staging, "mods");
+    const placed = mods && existsSync(mods) ? listFiles(mods) : [];
     return [first, extra].every((one) => placed.includes(one.modrinth.fileName));
   });
   expect(stagingFolders(games)).toEqual([expect.stringMatching(new RegExp(`^\\.pack-${id}-[A-Za-z0-9]{6}\\.tmp$`))]);
