@@ -382,6 +382,12 @@ test("Modrinth and CurseForge's website fail on error statuses alone, and read e
   }
 });
 
+test("an icon lookup refused with 429 reads as a plain status failure", async ({ drive, standIn }) => {
+  standIn.faults.status(`${MODRINTH}/v2/*`, 429, { headers: { "x-ratelimit-reset": "12" } });
+  const failure = await drive.failure("provider_project_icon", { project: "AANobbMI" });
+  expect(failure).toMatch(/^HTTP status client error \(429\)/);
+});
+
 test("CurseForge's failures are sentences that never show the key", async ({ drive, standIn }) => {
   for (const [code, sentence] of [
     [429, "CurseForge is busy. Please try again shortly."],

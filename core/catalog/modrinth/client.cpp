@@ -116,8 +116,12 @@ Result<std::vector<TeamMember>> ModrinthClient::fetch_modrinth_project_members(s
 }
 
 Result<std::optional<std::string>> ModrinthClient::fetch_modrinth_project_icon(std::string_view project) const {
-  const auto body = TRY(get_item("project", project, "", 5s));
-  const auto artwork = TRY(json::read<Artwork>(body));
+  // Only a status check: an icon is not worth a rate-limit sentence, so a 429 reads as any other refusal.
+  TRY(validate_version_identifier(project));
+  const auto response =
+      TRY(http_.send({.url = api_url(fmt::format("/project/{}", project)), .timeout = 5s, .stop = stop_}));
+  TRY(response.require_success());
+  const auto artwork = TRY(json::read<Artwork>(response.body));
   return is_allowed_download_host(artwork.icon_url.value_or("")) ? artwork.icon_url : std::nullopt;
 }
 

@@ -39,7 +39,8 @@ Result<std::vector<Version>> scan_installed_mods(const Instance& instance, const
   for (const auto& mod : managed) {
     unmanaged.erase(mod.filename);
     if (is_curseforge_id(mod.release.id)) {
-      hashes.push_back(mod.sha512);
+      // A disabled mod is no part of the game, so it must neither satisfy nor block a dependency.
+      if (mod.filename.ends_with(".jar")) hashes.push_back(mod.sha512);
     } else {
       releases.push_back(mod.release);
     }
