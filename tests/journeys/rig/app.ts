@@ -130,7 +130,11 @@ export class App {
     if (problem) throw problem;
   }
 
-  private async detach(): Promise<void> {
+  /**
+   * Ends the driver's session, leaving the page as a player has it: while a session is open, WebKit accepts the page's
+   * leave warning itself, as WebDriver has it, and never shows it. `attach` takes the page again.
+   */
+  async detach(): Promise<void> {
     this.session = undefined;
     this.driver?.child.kill("SIGKILL");
     await this.driver?.exited();

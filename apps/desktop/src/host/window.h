@@ -2,8 +2,11 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "host/dialogs.h"
 
 namespace velmor::host {
 
@@ -38,6 +41,9 @@ struct WindowOptions {
 
   /// Asked before each navigation of a foreign page: those of child frames and the targets of redirects too.
   std::function<bool(std::string_view address)> allow_navigation;
+  /// Asked, over the window, when its page holds unsaved changes as it closes; confirming closes it. Without one the
+  /// web view draws its own leave warning.
+  std::optional<MessageDialog> close_question;
   std::function<void()> on_resized = [] {};
   std::function<void()> on_close_requested = [] {};
   /// The window is gone, whoever closed it.

@@ -22,6 +22,14 @@ Result<> create_launcher_window(host::Host& host, WindowSize& size) {
       .minimum_size = {760, 600},
       .framed = false,
       .allow_navigation = is_page_navigation_allowed,
+      .close_question =
+          host::MessageDialog{
+              .kind = host::MessageDialog::Kind::warning,
+              .title = "Close without saving?",
+              .message = "Your changes haven’t been saved. Closing the window discards them.",
+              .confirm_button = "Discard and close",
+              .cancel_button = "Keep editing",
+          },
       .on_resized = record_size,
       .on_close_requested = save_size,
   };

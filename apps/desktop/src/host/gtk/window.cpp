@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "host/gtk/dialogs.h"
 #include "host/gtk/web_view.h"
 
 namespace velmor::gtk {
@@ -60,6 +61,10 @@ void Window::add_view(WebKitWebContext* context, std::function<void(host::Messag
   gtk_widget_grab_focus(widget);
 
   connect(view_, "close", [this] { control(host::WindowAction::destroy); });
+  if (options_.close_question) {
+    connect(
+        view_, "script-dialog", [this](WebKitScriptDialog* dialog) -> gboolean { return ask_before_closing(dialog); });
+  }
   connect(view_, "button-press-event", [this](GdkEventButton* event) -> gboolean {
     last_press_ = {pixels(event->x_root), pixels(event->y_root), event->time};
     return GDK_EVENT_PROPAGATE;
@@ -81,6 +86,18 @@ void Window::forward_events() {
 void Window::request_close() {
   options_.on_close_requested();
   bridge_ ? webkit_web_view_try_close(view_) : control(host::WindowAction::destroy);
+}
+
+/// The page's leave warning, which comes only while it holds unsaved changes: the window closes on the player's word.
+bool Window::ask_before_closing(WebKitScriptDialog* dialog) {
+  if (webkit_script_dialog_get_dialog_type(dialog) != WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM) return false;
+  webkit_script_dialog_ref(dialog);
+  show_message_dialog(window_, *options_.close_question, [dialog](bool confirmed) {
+    webkit_script_dialog_confirm_set_confirmed(dialog, confirmed);
+    webkit_script_dialog_close(dialog);
+    webkit_script_dialog_unref(dialog);
+  });
+  return true;
 }
 
 host::WindowState Window::state() const {

@@ -31,6 +31,7 @@ class Window {
   void add_view(WebKitWebContext* context, std::function<void(host::Message)> on_message);
   void forward_events();
   void request_close();
+  bool ask_before_closing(WebKitScriptDialog* dialog);
   bool is_button_down() const;
 
   host::WindowOptions options_;
