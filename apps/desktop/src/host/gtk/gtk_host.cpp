@@ -29,10 +29,15 @@ void paint_on_cpu_without_gpu() {
   g_setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", false);
 }
 
+/// GIO tells a desktop with no application for the address only as "Operation not supported", which reads as a fault
+/// of the launcher; the player is told what is missing instead.
 Result<> launch_default_handler(const char* uri) {
   g_autoptr(GError) error = nullptr;
-  if (!g_app_info_launch_default_for_uri(uri, nullptr, &error)) return fail("{}", error->message);
-  return {};
+  if (g_app_info_launch_default_for_uri(uri, nullptr, &error)) return {};
+  if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_NOT_SUPPORTED)) {
+    return fail("No application on this desktop is set up to open {}", uri);
+  }
+  return fail("{}", error->message);
 }
 
 class GtkHost final : public host::Host {
