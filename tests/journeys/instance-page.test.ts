@@ -219,5 +219,5 @@ test("opening the folder on a desktop with no file manager says what is missing"
   await page.button("More instance actions").click();
   await page.role("menuitem", "Open folder").click();
 
-  await page.text(/^No application on this desktop is set up to open file:\/\/\//).shown();
+  await page.text("No application on this desktop is set up to open folders").shown();
 });
