@@ -206,3 +206,18 @@ test("the window asks before closing while the instance has unsaved changes, and
   await form.text("Unsaved changes").gone();
   expect(await holdsClosing(page)).toBe(false);
 });
+
+test("opening the folder on a desktop with no file manager says what is missing", async ({
+  keyring: _,
+  app,
+  drive,
+  standIn,
+}) => {
+  await arrange(drive, standIn);
+  const page = await app.start();
+  await page.button("Open Skylands").click();
+  await page.button("More instance actions").click();
+  await page.role("menuitem", "Open folder").click();
+
+  await page.text("No application on this desktop is set up to open folders").shown();
+});

@@ -29,10 +29,15 @@ void paint_on_cpu_without_gpu() {
   g_setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", false);
 }
 
-Result<> launch_default_handler(const char* uri) {
+/// GIO tells a desktop with no application for the address only as "Operation not supported", which reads as a fault
+/// of the launcher; the player is told what is missing instead. `what` names the kind of address, such as "folders".
+Result<> launch_default_handler(const char* uri, std::string_view what) {
   g_autoptr(GError) error = nullptr;
-  if (!g_app_info_launch_default_for_uri(uri, nullptr, &error)) return fail("{}", error->message);
-  return {};
+  if (g_app_info_launch_default_for_uri(uri, nullptr, &error)) return {};
+  if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_NOT_SUPPORTED)) {
+    return fail("No application on this desktop is set up to open {}", what);
+  }
+  return fail("{}", error->message);
 }
 
 class GtkHost final : public host::Host {
@@ -130,10 +135,12 @@ class GtkHost final : public host::Host {
   Result<> open_folder(const Path& folder) override {
     g_autoptr(GFile) file = g_file_new_for_path(folder.c_str());
     g_autofree char* uri = g_file_get_uri(file);
-    return launch_default_handler(uri);
+    return launch_default_handler(uri, "folders");
   }
 
-  Result<> open_url(std::string_view url) override { return launch_default_handler(std::string(url).c_str()); }
+  Result<> open_url(std::string_view url) override {
+    return launch_default_handler(std::string(url).c_str(), "web links");
+  }
 
  private:
   Window* find(std::string_view label) const {

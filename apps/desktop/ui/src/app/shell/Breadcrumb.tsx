@@ -56,7 +56,7 @@ export function Breadcrumb() {
       {project && (
         <>
           <Button variant="bare" aria-label="Back to results" onClick={project.backToResults}>
-            {title}
+            <span className="truncate">{title}</span>
           </Button>
           <ActionIcon name="chevronRight" size={14} />
         </>

@@ -187,7 +187,11 @@ function VersionsTable({
             <th>Loader</th>
             <th>Published</th>
             <th>Downloads</th>
-            {installable && <th className="sr-only">Install</th>}
+            {installable && (
+              <th>
+                <span className="sr-only">Install</span>
+              </th>
+            )}
           </tr>
         </thead>
         <tbody>
@@ -217,14 +221,16 @@ function VersionsTable({
                     (games[0] ?? "—")
                   )}
                 </td>
-                <td className="version-loaders">
-                  {loaders.map((loader) =>
-                    ["fabric", "forge", "neoforge"].includes(loader) ? (
-                      <LoaderIcon key={loader} loader={loader as "fabric"} />
-                    ) : (
-                      <span key={loader}>{formatCatalogueName(loader)}</span>
-                    ),
-                  )}
+                <td>
+                  <span className="version-loaders">
+                    {loaders.map((loader) =>
+                      ["fabric", "forge", "neoforge"].includes(loader) ? (
+                        <LoaderIcon key={loader} loader={loader as "fabric"} />
+                      ) : (
+                        <span key={loader}>{formatCatalogueName(loader)}</span>
+                      ),
+                    )}
+                  </span>
                 </td>
                 <td>{mediumDate(version.date_published)}</td>
                 <td>
