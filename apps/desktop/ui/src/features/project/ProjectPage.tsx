@@ -270,11 +270,13 @@ function VersionsTable({
 
 function SidePanel({ hit }: { hit: Hit }) {
   const sides = alternatesOf(hit);
+  const primary = sides[0]!;
   const information = useAnswer(() => projectInformation(hit), sides.map(({ project_id }) => project_id).join());
   const { open: openLink, failed: linkFailed } = useLinkOpener();
   const links = information.value?.links ?? [];
   const listed = information.value?.creators ?? [];
-  const creators: Creator[] = listed.length > 0 ? listed : [{ name: hit.author, role: "", url: null, avatarUrl: null }];
+  const creators: Creator[] =
+    listed.length > 0 ? listed : [{ name: primary.author, role: "", url: null, avatarUrl: null }];
   const dateRow = (label: string, time: string) => (
     <div>
       <dt>{label}</dt>
@@ -339,14 +341,14 @@ function SidePanel({ hit }: { hit: Hit }) {
       )}
       <CollapsibleSection title="Project details" group>
         <dl className="project-dates">
-          {hit.date_created && dateRow("Published", hit.date_created)}
-          {dateRow("Updated", hit.date_modified)}
+          {primary.date_created && dateRow("Published", primary.date_created)}
+          {dateRow("Updated", primary.date_modified)}
         </dl>
       </CollapsibleSection>
-      {hit.categories.length > 0 && (
+      {primary.categories.length > 0 && (
         <CollapsibleSection title="Categories" group>
           <ul className="result-tags plain-list">
-            {hit.categories.map((category) => (
+            {primary.categories.map((category) => (
               <li key={category} className="tag">
                 {formatCatalogueName(category)}
               </li>

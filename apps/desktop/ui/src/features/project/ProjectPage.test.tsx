@@ -1,0 +1,77 @@
+import { cleanup, render, screen, within } from "@testing-library/react";
+import { beforeEach, expect, onTestFinished, test, vi } from "vitest";
+import { startScriptedProgram, type Script } from "../../bridge/scriptedProgram";
+import { settle, StillObserver } from "../../app/testApp";
+import type { Hit } from "../../stores/catalogue";
+import { makeProject } from "../../stores/testLauncher";
+
+// The page's caches belong to its modules, so each test loads it afresh.
+beforeEach(() => void vi.resetModules());
+
+const modrinth = {
+  ...makeProject("m1", { title: "Lamp", author: "robin", categories: ["fabric", "decoration"] }),
+  provider: "modrinth",
+} as Hit;
+const curseforge = {
+  ...makeProject("cf:7", { title: "Lamp (CF)", author: "sam", categories: ["cf-only"] }),
+  provider: "curseforge",
+} as Hit;
+// The merged search may keep the CurseForge hit as the row, with Modrinth's as its alternate.
+const pair: Hit = { ...curseforge, alternate: modrinth };
+
+async function openProject(script: Script = {}) {
+  startScriptedProgram({
+    modrinth_discovery_details: () => [
+      {
+        id: "m1",
+        body: "",
+        gallery: [],
+        source_url: null,
+        wiki_url: null,
+        issues_url: null,
+        discord_url: null,
+        donation_urls: null,
+        license: null,
+      },
+    ],
+    curseforge_project_description: () => "",
+    curseforge_project_metadata: () => ({
+      id: 7,
+      gameId: 432,
+      screenshots: [],
+      links: { websiteUrl: "", sourceUrl: null, wikiUrl: null, issuesUrl: null },
+      authors: [],
+    }),
+    modrinth_project_members: () => [],
+    project_version_changelog: () => "",
+    curseforge_version_downloads: () => [],
+    ...script,
+  });
+  vi.stubGlobal("IS_REACT_ACT_ENVIRONMENT", true);
+  vi.stubGlobal("ResizeObserver", StillObserver);
+  vi.stubGlobal("IntersectionObserver", StillObserver);
+  vi.stubGlobal("scrollTo", () => {});
+  vi.stubGlobal("matchMedia", () => Object.assign(new EventTarget(), { matches: false }));
+  // Nothing is laid out or animated, so nothing scrolls and no popup waits for its opening.
+  Element.prototype.scrollTo ??= () => {};
+  for (const owner of [Document.prototype, Element.prototype])
+    if (!("getAnimations" in owner)) Object.assign(owner, { getAnimations: () => [] });
+  onTestFinished(() => {
+    cleanup();
+    vi.unstubAllGlobals();
+  });
+  const { ProjectPage } = await import("./ProjectPage");
+  await settle(() =>
+    render(<ProjectPage hit={pair} searching={false} installState="installable" onInstall={() => {}} />),
+  );
+}
+
+test("a project in both catalogues describes itself by its Modrinth side", async () => {
+  await openProject();
+  const aside = screen.getByRole("complementary", { name: "Project information" });
+  expect(screen.getByRole("heading", { level: 2 }).textContent).toBe("Lamp");
+  expect(within(aside).getByText("robin")).toBeTruthy();
+  expect(within(aside).queryByText("sam")).toBeNull();
+  expect(within(aside).getByText("Decoration")).toBeTruthy();
+  expect(within(aside).queryByText("Cf Only")).toBeNull();
+});
