@@ -1,5 +1,6 @@
-import { cleanup, render, screen, within } from "@testing-library/react";
+import { cleanup, fireEvent, render, screen, within } from "@testing-library/react";
 import { beforeEach, expect, onTestFinished, test, vi } from "vitest";
+import type { Version } from "../../bridge";
 import { startScriptedProgram, type Script } from "../../bridge/scriptedProgram";
 import { settle, StillObserver } from "../../app/testApp";
 import type { Hit } from "../../stores/catalogue";
@@ -18,6 +19,20 @@ const curseforge = {
 } as Hit;
 // The merged search may keep the CurseForge hit as the row, with Modrinth's as its alternate.
 const pair: Hit = { ...curseforge, alternate: modrinth };
+
+const version = (id: string): Version =>
+  ({
+    id,
+    name: id,
+    version_type: "release",
+    game_versions: ["1.21.1"],
+    loaders: ["fabric"],
+    date_published: "2026-01-01T00:00:00Z",
+    downloads: 5,
+    files: [],
+    dependencies: [],
+    project_id: "m1",
+  }) as unknown as Version;
 
 async function openProject(script: Script = {}) {
   startScriptedProgram({
@@ -66,6 +81,10 @@ async function openProject(script: Script = {}) {
   );
 }
 
+async function click(element: HTMLElement) {
+  await settle(() => fireEvent.click(element));
+}
+
 test("a project in both catalogues describes itself by its Modrinth side", async () => {
   await openProject();
   const aside = screen.getByRole("complementary", { name: "Project information" });
@@ -74,4 +93,28 @@ test("a project in both catalogues describes itself by its Modrinth side", async
   expect(within(aside).queryByText("sam")).toBeNull();
   expect(within(aside).getByText("Decoration")).toBeTruthy();
   expect(within(aside).queryByText("Cf Only")).toBeNull();
+});
+
+test("each catalogue's versions keep their own page when the other catalogue is looked at", async () => {
+  const many = Array.from({ length: 30 }, (_, index) => version(`v${index}`));
+  await openProject({ modrinth_versions: () => many, curseforge_versions: () => [version("cf:1")] });
+  await click(screen.getByRole("tab", { name: "Versions" }));
+  await click(screen.getByRole("button", { name: "Next page" }));
+  expect(screen.getByText("Page 2 of 2")).toBeTruthy();
+  const choose = async (provider: string) => {
+    await click(screen.getByRole("combobox", { name: "Version provider" }));
+    const option = screen.getByRole("option", { name: provider });
+    // The list takes a choice from a whole press of the pointer, not from a bare click.
+    await settle(() => {
+      fireEvent.pointerDown(option, { pointerType: "mouse" });
+      fireEvent.mouseDown(option);
+      fireEvent.pointerUp(option, { pointerType: "mouse" });
+      fireEvent.mouseUp(option);
+      fireEvent.click(option);
+    });
+  };
+  await choose("CurseForge");
+  expect(screen.getByText("Page 1 of 1")).toBeTruthy();
+  await choose("Modrinth");
+  expect(screen.getByText("Page 2 of 2")).toBeTruthy();
 });

@@ -132,31 +132,34 @@ function VersionsTable({
   side,
   installable,
   onInstall,
+  page,
+  onPage,
 }: {
   side: Hit;
   installable: boolean;
   onInstall: (version: Version) => void;
+  page: number;
+  onPage: (page: number) => void;
 }) {
   const answer = useAnswer(
     () => projectVersions(side.provider, side.project_id),
     `${side.provider}:${side.project_id}`,
   );
-  const [page, setPage] = useState(1);
   const table = useRef<HTMLDivElement>(null);
   const [counts, setCounts] = useState<Map<string, number>>(new Map());
-  const versionsShown = answer.value ?? [];
-  const pageCount = Math.max(1, Math.ceil(versionsShown.length / VERSIONS_PER_PAGE));
-  const onPage = Math.min(Math.max(page, 1), pageCount);
+  const versions = answer.value ?? [];
+  const pages = Math.max(1, Math.ceil(versions.length / VERSIONS_PER_PAGE));
+  const current = Math.min(Math.max(page, 1), pages);
   useEffect(() => {
-    if (side.provider !== "curseforge" || versionsShown.length === 0) return;
+    if (side.provider !== "curseforge" || versions.length === 0) return;
     let live = true;
-    const first = (onPage - 1) * VERSIONS_PER_PAGE;
-    const shown = versionsShown.slice(first, first + VERSIONS_PER_PAGE);
+    const first = (current - 1) * VERSIONS_PER_PAGE;
+    const shown = versions.slice(first, first + VERSIONS_PER_PAGE);
     void downloadCounts(shown, first, websitePage(side.project_id)).then((found) => live && setCounts(found));
     return () => {
       live = false;
     };
-  }, [side.provider, side.project_id, versionsShown, onPage]);
+  }, [side.provider, side.project_id, versions, current]);
   if (answer.loading) return <div className="skeleton versions-skeleton" aria-label="Loading versions" />;
   if (answer.error)
     return (
@@ -167,13 +170,10 @@ function VersionsTable({
         action={<Button onClick={answer.retry}>Try again</Button>}
       />
     );
-  const versions = answer.value ?? [];
   if (versions.length === 0) return <EmptyState icon="cube" title="No versions available" />;
-  const pages = Math.max(1, Math.ceil(versions.length / VERSIONS_PER_PAGE));
-  const current = Math.min(Math.max(page, 1), pages);
   const shown = versions.slice((current - 1) * VERSIONS_PER_PAGE, current * VERSIONS_PER_PAGE);
   const turn = (next: number) => {
-    setPage(next);
+    onPage(next);
     table.current?.scrollTo({ top: 0 });
   };
   return (
@@ -376,6 +376,9 @@ export function ProjectPage({ hit, searching, installState, onInstall }: Project
   const sides = hit ? alternatesOf(hit) : [];
   const primary = sides[0];
   const [provider, setProvider] = useState<Provider>();
+  // Each catalogue's lists keep their place while the other catalogue is looked at.
+  const [versionPages, setVersionPages] = useState<Partial<Record<Provider, number>>>({});
+  const [releaseCounts, setReleaseCounts] = useState<Partial<Record<Provider, number>>>({});
   const versionSide = sides.find((side) => side.provider === provider) ?? primary;
   const body = useAnswer(
     primary && (() => projectBody(primary)),
@@ -437,12 +440,19 @@ export function ProjectPage({ hit, searching, installState, onInstall }: Project
           </div>
           <div className="project-section" role="tabpanel" aria-label={section}>
             {section === "Changelog" ? (
-              <Changelog key={versionSide!.provider} side={versionSide!} />
+              <Changelog
+                key={versionSide!.provider}
+                side={versionSide!}
+                count={releaseCounts[versionSide!.provider]}
+                onCount={(count) => setReleaseCounts({ ...releaseCounts, [versionSide!.provider]: count })}
+              />
             ) : section === "Versions" ? (
               <VersionsTable
                 key={versionSide!.provider}
                 side={versionSide!}
                 installable={installState === "installable"}
+                page={versionPages[versionSide!.provider] ?? 1}
+                onPage={(page) => setVersionPages({ ...versionPages, [versionSide!.provider]: page })}
                 onInstall={(version) =>
                   onInstall({ hit, release: { provider: versionSide!.provider, version: version.id } })
                 }
