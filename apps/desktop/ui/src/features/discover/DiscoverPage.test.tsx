@@ -88,3 +88,16 @@ test("typing searches after a pause, and the bound page marks what the instance 
   expect(last?.options.game).toBe(instance.game_version);
   expect(last?.options.loaders).toEqual(["fabric"]);
 });
+
+test("pointing at a type tab warms the very search that choosing it opens", async () => {
+  await app.openApp("/discover?type=modpack&providers=modrinth", {
+    curseforge_available: () => true,
+    modrinth_search: answer([project("lamp", { title: "Lamp" })]),
+    curseforge_search: answer([]),
+  });
+  const { cleanSearch, peekSearch } = await import("../../stores/catalogue");
+  const opened = cleanSearch({ type: "mod", providers: ["modrinth"] });
+  expect(peekSearch(opened)).toBeUndefined();
+  await app.settle(() => fireEvent.pointerEnter(screen.getByRole("tab", { name: "Mods" })));
+  expect(peekSearch(opened)?.hits.map(({ title }) => title)).toEqual(["Lamp"]);
+});
