@@ -41,7 +41,7 @@ async function openProject(script: Script = {}) {
         id: "m1",
         body: "",
         gallery: [],
-        source_url: null,
+        source_url: "https://github.com/robin/lamp",
         wiki_url: null,
         issues_url: null,
         discord_url: null,
@@ -117,4 +117,27 @@ test("each catalogue's versions keep their own page when the other catalogue is 
   expect(screen.getByText("Page 1 of 1")).toBeTruthy();
   await choose("Modrinth");
   expect(screen.getByText("Page 2 of 2")).toBeTruthy();
+});
+
+test.each([
+  ["the desktop program opens it in the browser, and says so when that fails", true],
+  ["the browser preview follows it as a link", false],
+])("a link of the side panel: %s", async (_, desktop) => {
+  await openProject({
+    "plugin:opener|open_url": () => {
+      throw "no browser";
+    },
+  });
+  if (!desktop) delete window.__VELMOR_SHELL__;
+  const link = screen.getByRole("link", { name: "Source code" });
+  // Seen last, after the page had its say; the test document cannot navigate, so it is held back here.
+  let followed = false;
+  const look = (event: Event) => {
+    followed = !event.defaultPrevented;
+    event.preventDefault();
+  };
+  document.addEventListener("click", look, { once: true });
+  await settle(() => fireEvent.click(link));
+  expect(followed).toBe(!desktop);
+  expect(Boolean(screen.queryByText("Couldn’t open the link in your browser."))).toBe(desktop);
 });

@@ -1,6 +1,6 @@
 // One project in place of the results: its heading, its sections and what is known about it.
 import { useEffect, useRef, useState } from "react";
-import { failureMessage, openUrl, type Version } from "../../bridge";
+import { failureMessage, isDesktopShell, openUrl, type Version } from "../../bridge";
 import { Button } from "../../components/Button";
 import { CollapsibleSection } from "../../components/CollapsibleSection";
 import { EmptyState } from "../../components/EmptyState";
@@ -66,10 +66,11 @@ const mediumDate = (time: string) => {
   return Number.isNaN(date.getTime()) ? "—" : date.toLocaleDateString(undefined, { dateStyle: "medium" });
 };
 
-/** Opens links in the player's browser, and tells whether the last attempt failed. */
+/** In the desktop program, opens links in the player's browser, and tells whether the last attempt failed. */
 function useLinkOpener() {
   const [failed, setFailed] = useState(false);
   const open = (event: React.MouseEvent<HTMLAnchorElement>) => {
+    if (!isDesktopShell()) return;
     event.preventDefault();
     openUrl(event.currentTarget.href).then(
       () => setFailed(false),
