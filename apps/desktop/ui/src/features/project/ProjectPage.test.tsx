@@ -76,9 +76,12 @@ async function openProject(script: Script = {}) {
     vi.unstubAllGlobals();
   });
   const { ProjectPage } = await import("./ProjectPage");
-  await settle(() =>
-    render(<ProjectPage hit={pair} searching={false} installState="installable" onInstall={() => {}} />),
+  const page = (hit: Hit) => (
+    <ProjectPage hit={hit} searching={false} installState="installable" onInstall={() => {}} />
   );
+  const { rerender } = render(page(pair));
+  await settle();
+  return { showAgain: (hit: Hit) => settle(() => rerender(page(hit))) };
 }
 
 async function click(element: HTMLElement) {
@@ -140,4 +143,14 @@ test.each([
   await settle(() => fireEvent.click(link));
   expect(followed).toBe(!desktop);
   expect(Boolean(screen.queryByText("Couldn’t open the link in your browser."))).toBe(desktop);
+});
+
+test("with the keyboard in use the page takes the focus when it opens, and keeps off it when its results are re-read", async () => {
+  document.documentElement.setAttribute("data-keyboard-navigation", "");
+  onTestFinished(() => document.documentElement.removeAttribute("data-keyboard-navigation"));
+  const { showAgain } = await openProject();
+  expect(document.activeElement).toBe(screen.getByRole("article"));
+  screen.getByRole("tab", { name: "Gallery" }).focus();
+  await showAgain({ ...pair });
+  expect(document.activeElement).toBe(screen.getByRole("tab", { name: "Gallery" }));
 });

@@ -387,9 +387,11 @@ export function ProjectPage({ hit, searching, installState, onInstall }: Project
   );
   const heading = useRef<HTMLElement>(null);
 
+  // Results are re-read while the page is open (a retry, a regrouping); only another project moves the focus.
+  const shownProject = primary?.project_id;
   useEffect(() => {
-    if (hit && isKeyboardNavigating()) heading.current?.focus();
-  }, [hit]);
+    if (shownProject && isKeyboardNavigating()) heading.current?.focus();
+  }, [shownProject]);
 
   if (!hit || !primary)
     return (
