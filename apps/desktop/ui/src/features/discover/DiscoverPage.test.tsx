@@ -101,3 +101,21 @@ test("pointing at a type tab warms the very search that choosing it opens", asyn
   await app.settle(() => fireEvent.pointerEnter(screen.getByRole("tab", { name: "Mods" })));
   expect(peekSearch(opened)?.hits.map(({ title }) => title)).toEqual(["Lamp"]);
 });
+
+test("a vanilla instance's page offers no mod to install, marks what it has and points to its loader setting", async () => {
+  await app.openApp("/instances/one/discover?type=mod", {
+    instances: () => [makeInstance("one")],
+    curseforge_available: () => false,
+    modrinth_search: answer([project("lamp", { title: "Lamp" }), project("torch", { title: "Torch" })]),
+    content_membership_stamp: () => "s1",
+    content_membership: () => ({ projects: ["torch"], hashes: [] }),
+  });
+  const [lamp, torch] = screen.getAllByRole("listitem").filter((item) => item.classList.contains("result-row"));
+  expect(within(lamp!).queryByRole("button", { name: /Install|Checking/ })).toBeNull();
+  expect(within(torch!).getByRole("button", { name: "✓ Installed" })).toBeTruthy();
+  const hint = screen.getByText(/Select a mod loader in/);
+  expect(hint.textContent).toBe("Select a mod loader in instance settings to install mods.");
+  expect(within(hint).getByRole("link", { name: "instance settings" }).getAttribute("href")).toBe(
+    "/#/instances/one?tab=settings",
+  );
+});
