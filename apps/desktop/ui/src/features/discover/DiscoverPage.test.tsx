@@ -1,7 +1,7 @@
 import { act, fireEvent, screen, within } from "@testing-library/react";
 import { beforeEach, expect, test, vi } from "vitest";
 import type { Project, Search } from "../../bridge";
-import { passTime } from "../../bridge/scriptedProgram";
+import { deferred, passTime } from "../../bridge/scriptedProgram";
 import { makeInstance, makeProject as project } from "../../stores/testLauncher";
 
 // The catalogue caches belong to their modules, so each test loads the whole page afresh.
@@ -118,4 +118,20 @@ test("a vanilla instance's page offers no mod to install, marks what it has and 
   expect(within(hint).getByRole("link", { name: "instance settings" }).getAttribute("href")).toBe(
     "/#/instances/one?tab=settings",
   );
+});
+
+test("a project missing from the stored first page waits for the catalogues before it is called gone", async () => {
+  const { cleanSearch } = await import("../../stores/catalogue");
+  const { storeFirstPage } = await import("./firstPageCache");
+  const stored = [{ ...project("lamp", { title: "Lamp" }), provider: "modrinth" as const }];
+  storeFirstPage(cleanSearch({ type: "mod" }), { hits: stored, total_hits: 1, offset: 0, providerErrors: {} });
+  const search = deferred<Search>();
+  await app.openApp("/discover?type=mod&project=torch", {
+    curseforge_available: () => false,
+    modrinth_search: () => search.promise,
+    modrinth_discovery_details: () => [],
+  });
+  expect(document.querySelector(".project-missing")?.textContent).toBe("Loading project…");
+  await app.settle(() => search.answer(answer([project("lamp"), project("torch", { title: "Torch" })])()));
+  expect(screen.getByRole("heading", { level: 2 }).textContent).toBe("Torch");
 });

@@ -247,7 +247,7 @@ export function DiscoverPage() {
       {raw.project ? (
         <ProjectPage
           hit={openHit || undefined}
-          searching={results.loading}
+          searching={results.searching}
           installState={openHit ? installState(openHit) : "none"}
           onInstall={(target) => setInstalling(target)}
         />
