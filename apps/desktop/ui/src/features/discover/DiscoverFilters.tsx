@@ -127,7 +127,7 @@ function GameVersionFilter({ search, fixed, onChange }: Omit<FiltersProps, "prov
 
   return (
     <CollapsibleSection title="Game version" group>
-      <SearchField aria-label="Search Minecraft versions" value={text} onValueChange={setText} />
+      <SearchField aria-label="Search Minecraft versions" placeholder="Search…" value={text} onValueChange={setText} />
       {status ? (
         <p className="filter-status">{status}</p>
       ) : (

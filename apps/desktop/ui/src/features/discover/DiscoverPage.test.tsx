@@ -1,7 +1,7 @@
 import { act, fireEvent, screen, within } from "@testing-library/react";
 import { beforeEach, expect, test, vi } from "vitest";
 import type { Project, Search } from "../../bridge";
-import { passTime } from "../../bridge/scriptedProgram";
+import { deferred, passTime } from "../../bridge/scriptedProgram";
 import { makeInstance, makeProject as project } from "../../stores/testLauncher";
 
 // The catalogue caches belong to their modules, so each test loads the whole page afresh.
@@ -87,4 +87,51 @@ test("typing searches after a pause, and the bound page marks what the instance 
   const [last] = searchedFor();
   expect(last?.options.game).toBe(instance.game_version);
   expect(last?.options.loaders).toEqual(["fabric"]);
+});
+
+test("pointing at a type tab warms the very search that choosing it opens", async () => {
+  await app.openApp("/discover?type=modpack&providers=modrinth", {
+    curseforge_available: () => true,
+    modrinth_search: answer([project("lamp", { title: "Lamp" })]),
+    curseforge_search: answer([]),
+  });
+  const { cleanSearch, peekSearch } = await import("../../stores/catalogue");
+  const opened = cleanSearch({ type: "mod", providers: ["modrinth"] });
+  expect(peekSearch(opened)).toBeUndefined();
+  await app.settle(() => fireEvent.pointerEnter(screen.getByRole("tab", { name: "Mods" })));
+  expect(peekSearch(opened)?.hits.map(({ title }) => title)).toEqual(["Lamp"]);
+});
+
+test("a vanilla instance's page offers no mod to install, marks what it has and points to its loader setting", async () => {
+  await app.openApp("/instances/one/discover?type=mod", {
+    instances: () => [makeInstance("one")],
+    curseforge_available: () => false,
+    modrinth_search: answer([project("lamp", { title: "Lamp" }), project("torch", { title: "Torch" })]),
+    content_membership_stamp: () => "s1",
+    content_membership: () => ({ projects: ["torch"], hashes: [] }),
+  });
+  const [lamp, torch] = screen.getAllByRole("listitem").filter((item) => item.classList.contains("result-row"));
+  expect(within(lamp!).queryByRole("button", { name: /Install|Checking/ })).toBeNull();
+  expect(within(torch!).getByRole("button", { name: "✓ Installed" })).toBeTruthy();
+  const hint = screen.getByText(/Select a mod loader in/);
+  expect(hint.textContent).toBe("Select a mod loader in instance settings to install mods.");
+  expect(within(hint).getByRole("link", { name: "instance settings" }).getAttribute("href")).toBe(
+    "/#/instances/one?tab=settings",
+  );
+});
+
+test("a project missing from the stored first page waits for the catalogues before it is called gone", async () => {
+  const { cleanSearch } = await import("../../stores/catalogue");
+  const { storeFirstPage } = await import("./firstPageCache");
+  const stored = [{ ...project("lamp", { title: "Lamp" }), provider: "modrinth" as const }];
+  storeFirstPage(cleanSearch({ type: "mod" }), { hits: stored, total_hits: 1, offset: 0, providerErrors: {} });
+  const search = deferred<Search>();
+  await app.openApp("/discover?type=mod&project=torch", {
+    curseforge_available: () => false,
+    modrinth_search: () => search.promise,
+    modrinth_discovery_details: () => [],
+  });
+  expect(document.querySelector(".project-missing")?.textContent).toBe("Loading project…");
+  await app.settle(() => search.answer(answer([project("lamp"), project("torch", { title: "Torch" })])()));
+  expect(screen.getByRole("heading", { level: 2 }).textContent).toBe("Torch");
 });

@@ -149,9 +149,18 @@ export function DiscoverPage() {
     if ("page" in change || "type" in change || "providers" in change) list.current?.scrollTo({ top: 0 });
   }
 
+  /** The search that choosing `type` opens: the catalogue choices stay, every other key starts afresh. */
+  function typeSearch(type: ProjectType): DiscoverSearch {
+    return cleanSearch({ type, providers: search.providers, excludedProviders: search.excludedProviders });
+  }
+
   function chooseType(type: ProjectType) {
     setInstalling(undefined);
-    go(cleanSearch({ type, providers: search.providers, excludedProviders: search.excludedProviders }));
+    go(typeSearch(type));
+  }
+
+  function warmType(type: ProjectType) {
+    if (type !== search.type) prefetchSearch(boundSearch(typeSearch(type), instance));
   }
 
   const total = results.result?.total_hits;
@@ -221,10 +230,8 @@ export function DiscoverPage() {
               type="button"
               role="tab"
               aria-selected={type === search.type}
-              onPointerEnter={() =>
-                type !== search.type && prefetchSearch(boundSearch(cleanSearch({ type }), instance))
-              }
-              onFocus={() => type !== search.type && prefetchSearch(boundSearch(cleanSearch({ type }), instance))}
+              onPointerEnter={() => warmType(type)}
+              onFocus={() => warmType(type)}
               onClick={() => chooseType(type)}
             >
               {PROJECT_TYPE_LABELS[type]}
@@ -240,7 +247,7 @@ export function DiscoverPage() {
       {raw.project ? (
         <ProjectPage
           hit={openHit || undefined}
-          searching={results.loading}
+          searching={results.searching}
           installState={openHit ? installState(openHit) : "none"}
           onInstall={(target) => setInstalling(target)}
         />

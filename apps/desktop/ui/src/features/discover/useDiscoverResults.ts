@@ -26,7 +26,10 @@ const RETRY_DELAY = 30 * SECOND;
 
 interface DiscoverResults {
   result?: ResultPage;
+  /** Nothing to show yet. */
   loading: boolean;
+  /** The catalogues have not answered this search yet, whatever is shown meanwhile. */
+  searching: boolean;
   providerErrors: ProviderErrors;
   error: string;
   retry(): void;
@@ -117,5 +120,6 @@ export function useDiscoverResults(request: SearchRequest): DiscoverResults {
 
   // The effect shows what is at hand only after this render; looking now spares a frame of skeleton rows.
   const result = shown?.key === key ? shown.page : (peekSearch(request) ?? readFirstPage(request));
-  return { result, loading: !result && settledKey !== key, providerErrors, error, retry };
+  const searching = settledKey !== key;
+  return { result, loading: !result && searching, searching, providerErrors, error, retry };
 }

@@ -16,9 +16,15 @@ const mediumDate = (time: string) => {
   return Number.isNaN(date.getTime()) ? "" : date.toLocaleDateString(undefined, { dateStyle: "medium" });
 };
 
-export function Changelog({ side }: { side: Hit }) {
+interface ChangelogProps {
+  side: Hit;
+  /** How many releases are shown; five at first. */
+  count: number | undefined;
+  onCount: (count: number) => void;
+}
+
+export function Changelog({ side, count = STEP, onCount }: ChangelogProps) {
   const [versions, setVersions] = useState<{ list?: Version[]; error?: string }>();
-  const [count, setCount] = useState(STEP);
   const [states, setStates] = useState<Record<string, NotesState>>({});
   const [round, setRound] = useState(0);
 
@@ -101,7 +107,7 @@ export function Changelog({ side }: { side: Hit }) {
         </article>
       ))}
       {count < (versions.list?.length ?? 0) && (
-        <Button className="older-releases" onClick={() => setCount(count + STEP)}>
+        <Button className="older-releases" onClick={() => onCount(count + STEP)}>
           Show older releases
         </Button>
       )}

@@ -1,6 +1,6 @@
 // One project in place of the results: its heading, its sections and what is known about it.
 import { useEffect, useRef, useState } from "react";
-import { failureMessage, openUrl, type Version } from "../../bridge";
+import { failureMessage, isDesktopShell, openUrl, type Version } from "../../bridge";
 import { Button } from "../../components/Button";
 import { CollapsibleSection } from "../../components/CollapsibleSection";
 import { EmptyState } from "../../components/EmptyState";
@@ -66,10 +66,11 @@ const mediumDate = (time: string) => {
   return Number.isNaN(date.getTime()) ? "—" : date.toLocaleDateString(undefined, { dateStyle: "medium" });
 };
 
-/** Opens links in the player's browser, and tells whether the last attempt failed. */
+/** In the desktop program, opens links in the player's browser, and tells whether the last attempt failed. */
 function useLinkOpener() {
   const [failed, setFailed] = useState(false);
   const open = (event: React.MouseEvent<HTMLAnchorElement>) => {
+    if (!isDesktopShell()) return;
     event.preventDefault();
     openUrl(event.currentTarget.href).then(
       () => setFailed(false),
@@ -132,31 +133,34 @@ function VersionsTable({
   side,
   installable,
   onInstall,
+  page,
+  onPage,
 }: {
   side: Hit;
   installable: boolean;
   onInstall: (version: Version) => void;
+  page: number;
+  onPage: (page: number) => void;
 }) {
   const answer = useAnswer(
     () => projectVersions(side.provider, side.project_id),
     `${side.provider}:${side.project_id}`,
   );
-  const [page, setPage] = useState(1);
   const table = useRef<HTMLDivElement>(null);
   const [counts, setCounts] = useState<Map<string, number>>(new Map());
-  const versionsShown = answer.value ?? [];
-  const pageCount = Math.max(1, Math.ceil(versionsShown.length / VERSIONS_PER_PAGE));
-  const onPage = Math.min(Math.max(page, 1), pageCount);
+  const versions = answer.value ?? [];
+  const pages = Math.max(1, Math.ceil(versions.length / VERSIONS_PER_PAGE));
+  const current = Math.min(Math.max(page, 1), pages);
   useEffect(() => {
-    if (side.provider !== "curseforge" || versionsShown.length === 0) return;
+    if (side.provider !== "curseforge" || versions.length === 0) return;
     let live = true;
-    const first = (onPage - 1) * VERSIONS_PER_PAGE;
-    const shown = versionsShown.slice(first, first + VERSIONS_PER_PAGE);
+    const first = (current - 1) * VERSIONS_PER_PAGE;
+    const shown = versions.slice(first, first + VERSIONS_PER_PAGE);
     void downloadCounts(shown, first, websitePage(side.project_id)).then((found) => live && setCounts(found));
     return () => {
       live = false;
     };
-  }, [side.provider, side.project_id, versionsShown, onPage]);
+  }, [side.provider, side.project_id, versions, current]);
   if (answer.loading) return <div className="skeleton versions-skeleton" aria-label="Loading versions" />;
   if (answer.error)
     return (
@@ -167,13 +171,10 @@ function VersionsTable({
         action={<Button onClick={answer.retry}>Try again</Button>}
       />
     );
-  const versions = answer.value ?? [];
   if (versions.length === 0) return <EmptyState icon="cube" title="No versions available" />;
-  const pages = Math.max(1, Math.ceil(versions.length / VERSIONS_PER_PAGE));
-  const current = Math.min(Math.max(page, 1), pages);
   const shown = versions.slice((current - 1) * VERSIONS_PER_PAGE, current * VERSIONS_PER_PAGE);
   const turn = (next: number) => {
-    setPage(next);
+    onPage(next);
     table.current?.scrollTo({ top: 0 });
   };
   return (
@@ -276,11 +277,13 @@ function VersionsTable({
 
 function SidePanel({ hit }: { hit: Hit }) {
   const sides = alternatesOf(hit);
+  const primary = sides[0]!;
   const information = useAnswer(() => projectInformation(hit), sides.map(({ project_id }) => project_id).join());
   const { open: openLink, failed: linkFailed } = useLinkOpener();
   const links = information.value?.links ?? [];
   const listed = information.value?.creators ?? [];
-  const creators: Creator[] = listed.length > 0 ? listed : [{ name: hit.author, role: "", url: null, avatarUrl: null }];
+  const creators: Creator[] =
+    listed.length > 0 ? listed : [{ name: primary.author, role: "", url: null, avatarUrl: null }];
   const dateRow = (label: string, time: string) => (
     <div>
       <dt>{label}</dt>
@@ -345,14 +348,14 @@ function SidePanel({ hit }: { hit: Hit }) {
       )}
       <CollapsibleSection title="Project details" group>
         <dl className="project-dates">
-          {hit.date_created && dateRow("Published", hit.date_created)}
-          {dateRow("Updated", hit.date_modified)}
+          {primary.date_created && dateRow("Published", primary.date_created)}
+          {dateRow("Updated", primary.date_modified)}
         </dl>
       </CollapsibleSection>
-      {hit.categories.length > 0 && (
+      {primary.categories.length > 0 && (
         <CollapsibleSection title="Categories" group>
           <ul className="result-tags plain-list">
-            {hit.categories.map((category) => (
+            {primary.categories.map((category) => (
               <li key={category} className="tag">
                 {formatCatalogueName(category)}
               </li>
@@ -380,6 +383,9 @@ export function ProjectPage({ hit, searching, installState, onInstall }: Project
   const sides = hit ? alternatesOf(hit) : [];
   const primary = sides[0];
   const [provider, setProvider] = useState<Provider>();
+  // Each catalogue's lists keep their place while the other catalogue is looked at.
+  const [versionPages, setVersionPages] = useState<Partial<Record<Provider, number>>>({});
+  const [releaseCounts, setReleaseCounts] = useState<Partial<Record<Provider, number>>>({});
   const versionSide = sides.find((side) => side.provider === provider) ?? primary;
   const body = useAnswer(
     primary && (() => projectBody(primary)),
@@ -387,9 +393,11 @@ export function ProjectPage({ hit, searching, installState, onInstall }: Project
   );
   const heading = useRef<HTMLElement>(null);
 
+  // Results are re-read while the page is open (a retry, a regrouping); only another project moves the focus.
+  const shownProject = primary?.project_id;
   useEffect(() => {
-    if (hit && isKeyboardNavigating()) heading.current?.focus();
-  }, [hit]);
+    if (shownProject && isKeyboardNavigating()) heading.current?.focus();
+  }, [shownProject]);
 
   if (!hit || !primary)
     return (
@@ -441,12 +449,19 @@ export function ProjectPage({ hit, searching, installState, onInstall }: Project
           </div>
           <div className="project-section" role="tabpanel" aria-label={section}>
             {section === "Changelog" ? (
-              <Changelog key={versionSide!.provider} side={versionSide!} />
+              <Changelog
+                key={versionSide!.provider}
+                side={versionSide!}
+                count={releaseCounts[versionSide!.provider]}
+                onCount={(count) => setReleaseCounts({ ...releaseCounts, [versionSide!.provider]: count })}
+              />
             ) : section === "Versions" ? (
               <VersionsTable
                 key={versionSide!.provider}
                 side={versionSide!}
                 installable={installState === "installable"}
+                page={versionPages[versionSide!.provider] ?? 1}
+                onPage={(page) => setVersionPages({ ...versionPages, [versionSide!.provider]: page })}
                 onInstall={(version) =>
                   onInstall({ hit, release: { provider: versionSide!.provider, version: version.id } })
                 }
