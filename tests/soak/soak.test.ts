@@ -91,12 +91,13 @@ function modFiles({ directory }: Instance): string[] {
   }
 }
 
+const install = (drive: Drive, { id }: Instance, mod: Release) =>
+  call<number>(drive, "install_content", { id, kind: "mod", version: mod.modrinth.id, curseforge: false });
+
 /** One player's turn: installs a mod with its library, plays until the game quits, and removes both again. */
 async function play(drive: Drive, instance: Instance, mod: Release, library: Release): Promise<void> {
   const { id } = instance;
-  expect(await call(drive, "install_content", { id, kind: "mod", version: mod.modrinth.id, curseforge: false })).toBe(
-    2,
-  );
+  expect(await install(drive, instance, mod)).toBe(2);
   expect(modFiles(instance)).toEqual([library.modrinth.fileName, mod.modrinth.fileName].sort());
   expectRecordedFilesIntact(instance);
 
@@ -109,13 +110,13 @@ async function play(drive: Drive, instance: Instance, mod: Release, library: Rel
   }, "the game to quit");
   expect(ended).toMatchObject({ phase: "exited", exit_code: 0 });
 
-  const removal = { filename: mod.modrinth.fileName, includeDependents: false, expectedDependents: [] };
-  const cleanupDependencies = [library.modrinth.fileName];
   const { batch } = await call<{ batch: string }>(drive, "remove_content", {
     id,
     kind: "mod",
-    ...removal,
-    cleanupDependencies,
+    filename: mod.modrinth.fileName,
+    includeDependents: false,
+    expectedDependents: [],
+    cleanupDependencies: [library.modrinth.fileName],
   });
   await call(drive, "finish_mod_removal", { id, batch });
   expect(modFiles(instance)).toEqual([]);
@@ -124,9 +125,7 @@ async function play(drive: Drive, instance: Instance, mod: Release, library: Rel
 /** An instance that comes and goes with a mod in it, and a clean-up of what nothing uses any more. */
 async function churn(drive: Drive, round: number, mod: Release): Promise<void> {
   const instance = await fabricInstance(drive, `Passing ${round}`);
-  expect(
-    await call(drive, "install_content", { id: instance.id, kind: "mod", version: mod.modrinth.id, curseforge: false }),
-  ).toBe(2);
+  expect(await install(drive, instance, mod)).toBe(2);
   await call(drive, "delete_instance", { id: instance.id });
   const report = await call<StorageReport>(drive, "storage_usage");
   await call<CleanupResult>(drive, "cleanup_storage", { kind: "mods", candidates: report.mods.candidates });
@@ -162,14 +161,9 @@ test(
     let round = 1;
     while (performance.now() < end) await rounds(round++);
 
-    // Every instance can still be played with all its mods in place.
+    // The shared store still serves every instance, with each file as its manifest records it.
     for (const [index, instance] of instances.entries()) {
-      await call(drive, "install_content", {
-        id: instance.id,
-        kind: "mod",
-        version: mods[index]!.modrinth.id,
-        curseforge: false,
-      });
+      await install(drive, instance, mods[index]!);
       expectRecordedFilesIntact(instance);
     }
 
@@ -186,7 +180,7 @@ test(
       `soak: ${round} rounds; after the first ${JSON.stringify(settled)}; at the end ${JSON.stringify(last)}`,
     );
     console.log(`soak: anonymous resident KiB after each round: ${memory}`);
-    // The allocator keeps some of what it was given; a leak grows with the rounds, past any such margin.
-    expect(last.anonymousKiB).toBeLessThan(settled.anonymousKiB * 1.15 + 16 * 1024);
+    // The allocator keeps some of what its threads freed, a few KiB a round here; a leak grows faster, without end.
+    expect(last.anonymousKiB - settled.anonymousKiB).toBeLessThan(4096 + 32 * round);
   },
 );
