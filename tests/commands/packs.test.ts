@@ -43,8 +43,10 @@ test("a pack installs, pauses and resumes without fetching a finished file again
   await drive.waitForRecord<ProgressEvent>("pack", (event) => event.phase === "files");
   const games = join(sandbox.dataDir, "games");
   await waitFor(() => {
+    // The staging folder is made before the folders inside it.
     const [staging] = stagingFolders(games);
-    const placed = staging ? listFiles(join(games, staging, "mods")) : [];
+    const mods = staging && join(games, staging, "mods");
+    const placed = mods && existsSync(mods) ? listFiles(mods) : [];
     return [first, extra].every((one) => placed.includes(one.modrinth.fileName));
   });
   expect(stagingFolders(games)).toEqual([expect.stringMatching(new RegExp(`^\\.pack-${id}-[A-Za-z0-9]{6}\\.tmp$`))]);

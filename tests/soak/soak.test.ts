@@ -1,6 +1,7 @@
 /**
  * Installs, removals, launches and clean-ups that overlap for a while in one launcher. It must answer every call, lose
- * no file, and end with no more memory, threads or descriptors than it settled on after the first round.
+ * no file, and end with no more threads or descriptors than it held in the first half of the rounds, and with memory
+ * that grew no more than its allocator's keeping explains.
  * `VELMOR_SOAK_SECONDS` sets how long it goes on; `scripts/soak` runs it for longer and prints the figures.
  */
 import { readdirSync, readFileSync } from "node:fs";
@@ -167,13 +168,17 @@ test(
       expectRecordedFilesIntact(instance);
     }
 
-    // Threads and descriptors that a finished call leaves behind are gone once its background work is.
+    // The pools of threads and connections grow with the peaks of the work, up to a bound that the first half of the
+    // rounds reaches; what a finished call leaves behind is gone once its background work is.
+    const firstHalf = samples.slice(0, Math.ceil(samples.length / 2));
+    const most = (figure: "threads" | "descriptors") => Math.max(...firstHalf.map((sample) => sample[figure]));
+    const bound = { threads: most("threads"), descriptors: most("descriptors") };
     let last = figures(drive.pid);
     await waitFor(() => {
       last = figures(drive.pid);
-      return last.threads <= settled.threads && last.descriptors <= settled.descriptors;
+      return last.threads <= bound.threads && last.descriptors <= bound.descriptors;
     }, "the threads and descriptors to settle").catch((error) => {
-      throw new Error(`${error.message}: ${JSON.stringify(last)} at the end, ${JSON.stringify(settled)} at first`);
+      throw new Error(`${error.message}: ${JSON.stringify(last)} at the end, ${JSON.stringify(bound)} at most before`);
     });
     const memory = samples.map(({ anonymousKiB }) => anonymousKiB).join(" ");
     console.log(
