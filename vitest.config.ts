@@ -15,6 +15,7 @@ export default defineConfig({
         },
       },
       { test: { name: "commands", include: ["tests/{commands,rig}/**/*.test.ts"], ...patient } },
+      { test: { name: "soak", include: ["tests/soak/**/*.test.ts"], ...patient } },
       {
         test: {
           name: "journeys",

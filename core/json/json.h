@@ -93,7 +93,7 @@ struct Raw {
 struct Bytes {
   std::string bytes;
 };
-
+// NOLINTBEGIN(bugprone-macro-parentheses): the macros take a type, whose name cannot stand in parentheses.
 /// Declares a codec whose two functions are defined in a source file.
 #define VELMOR_JSON_CODEC(Type)                                        \
   template <>                                                          \
@@ -107,7 +107,7 @@ struct Bytes {
   void json::Codec<T>::read(Reader& in, T& value) { read_record(in, fields<T>, &value); }           \
   void json::Codec<T>::write(Writer& out, const T& value) { write_record(out, fields<T>, &value); } \
   static_assert(std::same_as<decltype(json::fields<T>)::Type, T>, "the table lists another record's members")
-
+// NOLINTEND(bugprone-macro-parentheses)
 }  // namespace velmor::json
 
 namespace velmor {

@@ -5,7 +5,7 @@
 #include "host/gtk/glib.h"
 #include "host/host.h"
 
-struct _AppIndicator;
+struct _AppIndicator;  // NOLINT(bugprone-reserved-identifier): the library names its type so
 
 namespace velmor::gtk {
 

@@ -1,0 +1,191 @@
+/**
+ * Installs, removals, launches and clean-ups that overlap for a while in one launcher. It must answer every call, lose
+ * no file, and end with no more threads or descriptors than it held in the first half of the rounds, and with memory
+ * that grew no more than its allocator's keeping explains.
+ * `VELMOR_SOAK_SECONDS` sets how long it goes on; `scripts/soak` runs it for longer and prints the figures.
+ */
+import { readdirSync, readFileSync } from "node:fs";
+import { join } from "node:path";
+
+import type { RunStatus } from "../../apps/desktop/ui/src/bridge/types/game";
+import type { Instance } from "../../apps/desktop/ui/src/bridge/types/instances";
+import type { CleanupResult, StorageReport } from "../../apps/desktop/ui/src/bridge/types/launcher";
+import { CommandFailed, expect, readJson, signIn, test, waitFor, type Drive } from "../rig";
+import { MANIFEST } from "../rig/content";
+import { processFigure } from "../rig/sandbox";
+import { sha512 } from "../stand-in";
+import { Catalogue, type Release } from "../stand-in/catalogue";
+import { scriptGame } from "../stand-in/game";
+
+const SECONDS = Number(process.env.VELMOR_SOAK_SECONDS ?? 30);
+const PLAYERS = 3;
+/** Far above any round on a loaded machine: a call that takes longer is stuck. */
+const ROUND_DEADLINE_MS = 180_000;
+/** The refusals that say other work holds what a call needs; the page tells the player to wait and try again. */
+const BUSY =
+  /^(Wait for |Another installation is in progress|Storage refresh deferred|Close Minecraft before cleaning)/;
+// One game runs at a time, as games share their libraries and their Java.
+const ANOTHER_GAME = "Stop running games before preparing another installation";
+
+interface Figures {
+  rssKiB: number;
+  /** The part of the resident memory that no file backs: where a leak shows. */
+  anonymousKiB: number;
+  threads: number;
+  descriptors: number;
+}
+
+function figures(pid: number): Figures {
+  return {
+    rssKiB: processFigure(pid, "status", "VmRSS"),
+    anonymousKiB: processFigure(pid, "status", "RssAnon"),
+    threads: processFigure(pid, "status", "Threads"),
+    descriptors: readdirSync(`/proc/${pid}/fd`).length,
+  };
+}
+
+/** A call, made again while the launcher turns it away for other work under way, as the page asks the player to. */
+function call<T = unknown>(drive: Drive, command: string, args: object = {}): Promise<T> {
+  const turnedAway = (error: unknown) =>
+    error instanceof CommandFailed && (BUSY.test(String(error.error)) || error.error === ANOTHER_GAME);
+  return waitFor(
+    () =>
+      drive
+        .call<T>(command, args)
+        .then((result) => ({ result }))
+        .catch((error) => (turnedAway(error) ? undefined : Promise.reject(error))),
+    `${command} to be let through`,
+  ).then(({ result }) => result);
+}
+
+async function fabricInstance(drive: Drive, name: string): Promise<Instance> {
+  const instance = await call<Instance>(drive, "create_instance", { name, gameVersion: "1.21.1" });
+  const loader = { kind: "fabric", version: "0.16.10" };
+  return call<Instance>(drive, "save_instance", { instance: { ...instance, loader } });
+}
+
+const status = (drive: Drive, { id }: Instance) => drive.call<RunStatus>("status", { id });
+
+/** Fails when `work` has not ended by the deadline, naming what it was doing. */
+function withinDeadline<T>(work: Promise<T>, what: string): Promise<T> {
+  let timer: NodeJS.Timeout | undefined;
+  const deadline = new Promise<never>((_, reject) => {
+    timer = setTimeout(() => reject(new Error(`No answer within ${ROUND_DEADLINE_MS} ms: ${what}`)), ROUND_DEADLINE_MS);
+  });
+  return Promise.race([work, deadline]).finally(() => clearTimeout(timer));
+}
+
+/** The files that the instance's manifest records, each as it must be on disk. */
+function expectRecordedFilesIntact({ directory }: Instance): void {
+  for (const { path, sha512: digest } of readJson<{ path: string; sha512: string }[]>(join(directory, MANIFEST))) {
+    expect(sha512(readFileSync(join(directory, path))), path).toBe(digest);
+  }
+}
+
+function modFiles({ directory }: Instance): string[] {
+  try {
+    return readdirSync(join(directory, "mods"))
+      .filter((name) => name.endsWith(".jar"))
+      .sort();
+  } catch {
+    return [];
+  }
+}
+
+const install = (drive: Drive, { id }: Instance, mod: Release) =>
+  call<number>(drive, "install_content", { id, kind: "mod", version: mod.modrinth.id, curseforge: false });
+
+/** One player's turn: installs a mod with its library, plays until the game quits, and removes both again. */
+async function play(drive: Drive, instance: Instance, mod: Release, library: Release): Promise<void> {
+  const { id } = instance;
+  expect(await install(drive, instance, mod)).toBe(2);
+  expect(modFiles(instance)).toEqual([library.modrinth.fileName, mod.modrinth.fileName].sort());
+  expectRecordedFilesIntact(instance);
+
+  const before = (await status(drive, instance)).log_session;
+  scriptGame(instance.directory, { then: "quit" });
+  await call(drive, "prepare", { id, launch: true });
+  const ended = await waitFor(async () => {
+    const now = await status(drive, instance);
+    return now.log_session > before && ["stopped", "exited", "failed"].includes(now.phase) && now;
+  }, "the game to quit");
+  expect(ended).toMatchObject({ phase: "exited", exit_code: 0 });
+
+  const { batch } = await call<{ batch: string }>(drive, "remove_content", {
+    id,
+    kind: "mod",
+    filename: mod.modrinth.fileName,
+    includeDependents: false,
+    expectedDependents: [],
+    cleanupDependencies: [library.modrinth.fileName],
+  });
+  await call(drive, "finish_mod_removal", { id, batch });
+  expect(modFiles(instance)).toEqual([]);
+}
+
+/** An instance that comes and goes with a mod in it, and a clean-up of what nothing uses any more. */
+async function churn(drive: Drive, round: number, mod: Release): Promise<void> {
+  const instance = await fabricInstance(drive, `Passing ${round}`);
+  expect(await install(drive, instance, mod)).toBe(2);
+  await call(drive, "delete_instance", { id: instance.id });
+  const report = await call<StorageReport>(drive, "storage_usage");
+  await call<CleanupResult>(drive, "cleanup_storage", { kind: "mods", candidates: report.mods.candidates });
+}
+
+test(
+  `installs, removals, launches and clean-ups overlap for ${SECONDS} s`,
+  { timeout: SECONDS * 1000 + 600_000 },
+  async ({ drive, standIn }) => {
+    await signIn(drive, standIn);
+    const catalogue = standIn.service(Catalogue);
+    const library = catalogue.add("soak-library");
+    const mods = Array.from({ length: PLAYERS }, (_, index) =>
+      catalogue.add(`soak-mod-${index}`, { requires: [library.project] }),
+    );
+    const instances: Instance[] = [];
+    for (const index of mods.keys()) instances.push(await fabricInstance(drive, `Player ${index}`));
+
+    const samples: Figures[] = [];
+    const rounds = async (round: number) => {
+      const work = Promise.all([
+        ...instances.map((instance, index) => play(drive, instance, mods[index]!, library)),
+        churn(drive, round, mods[round % PLAYERS]!),
+      ]);
+      await withinDeadline(work, `round ${round}`);
+      samples.push(figures(drive.pid));
+    };
+
+    // The first round fills the caches and the pools; what it leaves is the measure for the rest.
+    await rounds(0);
+    const settled = samples[0]!;
+    const end = performance.now() + SECONDS * 1000;
+    let round = 1;
+    while (performance.now() < end) await rounds(round++);
+
+    // The shared store still serves every instance, with each file as its manifest records it.
+    for (const [index, instance] of instances.entries()) {
+      await install(drive, instance, mods[index]!);
+      expectRecordedFilesIntact(instance);
+    }
+
+    // The pools of threads and connections grow with the peaks of the work, up to a bound that the first half of the
+    // rounds reaches; what a finished call leaves behind is gone once its background work is.
+    const firstHalf = samples.slice(0, Math.ceil(samples.length / 2));
+    const most = (figure: "threads" | "descriptors") => Math.max(...firstHalf.map((sample) => sample[figure]));
+    const bound = { threads: most("threads"), descriptors: most("descriptors") };
+    let last = figures(drive.pid);
+    await waitFor(() => {
+      last = figures(drive.pid);
+      return last.threads <= bound.threads && last.descriptors <= bound.descriptors;
+    }, "the threads and descriptors to settle").catch((error) => {
+      throw new Error(`${error.message}: ${JSON.stringify(last)} at the end, ${JSON.stringify(bound)} at most before`);
+    });
+    const memory = samples.map(({ anonymousKiB }) => anonymousKiB).join(" ");
+    console.log(
+      `soak: ${round} rounds; after the first ${JSON.stringify(settled)}; at the end ${JSON.stringify(last)}`,
+    );
+    console.log(`soak: anonymous resident KiB after each round: ${memory}`);
+    // The allocator keeps some of what its threads freed, a few KiB a round here; a leak grows faster, without end.
+    expect(last.anonymousKiB - settled.anonymousKiB).toBeLessThan(4096 + 32 * round);
+  },
+);
