@@ -14,6 +14,7 @@ import { SearchField } from "../../components/SearchField";
 import { useLeaveGuard } from "../../app/useLeaveGuard";
 import { useLauncher, type SocialState } from "../../stores";
 import { argumentsFromText, argumentsToText } from "../../lib/argumentLines";
+import { useLiveEffect } from "../../lib/useLiveEffect";
 import { AccountsSection } from "./AccountsSection";
 import { GameWindowControl, invalidWindowField, JavaRuntimeChoice } from "./GameWindowControl";
 import {
@@ -247,16 +248,17 @@ export function SettingsDialog({ open, onClose, onClosed }: SettingsDialogProps)
       ?.scrollIntoView({ block: "nearest", inline: "nearest" });
   }, [current]);
 
-  useEffect(() => {
-    if (!open || !native) return;
-    let current = true;
-    setError("");
-    invokeCommand("launcher_settings").then(
-      (settings) => current && setEditing(startFrom(settings)),
-      (failure: unknown) => current && setError(failureText(failure)),
-    );
-    return () => void (current = false);
-  }, [open, native]);
+  useLiveEffect(
+    (live) => {
+      if (!open || !native) return;
+      setError("");
+      invokeCommand("launcher_settings").then(
+        (settings) => live() && setEditing(startFrom(settings)),
+        (failure: unknown) => live() && setError(failureText(failure)),
+      );
+    },
+    [open, native],
+  );
 
   function change(part: Partial<Settings>) {
     setEditing((held) => ({ ...held, working: { ...held.working, ...part } }));
