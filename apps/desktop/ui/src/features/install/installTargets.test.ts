@@ -1,6 +1,6 @@
 import { describe, expect, test } from "vitest";
 import type { Version } from "../../bridge";
-import { makeInstance } from "../../stores/testLauncher";
+import { makeInstance } from "../../testing/launcher";
 import { defaultTarget, lastPlayedTimes, playOrder, shownOrder, type Examined } from "./installTargets";
 
 const version = { id: "v1", version_type: "release", dependencies: [] } as unknown as Version;
