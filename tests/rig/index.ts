@@ -9,7 +9,7 @@ import { Keyring } from "./session-bus";
 
 export { describe, expect } from "vitest";
 export { interrupt, refuseHardLinks, sweep, traced } from "../kill-sweep/sweep";
-export type { Drive } from "./drive";
+export { CommandFailed, type Drive } from "./drive";
 export * from "./files";
 export * from "./instances";
 export type { Sandbox } from "./sandbox";

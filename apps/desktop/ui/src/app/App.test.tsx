@@ -1,7 +1,7 @@
 import { screen } from "@testing-library/react";
 import { expect, test } from "vitest";
-import { makeInstance } from "../stores/testLauncher";
-import { fill, openApp, press, pressKey } from "./testApp";
+import { makeInstance } from "../testing/launcher";
+import { fill, openApp, press, pressKey } from "../testing/app";
 
 test.each([
   ["/account", "#/settings"],

@@ -2,10 +2,10 @@ import { act, render, screen } from "@testing-library/react";
 import { StrictMode } from "react";
 import { expect, test, vi } from "vitest";
 import page from "../../index.html?raw";
-import { passTime, startScriptedProgram } from "../bridge/scriptedProgram";
-import { makeStatus } from "../stores/testLauncher";
+import { passTime, startScriptedProgram } from "../testing/scriptedProgram";
+import { makeStatus } from "../testing/launcher";
 import { LogWindow } from "./LogWindow";
-import { stubLayoutParts } from "./testControls";
+import { stubLayoutParts } from "../testing/controls";
 
 test("a log window asks only for its instance's status, uncovers itself at once and shows a failure until it passes", async () => {
   const program = startScriptedProgram({

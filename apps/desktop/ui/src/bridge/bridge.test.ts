@@ -1,6 +1,6 @@
 import { expect, test, vi } from "vitest";
 import { failureText, followEvent, installShellGestures, invokeCommand } from ".";
-import { deferred, passTime, startScriptedProgram } from "./scriptedProgram";
+import { deferred, passTime, startScriptedProgram } from "../testing/scriptedProgram";
 
 test("overlapping calls each get their own answer, and a failure arrives unchanged", async () => {
   const slow = deferred<number>();

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, expect, test, vi } from "vitest";
-import { deferred, passTime } from "../bridge/scriptedProgram";
+import { deferred, passTime } from "../testing/scriptedProgram";
 import { ExpiringCache } from "./expiringCache";
 
 beforeEach(() => void vi.useFakeTimers());

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, expect, onTestFinished, test, vi } from "vitest";
-import { deferred, passTime } from "../bridge/scriptedProgram";
+import { deferred, passTime } from "../testing/scriptedProgram";
 import { pollRequest, startPoller, type PollWork } from "./poller";
 
 beforeEach(() => void vi.useFakeTimers());

@@ -1,8 +1,8 @@
 import { expect, test } from "vitest";
 import type { AccountErrorRecord, AccountState } from "../bridge";
-import { deferred, passTime } from "../bridge/scriptedProgram";
+import { deferred, passTime } from "../testing/scriptedProgram";
 import { signInRetryDelay } from "./signInRules";
-import { makeSession, startLauncher } from "./testLauncher";
+import { makeSession, startLauncher } from "../testing/launcher";
 
 function refusal(kind: AccountErrorRecord["kind"], retry_after_seconds: number | null = null): AccountErrorRecord {
   return { kind, message: `Failed: ${kind}`, retry_after_seconds };

@@ -1,9 +1,9 @@
 import { toast } from "sonner";
 import { expect, onTestFinished, test, vi } from "vitest";
 import type { ContentInstallRequest, ManualFile } from "../bridge";
-import { deferred } from "../bridge/scriptedProgram";
+import { deferred } from "../testing/scriptedProgram";
 import { onPageEvent } from "../lib/pageEvents";
-import { makeStatus, startLauncher } from "./testLauncher";
+import { makeStatus, startLauncher } from "../testing/launcher";
 
 const REQUEST: ContentInstallRequest = { id: "one", kind: "mod", version: "cf:1", curseforge: true };
 

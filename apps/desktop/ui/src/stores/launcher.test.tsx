@@ -2,9 +2,9 @@ import { act, render } from "@testing-library/react";
 import { StrictMode } from "react";
 import { expect, onTestFinished, test, vi } from "vitest";
 import type { Instance } from "../bridge";
-import { deferred, passTime, startScriptedProgram } from "../bridge/scriptedProgram";
+import { deferred, passTime, startScriptedProgram } from "../testing/scriptedProgram";
 import { LauncherProvider, useLauncher } from ".";
-import { makeInstance, makeStatus, QUIET_PROGRAM, startLauncher } from "./testLauncher";
+import { makeInstance, makeStatus, QUIET_PROGRAM, startLauncher } from "../testing/launcher";
 
 test("a list that was asked for before a change does not undo it, and is asked for again", async () => {
   const [stale, fresh] = [deferred<Instance[]>(), deferred<Instance[]>()];

@@ -1,6 +1,6 @@
 import { act, renderHook } from "@testing-library/react";
 import { expect, onTestFinished, test } from "vitest";
-import { passTime, startScriptedProgram } from "../bridge/scriptedProgram";
+import { passTime, startScriptedProgram } from "../testing/scriptedProgram";
 import { emitPageEvent } from "../lib/pageEvents";
 import { readMembership, useMembership } from "./membership";
 

@@ -1,8 +1,8 @@
 import { expect, test } from "vitest";
 import type { PackInstallOutcome, PackProgressEvent, PendingPackInstall } from "../bridge";
-import { deferred, passTime } from "../bridge/scriptedProgram";
+import { deferred, passTime } from "../testing/scriptedProgram";
 import { initialProgress } from "./packInstall";
-import { makeInstance, startLauncher } from "./testLauncher";
+import { makeInstance, startLauncher } from "../testing/launcher";
 
 const PACK = { source: { modrinth: "v1" }, title: "Skyward" };
 

@@ -1,7 +1,7 @@
 import { expect, test } from "vitest";
 import type { SocialSnapshot } from "../bridge";
-import { deferred, passTime } from "../bridge/scriptedProgram";
-import { makeSession, startLauncher } from "./testLauncher";
+import { deferred, passTime } from "../testing/scriptedProgram";
+import { makeSession, startLauncher } from "../testing/launcher";
 
 function snapshot(online: number): SocialSnapshot {
   const privacy = { visible: true, requests: true };

@@ -1,7 +1,7 @@
 import { expect, test } from "vitest";
 import type { UpdateStatus } from "../bridge";
-import { deferred, passTime } from "../bridge/scriptedProgram";
-import { makeSession, startLauncher } from "./testLauncher";
+import { deferred, passTime } from "../testing/scriptedProgram";
+import { makeSession, startLauncher } from "../testing/launcher";
 
 const OFFER: UpdateStatus = {
   revision: 5,

@@ -1,7 +1,7 @@
 import { screen } from "@testing-library/react";
 import { expect, test } from "vitest";
-import { openApp, press } from "../../app/testApp";
-import { makeSession } from "../../stores/testLauncher";
+import { openApp, press } from "../../testing/app";
+import { makeSession } from "../../testing/launcher";
 
 test("an expired account starts a sign-in, which closing the dialog cancels; another is switched to", async () => {
   const session = makeSession("a");

@@ -1,10 +1,10 @@
 import { screen } from "@testing-library/react";
 import { expect, test } from "vitest";
-import { pressWithin } from "../../app/testControls";
-import { openApp, press, settle } from "../../app/testApp";
+import { pressWithin } from "../../testing/controls";
+import { openApp, press, settle } from "../../testing/app";
 import type { LaunchPlan } from "../../bridge";
-import { deferred } from "../../bridge/scriptedProgram";
-import { makeStatus } from "../../stores/testLauncher";
+import { deferred } from "../../testing/scriptedProgram";
+import { makeStatus } from "../../testing/launcher";
 
 const shownGroups = () =>
   [...document.querySelectorAll(".activity-list[aria-label]")].map((list) => list.getAttribute("aria-label"));

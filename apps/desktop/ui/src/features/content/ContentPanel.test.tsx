@@ -1,9 +1,9 @@
 import { fireEvent, screen } from "@testing-library/react";
 import { expect, test } from "vitest";
 import type { ContentKind, ContentListing } from "../../bridge";
-import { deferred, passTime } from "../../bridge/scriptedProgram";
-import { openApp, press, settle } from "../../app/testApp";
-import { makeContentFile, makeInstance, makeStatus } from "../../stores/testLauncher";
+import { deferred, passTime } from "../../testing/scriptedProgram";
+import { openApp, press, settle } from "../../testing/app";
+import { makeContentFile, makeInstance, makeStatus } from "../../testing/launcher";
 
 const file = (filename: string) => makeContentFile(filename, { size: 2048 });
 

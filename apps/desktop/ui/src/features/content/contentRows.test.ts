@@ -1,5 +1,5 @@
 import { describe, expect, test } from "vitest";
-import { makeContentFile as file } from "../../stores/testLauncher";
+import { makeContentFile as file } from "../../testing/launcher";
 import { cleanupCandidates, dependentsOf, filterAndSort, rowsOf, sizeText, tableStretches } from "./contentRows";
 
 // Two mods share a library; the library needs an API that one other mod also needs.

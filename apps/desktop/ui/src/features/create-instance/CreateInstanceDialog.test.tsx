@@ -1,9 +1,9 @@
 import { screen } from "@testing-library/react";
 import { expect, test } from "vitest";
-import { fill, openApp, press, pressKey, settle } from "../../app/testApp";
+import { fill, openApp, press, pressKey, settle } from "../../testing/app";
 import type { Instance } from "../../bridge";
-import { deferred } from "../../bridge/scriptedProgram";
-import { makeInstance } from "../../stores/testLauncher";
+import { deferred } from "../../testing/scriptedProgram";
+import { makeInstance } from "../../testing/launcher";
 
 const versions = Object.entries({ "25w01a": "snapshot", "1.21.4": "release", "1.20.1": "release" }).map(
   ([id, kind]) => ({ id, kind, url: "", sha1: "" }),

@@ -1,5 +1,5 @@
 // The filter column of Discover. Every choice is a change of the address; nothing here holds a filter of its own.
-import { useEffect, useMemo, useState } from "react";
+import { useMemo, useState } from "react";
 import type { ModLoaderKind, ProjectType } from "../../bridge";
 import { Button } from "../../components/Button";
 import { CollapsibleSection } from "../../components/CollapsibleSection";
@@ -8,6 +8,7 @@ import { ProviderIcon } from "../../components/icons/ProviderIcon";
 import { SearchField } from "../../components/SearchField";
 import { formatCatalogueName } from "../../lib/format";
 import { LOADER_NAMES } from "../../lib/loaderLabel";
+import { useLiveEffect } from "../../lib/useLiveEffect";
 import { useLauncher } from "../../stores";
 import {
   activeProviders,
@@ -183,17 +184,16 @@ function useCategories(providers: readonly Provider[], type: ProjectType) {
   const key = `${providers.join()}:${type}`;
   const [state, setState] = useState<{ key: string; list?: MergedCategory[]; error?: boolean }>();
   const [attempt, setAttempt] = useState(0);
-  useEffect(() => {
-    let live = true;
-    mergedCategories(providers, type).then(
-      (list) => live && setState({ key, list }),
-      () => live && setState({ key, error: true }),
-    );
-    return () => {
-      live = false;
-    };
-    // The key stands for the providers and the type.
-  }, [key, attempt]);
+  useLiveEffect(
+    (live) => {
+      mergedCategories(providers, type).then(
+        (list) => live() && setState({ key, list }),
+        () => live() && setState({ key, error: true }),
+      );
+      // The key stands for the providers and the type.
+    },
+    [key, attempt],
+  );
   const list = state?.key === key ? state.list : peekMergedCategories(providers, type);
   return { list, error: state?.key === key && state.error, retry: () => setAttempt((count) => count + 1) };
 }

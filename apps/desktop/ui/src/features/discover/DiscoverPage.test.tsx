@@ -1,14 +1,14 @@
 import { act, fireEvent, screen, within } from "@testing-library/react";
 import { beforeEach, expect, test, vi } from "vitest";
 import type { Project, Search } from "../../bridge";
-import { deferred, passTime } from "../../bridge/scriptedProgram";
-import { makeInstance, makeProject as project } from "../../stores/testLauncher";
+import { deferred, passTime } from "../../testing/scriptedProgram";
+import { makeInstance, makeProject as project } from "../../testing/launcher";
 
 // The catalogue caches belong to their modules, so each test loads the whole page afresh.
-let app: typeof import("../../app/testApp");
+let app: typeof import("../../testing/app");
 beforeEach(async () => {
   vi.resetModules();
-  app = await import("../../app/testApp");
+  app = await import("../../testing/app");
   // The test document lays nothing out, so there is nothing to observe.
   vi.stubGlobal(
     "ResizeObserver",

@@ -1,24 +1,24 @@
 // A project's icon, once it has loaded from a catalogue's own host; until then, or without one, its initials.
-import { useEffect, useState } from "react";
+import { useState } from "react";
 import { allowedImageAddress, isImagePreloaded, preloadImage } from "../../lib/imageAddress";
 import { ignoreFailure } from "../../lib/promises";
+import { useLiveEffect } from "../../lib/useLiveEffect";
 import type { Hit } from "../../stores/catalogue";
 
 export function ProjectIcon({ hit, size = "row" }: { hit: Pick<Hit, "icon_url" | "title">; size?: "row" | "large" }) {
   const address = allowedImageAddress(hit.icon_url);
   const [ready, setReady] = useState(() => (address ? isImagePreloaded(address) : false));
 
-  useEffect(() => {
-    if (!address) return;
-    let live = true;
-    setReady(isImagePreloaded(address));
-    preloadImage(address)
-      .then(() => live && setReady(true))
-      .catch(ignoreFailure);
-    return () => {
-      live = false;
-    };
-  }, [address]);
+  useLiveEffect(
+    (live) => {
+      if (!address) return;
+      setReady(isImagePreloaded(address));
+      preloadImage(address)
+        .then(() => live() && setReady(true))
+        .catch(ignoreFailure);
+    },
+    [address],
+  );
 
   return (
     <span className="project-icon" data-size={size} aria-hidden>

@@ -7,6 +7,7 @@ import { failureMessage } from "../../bridge";
 import { onWindowReturn } from "../../lib/poller";
 import { ignoreFailure } from "../../lib/promises";
 import { SECOND } from "../../lib/time";
+import { useLiveEffect } from "../../lib/useLiveEffect";
 import {
   activeProviders,
   CatalogueSearchError,
@@ -56,51 +57,50 @@ export function useDiscoverResults(request: SearchRequest): DiscoverResults {
   const requestRef = useRef(request);
   requestRef.current = request;
 
-  useEffect(() => {
-    const current = requestRef.current;
-    const providers = activeProviders(current);
-    let live = true;
-    const show = (page: ResultPage) => live && setShown({ key, page });
-    const known = peekSearch(current) ?? readFirstPage(current);
-    if (known) show(known);
+  useLiveEffect(
+    (live) => {
+      const current = requestRef.current;
+      const providers = activeProviders(current);
+      const show = (page: ResultPage) => live() && setShown({ key, page });
+      const known = peekSearch(current) ?? readFirstPage(current);
+      if (known) show(known);
 
-    async function run() {
-      try {
-        const page = await searchAll(current);
-        if (!live) return;
-        if (keepable(page)) storeFirstPage(current, page);
-        show(page);
-        setError("");
-        setProviderErrors((previous) => mergeProviderErrors(previous, providers, page.providerErrors));
-        const pages = Math.ceil(page.total_hits / current.limit);
-        if (Object.keys(page.providerErrors).length === 0 && current.page < pages) {
-          const rows = JSON.stringify(page.hits);
-          await searchAll({ ...current, page: current.page + 1 }).catch(ignoreFailure);
-          // The merged search pairs rows across catalogues as it sees more of both, and rewrites the pages it served
-          // in place; a copy is shown so that the change is seen.
-          const regrouped = peekSearch(current);
-          if (live && regrouped && JSON.stringify(regrouped.hits) !== rows) {
-            const copy = { ...regrouped, hits: [...regrouped.hits] };
-            storeFirstPage(current, copy);
-            show(copy);
+      async function run() {
+        try {
+          const page = await searchAll(current);
+          if (!live()) return;
+          if (keepable(page)) storeFirstPage(current, page);
+          show(page);
+          setError("");
+          setProviderErrors((previous) => mergeProviderErrors(previous, providers, page.providerErrors));
+          const pages = Math.ceil(page.total_hits / current.limit);
+          if (Object.keys(page.providerErrors).length === 0 && current.page < pages) {
+            const rows = JSON.stringify(page.hits);
+            await searchAll({ ...current, page: current.page + 1 }).catch(ignoreFailure);
+            // The merged search pairs rows across catalogues as it sees more of both, and rewrites the pages it served
+            // in place; a copy is shown so that the change is seen.
+            const regrouped = peekSearch(current);
+            if (live() && regrouped && JSON.stringify(regrouped.hits) !== rows) {
+              const copy = { ...regrouped, hits: [...regrouped.hits] };
+              storeFirstPage(current, copy);
+              show(copy);
+            }
           }
+        } catch (failure) {
+          if (!live()) return;
+          if (failure instanceof CatalogueSearchError) {
+            setProviderErrors((previous) => mergeProviderErrors(previous, providers, failure.providerErrors));
+          } else {
+            setError(failureMessage(failure));
+          }
+        } finally {
+          if (live()) setSettledKey(key);
         }
-      } catch (failure) {
-        if (!live) return;
-        if (failure instanceof CatalogueSearchError) {
-          setProviderErrors((previous) => mergeProviderErrors(previous, providers, failure.providerErrors));
-        } else {
-          setError(failureMessage(failure));
-        }
-      } finally {
-        if (live) setSettledKey(key);
       }
-    }
-    void run();
-    return () => {
-      live = false;
-    };
-  }, [key, attempt]);
+      void run();
+    },
+    [key, attempt],
+  );
 
   const retry = useCallback(() => {
     forgetSearch(requestRef.current);

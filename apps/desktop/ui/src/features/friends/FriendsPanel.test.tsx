@@ -1,8 +1,8 @@
 import { fireEvent, screen, within } from "@testing-library/react";
 import { expect, test } from "vitest";
-import { openApp, press, settle } from "../../app/testApp";
+import { openApp, press, settle } from "../../testing/app";
 import type { SocialSnapshot } from "../../bridge";
-import { passTime } from "../../bridge/scriptedProgram";
+import { passTime } from "../../testing/scriptedProgram";
 
 const snapshot: SocialSnapshot = {
   privacy: { visible: true, requests: true },

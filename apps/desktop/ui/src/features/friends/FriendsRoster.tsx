@@ -11,6 +11,7 @@ import { MenuItem } from "../../components/menus/Menu";
 import { useContextMenu } from "../../components/menus/useContextMenu";
 import { Tooltip } from "../../components/Tooltip";
 import { formatPlayTimeShort } from "../../lib/playTime";
+import { useLiveEffect } from "../../lib/useLiveEffect";
 import type { SocialState } from "../../stores";
 import { PlayerHead } from "./PlayerHead";
 import {
@@ -208,21 +209,20 @@ export function PlayerSearchResult({ text, social, ownId }: { text: string; soci
   const [submitted, setSubmitted] = useState<string>();
   const { failure, act } = useFriendAction(social);
 
-  useEffect(() => {
-    if (!valid) return;
-    let current = true;
-    setLookup({ state: "searching" });
-    const timer = setTimeout(() => {
-      invokeCommand("lookup_player", { username }).then(
-        (player) => current && setLookup({ state: "found", player }),
-        (error: unknown) => current && setLookup({ state: "failed", error: failureMessage(error) }),
-      );
-    }, LOOKUP_DELAY_MS);
-    return () => {
-      current = false;
-      clearTimeout(timer);
-    };
-  }, [username, valid, attempt]);
+  useLiveEffect(
+    (live) => {
+      if (!valid) return;
+      setLookup({ state: "searching" });
+      const timer = setTimeout(() => {
+        invokeCommand("lookup_player", { username }).then(
+          (player) => live() && setLookup({ state: "found", player }),
+          (error: unknown) => live() && setLookup({ state: "failed", error: failureMessage(error) }),
+        );
+      }, LOOKUP_DELAY_MS);
+      return () => clearTimeout(timer);
+    },
+    [username, valid, attempt],
+  );
 
   if (username === "") return null;
   if (!valid) return <p className="friends-note">Use up to 16 letters, numbers or underscores.</p>;

@@ -4,6 +4,7 @@ import { useEffect, useRef, useState } from "react";
 import { invokeCommand } from "../../bridge";
 import { preloadImage } from "../../lib/imageAddress";
 import { MINUTE } from "../../lib/time";
+import { useLiveEffect } from "../../lib/useLiveEffect";
 import { AccountAvatar } from "../account/AccountAvatar";
 import defaultFaces from "../skin/art/default-faces.png?inline";
 import { DEFAULT_FACES, defaultFaceIndex } from "./roster";
@@ -62,22 +63,21 @@ export function PlayerHead({ id }: { id: string }) {
     return () => observer.disconnect();
   }, []);
 
-  useEffect(() => {
-    if (!visible) return;
-    let live = true;
-    let timer: ReturnType<typeof setTimeout> | undefined;
-    const ask = () =>
-      void skinOf(id).then((entry) => {
-        if (!live) return;
-        setUrl(entry.url);
-        timer = setTimeout(ask, Math.max(entry.expires - performance.now(), 1000));
-      });
-    ask();
-    return () => {
-      live = false;
-      clearTimeout(timer);
-    };
-  }, [id, visible]);
+  useLiveEffect(
+    (live) => {
+      if (!visible) return;
+      let timer: ReturnType<typeof setTimeout> | undefined;
+      const ask = () =>
+        void skinOf(id).then((entry) => {
+          if (!live()) return;
+          setUrl(entry.url);
+          timer = setTimeout(ask, Math.max(entry.expires - performance.now(), 1000));
+        });
+      ask();
+      return () => clearTimeout(timer);
+    },
+    [id, visible],
+  );
 
   const face = defaultFaceIndex(id);
   return (

@@ -1,13 +1,13 @@
 import { fireEvent, screen, within } from "@testing-library/react";
 import { beforeEach, expect, test, vi } from "vitest";
 import type { Instance, Version } from "../../bridge";
-import { makeInstance, makeProject } from "../../stores/testLauncher";
+import { makeInstance, makeProject } from "../../testing/launcher";
 
 // The catalogue caches and the shared version answers belong to their modules, so each test loads the page afresh.
-let app: typeof import("../../app/testApp");
+let app: typeof import("../../testing/app");
 beforeEach(async () => {
   vi.resetModules();
-  app = await import("../../app/testApp");
+  app = await import("../../testing/app");
 });
 
 const lamp = makeProject("lamp", { title: "Lamp" });

@@ -1,6 +1,6 @@
 import { describe, expect, test } from "vitest";
 import type { Version } from "../../bridge";
-import { makeInstance } from "../../stores/testLauncher";
+import { makeInstance } from "../../testing/launcher";
 import {
   defaultTarget,
   lastPlayedTimes,

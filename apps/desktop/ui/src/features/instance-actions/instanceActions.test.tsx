@@ -1,10 +1,10 @@
 import { screen } from "@testing-library/react";
 import { expect, test } from "vitest";
-import { pressWithin } from "../../app/testControls";
-import { openApp, press, pressKey, settle } from "../../app/testApp";
+import { pressWithin } from "../../testing/controls";
+import { openApp, press, pressKey, settle } from "../../testing/app";
 import type { LaunchPlan, UpdateStatus } from "../../bridge";
-import { deferred } from "../../bridge/scriptedProgram";
-import { makeSession, makeStatus } from "../../stores/testLauncher";
+import { deferred } from "../../testing/scriptedProgram";
+import { makeSession, makeStatus } from "../../testing/launcher";
 
 const plan = {} as LaunchPlan;
 

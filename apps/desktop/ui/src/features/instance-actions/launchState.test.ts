@@ -1,7 +1,7 @@
 import { expect, test } from "vitest";
 import type { RunPhase } from "../../bridge";
 import type { Job, Launcher } from "../../stores";
-import { makeStatus } from "../../stores/testLauncher";
+import { makeStatus } from "../../testing/launcher";
 import { launchState } from "./launchState";
 
 interface Situation {

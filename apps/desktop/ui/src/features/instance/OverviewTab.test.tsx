@@ -1,9 +1,9 @@
 import { fireEvent, screen, within } from "@testing-library/react";
 import { beforeEach, expect, test } from "vitest";
-import { openApp, press, settle } from "../../app/testApp";
-import { stubLayoutParts } from "../../app/testControls";
+import { openApp, press, settle } from "../../testing/app";
+import { stubLayoutParts } from "../../testing/controls";
 import type { RecentPlay } from "../../bridge";
-import { makeInstance } from "../../stores/testLauncher";
+import { makeInstance } from "../../testing/launcher";
 
 beforeEach(stubLayoutParts);
 

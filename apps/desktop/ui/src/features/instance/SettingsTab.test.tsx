@@ -1,10 +1,10 @@
 import { fireEvent, screen, within } from "@testing-library/react";
 import { beforeEach, expect, test } from "vitest";
-import { fill, openApp, press, settle } from "../../app/testApp";
-import { choose, pick, stubLayoutParts } from "../../app/testControls";
+import { fill, openApp, press, settle } from "../../testing/app";
+import { choose, pick, stubLayoutParts } from "../../testing/controls";
 import type { Instance, LoaderVersion, MemoryAdvice } from "../../bridge";
-import { deferred } from "../../bridge/scriptedProgram";
-import { makeInstance } from "../../stores/testLauncher";
+import { deferred } from "../../testing/scriptedProgram";
+import { makeInstance } from "../../testing/launcher";
 
 beforeEach(stubLayoutParts);
 

@@ -2,28 +2,29 @@
 import { useRef, useState, type FormEvent, type ReactNode } from "react";
 import { chooseFile, type Instance, type LoaderKind } from "../../bridge";
 import { Button } from "../../components/Button";
+import { FormSection, SectionButtons } from "../../components/forms/FormSections";
 import { SearchableSelect } from "../../components/forms/SearchableSelect";
 import { SelectControl } from "../../components/forms/SelectControl";
 import { SettingRow } from "../../components/forms/SettingRow";
 import { SwitchRow } from "../../components/forms/SettingsSwitch";
 import { TextField } from "../../components/forms/TextField";
+import { useSectionTracking } from "../../components/forms/useSectionTracking";
 import { ActionIcon } from "../../components/icons/ActionIcon";
 import { LOADER_NAMES } from "../../lib/loaderLabel";
 import { useLauncher } from "../../stores";
 import { GameVersionSelect } from "../create-instance/GameVersionSelect";
 import { GameWindowControl, invalidWindowField, JavaRuntimeChoice } from "../settings/GameWindowControl";
 import { MemoryControl } from "../settings/MemoryControl";
-import { useSectionTracking } from "../settings/useSectionTracking";
 import type { InstanceDraft } from "./instanceDraft";
 import { loaderVersionOptions } from "./loaderChoice";
 import { useInstancePage } from "./useInstanceEditor";
 
 const SECTIONS = [
-  ["general", "General"],
-  ["memory", "Memory"],
-  ["window", "Game window"],
-  ["java", "Java"],
-  ["files", "Files"],
+  { id: "general", title: "General" },
+  { id: "memory", title: "Memory" },
+  { id: "window", title: "Game window" },
+  { id: "java", title: "Java" },
+  { id: "files", title: "Files" },
 ] as const;
 
 const DEFAULT_WINDOW = { width: 1280, height: 720, fullscreen: false };
@@ -31,10 +32,9 @@ const LOADERS: LoaderKind[] = ["vanilla", "fabric", "forge", "neoforge"];
 
 function Section({ id, title, children }: { id: string; title: string; children: ReactNode }) {
   return (
-    <section className="form-section" data-section={id} aria-labelledby={`instance-section-${id}`}>
-      <h2 id={`instance-section-${id}`}>{title}</h2>
+    <FormSection id={id} headingId={`instance-section-${id}`} title={title}>
       {children}
-    </section>
+    </FormSection>
   );
 }
 
@@ -232,7 +232,7 @@ export function SettingsTab({ onDelete }: { onDelete: () => void }) {
   const { draft, edit, dirty, locked, loaderChoicePending, action, revert, saveIfDirty } = editor;
   const form = useRef<HTMLFormElement>(null);
   const scroller = useRef<HTMLDivElement>(null);
-  const ids = SECTIONS.map(([id]) => id);
+  const ids = SECTIONS.map(({ id }) => id);
   const [current, showSection] = useSectionTracking(scroller, ids, { margin: 48, offset: 0, lastAtEnd: true });
   const [triedSaving, setTriedSaving] = useState(false);
   const disabled = locked;
@@ -252,16 +252,7 @@ export function SettingsTab({ onDelete }: { onDelete: () => void }) {
   return (
     <div className="instance-settings">
       <nav className="form-sections" aria-label="Instance settings sections">
-        {SECTIONS.map(([id, title]) => (
-          <button
-            key={id}
-            type="button"
-            aria-current={current === id ? "true" : undefined}
-            onClick={() => showSection(id)}
-          >
-            {title}
-          </button>
-        ))}
+        <SectionButtons sections={SECTIONS} current={current} onShow={showSection} />
       </nav>
       <form
         ref={form}

@@ -1,5 +1,6 @@
-import { useEffect, useEffectEvent, useRef, useState } from "react";
+import { useEffectEvent, useRef, useState } from "react";
 import { failureMessage, invokeCommand, type Instance } from "../../bridge";
+import { useLiveEffect } from "../../lib/useLiveEffect";
 import { pairOf, type LoaderAnswer } from "./loaderChoice";
 
 interface LoaderVersionsOptions {
@@ -25,27 +26,28 @@ export function useLoaderVersions(draft: Instance, options: LoaderVersionsOption
   const onChangedPair = useEffectEvent(options.onChangedPair);
   const onFailure = useEffectEvent(options.onFailure);
 
-  useEffect(() => {
-    const changed = pair !== firstPair.current;
-    if (changed) firstPair.current = "";
-    setSettled(undefined);
-    if (!wanted) return;
+  useLiveEffect(
+    (live) => {
+      const changed = pair !== firstPair.current;
+      if (changed) firstPair.current = "";
+      setSettled(undefined);
+      if (!wanted) return;
 
-    let current = true;
-    invokeCommand("loader_versions", { game, kind: loader.kind }).then(
-      (versions) => {
-        if (!current) return;
-        setSettled({ pair, versions });
-        if (changed) onChangedPair({ pair, versions });
-      },
-      (failure: unknown) => {
-        if (!current) return;
-        setSettled({ pair, versions: [] });
-        onFailure(failureMessage(failure));
-      },
-    );
-    return () => void (current = false);
-  }, [wanted, pair, game, loader.kind]);
+      invokeCommand("loader_versions", { game, kind: loader.kind }).then(
+        (versions) => {
+          if (!live()) return;
+          setSettled({ pair, versions });
+          if (changed) onChangedPair({ pair, versions });
+        },
+        (failure: unknown) => {
+          if (!live()) return;
+          setSettled({ pair, versions: [] });
+          onFailure(failureMessage(failure));
+        },
+      );
+    },
+    [wanted, pair, game, loader.kind],
+  );
 
   const answer = settled?.pair === pair ? settled : undefined;
   return { answer, loading: wanted && !answer };

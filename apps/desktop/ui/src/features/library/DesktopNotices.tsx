@@ -1,7 +1,8 @@
 // What the launcher cannot do on this desktop, said on its first screen rather than when the player runs into it.
-import { useEffect, useState } from "react";
+import { useState } from "react";
 import { invokeCommand, isDesktopShell, type DesktopSupport } from "../../bridge";
 import { AssetIcon, type AssetIconName } from "../../components/icons/AssetIcon";
+import { useLiveEffect } from "../../lib/useLiveEffect";
 import { useOnline } from "../../lib/useOnline";
 
 /**
@@ -18,11 +19,7 @@ interface Notice {
 export function DesktopNotices() {
   const online = useOnline();
   const [supported, setSupported] = useState<DesktopSupport>();
-  useEffect(() => {
-    let active = true;
-    void support?.then((answer) => active && setSupported(answer));
-    return () => void (active = false);
-  }, []);
+  useLiveEffect((live) => void support?.then((answer) => live() && setSupported(answer)), []);
   if (!isDesktopShell()) return null;
 
   const notices: Notice[] = [];

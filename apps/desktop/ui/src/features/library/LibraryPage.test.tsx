@@ -1,7 +1,7 @@
 import { screen } from "@testing-library/react";
 import { expect, test } from "vitest";
-import { fill, openApp, press } from "../../app/testApp";
-import { makeInstance } from "../../stores/testLauncher";
+import { fill, openApp, press } from "../../testing/app";
+import { makeInstance } from "../../testing/launcher";
 
 const instances = () => [
   { ...makeInstance("one"), name: "Modded Craft 12" },

@@ -1,7 +1,7 @@
 import { expect, test } from "vitest";
 import type { InstanceGroup } from "../../stores";
 import { initialProgress, type PackInstall } from "../../stores/packInstall";
-import { makeInstance } from "../../stores/testLauncher";
+import { makeInstance } from "../../testing/launcher";
 import { libraryEntries, librarySections, placementOf, type LibrarySection } from "./libraryEntries";
 
 const instances = ["a", "b", "c"].map(makeInstance);

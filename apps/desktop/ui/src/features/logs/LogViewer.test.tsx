@@ -1,9 +1,9 @@
 import { fireEvent, screen, within } from "@testing-library/react";
 import { beforeEach, expect, test, vi } from "vitest";
-import { stubLayoutParts } from "../../app/testControls";
-import { openApp, press, settle } from "../../app/testApp";
+import { stubLayoutParts } from "../../testing/controls";
+import { openApp, press, settle } from "../../testing/app";
 import type { LiveLogPage, LogMessage } from "../../bridge";
-import { makeStatus } from "../../stores/testLauncher";
+import { makeStatus } from "../../testing/launcher";
 
 beforeEach(stubLayoutParts);
 

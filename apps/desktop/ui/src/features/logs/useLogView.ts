@@ -5,6 +5,7 @@
 import { useEffect, useRef, useState } from "react";
 import { failureText, invokeCommand, type LogMessage, type LogSource, type RunStatus } from "../../bridge";
 import { waitOrAbort } from "../../lib/promises";
+import { useLiveEffect } from "../../lib/useLiveEffect";
 import { buildEntries, cursorAfter, replaceEntries, type LogEntry } from "./logEntries";
 
 const CAUGHT_UP_PAUSE = 250;
@@ -101,45 +102,47 @@ function useSavedLog(id: string, name: string | null, attempt: number) {
   const current = held.key === key ? held : { key, entries: [], error: "", loading: true, truncated: false };
   if (current !== held) setHeld(current);
 
-  useEffect(() => {
-    if (name === null) return;
-    let answered = false;
-    setHeld((previous) => ({ ...previous, error: "", loading: previous.entries.length === 0 }));
-    invokeCommand("read_log_file", { id, name }).then(
-      ({ lines, truncated }) => {
-        if (answered) return;
-        const messages = lines.map((text): LogMessage => ({ text, timestamp: null, source: "game" }));
-        setHeld((previous) =>
-          previous.key === key
-            ? { ...previous, entries: replaceEntries(previous.entries, messages), truncated, loading: false }
-            : previous,
-        );
-      },
-      (failure: unknown) => {
-        if (answered) return;
-        setHeld((previous) =>
-          previous.key === key ? { ...previous, error: failureText(failure), loading: false } : previous,
-        );
-      },
-    );
-    return () => void (answered = true);
-  }, [id, name, key, attempt]);
+  useLiveEffect(
+    (live) => {
+      if (name === null) return;
+      setHeld((previous) => ({ ...previous, error: "", loading: previous.entries.length === 0 }));
+      invokeCommand("read_log_file", { id, name }).then(
+        ({ lines, truncated }) => {
+          if (!live()) return;
+          const messages = lines.map((text): LogMessage => ({ text, timestamp: null, source: "game" }));
+          setHeld((previous) =>
+            previous.key === key
+              ? { ...previous, entries: replaceEntries(previous.entries, messages), truncated, loading: false }
+              : previous,
+          );
+        },
+        (failure: unknown) => {
+          if (!live()) return;
+          setHeld((previous) =>
+            previous.key === key ? { ...previous, error: failureText(failure), loading: false } : previous,
+          );
+        },
+      );
+    },
+    [id, name, key, attempt],
+  );
 
   return current;
 }
 
 function useSavedFiles(id: string, phase: string | undefined, enabled: boolean, attempt: number) {
   const [files, setFiles] = useState<{ id: string; names: string[]; error: string }>({ id, names: [], error: "" });
-  useEffect(() => {
-    if (!enabled) return;
-    let current = true;
-    invokeCommand("log_files", { id }).then(
-      (listed) => current && setFiles({ id, names: listed.map(({ name }) => name), error: "" }),
-      (failure: unknown) =>
-        current && setFiles((held) => ({ id, names: held.id === id ? held.names : [], error: failureText(failure) })),
-    );
-    return () => void (current = false);
-  }, [id, phase, enabled, attempt]);
+  useLiveEffect(
+    (live) => {
+      if (!enabled) return;
+      invokeCommand("log_files", { id }).then(
+        (listed) => live() && setFiles({ id, names: listed.map(({ name }) => name), error: "" }),
+        (failure: unknown) =>
+          live() && setFiles((held) => ({ id, names: held.id === id ? held.names : [], error: failureText(failure) })),
+      );
+    },
+    [id, phase, enabled, attempt],
+  );
   return files.id === id ? files : { id, names: [] as string[], error: "" };
 }
 

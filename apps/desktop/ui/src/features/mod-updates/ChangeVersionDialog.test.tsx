@@ -1,7 +1,7 @@
 import { render, screen } from "@testing-library/react";
 import { expect, test } from "vitest";
 import type { InstalledModVersions, Version } from "../../bridge";
-import { openApp, settle } from "../../app/testApp";
+import { openApp, settle } from "../../testing/app";
 import { LauncherProvider } from "../../stores";
 import { ChangeVersionDialog } from "./ModUpdateDialogs";
 

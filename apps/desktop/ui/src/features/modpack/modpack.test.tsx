@@ -1,9 +1,9 @@
 import { screen } from "@testing-library/react";
 import { expect, test } from "vitest";
 import type { PendingPackInstall, Version } from "../../bridge";
-import { deferred } from "../../bridge/scriptedProgram";
-import { openApp, press, settle } from "../../app/testApp";
-import { makeInstance } from "../../stores/testLauncher";
+import { deferred } from "../../testing/scriptedProgram";
+import { openApp, press, settle } from "../../testing/app";
+import { makeInstance } from "../../testing/launcher";
 
 function pending(id: string, fields: Partial<PendingPackInstall> = {}): PendingPackInstall {
   return {

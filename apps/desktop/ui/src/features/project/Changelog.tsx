@@ -4,6 +4,7 @@ import { failureMessage, type Version } from "../../bridge";
 import { Button } from "../../components/Button";
 import { EmptyState } from "../../components/EmptyState";
 import { formatCatalogueName } from "../../lib/format";
+import { useLiveEffect } from "../../lib/useLiveEffect";
 import type { Hit } from "../../stores/catalogue";
 import { ProjectDescription } from "./ProjectDescription";
 import { projectVersions } from "./projectData";
@@ -28,16 +29,15 @@ export function Changelog({ side, count = STEP, onCount }: ChangelogProps) {
   const [states, setStates] = useState<Record<string, NotesState>>({});
   const [round, setRound] = useState(0);
 
-  useEffect(() => {
-    let live = true;
-    projectVersions(side.provider, side.project_id).then(
-      (list) => live && setVersions({ list }),
-      (failure: unknown) => live && setVersions({ error: failureMessage(failure) }),
-    );
-    return () => {
-      live = false;
-    };
-  }, [side.provider, side.project_id, round]);
+  useLiveEffect(
+    (live) => {
+      projectVersions(side.provider, side.project_id).then(
+        (list) => live() && setVersions({ list }),
+        (failure: unknown) => live() && setVersions({ error: failureMessage(failure) }),
+      );
+    },
+    [side.provider, side.project_id, round],
+  );
 
   const shown = (versions?.list ?? []).slice(0, count);
   const wanted = shown.filter(({ id }) => states[id] === undefined).map(({ id }) => id);

@@ -1,8 +1,9 @@
 // A rendered description on screen: its players, its images' retries, its links and its folding sections.
-import { useEffect, useLayoutEffect, useRef, useState } from "react";
+import { useLayoutEffect, useRef, useState } from "react";
 import { invokeCommand, isDesktopShell, openUrl } from "../../bridge";
 import { HOSTS } from "../../lib/hosts";
 import { motionDuration, motionEasing, prefersReducedMotion } from "../../lib/motion";
+import { useLiveEffect } from "../../lib/useLiveEffect";
 import { imageAddress, ImageSizes, renderDescription, type DescriptionSource } from "./description";
 import "./description.css";
 
@@ -134,43 +135,44 @@ export function ProjectDescription({ text, source }: { text: string; source: Des
     );
   }, [text, source]);
 
-  useEffect(() => {
-    const element = container.current;
-    if (!element) return;
-    let live = true;
-    const timers = new Set<number>();
-    const foldings = new Map<HTMLDetailsElement, Folding>();
-    const stops = [...element.querySelectorAll("img")].map((image) => watchImage(image, timers));
-    for (const span of element.querySelectorAll<HTMLElement>(".project-video")) void addPlayer(span, () => live);
+  useLiveEffect(
+    (live) => {
+      const element = container.current;
+      if (!element) return;
+      const timers = new Set<number>();
+      const foldings = new Map<HTMLDetailsElement, Folding>();
+      const stops = [...element.querySelectorAll("img")].map((image) => watchImage(image, timers));
+      for (const span of element.querySelectorAll<HTMLElement>(".project-video")) void addPlayer(span, live);
 
-    function click(event: MouseEvent) {
-      const target = event.target as HTMLElement;
-      const summary = target.closest("summary");
-      const details = summary?.parentElement;
-      if (summary && !target.closest("a") && details instanceof HTMLDetailsElement) {
+      function click(event: MouseEvent) {
+        const target = event.target as HTMLElement;
+        const summary = target.closest("summary");
+        const details = summary?.parentElement;
+        if (summary && !target.closest("a") && details instanceof HTMLDetailsElement) {
+          event.preventDefault();
+          // A key press on the summary arrives as a click without a pointer.
+          toggleSection(details, event.detail === 0, foldings);
+          return;
+        }
+        const link = target.closest("a");
+        if (!link || !isDesktopShell()) return;
         event.preventDefault();
-        // A key press on the summary arrives as a click without a pointer.
-        toggleSection(details, event.detail === 0, foldings);
-        return;
+        openUrl(link.href).then(
+          () => setLinkError(false),
+          () => setLinkError(true),
+        );
       }
-      const link = target.closest("a");
-      if (!link || !isDesktopShell()) return;
-      event.preventDefault();
-      openUrl(link.href).then(
-        () => setLinkError(false),
-        () => setLinkError(true),
-      );
-    }
-    element.addEventListener("click", click);
-    return () => {
-      live = false;
-      stops.forEach((stop) => stop());
-      timers.forEach((timer) => window.clearTimeout(timer));
-      foldings.forEach(({ animation }) => animation.finish());
-      element.removeEventListener("click", click);
-      element.querySelectorAll(".project-video iframe").forEach((frame) => frame.remove());
-    };
-  }, [text, source]);
+      element.addEventListener("click", click);
+      return () => {
+        stops.forEach((stop) => stop());
+        timers.forEach((timer) => window.clearTimeout(timer));
+        foldings.forEach(({ animation }) => animation.finish());
+        element.removeEventListener("click", click);
+        element.querySelectorAll(".project-video iframe").forEach((frame) => frame.remove());
+      };
+    },
+    [text, source],
+  );
 
   return (
     <>

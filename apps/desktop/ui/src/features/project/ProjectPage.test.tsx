@@ -1,10 +1,10 @@
 import { cleanup, fireEvent, render, screen, within } from "@testing-library/react";
 import { beforeEach, expect, onTestFinished, test, vi } from "vitest";
 import type { Version } from "../../bridge";
-import { startScriptedProgram, type Script } from "../../bridge/scriptedProgram";
-import { settle, StillObserver } from "../../app/testApp";
+import { startScriptedProgram, type Script } from "../../testing/scriptedProgram";
+import { settle, StillObserver } from "../../testing/app";
 import type { Hit } from "../../stores/catalogue";
-import { makeProject } from "../../stores/testLauncher";
+import { makeProject } from "../../testing/launcher";
 
 // The page's caches belong to its modules, so each test loads it afresh.
 beforeEach(() => void vi.resetModules());

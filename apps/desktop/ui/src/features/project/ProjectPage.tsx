@@ -13,6 +13,7 @@ import { Tooltip } from "../../components/Tooltip";
 import { compactNumber, formatCatalogueName } from "../../lib/format";
 import { isKeyboardNavigating } from "../../lib/motion";
 import { relativeTime } from "../../lib/relativeTime";
+import { useLiveEffect } from "../../lib/useLiveEffect";
 import { alternatesOf, providerName, type Hit, type Provider } from "../../stores/catalogue";
 import { ProjectIcon } from "../discover/ProjectIcon";
 import { InstallButton, type InstallState } from "../discover/ResultRow";
@@ -45,18 +46,17 @@ interface ProjectPageProps {
 function useAnswer<Value>(load: (() => Promise<Value>) | undefined, key: string) {
   const [state, setState] = useState<{ key: string; value?: Value; error?: string }>();
   const [attempt, setAttempt] = useState(0);
-  useEffect(() => {
-    if (!load) return;
-    let live = true;
-    load().then(
-      (value) => live && setState({ key, value }),
-      (failure: unknown) => live && setState({ key, error: failureMessage(failure) }),
-    );
-    return () => {
-      live = false;
-    };
-    // The key names what `load` asks for.
-  }, [key, attempt]);
+  useLiveEffect(
+    (live) => {
+      if (!load) return;
+      load().then(
+        (value) => live() && setState({ key, value }),
+        (failure: unknown) => live() && setState({ key, error: failureMessage(failure) }),
+      );
+      // The key names what `load` asks for.
+    },
+    [key, attempt],
+  );
   const current = state?.key === key ? state : undefined;
   return { ...current, loading: !current, retry: () => setAttempt((count) => count + 1) };
 }
@@ -151,16 +151,15 @@ function VersionsTable({
   const versions = answer.value ?? [];
   const pages = Math.max(1, Math.ceil(versions.length / VERSIONS_PER_PAGE));
   const current = Math.min(Math.max(page, 1), pages);
-  useEffect(() => {
-    if (side.provider !== "curseforge" || versions.length === 0) return;
-    let live = true;
-    const first = (current - 1) * VERSIONS_PER_PAGE;
-    const shown = versions.slice(first, first + VERSIONS_PER_PAGE);
-    void downloadCounts(shown, first, websitePage(side.project_id)).then((found) => live && setCounts(found));
-    return () => {
-      live = false;
-    };
-  }, [side.provider, side.project_id, versions, current]);
+  useLiveEffect(
+    (live) => {
+      if (side.provider !== "curseforge" || versions.length === 0) return;
+      const first = (current - 1) * VERSIONS_PER_PAGE;
+      const shown = versions.slice(first, first + VERSIONS_PER_PAGE);
+      void downloadCounts(shown, first, websitePage(side.project_id)).then((found) => live() && setCounts(found));
+    },
+    [side.provider, side.project_id, versions, current],
+  );
   if (answer.loading) return <div className="skeleton versions-skeleton" aria-label="Loading versions" />;
   if (answer.error)
     return (

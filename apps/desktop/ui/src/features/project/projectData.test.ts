@@ -1,6 +1,6 @@
 import { beforeEach, expect, test, vi } from "vitest";
 import type { ProjectDetails, ProjectMetadata } from "../../bridge";
-import { startScriptedProgram } from "../../bridge/scriptedProgram";
+import { startScriptedProgram } from "../../testing/scriptedProgram";
 import type { Hit } from "../../stores/catalogue";
 
 // The caches belong to the module, so each test gets a new one.

@@ -1,7 +1,7 @@
 import { screen, within } from "@testing-library/react";
 import { beforeEach, expect, test, vi } from "vitest";
-import { openApp, press } from "../../app/testApp";
-import { stubLayoutParts } from "../../app/testControls";
+import { openApp, press } from "../../testing/app";
+import { stubLayoutParts } from "../../testing/controls";
 
 vi.mock("../../lib/pageMode", () => ({ isDesignPreview: () => true }));
 

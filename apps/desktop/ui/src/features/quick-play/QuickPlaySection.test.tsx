@@ -1,8 +1,8 @@
 import { fireEvent, screen, within } from "@testing-library/react";
 import { beforeEach, expect, test, vi } from "vitest";
-import { openApp, press, settle } from "../../app/testApp";
-import { stubLayoutParts } from "../../app/testControls";
-import { makeInstance } from "../../stores/testLauncher";
+import { openApp, press, settle } from "../../testing/app";
+import { stubLayoutParts } from "../../testing/controls";
+import { makeInstance } from "../../testing/launcher";
 
 beforeEach(stubLayoutParts);
 

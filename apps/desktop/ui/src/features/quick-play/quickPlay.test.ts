@@ -1,6 +1,6 @@
 import { describe, expect, test } from "vitest";
 import type { RecentPlay, ServerStatus } from "../../bridge";
-import { makeInstance } from "../../stores/testLauncher";
+import { makeInstance } from "../../testing/launcher";
 import { parseMotd } from "./motd";
 import { parseLimit, quickPlayEntries, visibleCount } from "./quickPlayEntries";
 import { ServerStatusCache } from "./serverStatus";

@@ -1,8 +1,8 @@
 import { screen } from "@testing-library/react";
 import { expect, test, vi } from "vitest";
-import { openApp, press, pressKey, settle } from "../../app/testApp";
+import { openApp, press, pressKey, settle } from "../../testing/app";
 import type { ScreenshotEntry, ScreenshotList } from "../../bridge";
-import { deferred } from "../../bridge/scriptedProgram";
+import { deferred } from "../../testing/scriptedProgram";
 
 function listing(...names: string[]): ScreenshotList {
   const shots = names.map((filename, index): ScreenshotEntry => ({

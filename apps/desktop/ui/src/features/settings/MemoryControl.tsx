@@ -3,12 +3,13 @@
 import { Field } from "@base-ui/react/field";
 import { NumberField } from "@base-ui/react/number-field";
 import { Slider } from "@base-ui/react/slider";
-import { useEffect, useRef, useState } from "react";
+import { useRef, useState } from "react";
 import type { MemoryAdvice, MemoryMode } from "../../bridge";
 import { Button } from "../../components/Button";
 import { ChoiceControl } from "../../components/forms/ChoiceControl";
 import { SettingRow } from "../../components/forms/SettingRow";
 import { Tooltip } from "../../components/Tooltip";
+import { useLiveEffect } from "../../lib/useLiveEffect";
 import {
   adviceButtonText,
   adviceFor,
@@ -31,14 +32,15 @@ type Advice = { state: "loading" } | { state: "failed" } | { state: "ready"; adv
 function useAdvice(recommendation: number | null, modded: boolean): Advice {
   const key = `${recommendation}:${modded}`;
   const [held, setHeld] = useState<{ key: string; advice: Advice }>({ key, advice: { state: "loading" } });
-  useEffect(() => {
-    let current = true;
-    adviceFor(recommendation, modded).then(
-      (advice) => current && setHeld({ key, advice: { state: "ready", advice } }),
-      () => current && setHeld({ key, advice: { state: "failed" } }),
-    );
-    return () => void (current = false);
-  }, [key, recommendation, modded]);
+  useLiveEffect(
+    (live) => {
+      adviceFor(recommendation, modded).then(
+        (advice) => live() && setHeld({ key, advice: { state: "ready", advice } }),
+        () => live() && setHeld({ key, advice: { state: "failed" } }),
+      );
+    },
+    [key, recommendation, modded],
+  );
   return held.key === key ? held.advice : { state: "loading" };
 }
 

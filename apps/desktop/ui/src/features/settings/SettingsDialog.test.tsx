@@ -1,10 +1,10 @@
 import { fireEvent, screen, within } from "@testing-library/react";
 import { beforeEach, expect, test } from "vitest";
-import { openApp, press, settle } from "../../app/testApp";
-import { choose, pick, stubLayoutParts } from "../../app/testControls";
+import { openApp, press, settle } from "../../testing/app";
+import { choose, pick, stubLayoutParts } from "../../testing/controls";
 import type { Settings, StorageReport } from "../../bridge";
-import { deferred } from "../../bridge/scriptedProgram";
-import { makeSession } from "../../stores/testLauncher";
+import { deferred } from "../../testing/scriptedProgram";
+import { makeSession } from "../../testing/launcher";
 import { DEFAULT_SETTINGS, withJavaOverride } from "./launcherSettings";
 import { forgetStorageReport } from "./StoragePanel";
 

@@ -4,16 +4,19 @@ import { useEffect, useRef, useState, type FormEvent, type ReactNode } from "rea
 import { chooseFile, failureText, invokeCommand, isDesktopShell, type Privacy, type Settings } from "../../bridge";
 import { Button, IconButton } from "../../components/Button";
 import { ConfirmDialog } from "../../components/dialogs/ConfirmDialog";
+import { FormSection, SectionButtons } from "../../components/forms/FormSections";
 import { SelectControl } from "../../components/forms/SelectControl";
 import { SettingRow } from "../../components/forms/SettingRow";
 import { ChoiceControl } from "../../components/forms/ChoiceControl";
 import { SwitchRow } from "../../components/forms/SettingsSwitch";
 import { TextField } from "../../components/forms/TextField";
+import { useSectionTracking } from "../../components/forms/useSectionTracking";
 import { ActionIcon } from "../../components/icons/ActionIcon";
 import { SearchField } from "../../components/SearchField";
 import { useLeaveGuard } from "../../app/useLeaveGuard";
 import { useLauncher, type SocialState } from "../../stores";
 import { argumentsFromText, argumentsToText } from "../../lib/argumentLines";
+import { useLiveEffect } from "../../lib/useLiveEffect";
 import { AccountsSection } from "./AccountsSection";
 import { GameWindowControl, invalidWindowField, JavaRuntimeChoice } from "./GameWindowControl";
 import {
@@ -32,7 +35,6 @@ import { UpdatePanel } from "../updates/UpdatePanel";
 import { UpdatePreferences } from "../updates/UpdatePreferences";
 import { changesUpdatePreferences } from "../updates/updatePanel";
 import { StoragePanel } from "./StoragePanel";
-import { useSectionTracking } from "./useSectionTracking";
 import "./settings.css";
 
 interface Editing {
@@ -48,10 +50,9 @@ function startFrom(settings: Settings | null): Editing {
 
 function Section({ id, title, children }: { id: SectionId; title: string; children: ReactNode }) {
   return (
-    <section className="form-section" data-section={id} aria-labelledby={`settings-section-${id}`}>
-      <h2 id={`settings-section-${id}`}>{title}</h2>
+    <FormSection id={id} headingId={`settings-section-${id}`} title={title}>
       {children}
-    </section>
+    </FormSection>
   );
 }
 
@@ -247,16 +248,17 @@ export function SettingsDialog({ open, onClose, onClosed }: SettingsDialogProps)
       ?.scrollIntoView({ block: "nearest", inline: "nearest" });
   }, [current]);
 
-  useEffect(() => {
-    if (!open || !native) return;
-    let current = true;
-    setError("");
-    invokeCommand("launcher_settings").then(
-      (settings) => current && setEditing(startFrom(settings)),
-      (failure: unknown) => current && setError(failureText(failure)),
-    );
-    return () => void (current = false);
-  }, [open, native]);
+  useLiveEffect(
+    (live) => {
+      if (!open || !native) return;
+      setError("");
+      invokeCommand("launcher_settings").then(
+        (settings) => live() && setEditing(startFrom(settings)),
+        (failure: unknown) => live() && setError(failureText(failure)),
+      );
+    },
+    [open, native],
+  );
 
   function change(part: Partial<Settings>) {
     setEditing((held) => ({ ...held, working: { ...held.working, ...part } }));
@@ -434,18 +436,11 @@ export function SettingsDialog({ open, onClose, onClosed }: SettingsDialogProps)
                 {groups.map((group) => (
                   <div key={group} className="settings-nav-group">
                     <h3>{group}</h3>
-                    {matching
-                      .filter((section) => section.group === group)
-                      .map(({ id, title }) => (
-                        <button
-                          key={id}
-                          type="button"
-                          aria-current={current === id ? "true" : undefined}
-                          onClick={() => showSection(id)}
-                        >
-                          {title}
-                        </button>
-                      ))}
+                    <SectionButtons
+                      sections={matching.filter((section) => section.group === group)}
+                      current={current}
+                      onShow={showSection}
+                    />
                   </div>
                 ))}
               </nav>

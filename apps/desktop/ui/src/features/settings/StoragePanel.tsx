@@ -1,6 +1,6 @@
 // How much disk the launcher uses, and the two clean-ups. Inspecting the disk takes a while, so the last report is
 // shown at once and refreshed in the background.
-import { useEffect, useRef, useState } from "react";
+import { useRef, useState } from "react";
 import {
   failureText,
   invokeCommand,
@@ -16,6 +16,7 @@ import { SettingRow } from "../../components/forms/SettingRow";
 import { formatBytes } from "../../lib/format";
 import { startPoller } from "../../lib/poller";
 import { SECOND } from "../../lib/time";
+import { useLiveEffect } from "../../lib/useLiveEffect";
 import { useLauncher } from "../../stores";
 
 const KINDS = {
@@ -67,43 +68,44 @@ function useStorage(native: boolean) {
   const cleaning = useRef(false);
   const poller = useRef<{ refresh(): void } | null>(null);
 
-  useEffect(() => {
-    if (!native) return;
-    let open = true;
-    if (!storage.report)
-      invokeCommand("cached_storage_usage").then(
-        (cached) => open && cached && !storage.report && setReport(cached),
-        () => {},
-      );
+  useLiveEffect(
+    (live) => {
+      if (!native) return;
+      if (!storage.report)
+        invokeCommand("cached_storage_usage").then(
+          (cached) => live() && cached && !storage.report && setReport(cached),
+          () => {},
+        );
 
-    const refresh = startPoller(
-      async () => {
-        if (cleaning.current) return true;
-        const request = ++newest.current;
-        setError("");
-        setBusy(true);
-        try {
-          const fresh = await inspectStorage();
-          if (open && request === newest.current) setReport(fresh);
-          return true;
-        } catch (failure) {
-          if (open && request === newest.current) setError(failureText(failure));
-          return false;
-        } finally {
-          if (open && request === newest.current) setBusy(false);
-        }
-      },
-      60 * SECOND,
-      10 * SECOND,
-    );
-    poller.current = refresh;
-    const unlisten = followEvent("download-cache-cleaned", () => refresh.refresh());
-    return () => {
-      open = false;
-      refresh.stop();
-      unlisten();
-    };
-  }, [native]);
+      const refresh = startPoller(
+        async () => {
+          if (cleaning.current) return true;
+          const request = ++newest.current;
+          setError("");
+          setBusy(true);
+          try {
+            const fresh = await inspectStorage();
+            if (live() && request === newest.current) setReport(fresh);
+            return true;
+          } catch (failure) {
+            if (live() && request === newest.current) setError(failureText(failure));
+            return false;
+          } finally {
+            if (live() && request === newest.current) setBusy(false);
+          }
+        },
+        60 * SECOND,
+        10 * SECOND,
+      );
+      poller.current = refresh;
+      const unlisten = followEvent("download-cache-cleaned", () => refresh.refresh());
+      return () => {
+        refresh.stop();
+        unlisten();
+      };
+    },
+    [native],
+  );
 
   async function clean({ kind, report: from }: Confirmation) {
     if (cleaning.current) return;

@@ -1,6 +1,6 @@
 import { screen } from "@testing-library/react";
 import { expect, test } from "vitest";
-import { openApp, press, settle } from "../../app/testApp";
+import { openApp, press, settle } from "../../testing/app";
 import type { UpdateStatus } from "../../bridge";
 
 const OFFER: UpdateStatus = {

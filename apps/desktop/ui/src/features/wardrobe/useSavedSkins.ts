@@ -1,7 +1,8 @@
 // The library as the wardrobe holds it: the saved skins and which published texture is which of them. Only the latest
 // of overlapping reads is applied.
-import { useEffect, useRef, useState, type Dispatch, type SetStateAction } from "react";
+import { useRef, useState, type Dispatch, type SetStateAction } from "react";
 import { onPageEvent } from "../../lib/pageEvents";
+import { useLiveEffect } from "../../lib/useLiveEffect";
 import { listSavedSkins, readImportedTextures, type SavedSkin } from "../../stores/skinLibrary";
 
 interface SavedSkins {
@@ -19,26 +20,22 @@ export function useSavedSkins(): SavedSkins {
   const [failed, setFailed] = useState(false);
   const latest = useRef(0);
 
-  useEffect(() => {
-    let live = true;
+  useLiveEffect((live) => {
     async function load() {
       const read = ++latest.current;
       try {
         const [list, map] = await Promise.all([listSavedSkins(), readImportedTextures()]);
-        if (!live || read !== latest.current) return;
+        if (!live() || read !== latest.current) return;
         setSkins(list);
         setTextures(map);
         setFailed(false);
       } catch {
-        if (live && read === latest.current) setFailed(true);
+        if (live() && read === latest.current) setFailed(true);
       }
     }
     void load();
     const stop = onPageEvent("velmor-skin-library-changed", () => void load());
-    return () => {
-      live = false;
-      stop();
-    };
+    return stop;
   }, []);
 
   return { skins, textures, failed, setSkins, setTextures, setFailed };

@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, test, vi } from "vitest";
 import type { Category, Project, Search, Version } from "../../bridge";
-import { startScriptedProgram, type Script } from "../../bridge/scriptedProgram";
+import { startScriptedProgram, type Script } from "../../testing/scriptedProgram";
 import type { ResultPage } from ".";
 
 const SAME_FILE = "ab".repeat(20);

@@ -1,6 +1,6 @@
 import { act, renderHook } from "@testing-library/react";
 import { expect, onTestFinished, test } from "vitest";
-import { deferred, passTime, startScriptedProgram, type Deferred } from "../../../bridge/scriptedProgram";
+import { deferred, passTime, startScriptedProgram, type Deferred } from "../../../testing/scriptedProgram";
 import { ContentArtworkLoader, type FileAccess } from "./contentArtwork";
 import { useContentArtwork } from "./useContentArtwork";
 

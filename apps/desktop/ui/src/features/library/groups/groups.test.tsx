@@ -1,8 +1,8 @@
 import { fireEvent, screen, within } from "@testing-library/react";
 import { beforeEach, expect, test } from "vitest";
-import { fill, openApp, press, pressKey, settle } from "../../../app/testApp";
-import { pointerPress, stubLayoutParts } from "../../../app/testControls";
-import { makeInstance } from "../../../stores/testLauncher";
+import { fill, openApp, press, pressKey, settle } from "../../../testing/app";
+import { pointerPress, stubLayoutParts } from "../../../testing/controls";
+import { makeInstance } from "../../../testing/launcher";
 
 beforeEach(stubLayoutParts);
 

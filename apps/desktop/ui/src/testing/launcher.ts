@@ -1,8 +1,8 @@
 /** For unit tests: the whole launcher state on a scripted program that holds one idle instance. */
 import { onTestFinished } from "vitest";
 import type { AccountState, ContentFile, Instance, Project, RunStatus } from "../bridge";
-import { passTime, startScriptedProgram, type Script } from "../bridge/scriptedProgram";
-import { createLauncherStore } from "./launcher";
+import { passTime, startScriptedProgram, type Script } from "./scriptedProgram";
+import { createLauncherStore } from "../stores/launcher";
 
 export function makeInstance(id: string): Instance {
   return {

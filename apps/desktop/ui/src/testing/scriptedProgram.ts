@@ -1,8 +1,8 @@
 /** For unit tests: stands at the program's end of the line, so that everything above the line runs for real. */
 import { onTestFinished, vi } from "vitest";
-import type { CommandAnswer, CommandArguments, CommandName } from "./commands";
-import type { EventName, EventPayloads } from "./events";
-import type { DesktopShell } from "./shell";
+import type { CommandAnswer, CommandArguments, CommandName } from "../bridge/commands";
+import type { EventName, EventPayloads } from "../bridge/events";
+import type { DesktopShell } from "../bridge/shell";
 
 /** What a handler throws is the command's failure. A command without a handler is never answered. */
 export type Script = {

@@ -1,7 +1,7 @@
 /** For unit tests: what the test document lacks for the kit's controls, and pressing them as a pointer does. */
 import { fireEvent, screen, within } from "@testing-library/react";
 import { vi } from "vitest";
-import { settle, StillObserver } from "./testApp";
+import { settle, StillObserver } from "./app";
 
 /** Sizes are never measured here, so every observed element keeps its estimate. */
 export function stubLayoutParts(): void {

@@ -1,9 +1,9 @@
 /** For unit tests: the whole main window on a scripted program. The clock is stopped; every step lets it settle. */
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { onTestFinished, vi } from "vitest";
-import { passTime, startScriptedProgram, type Script } from "../bridge/scriptedProgram";
-import { QUIET_PROGRAM } from "../stores/testLauncher";
-import { App } from "./App";
+import { passTime, startScriptedProgram, type Script } from "./scriptedProgram";
+import { QUIET_PROGRAM } from "./launcher";
+import { App } from "../app/App";
 
 /** Takes a step, such as an answer of the program, then lets screens load and popups open and close. */
 export async function settle(step?: () => unknown): Promise<void> {

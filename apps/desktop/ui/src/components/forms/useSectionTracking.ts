@@ -1,4 +1,4 @@
-/** Which section of a long form is being read, and scrolling to one. The sidebars of both settings forms use it. */
+/** Which section of a long form is being read, and scrolling to one. */
 import { useEffect, useState, type RefObject } from "react";
 import { prefersReducedMotion } from "../../lib/motion";
 
