@@ -1,6 +1,7 @@
 // Installing a project: into the instance it fits best, with what it brings along, or as a new modpack instance.
 import { Link, useNavigate } from "@tanstack/react-router";
 import { useEffect, useMemo, useState } from "react";
+import { useLiveEffect } from "../../lib/useLiveEffect";
 import {
   failureMessage,
   invokeCommand,
@@ -110,54 +111,55 @@ function useExamination({ candidates, played, side, projects, kind, release, ask
 
   useEffect(() => onPageEvent("velmor-mods-changed", () => setRound((count) => count + 1)), []);
 
-  useEffect(() => {
-    if (!active || !side) return;
-    let live = true;
-    setExamined(undefined);
-    const kindName = kind as "mod";
-    async function examine(instance: Instance, indexed: Record<string, boolean>): Promise<Compatibility> {
-      const known = indexed[instance.id] === true;
-      const vanillaMod = kind === "mod" && instance.loader.kind === "vanilla";
-      const versions = known || vanillaMod ? Promise.resolve([]) : versionsFor(instance, side!, kind);
-      const installed = known
-        ? Promise.resolve(true)
-        : invokeCommand("check_project_membership", { id: instance.id, kind: kindName, projects });
-      const [found, holds] = await Promise.allSettled([versions, installed]);
-      if (holds.status === "rejected") return { versions: [], error: failureMessage(holds.reason) };
-      if (found.status === "rejected") {
-        return holds.value ? { versions: [], installed: true } : { versions: [], error: failureMessage(found.reason) };
+  useLiveEffect(
+    (live) => {
+      if (!active || !side) return;
+      setExamined(undefined);
+      const kindName = kind as "mod";
+      async function examine(instance: Instance, indexed: Record<string, boolean>): Promise<Compatibility> {
+        const known = indexed[instance.id] === true;
+        const vanillaMod = kind === "mod" && instance.loader.kind === "vanilla";
+        const versions = known || vanillaMod ? Promise.resolve([]) : versionsFor(instance, side!, kind);
+        const installed = known
+          ? Promise.resolve(true)
+          : invokeCommand("check_project_membership", { id: instance.id, kind: kindName, projects });
+        const [found, holds] = await Promise.allSettled([versions, installed]);
+        if (holds.status === "rejected") return { versions: [], error: failureMessage(holds.reason) };
+        if (found.status === "rejected") {
+          return holds.value
+            ? { versions: [], installed: true }
+            : { versions: [], error: failureMessage(found.reason) };
+        }
+        const fitting = release ? found.value.filter(({ id }) => id === release) : found.value;
+        return { versions: fitting, installed: holds.value };
       }
-      const fitting = release ? found.value.filter(({ id }) => id === release) : found.value;
-      return { versions: fitting, installed: holds.value };
-    }
-    async function run() {
-      const [recorded, indexed] = await Promise.all([
-        askPlayed ? invokeCommand("instance_last_played").catch(() => ({})) : {},
-        invokeCommand("indexed_project_matches", { kind: kindName, projects }).catch(() => ({})),
-      ]);
-      if (!live) return;
-      const order = playOrder(candidates, lastPlayedTimes(played, recorded));
-      setExamined({ order, examined: {} });
-      const queue = [...order];
-      async function worker() {
-        for (let next = queue.shift(); next && live; next = queue.shift()) {
-          const instance = next;
-          const outcome = await examine(instance, indexed);
-          if (live) {
-            setExamined(
-              (previous) => previous && { ...previous, examined: { ...previous.examined, [instance.id]: outcome } },
-            );
+      async function run() {
+        const [recorded, indexed] = await Promise.all([
+          askPlayed ? invokeCommand("instance_last_played").catch(() => ({})) : {},
+          invokeCommand("indexed_project_matches", { kind: kindName, projects }).catch(() => ({})),
+        ]);
+        if (!live()) return;
+        const order = playOrder(candidates, lastPlayedTimes(played, recorded));
+        setExamined({ order, examined: {} });
+        const queue = [...order];
+        async function worker() {
+          for (let next = queue.shift(); next && live(); next = queue.shift()) {
+            const instance = next;
+            const outcome = await examine(instance, indexed);
+            if (live()) {
+              setExamined(
+                (previous) => previous && { ...previous, examined: { ...previous.examined, [instance.id]: outcome } },
+              );
+            }
           }
         }
+        await Promise.all(Array.from({ length: Math.min(WORKERS, queue.length) }, worker));
       }
-      await Promise.all(Array.from({ length: Math.min(WORKERS, queue.length) }, worker));
-    }
-    void run();
-    return () => {
-      live = false;
-    };
-    // The identity stands for the candidates, their times of play, the side, the type and the release.
-  }, [identity, round, active]);
+      void run();
+      // The identity stands for the candidates, their times of play, the side, the type and the release.
+    },
+    [identity, round, active],
+  );
 
   return {
     order: examined?.order ?? playOrder(candidates, played),
@@ -175,23 +177,22 @@ function usePlan(instance: string | undefined, version: Version | undefined, sid
   const key = needed ? `${instance}:${version!.id}:${side!.provider}:${kind}` : "";
   const [state, setState] = useState<{ key: string; plan?: PlannedVersion[]; error?: string }>();
   const [round, setRound] = useState(0);
-  useEffect(() => {
-    if (!key) return;
-    let live = true;
-    invokeCommand("content_install_plan", {
-      id: instance!,
-      version: version!.id,
-      kind: kind as "mod",
-      curseforge: side!.provider === "curseforge",
-    }).then(
-      (plan) => live && setState({ key, plan }),
-      (failure: unknown) => live && setState({ key, error: failureMessage(failure) }),
-    );
-    return () => {
-      live = false;
-    };
-    // The key names the target, the version, the side and the type.
-  }, [key, round]);
+  useLiveEffect(
+    (live) => {
+      if (!key) return;
+      invokeCommand("content_install_plan", {
+        id: instance!,
+        version: version!.id,
+        kind: kind as "mod",
+        curseforge: side!.provider === "curseforge",
+      }).then(
+        (plan) => live() && setState({ key, plan }),
+        (failure: unknown) => live() && setState({ key, error: failureMessage(failure) }),
+      );
+      // The key names the target, the version, the side and the type.
+    },
+    [key, round],
+  );
   const current = state?.key === key ? state : undefined;
   return {
     needed,
@@ -463,17 +464,16 @@ export function InstallDialog({ target, search, boundInstance, onClose }: Instal
 function usePackVersions(pack: boolean, side: Hit) {
   const key = pack ? `${side.provider}:${side.project_id}` : "";
   const [state, setState] = useState<{ key: string; versions?: Version[]; error?: string }>();
-  useEffect(() => {
-    if (!key) return;
-    let live = true;
-    projectVersions(side.provider, side.project_id).then(
-      (versions) => live && setState({ key, versions }),
-      (failure: unknown) => live && setState({ key, error: failureMessage(failure) }),
-    );
-    return () => {
-      live = false;
-    };
-  }, [key, side.provider, side.project_id]);
+  useLiveEffect(
+    (live) => {
+      if (!key) return;
+      projectVersions(side.provider, side.project_id).then(
+        (versions) => live() && setState({ key, versions }),
+        (failure: unknown) => live() && setState({ key, error: failureMessage(failure) }),
+      );
+    },
+    [key, side.provider, side.project_id],
+  );
   const current = state?.key === key ? state : undefined;
   return { versions: current?.versions, error: current?.error, loading: pack && !current };
 }

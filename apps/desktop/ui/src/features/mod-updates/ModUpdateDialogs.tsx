@@ -1,5 +1,6 @@
 // "Mod updates" for several mods at once, and "Change mod version" for one: both preview before they apply.
-import { useEffect, useState } from "react";
+import { useState } from "react";
+import { useLiveEffect } from "../../lib/useLiveEffect";
 import {
   failureMessage,
   invokeCommand,
@@ -157,22 +158,21 @@ export function ChangeVersionDialog({ instance, filename, details, picture, onCl
   const [round, setRound] = useState(0);
   const [chosen, setChosen] = useState<string>();
 
-  useEffect(() => {
-    let live = true;
-    setAnswer(undefined);
-    invokeCommand("installed_mod_versions", { id: instance, filename }).then(
-      (versions) => {
-        if (!live) return;
-        setAnswer({ versions });
-        const offered = versions.versions.some(({ id }) => id === versions.recommended);
-        setChosen(offered ? versions.recommended! : versions.installed.id);
-      },
-      (failure: unknown) => live && setAnswer({ error: failureMessage(failure) }),
-    );
-    return () => {
-      live = false;
-    };
-  }, [instance, filename, round]);
+  useLiveEffect(
+    (live) => {
+      setAnswer(undefined);
+      invokeCommand("installed_mod_versions", { id: instance, filename }).then(
+        (versions) => {
+          if (!live()) return;
+          setAnswer({ versions });
+          const offered = versions.versions.some(({ id }) => id === versions.recommended);
+          setChosen(offered ? versions.recommended! : versions.installed.id);
+        },
+        (failure: unknown) => live() && setAnswer({ error: failureMessage(failure) }),
+      );
+    },
+    [instance, filename, round],
+  );
 
   const installed = answer?.versions?.installed;
   const others = (answer?.versions?.versions ?? []).filter(({ id }) => id !== installed?.id);

@@ -1,5 +1,6 @@
 // What both update dialogs end with: a preview of what comes along, the files to fetch by hand, and applying it.
-import { useEffect, useState } from "react";
+import { useState } from "react";
+import { useLiveEffect } from "../../lib/useLiveEffect";
 import { failureMessage, invokeCommand, type ModUpdateSelection, type UpdatePreview } from "../../bridge";
 import { Button } from "../../components/Button";
 import { CollapsibleSection } from "../../components/CollapsibleSection";
@@ -30,24 +31,25 @@ export function useReview(instance: string, selection: readonly ModUpdateSelecti
   const [applyError, setApplyError] = useState("");
   const [round, setRound] = useState(0);
 
-  useEffect(() => {
-    if (!open || selection.length === 0) return;
-    let live = true;
-    setSlow(false);
-    setApplyError("");
-    const slowTimer = window.setTimeout(() => live && setSlow(true), CHECKING_DELAY);
-    const timer = window.setTimeout(() => {
-      invokeCommand("preview_mod_updates", { id: instance, selected: [...selection] }).then(
-        (preview) => live && setAnswer({ key, preview }),
-        (failure: unknown) => live && setAnswer({ key, error: failureMessage(failure) }),
-      );
-    }, PREVIEW_DELAY);
-    return () => {
-      live = false;
-      window.clearTimeout(timer);
-      window.clearTimeout(slowTimer);
-    };
-  }, [instance, key, open, round]);
+  useLiveEffect(
+    (live) => {
+      if (!open || selection.length === 0) return;
+      setSlow(false);
+      setApplyError("");
+      const slowTimer = window.setTimeout(() => live() && setSlow(true), CHECKING_DELAY);
+      const timer = window.setTimeout(() => {
+        invokeCommand("preview_mod_updates", { id: instance, selected: [...selection] }).then(
+          (preview) => live() && setAnswer({ key, preview }),
+          (failure: unknown) => live() && setAnswer({ key, error: failureMessage(failure) }),
+        );
+      }, PREVIEW_DELAY);
+      return () => {
+        window.clearTimeout(timer);
+        window.clearTimeout(slowTimer);
+      };
+    },
+    [instance, key, open, round],
+  );
 
   const current = answer?.key === key ? answer : undefined;
   const preview = current?.preview;

@@ -1,5 +1,6 @@
 // Moving a linked instance to another version of its pack, which runs as a pack install of its own.
-import { useEffect, useState } from "react";
+import { useState } from "react";
+import { useLiveEffect } from "../../lib/useLiveEffect";
 import { chooseFile, failureMessage, type Instance, type Version } from "../../bridge";
 import { Button } from "../../components/Button";
 import { DialogFrame } from "../../components/dialogs/DialogFrame";
@@ -48,18 +49,17 @@ export function ChangePackVersionDialog({ instance, onClose }: { instance: Insta
   const [archive, setArchive] = useState<string>();
   const [choiceError, setChoiceError] = useState("");
 
-  useEffect(() => {
-    if (!provider || !link.project_id) return;
-    let live = true;
-    setAnswer(undefined);
-    projectVersions(provider, link.project_id).then(
-      (versions) => live && setAnswer({ versions }),
-      (failure: unknown) => live && setAnswer({ error: failureMessage(failure) }),
-    );
-    return () => {
-      live = false;
-    };
-  }, [provider, link.project_id, round]);
+  useLiveEffect(
+    (live) => {
+      if (!provider || !link.project_id) return;
+      setAnswer(undefined);
+      projectVersions(provider, link.project_id).then(
+        (versions) => live() && setAnswer({ versions }),
+        (failure: unknown) => live() && setAnswer({ error: failureMessage(failure) }),
+      );
+    },
+    [provider, link.project_id, round],
+  );
 
   const versions = answer?.versions ?? [];
   const selected = preselectedVersion(versions, chosen);

@@ -1,5 +1,6 @@
 // The pictures of a list, as a screen shows them: whatever is known at once, the rest as it arrives.
-import { useEffect, useState } from "react";
+import { useState } from "react";
+import { useLiveEffect } from "../../../lib/useLiveEffect";
 import type { ContentKind } from "../../../bridge";
 import { ActionIcon } from "../../../components/icons/ActionIcon";
 import { artworkKey, contentArtwork, fileAccess, type ArtworkItem } from "./contentArtwork";
@@ -17,39 +18,38 @@ export function useContentArtwork(
   // an item of the same name; the rest is read from the cache as the screen renders.
   const [arrived, setArrived] = useState<ArtworkMap>({});
 
-  useEffect(() => {
-    let live = true;
-    // A scrolled list asks for many pictures at once: their arrivals are shown together, one render a frame.
-    let batch: ArtworkMap | undefined;
-    let frame = 0;
-    const flush = () => {
-      frame = 0;
-      const pictures = batch!;
-      batch = undefined;
-      setArrived((previous) => ({ ...previous, ...pictures }));
-    };
-    for (const item of items) {
-      const key = artworkKey(instance, kind, item.key);
-      if (contentArtwork.peekArtwork(key) !== undefined) continue;
-      const load = item.filename
-        ? contentArtwork.loadArtwork(key, item, fileAccess(instance, kind, item.filename))
-        : item.project
-          ? contentArtwork.loadProjectArtwork(key, item.project)
-          : undefined;
-      load?.then(
-        (picture) => {
-          if (!live) return;
-          (batch ??= {})[key] = picture;
-          frame ||= requestAnimationFrame(flush);
-        },
-        () => undefined,
-      );
-    }
-    return () => {
-      live = false;
-      cancelAnimationFrame(frame);
-    };
-  }, [identity]);
+  useLiveEffect(
+    (live) => {
+      // A scrolled list asks for many pictures at once: their arrivals are shown together, one render a frame.
+      let batch: ArtworkMap | undefined;
+      let frame = 0;
+      const flush = () => {
+        frame = 0;
+        const pictures = batch!;
+        batch = undefined;
+        setArrived((previous) => ({ ...previous, ...pictures }));
+      };
+      for (const item of items) {
+        const key = artworkKey(instance, kind, item.key);
+        if (contentArtwork.peekArtwork(key) !== undefined) continue;
+        const load = item.filename
+          ? contentArtwork.loadArtwork(key, item, fileAccess(instance, kind, item.filename))
+          : item.project
+            ? contentArtwork.loadProjectArtwork(key, item.project)
+            : undefined;
+        load?.then(
+          (picture) => {
+            if (!live()) return;
+            (batch ??= {})[key] = picture;
+            frame ||= requestAnimationFrame(flush);
+          },
+          () => undefined,
+        );
+      }
+      return () => cancelAnimationFrame(frame);
+    },
+    [identity],
+  );
 
   const map: ArtworkMap = {};
   for (const item of items) {
