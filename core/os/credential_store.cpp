@@ -91,7 +91,8 @@ Result<> CredentialStore::remove(const std::string& key) const {
 Result<> CredentialStore::check_available() const {
   g_autoptr(GCancellable) cancellable = g_cancellable_new();
   const std::stop_callback on_stop(stop_, [&] { g_cancellable_cancel(cancellable); });
-  g_autoptr(SecretService) service = TRY(open_service(cancellable));
+  // Opened only to see that the service answers; the reference is dropped at once.
+  [[maybe_unused]] g_autoptr(SecretService) service = TRY(open_service(cancellable));
   return {};
 }
 
