@@ -1,7 +1,5 @@
 #include "launcher/packs.h"
 
-#include "catalog/curseforge/client.h"
-#include "catalog/modrinth/client.h"
 #include "content/details/details_cache.h"
 #include "content/store/downloads.h"
 #include "files/managed_path.h"
@@ -11,7 +9,6 @@
 #include "launcher/instances.h"
 #include "net/verification.h"
 #include "os/process.h"
-#include "packs/curseforge_pack.h"
 #include "packs/version_switch.h"
 
 namespace velmor {
@@ -25,118 +22,16 @@ void json::Codec<Installed>::write(Writer& out, const Installed& value) { json::
 void json::Codec<Paused>::read(Reader& in, Paused& value) { json::read(in, value.event); }
 void json::Codec<Paused>::write(Writer& out, const Paused& value) { json::write(out, value.event); }
 
-template <>
-constexpr auto json::fields<PackPreview> = json::record("PackPreview",  //
-                                                        field<&PackPreview::files>("files"),
-                                                        field<&PackPreview::missing>("missing"));
-VELMOR_JSON_RECORD(PackPreview);
-
 namespace {
 
 struct Run {
   Launcher& launcher;
-  PackInstallProgress& progress;
-  OptionalFiles selection;
+  PackStaging staging;
   bool update = false;
-  ManualDownloads manual = {};
 };
 
-bool has_extension(const Path& path, std::string_view extension) {
-  const auto& native = path.native();
-  return native.size() > extension.size() + 1 && native.ends_with(extension) &&
-         native[native.size() - extension.size() - 1] == '.';
-}
-
-Result<StagedPack> stage_curseforge_archive(const Run& run, const CurseForgeClient& client, const Path& archive) {
-  if (run.progress.is_pause_requested()) return paused();
-  run.progress.set_stage(PackPhase::resolving, "Resolving pack files");
-  auto resolved = TRY(read_curseforge_pack(client, archive, run.selection));
-  return stage_resolved_curseforge_pack(client,
-                                        *run.launcher.content_downloads,
-                                        run.launcher.data_directory,
-                                        std::move(resolved),
-                                        run.progress,
-                                        run.manual);
-}
-
-Result<StagedPack> stage_local_archive(const Run& run, const Path& archive) {
-  if (run.progress.is_pause_requested()) return paused();
-  run.progress.set_stage(PackPhase::resolving, "Reading pack manifest");
-  if (has_extension(archive, "mrpack")) {
-    return install_modrinth_pack_files(
-        *run.launcher.content_downloads, run.launcher.data_directory, archive, run.selection, run.progress);
-  }
-  if (has_extension(archive, "zip")) {
-    const auto client = TRY(new_curseforge_client(run.launcher.net, run.launcher.closing.get_token()));
-    return stage_curseforge_archive(run, client, archive);
-  }
-  return fail("Choose a .mrpack or CurseForge .zip archive");
-}
-
-Result<StagedPack> stage_curseforge_file(const Run& run, const std::string& id) {
-  auto& launcher = run.launcher;
-  const auto client = TRY(new_curseforge_client(launcher.net, launcher.closing.get_token()));
-  const auto file = TRY(client.fetch_curseforge_file(id));
-  if (!file.file_name.ends_with(".zip")) return fail("CurseForge modpack is not a ZIP archive");
-  if (run.progress.is_pause_requested()) return paused();
-  run.progress.begin_transfer("Fetching pack archive", std::nullopt, file.file_length);
-  const ByteProgress progress = [&run](std::uint64_t received) -> Result<> {
-    run.progress.report_file_bytes("", received);
-    if (run.progress.is_pause_requested()) return paused();
-    return {};
-  };
-  if (run.manual.allowed) {
-    auto requests = TRY(manual_files_for_curseforge_file(launcher.data_directory, file, client));
-    TRY(wait_for_manual_downloads(std::move(requests), launcher.data_directory, run.manual.folder, run.progress));
-  }
-  const auto archive = TRY(launcher.content_downloads->store_curseforge_file(
-      client, file, {.progress = progress, .stop = run.progress.stop_token()}));
-  run.progress.add_bytes(file.file_length);
-  auto staged = TRY(stage_curseforge_archive(run, client, archive));
-  if (run.progress.is_pause_requested()) return paused();
-  run.progress.set_stage(PackPhase::finalizing, "Finalizing instance");
-  if (auto& pack = staged.profile.pack) {
-    pack->project_id = std::to_string(file.mod_id);
-    pack->release_id = std::to_string(file.id);
-    pack->provider = "curseforge";
-    if (!pack->version) pack->version = file.display_name;
-  }
-  staged.profile.icon_url = client.fetch_curseforge_project_icon(std::to_string(file.mod_id)).value_or(std::nullopt);
-  return staged;
-}
-
-Result<StagedPack> stage_modrinth_version(const Run& run, const std::string& id) {
-  auto& launcher = run.launcher;
-  const ModrinthClient client(launcher.net, launcher.closing.get_token());
-  const auto version = TRY(client.fetch_version(id));
-  const auto file = TRY(primary_version_file(version, ".mrpack"));
-  if (run.progress.is_pause_requested()) return paused();
-  run.progress.begin_transfer("Fetching pack archive", std::nullopt, file.size);
-  const auto archive = TRY(fetch_pack_archive(*launcher.content_downloads, file, &run.progress));
-  run.progress.add_bytes(file.size);
-  if (run.progress.is_pause_requested()) return paused();
-  run.progress.set_stage(PackPhase::resolving, "Reading pack manifest");
-  auto staged = TRY(install_modrinth_pack_files(
-      *launcher.content_downloads, launcher.data_directory, archive, run.selection, run.progress));
-  if (run.progress.is_pause_requested()) return paused();
-  run.progress.set_stage(PackPhase::finalizing, "Finalizing instance");
-  if (auto& pack = staged.profile.pack) {
-    pack->project_id = version.project_id;
-    pack->release_id = version.id;
-    pack->provider = "modrinth";
-    pack->version = version.version_number;
-  }
-  staged.profile.icon_url = client.fetch_modrinth_project_icon(version.project_id).value_or(std::nullopt);
-  return staged;
-}
-
-Result<StagedPack> stage_source(const Run& run, const PackSource& source) {
-  switch (source.kind) {
-    case PackSource::modrinth: return stage_modrinth_version(run, source.value);
-    case PackSource::curseforge: return stage_curseforge_file(run, source.value);
-    case PackSource::local: return stage_local_archive(run, Path(source.value));
-  }
-  return fail("Unknown pack source");
+PackServices pack_services(Launcher& launcher) {
+  return {launcher.net, *launcher.content_downloads, launcher.data_directory, launcher.closing.get_token()};
 }
 
 Result<Instance> create_pack_instance(Launcher& launcher, StagedPack staged) {
@@ -165,11 +60,11 @@ Result<Instance> create_pack_instance(Launcher& launcher, StagedPack staged) {
 Result<Instance> install_pack_archive(const Run& run, const PackSource& source) {
   auto& launcher = run.launcher;
   const std::shared_lock gate(launcher.gate);
-  const auto id = run.progress.id();
+  const auto id = run.staging.progress.id();
   if (!run.update && find_instance(launcher, id)) return fail("Instance already exists");
-  auto staged = TRY(stage_source(run, source));
+  auto staged = TRY(stage_pack_source(pack_services(launcher), run.staging, source));
   const auto verified = staged.verified;
-  TRY(run.progress.enter_saving_stage());
+  TRY(run.staging.progress.enter_saving_stage());
 
   Instance instance;
   if (run.update) {
@@ -186,7 +81,7 @@ Result<Instance> install_pack_archive(const Run& run, const PackSource& source) 
 
 Result<Instance> install_as_new_instance(Launcher& launcher, const PackSource& source, const OptionalFiles& selection) {
   const auto progress = new_pack_progress(Uuid::random());
-  return install_pack_archive({launcher, *progress, selection}, source);
+  return install_pack_archive({launcher, {*progress, selection}}, source);
 }
 
 /// Checks an install request under the gate and the installation lock, and enters it into the table.
@@ -282,7 +177,7 @@ Result<PackInstallOutcome> run_pack_install(Launcher& launcher, const Request& r
   progress.staging_parent = staging_parent;
   progress.set_stage(PackPhase::resolving, "Resolving pack version");
   auto installed = install_pack_archive(
-      {launcher, progress, OptionalFiles{}, request.update.has_value(), {true, downloads}}, request.source);
+      {launcher, {progress, OptionalFiles{}, {true, downloads}}, request.update.has_value()}, request.source);
   launcher.pack_installs->running.lock()->erase(request.id);
 
   if (installed) {
@@ -310,29 +205,7 @@ Result<Instance> install_pack_from_modrinth(Launcher& launcher, std::string vers
 Result<PackPreview> preview_pack_archive(Launcher& launcher, std::optional<std::string> version,
                                          std::optional<Path> archive, bool curseforge) {
   const std::shared_lock gate(launcher.gate);
-  const auto refusal = "Choose a pack version or a .mrpack or CurseForge .zip archive";
-  if (version.has_value() == archive.has_value()) return fail("{}", refusal);
-  if (archive) {
-    if (has_extension(*archive, "mrpack")) return PackPreview{TRY(inspect_modrinth_pack(*archive)), {}};
-    if (has_extension(*archive, "zip")) {
-      const auto client = TRY(new_curseforge_client(launcher.net, launcher.closing.get_token()));
-      return PackPreview{TRY(preview_curseforge_pack(client, *archive)), {}};
-    }
-    return fail("{}", refusal);
-  }
-  if (curseforge) {
-    const auto client = TRY(new_curseforge_client(launcher.net, launcher.closing.get_token()));
-    const auto file = TRY(client.fetch_curseforge_file(*version));
-    auto missing = TRY(collect_manual_downloads(client, {file}, launcher.data_directory));
-    if (!missing.empty()) return PackPreview{{}, std::move(missing)};
-    const auto stored = TRY(launcher.content_downloads->store_curseforge_file(client, file));
-    return PackPreview{TRY(preview_curseforge_pack(client, stored)), {}};
-  }
-  const ModrinthClient client(launcher.net, launcher.closing.get_token());
-  const auto release = TRY(client.fetch_version(*version));
-  const auto file = TRY(primary_version_file(release, ".mrpack"));
-  const auto stored = TRY(fetch_pack_archive(*launcher.content_downloads, file));
-  return PackPreview{TRY(inspect_modrinth_pack(stored)), {}};
+  return preview_pack_files(pack_services(launcher), version, archive, curseforge);
 }
 
 bool pause_pack_installation(Launcher& launcher, Uuid id) {

@@ -10,6 +10,7 @@
 #include "packs/curseforge_pack.h"
 #include "packs/journal.h"
 #include "packs/pack_index.h"
+#include "packs/sources.h"
 #include "packs/staging.h"
 
 namespace velmor {
@@ -29,12 +30,6 @@ VELMOR_JSON_CODEC(Installed);
 VELMOR_JSON_CODEC(Paused);
 template <>
 inline constexpr auto json::keyed<PackInstallOutcome> = std::array{"installed", "paused"};
-
-struct PackPreview {
-  std::vector<OptionalPackFile> files;
-  std::vector<ManualFile> missing;
-};
-VELMOR_JSON_CODEC(PackPreview);
 
 /// Records stream to `sink` while the run lasts; a resumed run shows where the last one got to. CurseForge files that
 /// only the website hands out are awaited in `downloads`.

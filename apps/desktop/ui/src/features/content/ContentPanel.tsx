@@ -1,28 +1,23 @@
 // The Content tab: one content folder of an instance, with safe removal, undo, and the way to more content.
 import { Link, useNavigate, useSearch } from "@tanstack/react-router";
-import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type RefObject } from "react";
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import {
   chooseFiles,
   failureMessage,
   invokeCommand,
   isDesktopShell,
   type ContentKind,
-  type ContentListing,
   type Instance,
   type ModUpdate,
 } from "../../bridge";
 import { Button } from "../../components/Button";
-import { ActionIcon } from "../../components/icons/ActionIcon";
-import { MenuItem, MenuPopup, MenuRoot, MenuTrigger } from "../../components/menus/Menu";
 import { ConfirmDialog } from "../../components/dialogs/ConfirmDialog";
 import { DialogFrame } from "../../components/dialogs/DialogFrame";
 import { EmptyState } from "../../components/EmptyState";
-import { ListSwitch } from "../../components/forms/SettingsSwitch";
 import { SelectControl } from "../../components/forms/SelectControl";
 import { SearchField } from "../../components/SearchField";
-import { createSharedTooltip } from "../../components/Tooltip";
 import { notify, notifyError } from "../../lib/notify";
-import { emitPageEvent, onPageEvent } from "../../lib/pageEvents";
+import { emitPageEvent } from "../../lib/pageEvents";
 import { cleanSearch, prefetchSearch, PROJECT_TYPE_LABELS } from "../../stores/catalogue";
 import { readMembership } from "../../stores/membership";
 import { useInstancePage } from "../instance/useInstanceEditor";
@@ -32,24 +27,20 @@ import {
   dependentsOf,
   filterAndSort,
   rowsOf,
-  sizeText,
-  tableStretches,
   type ContentRow,
   type ContentSort,
 } from "./contentRows";
 import { ChangeVersionDialog, ModUpdatesDialog } from "../mod-updates/ModUpdateDialogs";
 import { useModUpdates } from "../mod-updates/useModUpdates";
 import { UnlinkDialog } from "../modpack/UnlinkDialog";
-import { artworkKey, contentArtwork, type ArtworkItem } from "./artwork/contentArtwork";
-import { ModArt, useContentArtwork } from "./artwork/useContentArtwork";
+import { artworkKey, contentArtwork } from "./artwork/contentArtwork";
+import { ContentTableBody, rowArtwork } from "./ContentTableBody";
+import type { RowAction } from "./ContentRowView";
+import { RowTip } from "./RowTip";
+import { useListing } from "./useListing";
 import "./content.css";
 
-// Every row's tooltips are one, shown at whichever trigger the pointer or the focus is on.
-const RowTip = createSharedTooltip();
-
 const KINDS: ContentKind[] = ["mod", "resourcepack", "datapack", "shader"];
-const ROW_HEIGHT = 56;
-const OVERSCAN = 6;
 const WARM_DELAY = 250;
 const SORTS: { value: ContentSort; label: string; modsOnly?: boolean }[] = [
   { value: "name", label: "Name (A–Z)" },
@@ -67,312 +58,11 @@ interface Removal {
   withDependents: string[];
 }
 
-function VersionButton({
-  update,
-  blocked,
-  disabled,
-  onClick,
-}: {
-  update?: string;
-  blocked?: string;
-  disabled: boolean;
-  onClick: () => void;
-}) {
-  const label = blocked ?? (update ? `Update available · ${update}` : "Change version");
-  return (
-    <RowTip.Trigger content={label}>
-      <Button
-        variant="text"
-        className="version-button"
-        data-update={update ? true : undefined}
-        aria-label={label}
-        disabled={disabled || blocked !== undefined}
-        onClick={onClick}
-      >
-        <ActionIcon name={update ? "download" : "history"} />
-      </Button>
-    </RowTip.Trigger>
-  );
-}
-
-type RowAction = "enable" | "disable" | "keep" | "manage" | "remove";
-
-interface RowViewProps {
-  row: ContentRow;
-  picture?: string | null;
-  busy: boolean;
-  locked: boolean;
-  dirty: boolean;
-  kind: ContentKind;
-  packName: string;
-  /** Whether the row offers the version button. */
-  versions: boolean;
-  update?: string;
-  blocked?: string;
-  onAction: (row: ContentRow, action: RowAction) => void;
-  onVersion: (row: ContentRow) => void;
-  onUnlink: () => void;
-}
-
-/** Scrolling brings rows in and out many times a second, so a row that did not change is not built again. */
-const ContentRowView = memo(function ContentRowView({
-  row,
-  picture,
-  busy,
-  locked,
-  dirty,
-  kind,
-  packName,
-  versions,
-  update,
-  blocked,
-  onAction,
-  onVersion,
-  onUnlink,
-}: RowViewProps) {
-  const { file, details } = row;
-  const name = details?.name || baseName(file.filename);
-  const requiredBy = file.required_by.length;
-  return (
-    <tr
-      className="content-row"
-      data-key={row.key}
-      data-disabled={!file.enabled || undefined}
-      aria-busy={busy || undefined}
-    >
-      <td>
-        <div className="content-name">
-          <ModArt src={picture} />
-          <span className="content-text">
-            <RowTip.Trigger content={file.filename}>
-              <strong tabIndex={0}>{name}</strong>
-            </RowTip.Trigger>
-            {details?.name && <small>{details.version || file.filename}</small>}
-          </span>
-          {(file.dependency || file.kept) && (
-            <RowTip.Trigger
-              content={[
-                file.dependency && "Eligible for optional cleanup when no longer required.",
-                file.kept && "Kept installed. Choose Make managed to include it in optional dependency cleanup again.",
-                requiredBy > 0 &&
-                  `Required by ${requiredBy} ${requiredBy === 1 ? "mod" : "mods"}: ${file.required_by.map(baseName).join(", ")}`,
-              ]
-                .filter(Boolean)
-                .join(" ")}
-            >
-              <span>
-                <MenuRoot>
-                  <MenuTrigger className="tag dependency-tag" disabled={locked || busy || file.bundled}>
-                    {file.kept ? "Kept" : "Managed"}
-                    {requiredBy > 0 && ` · ${requiredBy}`}
-                    <ActionIcon name="chevronDown" size={12} />
-                  </MenuTrigger>
-                  <MenuPopup>
-                    <MenuItem
-                      icon={file.kept ? "link" : "lock"}
-                      onClick={() => onAction(row, file.kept ? "manage" : "keep")}
-                    >
-                      {file.kept ? "Make managed" : "Keep installed"}
-                    </MenuItem>
-                  </MenuPopup>
-                </MenuRoot>
-              </span>
-            </RowTip.Trigger>
-          )}
-          {!file.dependency && !file.kept && requiredBy > 0 && (
-            <RowTip.Trigger content={file.required_by.map(baseName).join(", ")}>
-              <span className="tag" tabIndex={0}>
-                Required by {requiredBy} {requiredBy === 1 ? "mod" : "mods"}
-              </span>
-            </RowTip.Trigger>
-          )}
-        </div>
-      </td>
-      <td className="content-size">{sizeText(file)}</td>
-      <td>
-        <div className="content-actions">
-          {file.bundled ? (
-            <RowTip.Trigger content={`Unlink ${packName}`}>
-              <Button variant="text" aria-label={`Unlink ${packName}`} disabled={locked || dirty} onClick={onUnlink}>
-                <ActionIcon name="lock" />
-              </Button>
-            </RowTip.Trigger>
-          ) : (
-            <>
-              {versions && (
-                <VersionButton
-                  update={update}
-                  blocked={blocked}
-                  disabled={locked || busy}
-                  onClick={() => onVersion(row)}
-                />
-              )}
-              {kind === "mod" && (
-                <ListSwitch
-                  label={`Enable ${baseName(file.filename)}`}
-                  checked={file.enabled}
-                  disabled={locked || busy}
-                  onChange={(on) => onAction(row, on ? "enable" : "disable")}
-                />
-              )}
-              <Button
-                variant="text"
-                aria-label={`Remove ${baseName(file.filename)}`}
-                disabled={locked || busy}
-                onClick={() => onAction(row, "remove")}
-              >
-                Remove
-              </Button>
-            </>
-          )}
-        </div>
-      </td>
-    </tr>
-  );
-});
-
-/** What a row's picture is known by, and where it is looked for. */
-function rowArtwork({ key, file, details }: ContentRow): ArtworkItem {
-  return {
-    key: [key, details?.file_key ?? file.size, file.project_id, file.sha512].join(":"),
-    filename: file.filename,
-    project: file.project_id ?? undefined,
-    hash: file.sha512 ?? undefined,
-  };
-}
-
 const NO_UPDATES: ModUpdate[] = [];
-
-interface ContentRowsProps extends Pick<RowViewProps, "locked" | "dirty" | "kind" | "packName" | "versions"> {
-  instance: string;
-  shown: readonly ContentRow[];
-  scroller: RefObject<HTMLDivElement | null>;
-  busy: ReadonlySet<string>;
-  /** Changes whenever `busy` does, which is changed in place. */
-  busyCount: number;
-  updates: readonly ModUpdate[];
-  blocked?: Record<string, string>;
-  onAction: RowViewProps["onAction"];
-  onVersion: RowViewProps["onVersion"];
-  onUnlink: RowViewProps["onUnlink"];
-}
-
-/**
- * The body of the table: only the rows in view and a few beyond. It follows the scrolling by itself, so that a scroll
- * builds rows and nothing else of the panel.
- */
-const ContentRows = memo(function ContentRows({
-  instance,
-  kind,
-  shown,
-  scroller,
-  busy,
-  busyCount: _busyCount,
-  updates,
-  blocked,
-  ...rowProps
-}: ContentRowsProps) {
-  const [scroll, setScroll] = useState({ top: 0, height: 600 });
-  const [focusedKey, setFocusedKey] = useState<string>();
-
-  useLayoutEffect(() => {
-    const element = scroller.current;
-    if (!element) return;
-    const update = () => setScroll({ top: element.scrollTop, height: element.clientHeight });
-    update();
-    const observer = new ResizeObserver(update);
-    observer.observe(element);
-    element.addEventListener("scroll", update, { passive: true });
-    return () => {
-      observer.disconnect();
-      element.removeEventListener("scroll", update);
-    };
-  }, [scroller]);
-
-  const first = Math.max(0, Math.floor(scroll.top / ROW_HEIGHT) - OVERSCAN);
-  const last = Math.min(shown.length, Math.ceil((scroll.top + scroll.height) / ROW_HEIGHT) + OVERSCAN);
-  const items = shown
-    .slice(first, last)
-    .filter(({ file }) => !file.is_directory)
-    .map(rowArtwork);
-  const pictures = useContentArtwork(instance, items, kind);
-
-  return (
-    <tbody
-      onFocus={(event) =>
-        setFocusedKey((event.target as HTMLElement).closest<HTMLElement>(".content-row")?.dataset.key)
-      }
-      onBlur={(event) => {
-        if (!event.currentTarget.contains(event.relatedTarget as Node | null)) setFocusedKey(undefined);
-      }}
-    >
-      {/* One flat list: a row that leaves the view keeps its element, and with it the focus. */}
-      {tableStretches(
-        shown.length,
-        first,
-        last,
-        shown.findIndex(({ key }) => key === focusedKey),
-      ).flatMap((stretch, index) =>
-        "gap" in stretch ? (
-          <tr
-            key={`gap:${index}`}
-            className="content-spacer"
-            style={{ height: stretch.gap * ROW_HEIGHT }}
-            aria-hidden
-          />
-        ) : (
-          shown
-            .slice(...stretch.rows)
-            .map((row) => (
-              <ContentRowView
-                key={row.key}
-                row={row}
-                picture={pictures[rowArtwork(row).key]}
-                busy={busy.has(row.key)}
-                kind={kind}
-                update={updates.find((each) => each.filename === row.file.filename)?.available}
-                blocked={blocked?.[row.file.filename]}
-                {...rowProps}
-              />
-            ))
-        ),
-      )}
-    </tbody>
-  );
-});
 
 function browseSearch(instance: Pick<Instance, "game_version" | "loader">, kind: ContentKind) {
   const loaders = kind === "mod" && instance.loader.kind !== "vanilla" ? [instance.loader.kind] : [];
   return cleanSearch({ type: kind, game: instance.game_version, loaders });
-}
-
-function useListing(id: string, kind: ContentKind, bundled: boolean | null, paused: () => boolean) {
-  const [state, setState] = useState<{ key: string; listing?: ContentListing; error?: string }>();
-  const newest = useRef(0);
-  const key = `${kind}:${bundled}`;
-  const load = useCallback(async () => {
-    if (paused()) return;
-    const request = ++newest.current;
-    try {
-      const listing = await invokeCommand("content_listing", { id, kind, bundled });
-      if (request === newest.current) setState({ key, listing });
-    } catch (failure) {
-      if (request === newest.current) setState({ key, error: failureMessage(failure) });
-    }
-  }, [id, kind, bundled, key, paused]);
-  useEffect(() => {
-    void load();
-    return onPageEvent("velmor-mods-changed", (changed) => changed === id && void load());
-  }, [id, load]);
-  const discard = () => newest.current++;
-  const current = state?.key === key ? state : undefined;
-  return {
-    ...current,
-    loading: !current,
-    reload: load,
-    discard,
-    setListing: (listing: ContentListing) => setState({ key, listing }),
-  };
 }
 
 export function ContentPanel({ active = true }: { active?: boolean }) {
@@ -686,7 +376,7 @@ export function ContentPanel({ active = true }: { active?: boolean }) {
             </th>
           </tr>
         </thead>
-        <ContentRows
+        <ContentTableBody
           instance={instance.id}
           kind={kind}
           shown={shown}
