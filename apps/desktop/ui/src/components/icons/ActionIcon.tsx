@@ -14,17 +14,26 @@ function shapesOf(drawing: string): string {
     .trim();
 }
 
-// Long lists draw the same few icons on every row they build.
-const shapes = new Map<ActionIconName, { __html: string }>();
-function markupOf(name: ActionIconName): { __html: string } {
-  let markup = shapes.get(name);
-  if (!markup) shapes.set(name, (markup = { __html: shapesOf(drawings[name]) }));
-  return markup;
+// Long lists draw the same few icons on every row they build, so each drawing is parsed once and copied from then on.
+const fillers = new Map<ActionIconName, (svg: SVGSVGElement | null) => void>();
+function fillerOf(name: ActionIconName): (svg: SVGSVGElement | null) => void {
+  let fill = fillers.get(name);
+  if (!fill) {
+    // The root element puts the shapes in the SVG namespace.
+    const template = document.createElement("template");
+    template.innerHTML = `<svg>${shapesOf(drawings[name])}</svg>`;
+    const shapes = document.createDocumentFragment();
+    shapes.append(...(template.content.firstElementChild?.childNodes ?? []));
+    fill = (svg) => svg?.replaceChildren(shapes.cloneNode(true));
+    fillers.set(name, fill);
+  }
+  return fill;
 }
 
 export function ActionIcon({ name, size = 16 }: { name: ActionIconName; size?: number }) {
   return (
     <svg
+      ref={fillerOf(name)}
       className="action-icon"
       data-icon={name}
       data-filled={name in brandDrawings || undefined}
@@ -32,7 +41,6 @@ export function ActionIcon({ name, size = 16 }: { name: ActionIconName; size?: n
       height={size}
       viewBox="0 0 24 24"
       aria-hidden
-      dangerouslySetInnerHTML={markupOf(name)}
     />
   );
 }

@@ -10,7 +10,6 @@ import {
   startTransition,
   use,
   useCallback,
-  useDeferredValue,
   useEffect,
   useRef,
   useState,
@@ -72,8 +71,13 @@ type DropEnd = Parameters<NonNullable<DragDropEventHandlers["onDragEnd"]>>[0];
 type DragOver = Parameters<NonNullable<DragDropEventHandlers["onDragOver"]>>[0];
 
 export function GroupBoard({ sections, renderEntry, onGroupMove, onInstanceMove }: GroupBoardProps) {
-  // The tiles further down follow in the background, so that a large library appears as quickly as a small one.
-  const tileLimit = useDeferredValue(Infinity, FIRST_SCREENFUL);
+  // The tiles further down follow in one go once the first screenful has been drawn, so that a large library appears as
+  // quickly as a small one. A deferred render would start over with every change of state while the launcher starts.
+  const [tileLimit, setTileLimit] = useState(FIRST_SCREENFUL);
+  useEffect(() => {
+    const frame = requestAnimationFrame(() => setTileLimit(Infinity));
+    return () => cancelAnimationFrame(frame);
+  }, []);
   const [dragReady, setDragReady] = useState(false);
   const allShown = tileLimit === Infinity;
   useEffect(() => {
