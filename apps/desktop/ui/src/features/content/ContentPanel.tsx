@@ -71,12 +71,6 @@ export function ContentPanel({ active = true }: { active?: boolean }) {
   const navigate = useNavigate();
   const linked = Boolean(instance.pack);
   const [view, setView] = useState<"added" | "included">("added");
-  // A modpack often has nothing added to it: it then opens on the files it came with, until the player picks a view.
-  const viewChosen = useRef(false);
-  const chooseView = useCallback((next: "added" | "included") => {
-    viewChosen.current = true;
-    setView(next);
-  }, []);
   const bundled = linked ? view === "included" : null;
   const busy = useRef(new Set<string>());
   const [, setBusyCount] = useState(0);
@@ -117,11 +111,6 @@ export function ContentPanel({ active = true }: { active?: boolean }) {
   }, [active, instance.id, kind, browse]);
 
   const files = useMemo(() => listing?.files ?? [], [listing]);
-  useEffect(() => {
-    if (!linked || viewChosen.current || view !== "added" || loading || error || !listing) return;
-    viewChosen.current = true;
-    if (files.length === 0) setView("included");
-  }, [linked, view, loading, error, listing, files]);
   // Scrolling renders the panel on every frame; the order of hundreds of rows is worked out only when it can change.
   const rows = useMemo(() => rowsOf(files, listing?.details ?? []), [files, listing]);
   const shown = useMemo(() => filterAndSort(rows, text, sort, bundled), [rows, text, sort, bundled]);
@@ -320,7 +309,7 @@ export function ContentPanel({ active = true }: { active?: boolean }) {
         { value: "added", label: "Added content" },
         { value: "included", label: "Included files" },
       ]}
-      onChange={chooseView}
+      onChange={setView}
     />
   );
   let body;
