@@ -56,3 +56,15 @@ test("a project by two authors in both catalogues is one row, whose page shows i
   await aside.role("link", "CurseForge").shown();
   expect(await aside.role("link", "Source code").count()).toBe(1);
 });
+
+test("while Modrinth fails, CurseForge's hits are still listed and the failure is told", async ({ app, standIn }) => {
+  standIn.faults.status(`${hosts.modrinth_api}/v2/search*`, 503);
+  const page = await app.start();
+  await page.role("link", "Discover").click();
+  await page.role("tab", "Mods").click();
+  const rows = page.role("list", "Projects").role("listitem");
+  await rows.nth(0).shown();
+  await page.text(/Retrying automatically\.$/).shown();
+  expect(await rows.containing("CurseForge").count()).toBeGreaterThan(1);
+  expect(await rows.containing("Modrinth").count()).toBe(0);
+});
