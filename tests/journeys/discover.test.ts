@@ -1,5 +1,6 @@
 import { hosts } from "../stand-in";
 import { Catalogue } from "../stand-in/catalogue";
+import { waitFor } from "../rig/wait";
 import { expect, test } from "./rig";
 
 test("a player searches both catalogues, opens a project and reads its versions", async ({ page }) => {
@@ -67,4 +68,18 @@ test("while Modrinth fails, CurseForge's hits are still listed and the failure i
   await page.text(/Retrying automatically\.$/).shown();
   expect(await rows.containing("CurseForge").count()).toBeGreaterThan(1);
   expect(await rows.containing("Modrinth").count()).toBe(0);
+});
+
+test("a Modrinth project whose file two CurseForge projects share stays apart from both", async ({ app, standIn }) => {
+  const catalogue = standIn.service(Catalogue);
+  const original = catalogue.add("echo-lamps", { title: "Echo Lamps", authors: ["robin"] });
+  const copy = { title: "Echo Lamps", authors: ["robin"], providers: ["curseforge" as const] };
+  catalogue.add("echo-lamps-copy", { ...copy, bytes: original.modrinth.bytes });
+  const page = await app.start();
+  await page.role("link", "Discover").click();
+  await page.role("tab", "Mods").click();
+  await page.role("searchbox", "Search mods").fill("Echo Lamps");
+  const rows = page.role("list", "Projects").role("listitem").containing("Echo Lamps");
+  await waitFor(async () => (await rows.count()) === 3, "the three hits apart");
+  expect(await rows.containing("Modrinth").containing("CurseForge").count()).toBe(0);
 });
