@@ -10,21 +10,24 @@ const PATIENCE = 600;
 const PAUSE_MS = 50;
 
 /** The connection waits until what `reach` connects to accepts. */
-function relay(client: Socket, reach: () => Socket, attempts = PATIENCE): void {
+function relay(client: Socket, reach: () => Socket): void {
   client.pause();
   client.on("error", () => {});
-  const far = reach();
-  let joined = false;
-  far.once("connect", () => {
-    joined = true;
-    client.pipe(far).pipe(client);
-    client.resume();
-  });
-  far.on("error", () => {
-    far.destroy();
-    if (joined || attempts === 0) client.destroy();
-    else setTimeout(() => relay(client, reach, attempts - 1), PAUSE_MS);
-  });
+  const join = (attempts: number) => {
+    const far = reach();
+    let joined = false;
+    far.once("connect", () => {
+      joined = true;
+      client.pipe(far).pipe(client);
+      client.resume();
+    });
+    far.on("error", () => {
+      far.destroy();
+      if (joined || attempts === 0) client.destroy();
+      else setTimeout(() => join(attempts - 1), PAUSE_MS);
+    });
+  };
+  join(PATIENCE);
 }
 
 export function relayTo(reach: () => Socket): Server {

@@ -1,8 +1,11 @@
 /** The journeys' own tools, tried on a plain page in WebKitGTK's sample browser, apart from the launcher. */
+import { once } from "node:events";
+import { connect, createServer, type AddressInfo } from "node:net";
 import { join } from "node:path";
 
 import { html } from "../../stand-in";
-import { expect, test } from ".";
+import { expect, test, waitFor } from ".";
+import { relayTo } from "./relay";
 
 const FORM = `<title>Form</title>
   <label>Name <input value="old"></label>
@@ -52,4 +55,36 @@ test("a page on a stand-in host is used as a player would use it", async ({ app,
 
   await app.restart();
   expect(await page.evaluate(() => document.title)).toBe("");
+});
+
+test("a relayed connection waits for its far side without piling up listeners", async () => {
+  const warnings: Error[] = [];
+  const warned = (warning: Error) => warnings.push(warning);
+  process.on("warning", warned);
+  const far = createServer((socket) => socket.pipe(socket));
+  const near = createServer().listen(0, "127.0.0.1");
+  await once(near, "listening");
+  const { port } = near.address() as AddressInfo;
+  near.close();
+  // Well past the ten listeners that Node warns of; the port is free until then.
+  let attempts = 0;
+  const relay = relayTo(() => {
+    if (++attempts === 15) far.listen(port, "127.0.0.1");
+    return connect(port, "127.0.0.1");
+  }).listen(0, "127.0.0.1");
+  try {
+    await once(relay, "listening");
+    const client = connect((relay.address() as AddressInfo).port, "127.0.0.1").setEncoding("utf8");
+    client.write("ping");
+    let echoed = "";
+    client.on("data", (text: string) => (echoed += text));
+    await waitFor(() => echoed === "ping", "the echo through the relay");
+    client.destroy();
+    expect(attempts).toBeGreaterThanOrEqual(15);
+    expect(warnings.map(({ name }) => name)).not.toContain("MaxListenersExceededWarning");
+  } finally {
+    process.off("warning", warned);
+    relay.close();
+    far.close();
+  }
 });
