@@ -78,6 +78,8 @@ test("a pack installs, pauses and resumes without fetching a finished file again
   expect(listFiles(join(directory, "mods")).sort()).toEqual(
     [first, second, extra].map((one) => one.modrinth.fileName).sort(),
   );
+  // The overrides are the pack's settings, not content.
+  expect(await drive.call("content_count", { id })).toBe(3);
   expect(await drive.call("pending_pack_installs")).toEqual([]);
   expect(existsSync(join(sandbox.dataDir, "pack-installs", id))).toBe(false);
 });
