@@ -1,7 +1,5 @@
 #include "launcher/content_index.h"
 
-#include "base/wake_signal.h"
-#include "base/workers.h"
 #include "catalog/modrinth/client.h"
 #include "catalog/modrinth/identities.h"
 #include "content/index/indexer.h"
@@ -9,8 +7,6 @@
 
 namespace velmor {
 namespace {
-
-constexpr auto pause_between_passes = 60s;
 
 std::map<std::string, std::string> project_ids(const std::map<std::string, Version>& releases) {
   std::map<std::string, std::string> projects;
@@ -63,13 +59,6 @@ Result<std::map<std::string, std::string>> identify_modrinth_hashes(Launcher& la
   return project_ids(releases);
 }
 
-void run_content_indexer(std::stop_token stop, Launcher& launcher) {
-  do {
-    contain_panic([&] {
-      indexer_of(launcher, stop).make_pass();
-      return Result<>();
-    }).ignore();
-  } while (sleep_unless_stopped(pause_between_passes, stop));
-}
+void run_content_indexer(std::stop_token stop, Launcher& launcher) { indexer_of(launcher, stop).keep_indexing(); }
 
 }  // namespace velmor

@@ -33,7 +33,7 @@ Result<std::map<std::string, Version>> resolve_provider_identities(Launcher& lau
 Result<std::map<std::string, std::string>> identify_modrinth_hashes(Launcher& launcher,
                                                                     const std::vector<std::string>& hashes);
 
-/// The background indexer: a pass over every instance each minute, until it is stopped.
+/// The background indexer, until it is stopped.
 void run_content_indexer(std::stop_token stop, Launcher& launcher);
 
 }  // namespace velmor

@@ -4,6 +4,8 @@
 #include <set>
 
 #include "base/batches.h"
+#include "base/wake_signal.h"
+#include "base/workers.h"
 #include "content/scan.h"
 
 namespace velmor {
@@ -11,6 +13,7 @@ namespace {
 
 constexpr std::size_t identification_batch = 100;
 constexpr std::size_t most_projects = 8;
+constexpr auto pause_between_passes = 60s;
 
 std::map<Uuid, std::string> collect_instance_stamps(const std::vector<Instance>& instances, ContentKind kind) {
   std::map<Uuid, std::string> stamps;
@@ -113,6 +116,15 @@ void ContentIndexer::make_pass() const {
     if (stop.stop_requested()) return;
     identify_unknown_content(id, kind).ignore();
   }
+}
+
+void ContentIndexer::keep_indexing() const {
+  do {
+    contain_panic([this] {
+      make_pass();
+      return Result<>();
+    }).ignore();
+  } while (sleep_unless_stopped(pause_between_passes, stop));
 }
 
 Result<bool> ContentIndexer::query_project_membership(Uuid id, ContentKind kind,

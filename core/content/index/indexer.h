@@ -27,14 +27,16 @@ struct ContentIndexer {
   Result<> reindex_instance_content(Uuid id, const std::vector<ContentKind>& kinds) const;
   void sync_instance_content_index(Uuid id, const ContentStamps& before) const;
   Result<> identify_unknown_content(Uuid id, ContentKind kind) const;
-  /// Reindexes every scope, writing all that changed in one go, and identifies them. What fails is left for the next
-  /// pass.
-  void make_pass() const;
+  /// In the background: a pass over every scope at once and another each minute, until `stop` is requested.
+  void keep_indexing() const;
 
   Result<bool> query_project_membership(Uuid id, ContentKind kind, const std::vector<std::string>& projects) const;
   Result<std::map<Uuid, bool>> match_indexed_projects(ContentKind kind, const std::vector<std::string>& projects) const;
 
  private:
+  /// Reindexes every scope, writing all that changed in one go, and identifies them. What fails is left for the next
+  /// pass.
+  void make_pass() const;
   Result<ScopeState> observe(Uuid id, ContentKind kind) const;
   /// Nothing when the index holds the scope as it is. Called with the instance's index lock held.
   Result<std::optional<PendingScope>> changed_scope(Uuid id, ContentKind kind) const;
