@@ -2,7 +2,7 @@
 
 #include "base/encoding.h"
 #include "files/managed_path.h"
-#include "os/system.h"
+#include "os/trash.h"
 
 namespace velmor {
 

@@ -10,7 +10,7 @@
 #include "instances/ownership.h"
 #include "instances/validation.h"
 #include "net/local_cache.h"
-#include "os/system.h"
+#include "os/environment.h"
 
 namespace velmor {
 namespace {

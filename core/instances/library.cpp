@@ -6,7 +6,7 @@
 #include "instances/ownership.h"
 #include "instances/settings.h"
 #include "instances/validation.h"
-#include "os/system.h"
+#include "os/trash.h"
 
 namespace velmor {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "os/system.h"
+#include "os/machine.h"
 
 namespace velmor {
 namespace {

@@ -3,7 +3,7 @@
 #include "base/cleanup.h"
 #include "base/text.h"
 #include "base/workers.h"
-#include "os/system.h"
+#include "os/environment.h"
 
 namespace velmor {
 

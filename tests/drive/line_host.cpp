@@ -8,7 +8,7 @@
 #include "host/protocol.h"
 #include "json/json.h"
 #include "net/http.h"
-#include "os/system.h"
+#include "os/environment.h"
 
 namespace velmor {
 namespace {

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <random>
 
+#include "os/environment.h"
 #include "os/file.h"
-#include "os/system.h"
 
 namespace velmor::fuzz {
 

@@ -7,7 +7,7 @@
 #include "catalog/curseforge/search.h"
 #include "catalog/portable_path.h"
 #include "net/hosts.h"
-#include "os/system.h"
+#include "os/environment.h"
 
 namespace velmor {
 namespace {

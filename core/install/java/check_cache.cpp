@@ -5,7 +5,7 @@
 #include "files/json_file.h"
 #include "install/java/discovery.h"
 #include "install/java/probe.h"
-#include "os/system.h"
+#include "os/machine.h"
 
 namespace velmor {
 namespace {

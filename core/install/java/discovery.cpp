@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "install/java/probe.h"
+#include "os/environment.h"
 #include "os/file.h"
-#include "os/system.h"
 
 namespace velmor {
 namespace {

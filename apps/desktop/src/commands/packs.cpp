@@ -2,7 +2,7 @@
 
 #include "commands/families.h"
 #include "commands/frame.h"
-#include "os/system.h"
+#include "os/environment.h"
 
 namespace velmor {
 namespace {

@@ -4,7 +4,7 @@
 #include "game/process_host.h"
 #include "launcher/instances.h"
 #include "launcher/launcher.h"
-#include "os/system.h"
+#include "os/own_process.h"
 #include "updates/releases.h"
 #include "updates/saved_update.h"
 #include "updates/self_update.h"

@@ -8,7 +8,7 @@
 #include "base/workers.h"
 #include "launcher/launcher.h"
 #include "launcher/social.h"
-#include "os/system.h"
+#include "os/own_process.h"
 #include "shell/cache_cleanup.h"
 #include "updates/releases.h"
 #include "updates/saved_update.h"

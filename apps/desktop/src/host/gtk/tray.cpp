@@ -2,7 +2,7 @@
 
 #include <libayatana-appindicator/app-indicator.h>
 
-#include "os/system.h"
+#include "os/environment.h"
 
 namespace velmor::gtk {
 namespace {

@@ -1,9 +1,7 @@
-// What the launcher asks of the machine and of the user's desktop session.
+// The launcher's own process: how it was started, how an update takes its place, and how it hears that it should end.
 #pragma once
 
-#include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,21 +9,6 @@
 #include "base/result.h"
 
 namespace velmor::os {
-
-std::optional<std::string> environment_variable(const char* name);
-
-Result<Path> home_folder();
-/// Where programs keep their data.
-Result<Path> application_data_folder();
-std::optional<Path> downloads_folder();
-Path temporary_folder();
-
-/// In bytes.
-Result<std::uint64_t> physical_memory();
-std::string kernel_release();
-
-/// Moves a file or folder to the user's trash.
-Result<> move_to_trash(const Path& path);
 
 /// The running program as it started. An update may replace its file, after which the system names it no more.
 struct ProgramImage {
