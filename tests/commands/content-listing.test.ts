@@ -17,8 +17,11 @@ test("mods are listed with their provenance, their details and who requires them
   const instance = await createInstance(drive);
   const { id, directory } = instance;
   expect(await drive.call("content_count", { id })).toBe(0);
+  // A count makes the four folders, so a player finds them ready to fill.
+  for (const folder of ["mods", "resourcepacks", "datapacks", "shaderpacks"]) {
+    expect(existsSync(join(directory, folder))).toBe(true);
+  }
   expect(await listing(drive, id)).toEqual({ files: [], details: [] });
-  expect(existsSync(join(directory, "mods"))).toBe(false);
 
   const library = modJar("library", { name: "The Library", icon: "icon.png" }, { "icon.png": ICON });
   placeContent(

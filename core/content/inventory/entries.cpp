@@ -7,6 +7,7 @@
 #include "content/pack_base.h"
 #include "content/store/objects.h"
 #include "files/managed_path.h"
+#include "instances/library.h"
 #include "instances/ownership.h"
 
 namespace velmor {
@@ -110,10 +111,15 @@ Result<std::vector<ContentFileEntry>> list_owned_content(const Instance& instanc
   return list_content_folder(kind, folder);
 }
 
+Result<std::vector<ContentFileEntry>> list_content_files(const Instance& instance, ContentKind kind) {
+  const auto folder = TRY(ensure_content_directory(instance, kind));
+  return list_content_folder(kind, folder);
+}
+
 Result<std::uint64_t> count_content(const Instance& instance) {
   std::uint64_t count = 0;
   for (const auto kind : content_kinds) {
-    const auto files = TRY(list_owned_content(instance, kind));
+    const auto files = TRY(list_content_files(instance, kind));
     count += files.size();
   }
   return count;
@@ -121,7 +127,7 @@ Result<std::uint64_t> count_content(const Instance& instance) {
 
 Result<ContentEntries> list_content_entries(const Instance& instance, ContentKind kind, const Path& data_directory,
                                             std::optional<bool> bundled) {
-  auto files = TRY(list_owned_content(instance, kind));
+  auto files = TRY(list_content_files(instance, kind));
   const auto pack_base = TRY(read_pack_base(instance));
   const auto is_wanted = [&](const ContentFileEntry& file) {
     return !bundled || is_pack_supplied(pack_base, kind, file.name) == *bundled;

@@ -46,7 +46,9 @@ struct ContentEntries {
 
 /// The content in the instance's folder of that kind, in the system's order; none when the folder is missing.
 Result<std::vector<ContentFileEntry>> list_owned_content(const Instance& instance, ContentKind kind);
-/// Of all four kinds.
+/// The same, with the folder created when it is missing.
+Result<std::vector<ContentFileEntry>> list_content_files(const Instance& instance, ContentKind kind);
+/// Of all four kinds; creates the four folders.
 Result<std::uint64_t> count_content(const Instance& instance);
 
 /// With `bundled` given, the result is empty unless some entry is in that state; it is never only a part of the folder.
