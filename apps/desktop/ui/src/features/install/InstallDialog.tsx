@@ -12,7 +12,7 @@ import {
 } from "../../bridge";
 import { Button } from "../../components/Button";
 import { CollapsibleSection } from "../../components/CollapsibleSection";
-import { DialogFrame } from "../../components/dialogs/DialogFrame";
+import { DialogFrame, DialogSummary } from "../../components/dialogs/DialogFrame";
 import { SearchableSelect, type SearchableOption } from "../../components/forms/SearchableSelect";
 import { SelectControl } from "../../components/forms/SelectControl";
 import { InstanceIcon } from "../../components/Artwork";
@@ -443,13 +443,7 @@ export function InstallDialog({ target, search, boundInstance, onClose }: Instal
 
   return (
     <DialogFrame open title={`Install ${noun}`} onClose={onClose} className="install-dialog">
-      <div className="install-summary">
-        <ProjectIcon hit={hit} />
-        <div>
-          <strong>{hit.title}</strong>
-          <span className="muted">by {hit.author}</span>
-        </div>
-      </div>
+      <DialogSummary picture={<ProjectIcon hit={hit} />} name={hit.title} detail={`by ${hit.author}`} />
       <div className="install-fields">{body}</div>
       <div className="dialog-actions">
         <Button onClick={onClose}>Cancel</Button>

@@ -178,7 +178,10 @@ function VersionsTable({
   };
   return (
     <div className="versions" ref={table}>
-      <table className="versions-table" aria-label={`${side.title} versions on ${providerName(side.provider)}`}>
+      <table
+        className="data-table versions-table"
+        aria-label={`${side.title} versions on ${providerName(side.provider)}`}
+      >
         <thead>
           <tr>
             <th>Version</th>
@@ -307,7 +310,7 @@ function SidePanel({ hit }: { hit: Hit }) {
         </p>
       )}
       <CollapsibleSection title="Creators" group>
-        <ul className="creators plain-list">
+        <ul className="creators plain-list row-list">
           {creators.map((creator) => (
             <li key={creator.name}>
               <CreatorAvatar creator={creator} />
