@@ -3,7 +3,7 @@ import { useEffect, useState, type KeyboardEvent } from "react";
 import { failureMessage, invokeCommand, type Player } from "../../bridge";
 import { Alert } from "../../components/Alert";
 import { Button, IconButton } from "../../components/Button";
-import { InstanceArtwork } from "../../components/Artwork";
+import { InstanceMark } from "../../components/Artwork";
 import { ContentCrossfade } from "../../components/Crossfade";
 import { ActionIcon, type ActionIconName } from "../../components/icons/ActionIcon";
 import { AnchoredMenu, type MenuRequest } from "../../components/menus/AnchoredMenu";
@@ -117,11 +117,13 @@ function FriendRow({ row, social, act }: RowProps) {
       </span>
       {row.presence === "playing" && (
         <Tooltip content={pack?.name ?? "Playing"}>
-          <span className="friend-pack" role="img" aria-label={pack?.name ?? "Playing"}>
-            <InstanceArtwork src={pack?.icon_url}>
-              <ActionIcon name="cube" size={14} />
-            </InstanceArtwork>
-          </span>
+          <InstanceMark
+            className="friend-pack"
+            role="img"
+            aria-label={pack?.name ?? "Playing"}
+            src={pack?.icon_url}
+            glyph={<ActionIcon name="cube" size={14} />}
+          />
         </Tooltip>
       )}
       {row.relationship === "incoming" && (
