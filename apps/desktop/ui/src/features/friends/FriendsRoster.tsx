@@ -34,6 +34,11 @@ const MENU_ICONS: Partial<Record<FriendAction, ActionIconName>> = {
   block: "lock",
 };
 
+const RESPONSES = [
+  { response: "accept", verb: "Accept", icon: "check" },
+  { response: "decline", verb: "Decline", icon: "close" },
+] as const;
+
 export function FriendRequestActions({
   name,
   disabled,
@@ -45,24 +50,18 @@ export function FriendRequestActions({
 }) {
   return (
     <span className="friend-request-actions">
-      <IconButton
-        aria-label={`Accept request from ${name}`}
-        tooltip="Accept request"
-        data-friend-response="accept"
-        disabled={disabled}
-        onClick={() => onRespond("accept")}
-      >
-        <ActionIcon name="check" />
-      </IconButton>
-      <IconButton
-        aria-label={`Decline request from ${name}`}
-        tooltip="Decline request"
-        data-friend-response="decline"
-        disabled={disabled}
-        onClick={() => onRespond("decline")}
-      >
-        <ActionIcon name="close" />
-      </IconButton>
+      {RESPONSES.map(({ response, verb, icon }) => (
+        <IconButton
+          key={response}
+          aria-label={`${verb} request from ${name}`}
+          tooltip={`${verb} request`}
+          data-friend-response={response}
+          disabled={disabled}
+          onClick={() => onRespond(response)}
+        >
+          <ActionIcon name={icon} />
+        </IconButton>
+      ))}
     </span>
   );
 }
