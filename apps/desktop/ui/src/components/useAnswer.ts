@@ -1,31 +1,33 @@
-import { useState, type DependencyList } from "react";
+import { useState } from "react";
 import { failureMessage } from "../bridge";
 import { useLiveEffect } from "../lib/useLiveEffect";
 
 export interface Answer<T> {
   value?: T;
-  /** Why the request failed; gone again once it is retried. */
   error?: string;
+  /** Until the answer for the current key and attempt arrives; for ever while there is nothing to ask. */
+  loading: boolean;
   retry(): void;
 }
 
 /**
- * The answer to a request that its inputs `deps` name, asked again when they change or on `retry`. Until the new answer
- * arrives there is none, so an old one never stands for new inputs. A null request asks nothing.
+ * The answer of `load`, asked again whenever `key`, which names what it asks for, changes, and on `retry`. An answer
+ * stands only for the key and the attempt that asked for it, so a late one for other inputs never shows.
  */
-export function useAnswer<T>(request: (() => Promise<T>) | null, deps: DependencyList): Answer<T> {
-  const [answer, setAnswer] = useState<{ value?: T; error?: string }>({});
-  const [round, setRound] = useState(0);
+export function useAnswer<T>(load: (() => Promise<T>) | null | undefined, key: string): Answer<T> {
+  const [state, setState] = useState<{ asked: string; value?: T; error?: string }>();
+  const [attempt, setAttempt] = useState(0);
+  const asked = `${attempt}:${key}`;
   useLiveEffect(
     (live) => {
-      if (!request) return;
-      setAnswer({});
-      request().then(
-        (value) => live() && setAnswer({ value }),
-        (failure: unknown) => live() && setAnswer({ error: failureMessage(failure) }),
+      if (!load) return;
+      load().then(
+        (value) => live() && setState({ asked, value }),
+        (failure: unknown) => live() && setState({ asked, error: failureMessage(failure) }),
       );
     },
-    [...deps, round],
+    [asked],
   );
-  return { ...answer, retry: () => setRound((count) => count + 1) };
+  const current = state?.asked === asked ? state : undefined;
+  return { value: current?.value, error: current?.error, loading: !current, retry: () => setAttempt((n) => n + 1) };
 }

@@ -154,7 +154,7 @@ export function ChangeVersionDialog({ instance, filename, details, picture, onCl
   const [open, setOpen] = useState(true);
   const answer = useAnswer(
     () => invokeCommand("installed_mod_versions", { id: instance, filename }),
-    [instance, filename],
+    `${instance}:${filename}`,
   );
   const [picked, setPicked] = useState<string>();
 

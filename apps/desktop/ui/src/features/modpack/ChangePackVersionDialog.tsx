@@ -44,10 +44,10 @@ export function ChangePackVersionDialog({ instance, onClose }: { instance: Insta
   ) as Provider | null;
   const start = useLauncher(({ packInstalls }) => packInstalls.start);
   const [open, setOpen] = useState(true);
-  const answer = useAnswer(provider && link.project_id ? () => projectVersions(provider, link.project_id!) : null, [
-    provider,
-    link.project_id,
-  ]);
+  const answer = useAnswer(
+    provider && link.project_id ? () => projectVersions(provider, link.project_id!) : null,
+    `${provider}:${link.project_id}`,
+  );
   const [chosen, setChosen] = useState<string>();
   const [archive, setArchive] = useState<string>();
   const [choiceError, setChoiceError] = useState("");
@@ -69,7 +69,7 @@ export function ChangePackVersionDialog({ instance, onClose }: { instance: Insta
     setOpen(false);
   }
 
-  const loading = provider !== null && !answer.value && !answer.error;
+  const loading = provider !== null && answer.loading;
   return (
     <DialogFrame open={open} title="Change modpack version" onClose={() => setOpen(false)} onClosed={onClose}>
       <p className="muted">
