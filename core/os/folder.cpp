@@ -45,16 +45,11 @@ Result<std::vector<DirectoryEntry>> list_directory(const Path& path) {
   if (!folder) return last_error();
 
   std::vector<DirectoryEntry> entries;
-  while (true) {
-    errno = 0;
-    const dirent* entry = readdir(folder.get());
-    if (!entry) break;
-    const std::string_view name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    const auto type = TRY(type_of(*entry, path));
-    entries.push_back({std::string(name), type});
-  }
-  if (errno != 0) return last_error();
+  TRY(read_listing(folder.get(), [&](const dirent& entry) -> Result<> {
+    const auto type = TRY(type_of(entry, path));
+    entries.push_back({entry.d_name, type});
+    return {};
+  }));
   return entries;
 }
 

@@ -1,7 +1,10 @@
 // The manners of system calls, for the sources of this folder.
 #pragma once
 
+#include <dirent.h>
+
 #include <cerrno>
+#include <string_view>
 
 #include "base/result.h"
 #include "os/file.h"
@@ -21,6 +24,21 @@ auto uninterrupted(auto call) {
   auto status = call();
   while (status < 0 && errno == EINTR) status = call();
   return status;
+}
+
+/// Calls `visit` for each entry of an open listing but "." and "..". `readdir` tells its end and its failure apart only
+/// by `errno`, which is cleared before each read for that reason.
+Result<> read_listing(DIR* listing, auto visit) {
+  while (true) {
+    errno = 0;
+    const dirent* entry = readdir(listing);
+    if (!entry) break;
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    TRY(visit(*entry));
+  }
+  if (errno != 0) return last_error();
+  return {};
 }
 
 }  // namespace velmor::os

@@ -27,19 +27,15 @@ struct Walk {
     }
     const auto number = folders++;
     std::vector<std::string> subfolders;
-    while (true) {
-      errno = 0;
-      const dirent* entry = readdir(listing.get());
-      if (!entry) break;
-      const std::string_view name = entry->d_name;
-      if (name == "." || name == "..") continue;
-      auto inspected = inspect_at(dirfd(listing.get()), entry->d_name, AT_SYMLINK_NOFOLLOW);
-      if (!inspected && inspected.error().is_not_found()) continue;
+    TRY(read_listing(listing.get(), [&](const dirent& entry) -> Result<> {
+      auto inspected = inspect_at(dirfd(listing.get()), entry.d_name, AT_SYMLINK_NOFOLLOW);
+      // Gone since it was listed.
+      if (!inspected && inspected.error().is_not_found()) return {};
       const auto info = TRY(std::move(inspected));
-      TRY(visit(TreeEntry{folder, number, name, info}));
-      if (info.is_directory()) subfolders.emplace_back(name);
-    }
-    if (errno != 0) return last_error();
+      TRY(visit(TreeEntry{folder, number, entry.d_name, info}));
+      if (info.is_directory()) subfolders.emplace_back(entry.d_name);
+      return {};
+    }));
 
     // In name order, so that what is met first, and so counted once, does not hang on the file system's listing.
     std::ranges::sort(subfolders);

@@ -2,9 +2,12 @@
 import { readlinkSync } from "node:fs";
 
 import type { Instance } from "../../apps/desktop/ui/src/bridge/types/instances";
+import type { Drive } from "../rig/drive";
 import { createInstance } from "../rig/instances";
 import type { Sandbox } from "../rig/sandbox";
 import { signIn } from "../rig/sign-in";
+import type { StandIn } from "../stand-in";
+import type { App } from "./rig/app";
 import { expect, test, Tray, waitFor, type Page } from "./rig";
 
 const MAIN_TITLE = "Project Velmor";
@@ -30,6 +33,18 @@ function webProcesses(sandbox: Sandbox): number[] {
     .flatMap(({ pid, commandLine }) => (commandLine[0]?.includes("WebKitWebProcess") ? [pid] : []));
 }
 
+/** A signed-in player's launcher window with one instance, Skyblock. */
+async function startWithSkyblock(
+  app: App,
+  drive: Drive,
+  standIn: StandIn,
+): Promise<{ page: Page; instance: Instance }> {
+  await signIn(drive, standIn);
+  const instance = await createInstance(drive, "Skyblock");
+  await drive.stop();
+  return { page: await app.start(), instance };
+}
+
 async function play(page: Page, name: string): Promise<void> {
   await page.button(`More actions for ${name}`).click();
   await page.role("menuitem").containing("Play").click();
@@ -44,10 +59,7 @@ test("with a tray, a launch lets the window go, and the game's end brings it bac
   standIn,
 }) => {
   const tray = await Tray.start(desktop);
-  await signIn(drive, standIn);
-  const instance = await createInstance(drive, "Skyblock");
-  await drive.stop();
-  const page = await app.start();
+  const { page, instance } = await startWithSkyblock(app, drive, standIn);
   await page.text("Skyblock").shown();
   await page.resize(1000, 700);
   await page.evaluate(() => localStorage.setItem("journey", "kept"));
@@ -64,10 +76,7 @@ test("with a tray, a launch lets the window go, and the game's end brings it bac
 });
 
 test("without a tray the window stays while the game runs", async ({ keyring: _, app, desktop, drive, standIn }) => {
-  await signIn(drive, standIn);
-  await createInstance(drive, "Skyblock");
-  await drive.stop();
-  const page = await app.start();
+  const { page } = await startWithSkyblock(app, drive, standIn);
 
   await play(page, "Skyblock");
   await waitFor(() => app.stderr.includes("Could not create launcher tray icon"), "the release to be given up");
@@ -85,10 +94,7 @@ test("quitting from the tray during a game asks first, and the answer holds", as
   standIn,
 }) => {
   const tray = await Tray.start(desktop);
-  await signIn(drive, standIn);
-  const instance = await createInstance(drive, "Skyblock");
-  await drive.stop();
-  const page = await app.start();
+  const { page, instance } = await startWithSkyblock(app, drive, standIn);
   await play(page, "Skyblock");
   const game = (await waitFor(() => gameOf(sandbox, instance), "the game"))!;
 

@@ -1,4 +1,39 @@
-import { expect, test, waitFor, type Locator } from "./rig";
+import { expect, test, waitFor, type Desktop, type Locator, type Page } from "./rig";
+
+interface Point {
+  x: number;
+  y: number;
+}
+
+/** Adds an empty group from the board's own button and waits for it to show. */
+async function newGroup(page: Page, name: string): Promise<Locator> {
+  const instances = page.role("region", "Instances");
+  await instances.button("New group").click();
+  await page.type(name);
+  await page.press("Enter");
+  const group = instances.role("region", name);
+  await group.shown();
+  return group;
+}
+
+/**
+ * Carries what lies under `from` to `to` with the real pointer and lets go once `arrived`. The board looks for a target
+ * as the pointer moves, so the hand keeps it moving by a pixel while it waits.
+ */
+async function carry(desktop: Desktop, from: Point, to: Point, arrived: () => Promise<unknown>, what: string) {
+  await desktop.xdotool("mousemove", "--sync", from.x, from.y, "mousedown", 1);
+  for (let step = 1; step <= 12; step++) {
+    const share = step / 12;
+    await desktop.xdotool("mousemove", "--sync", from.x + (to.x - from.x) * share, from.y + (to.y - from.y) * share);
+  }
+  let nudge = 0;
+  await waitFor(async () => {
+    nudge = 1 - nudge;
+    await desktop.xdotool("mousemove", "--sync", to.x + nudge, to.y - nudge);
+    return arrived();
+  }, what);
+  await desktop.xdotool("mouseup", 1);
+}
 
 test("instances move between groups from the keyboard and by pointer, and the groups survive a restart", async ({
   app,
@@ -8,11 +43,7 @@ test("instances move between groups from the keyboard and by pointer, and the gr
   await drive.stop();
   const page = await app.start();
   const instances = page.role("region", "Instances");
-
-  await instances.button("New group").click();
-  await page.type("Favourites");
-  await page.press("Enter");
-  await instances.role("region", "Favourites").shown();
+  await newGroup(page, "Favourites");
 
   // By keyboard: the tile's menu, the submenu and the group.
   await instances.button("More actions for Beta").click();
@@ -65,10 +96,7 @@ test("the board moves instances between groups by the real pointer and by keyboa
   await drive.stop();
   const page = await app.start();
   const instances = page.role("region", "Instances");
-  await instances.button("New group").click();
-  await page.type("Favourites");
-  await page.press("Enter");
-  const favourites = instances.role("region", "Favourites");
+  const favourites = await newGroup(page, "Favourites");
   const dropArea = favourites.css(".group-drop-area");
 
   // The hand's own pointer: pressed on the tile, carried across to the empty group, held until it shows as the target.
@@ -77,19 +105,7 @@ test("the board moves instances between groups by the real pointer and by keyboa
     .button(/^Alpha/)
     .onScreen();
   const to = await dropArea.onScreen();
-  await desktop.xdotool("mousemove", "--sync", from.x, from.y, "mousedown", 1);
-  for (let step = 1; step <= 12; step++) {
-    const share = step / 12;
-    await desktop.xdotool("mousemove", "--sync", from.x + (to.x - from.x) * share, from.y + (to.y - from.y) * share);
-  }
-  // The board looks for a target as the pointer moves, so the hand keeps it moving by a pixel while it waits.
-  let nudge = 0;
-  await waitFor(async () => {
-    nudge = 1 - nudge;
-    await desktop.xdotool("mousemove", "--sync", to.x + nudge, to.y);
-    return dropArea.attribute("data-drop-target");
-  }, "the empty group to show as the target");
-  await desktop.xdotool("mouseup", 1);
+  await carry(desktop, from, to, () => dropArea.attribute("data-drop-target"), "the empty group to show as the target");
   await waitFor(async () => (await tileNames(favourites)).join() === "Alpha", "Alpha to land in Favourites");
   expect(await tileNames(instances.role("region", "Ungrouped"))).toEqual(["Beta", "Gamma"]);
 
@@ -139,12 +155,7 @@ test("group headings change order by keyboard and by the real pointer, and the o
   const page = await app.start();
   const instances = page.role("region", "Instances");
   // Each new group goes to the top, so these stand as Cats, Birds, then Ungrouped.
-  for (const name of ["Birds", "Cats"]) {
-    await instances.button("New group").click();
-    await page.type(name);
-    await page.press("Enter");
-    await instances.role("region", name).shown();
-  }
+  for (const name of ["Birds", "Cats"]) await newGroup(page, name);
   const order = async () => (await headingNames(instances)).map((label) => label.replace("Reorder ", "")).join();
   expect(await order()).toBe("Cats,Birds,Ungrouped");
 
@@ -161,19 +172,15 @@ test("group headings change order by keyboard and by the real pointer, and the o
 
   // The pointer carries Ungrouped by its handle up past the middle of the top heading.
   const from = await instances.button("Reorder Ungrouped").onScreen();
-  const to = await instances.button("Reorder Birds").onScreen();
-  await desktop.xdotool("mousemove", "--sync", from.x, from.y, "mousedown", 1);
-  for (let step = 1; step <= 12; step++) {
-    const share = step / 12;
-    await desktop.xdotool("mousemove", "--sync", from.x, from.y + (to.y - 12 - from.y) * share);
-  }
-  let nudge = 0;
-  await waitFor(async () => {
-    nudge = 1 - nudge;
-    await desktop.xdotool("mousemove", "--sync", to.x, to.y - 12 - nudge);
-    return (await order()) === "Ungrouped,Birds,Cats";
-  }, "Ungrouped to make way at the top");
-  await desktop.xdotool("mouseup", 1);
+  const birds = await instances.button("Reorder Birds").onScreen();
+  const to = { x: from.x, y: birds.y - 12 };
+  await carry(
+    desktop,
+    from,
+    to,
+    async () => (await order()) === "Ungrouped,Birds,Cats",
+    "Ungrouped to make way at the top",
+  );
   await page.css(".group-board-section[data-dragging]").gone();
   expect(await order()).toBe("Ungrouped,Birds,Cats");
 

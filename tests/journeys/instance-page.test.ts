@@ -16,6 +16,13 @@ async function openInstance(page: Page, tab: string) {
   await page.role("navigation", "Instance sections").role("link", tab).click();
 }
 
+async function openSettings(page: Page) {
+  await openInstance(page, "Settings");
+  return page.role("form", "Instance settings");
+}
+
+const logOutput = (page: Page) => page.role("region", "Game log output");
+
 const savedRecord = async (page: Page, id: string) => {
   const { ok } = await page.command("instances");
   return (ok as Instance[]).find((instance) => instance.id === id);
@@ -30,8 +37,7 @@ test("an instance's loader, Java and memory are changed, leaving with changes is
   const instance = await arrange(drive, standIn);
   scriptGame(instance.directory, { then: "quit" });
   const page = await app.start();
-  await openInstance(page, "Settings");
-  const form = page.role("form", "Instance settings");
+  const form = await openSettings(page);
 
   await form.role("combobox", "Loader").click();
   await page.role("option", "Fabric").click();
@@ -64,7 +70,7 @@ test("an instance's loader, Java and memory are changed, leaving with changes is
 
 /** The log region's scroll position and the text of its first built line. */
 const regionState = (page: Page) =>
-  page.role("region", "Game log output").evaluate((region) => ({
+  logOutput(page).evaluate((region) => ({
     top: region.scrollTop,
     atEnd: region.scrollHeight - region.scrollTop - region.clientHeight <= 4,
     height: region.scrollHeight,
@@ -73,7 +79,7 @@ const regionState = (page: Page) =>
 
 /** The line at the top of the log's view, and how far it stands from the view's top edge. */
 const topLine = (page: Page) =>
-  page.role("region", "Game log output").evaluate((region) => {
+  logOutput(page).evaluate((region) => {
     const edge = region.getBoundingClientRect().top;
     const line = [...region.querySelectorAll<HTMLElement>(".log-line")].find(
       (candidate) => candidate.getBoundingClientRect().bottom > edge,
@@ -121,7 +127,7 @@ test.for(Object.keys(LOG_PLACES) as (keyof typeof LOG_PLACES)[])(
     await waitFor(async () => (await regionState(page)).atEnd, "the log to follow its end");
 
     // As a wheel turned upwards does: the log stops following at once.
-    await page.role("region", "Game log output").evaluate((region) => {
+    await logOutput(page).evaluate((region) => {
       region.dispatchEvent(new WheelEvent("wheel", { deltaY: -120, bubbles: true }));
       region.scrollTop = 3000;
     });
@@ -140,13 +146,11 @@ test.for(Object.keys(LOG_PLACES) as (keyof typeof LOG_PLACES)[])(
     await page.text(/Flood line 199999/).shown();
 
     await page.role("group", "Log level").button("Warn").click();
-    await page
-      .role("region", "Game log output")
+    await logOutput(page)
       .text(/Missing sound/)
       .shown();
     expect(
-      await page
-        .role("region", "Game log output")
+      await logOutput(page)
         .text(/Flood line/)
         .count(),
     ).toBe(0);
@@ -168,13 +172,11 @@ test.for(Object.keys(LOG_PLACES) as (keyof typeof LOG_PLACES)[])(
     });
     await waitFor(
       async () =>
-        (await page
-          .role("region", "Game log output")
+        (await logOutput(page)
           .text(/Flood line/)
           .count()) === 0,
     );
-    await page
-      .role("region", "Game log output")
+    await logOutput(page)
       .text(/Player joined the game/)
       .shown();
   },
@@ -196,8 +198,7 @@ test("the window asks before closing while the instance has unsaved changes, and
 }) => {
   await arrange(drive, standIn);
   const page = await app.start();
-  await openInstance(page, "Settings");
-  const form = page.role("form", "Instance settings");
+  const form = await openSettings(page);
   expect(await holdsClosing(page)).toBe(false);
   await form.label("Name").fill("Skylands Renamed");
   await form.text("Unsaved changes").shown();

@@ -2,9 +2,11 @@ import { createHash } from "node:crypto";
 import { existsSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 
-import { png } from "../stand-in";
+import type { Drive } from "../rig/drive";
+import { png, type StandIn } from "../stand-in";
 import { Players } from "../stand-in/services/accounts";
 import { expect, signIn, test, waitFor, type Page } from "./rig";
+import type { App } from "./rig/app";
 
 /** Our own old-layout skin: bands of colour, with the hat area left clear. */
 const LEGACY_SKIN = png(64, 32, (x, y) => (y < 16 && x >= 32 ? [0, 0, 0, 0] : [40 + x * 3, 90 + y * 4, 160, 255]));
@@ -26,26 +28,44 @@ function chooseFile(page: Page, name: string, bytes: Buffer): Promise<void> {
   );
 }
 
+/**
+ * Aspen_Vale, signed in, with the launcher open on the wardrobe. `beforeFigure` runs in the page before the wardrobe
+ * makes its first figure.
+ */
+async function openWardrobe(
+  { app, drive, standIn }: { app: App; drive: Drive; standIn: StandIn },
+  beforeFigure?: (page: Page) => Promise<void>,
+) {
+  const player = await signIn(drive, standIn, "Aspen_Vale");
+  await drive.stop();
+  const page = await app.start();
+  await beforeFigure?.(page);
+  await page.role("link", "Wardrobe").click();
+  return { page, player };
+}
+
+/** Adds the skin that a Java player wears, by their name, from the wardrobe's dialog. */
+async function addSkinByName(page: Page, name: string) {
+  await page.button("Add skin").click();
+  const dialog = page.role("dialog");
+  await dialog.label("Or enter a Java username").fill(name);
+  await dialog.button("Add skin").click();
+  await dialog.gone();
+}
+
 test("a skin added by name is worn with a cape, shows as equipped, and the library outlasts a restart", async ({
   keyring: _,
   app,
   drive,
   standIn,
 }) => {
-  const player = await signIn(drive, standIn, "Aspen_Vale");
-  await drive.stop();
-  const page = await app.start();
-  await page.role("link", "Wardrobe").click();
+  const { page, player } = await openWardrobe({ app, drive, standIn });
 
   // What the account wears comes into the library by itself, once.
   await page.button("Aspen_Vale, equipped").shown();
   await page.css(".skin-rotation[data-ready]").shown();
 
-  await page.button("Add skin").click();
-  const dialog = page.role("dialog");
-  await dialog.label("Or enter a Java username").fill("JuniperFox");
-  await dialog.button("Add skin").click();
-  await dialog.gone();
+  await addSkinByName(page, "JuniperFox");
   await page.button("Preview JuniperFox").shown();
   expect(await page.button("Preview JuniperFox").attribute("aria-pressed")).toBe("true");
 
@@ -74,10 +94,7 @@ test("a figure whose drawing context is lost turns flat, and the next skin is dr
   drive,
   standIn,
 }) => {
-  await signIn(drive, standIn, "Aspen_Vale");
-  await drive.stop();
-  const page = await app.start();
-  await page.role("link", "Wardrobe").click();
+  const { page } = await openWardrobe({ app, drive, standIn });
   await page.css(".wardrobe-stage .skin-rotation[data-ready]").shown();
 
   await page.evaluate(() => {
@@ -86,9 +103,7 @@ test("a figure whose drawing context is lost turns flat, and the next skin is dr
   });
   await page.role("img", "Aspen_Vale’s Minecraft skin, front view").shown();
 
-  await page.button("Add skin").click();
-  await page.role("dialog").label("Or enter a Java username").fill("JuniperFox");
-  await page.role("dialog").button("Add skin").click();
+  await addSkinByName(page, "JuniperFox");
   await page.css(".wardrobe-stage .skin-rotation[data-ready]").shown();
   await page.role("img", "Aspen_Vale’s Minecraft skin, front view").gone();
 });
@@ -101,10 +116,7 @@ test("a skin added from a file keeps classic arms for the old layout, is uploade
   drive,
   standIn,
 }) => {
-  const player = await signIn(drive, standIn, "Aspen_Vale");
-  await drive.stop();
-  const page = await app.start();
-  await page.role("link", "Wardrobe").click();
+  const { page, player } = await openWardrobe({ app, drive, standIn });
   await page.button("Aspen_Vale, equipped").shown();
 
   await page.button("Add skin").click();
@@ -285,11 +297,7 @@ test("the figure shows classic, slim and old-layout arms and the cape on its bac
   drive,
   standIn,
 }) => {
-  await signIn(drive, standIn, "Aspen_Vale");
-  await drive.stop();
-  const page = await app.start();
-  await holdAnimationClock(page);
-  await page.role("link", "Wardrobe").click();
+  const { page } = await openWardrobe({ app, drive, standIn }, holdAnimationClock);
   await page.css(".wardrobe-stage .skin-rotation[data-ready]").shown();
   const figure = async (keys: string[]) => (await readFigure(page, keys))[0];
 
@@ -362,11 +370,7 @@ test("the figure's gestures bring out the map and a snack, and a figure out of v
   drive,
   standIn,
 }) => {
-  await signIn(drive, standIn, "Aspen_Vale");
-  await drive.stop();
-  const page = await app.start();
-  await holdAnimationClock(page);
-  await page.role("link", "Wardrobe").click();
+  const { page } = await openWardrobe({ app, drive, standIn }, holdAnimationClock);
   await page.css(".wardrobe-stage .skin-rotation[data-ready]").shown();
   await addSkinFile(page, "Cool Classic", coolSkin());
   await page.button("No cape").click();

@@ -1,6 +1,7 @@
 // Pictures of instances and projects. Their addresses come from outside, so only allowed hosts are ever asked.
-import { useState, type ReactNode } from "react";
+import { useState, type ComponentProps, type ReactNode } from "react";
 import { allowedImageAddress } from "../lib/imageAddress";
+import { classNames } from "./classNames";
 import { ActionIcon, type ActionIconName } from "./icons/ActionIcon";
 import { AssetIcon } from "./icons/AssetIcon";
 import "./Artwork.css";
@@ -46,6 +47,21 @@ export function InstanceIcon({ id, src, size }: InstanceIconProps) {
       <InstanceArtwork src={src}>
         <img className="instance-artwork" src={sceneOf(id)} alt="" draggable={false} />
       </InstanceArtwork>
+    </span>
+  );
+}
+
+interface InstanceMarkProps extends ComponentProps<"span"> {
+  src?: string | null;
+  /** Shown where there is no picture. */
+  glyph: ReactNode;
+}
+
+/** A small picture of an instance beside its name. Its size and corners are its owner's. */
+export function InstanceMark({ src, glyph, className, ...props }: InstanceMarkProps) {
+  return (
+    <span className={classNames("instance-mark", className)} {...props}>
+      <InstanceArtwork src={src}>{glyph}</InstanceArtwork>
     </span>
   );
 }

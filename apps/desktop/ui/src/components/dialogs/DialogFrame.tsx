@@ -19,6 +19,19 @@ interface DialogFrameProps {
   className?: string;
 }
 
+/** What a dialog acts on, at its top: its picture, its name and a line about it. */
+export function DialogSummary({ picture, name, detail }: { picture: ReactNode; name: ReactNode; detail?: ReactNode }) {
+  return (
+    <div className="dialog-summary">
+      {picture}
+      <div>
+        <strong>{name}</strong>
+        {detail && <span className="muted">{detail}</span>}
+      </div>
+    </div>
+  );
+}
+
 export function DialogFrame({
   open,
   title,

@@ -2,6 +2,7 @@ import { Field } from "@base-ui/react/field";
 import { Radio } from "@base-ui/react/radio";
 import { RadioGroup } from "@base-ui/react/radio-group";
 import type { ReactNode } from "react";
+import { SettingRow } from "./SettingRow";
 import "./forms.css";
 
 interface ChoiceControlProps<Value extends string> {
@@ -34,5 +35,17 @@ export function ChoiceControl<Value extends string>({
         ))}
       </RadioGroup>
     </Field.Root>
+  );
+}
+
+/** A settings line whose control is a `ChoiceControl` named by the line's title. */
+export function ChoiceRow<Value extends string>({
+  title,
+  ...control
+}: Omit<ChoiceControlProps<Value>, "label"> & { title: string }) {
+  return (
+    <SettingRow title={title}>
+      <ChoiceControl label={title} {...control} />
+    </SettingRow>
   );
 }

@@ -108,18 +108,23 @@ export function MenuSeparator() {
   return <Kit.Separator className="menu-separator" />;
 }
 
-interface SubmenuProps {
+interface SubmenuProps extends Pick<ItemLook, "icon"> {
   label: string;
-  /** What the item that opens the submenu shows. */
-  trigger: ReactNode;
+  /** What the item that opens the submenu shows in place of its icon and label. */
+  trigger?: ReactNode;
   children: ReactNode;
 }
 
-export function Submenu({ label, trigger, children }: SubmenuProps) {
+export function Submenu({ label, icon, trigger, children }: SubmenuProps) {
   return (
     <Kit.SubmenuRoot>
       <Kit.SubmenuTrigger className="popup-item submenu-trigger">
-        {trigger}
+        {trigger ?? (
+          <>
+            {icon && <ActionIcon name={icon} />}
+            {label}
+          </>
+        )}
         <ActionIcon name="chevronRight" size={14} />
       </Kit.SubmenuTrigger>
       <MenuPopup label={label} align="start" alignOffset={-5}>

@@ -1,8 +1,10 @@
 // The three kinds of row on the activity page.
 import { Link } from "@tanstack/react-router";
+import type { ReactNode } from "react";
 import type { Instance, RunPhase, RunStatus } from "../../bridge";
 import { ActivityArt, InstanceIcon } from "../../components/Artwork";
 import { Button, IconButton } from "../../components/Button";
+import { classNames } from "../../components/classNames";
 import { ContentCrossfade } from "../../components/Crossfade";
 import { ActionIcon } from "../../components/icons/ActionIcon";
 import { ProviderBadge } from "../../components/icons/ProviderIcon";
@@ -50,63 +52,96 @@ function RowTitle({ instanceId, children }: { instanceId?: string; children: str
   );
 }
 
+interface ActivityRowProps {
+  state: string;
+  art: ReactNode;
+  title: string;
+  /** The instance whose page the title opens. */
+  instanceId?: string;
+  /** What stands under the title. */
+  children: ReactNode;
+  actions: ReactNode;
+  /** What spans the row's whole width below. */
+  details?: ReactNode;
+  className?: string;
+}
+
+function ActivityRow({ state, art, title, instanceId, children, actions, details, className }: ActivityRowProps) {
+  return (
+    <li className={classNames("activity-row", className)} data-state={state}>
+      {art}
+      <div className="activity-copy">
+        <RowTitle instanceId={instanceId}>{title}</RowTitle>
+        {children}
+      </div>
+      <div className="activity-actions">{actions}</div>
+      {details && <div className="activity-details">{details}</div>}
+    </li>
+  );
+}
+
 export function PackInstallRow({ pack }: { pack: PackInstall }) {
   const percent = packPercent(pack);
   const phaseText = packPhaseText(pack);
   return (
-    <li className="activity-row activity-transfer" data-state={pack.state}>
-      <ActivityArt src={pack.icon} fallback="download" />
-      <div className="activity-copy">
-        <RowTitle instanceId={pack.id}>{pack.title}</RowTitle>
-        <span className="activity-byline">
-          <ProviderBadge provider={PROVIDERS.find((provider) => provider in pack.source)} />
-          {pack.version && <span className="truncate">{pack.version}</span>}
-        </span>
-      </div>
-      <div className="activity-actions">
-        <span className="activity-percent">{percent.value}%</span>
-        <PackControlButton pack={pack} />
-      </div>
-      <div className="activity-details">
-        <PackProgressBar meter={percent} paused={pack.state !== "working"} />
-        <div className="activity-caption hint">
-          <ContentCrossfade value={phaseText}>{phaseText}</ContentCrossfade>
-          <span>{packFiguresText(pack)}</span>
-        </div>
-        {pack.state === "failed" && pack.error && <span className="activity-message">{pack.error}</span>}
-        {pack.progress.waiting_for_files && <Link {...instancePage(pack.id)}>Review required files</Link>}
-      </div>
-    </li>
+    <ActivityRow
+      className="activity-transfer"
+      state={pack.state}
+      art={<ActivityArt src={pack.icon} fallback="download" />}
+      title={pack.title}
+      instanceId={pack.id}
+      actions={
+        <>
+          <span className="activity-percent">{percent.value}%</span>
+          <PackControlButton pack={pack} />
+        </>
+      }
+      details={
+        <>
+          <PackProgressBar meter={percent} paused={pack.state !== "working"} />
+          <div className="activity-caption hint">
+            <ContentCrossfade value={phaseText}>{phaseText}</ContentCrossfade>
+            <span>{packFiguresText(pack)}</span>
+          </div>
+          {pack.state === "failed" && pack.error && <span className="activity-message">{pack.error}</span>}
+          {pack.progress.waiting_for_files && <Link {...instancePage(pack.id)}>Review required files</Link>}
+        </>
+      }
+    >
+      <span className="activity-byline">
+        <ProviderBadge provider={PROVIDERS.find((provider) => provider in pack.source)} />
+        {pack.version && <span className="truncate">{pack.version}</span>}
+      </span>
+    </ActivityRow>
   );
 }
 
 export function InstanceRow({ instance, status }: { instance: Instance; status: RunStatus }) {
   return (
-    <li className="activity-row" data-state={status.phase}>
-      <ActivityArt src={instance.icon_url} fallback="play" />
-      <div className="activity-copy">
-        <RowTitle instanceId={instance.id}>{instance.name}</RowTitle>
-        <span className="activity-message">{status.message}</span>
-      </div>
-      <div className="activity-actions">
-        <span className="activity-state">{PHASE_LABELS[status.phase] ?? status.phase}</span>
-        <Tooltip content="Open logs">
-          <Link
-            className="button icon-button"
-            aria-label={`Open logs for ${instance.name}`}
-            {...instancePage(instance.id)}
-            search={{ tab: "logs" }}
-          >
-            <ActionIcon name="terminal" />
-          </Link>
-        </Tooltip>
-      </div>
-      {isPreparing(status.phase) && (
-        <div className="activity-details">
-          <PreparationProgress progress={status.progress} />
-        </div>
-      )}
-    </li>
+    <ActivityRow
+      state={status.phase}
+      art={<ActivityArt src={instance.icon_url} fallback="play" />}
+      title={instance.name}
+      instanceId={instance.id}
+      actions={
+        <>
+          <span className="activity-state">{PHASE_LABELS[status.phase] ?? status.phase}</span>
+          <Tooltip content="Open logs">
+            <Link
+              className="button icon-button"
+              aria-label={`Open logs for ${instance.name}`}
+              {...instancePage(instance.id)}
+              search={{ tab: "logs" }}
+            >
+              <ActionIcon name="terminal" />
+            </Link>
+          </Tooltip>
+        </>
+      }
+      details={isPreparing(status.phase) && <PreparationProgress progress={status.progress} />}
+    >
+      <span className="activity-message">{status.message}</span>
+    </ActivityRow>
   );
 }
 
@@ -118,7 +153,7 @@ function JobActions({ job }: { job: Job }) {
   }));
   const { key, state, title, content } = job;
   return (
-    <div className="activity-actions">
+    <>
       {state === "paused" && job.manualFiles && (
         <Button variant="primary" onClick={() => setReviewKey(key)}>
           Review files
@@ -133,7 +168,7 @@ function JobActions({ job }: { job: Job }) {
           <ActionIcon name="close" />
         </IconButton>
       )}
-    </div>
+    </>
   );
 }
 
@@ -141,29 +176,32 @@ export function JobRow({ job }: { job: Job }) {
   const instance = useLauncher(({ instances }) => instances.find(({ id }) => id === job.instanceId));
   const isInstall = job.kind === "install";
   return (
-    <li className="activity-row" data-state={job.state}>
-      {isInstall ? (
-        <ActivityArt src={job.projectIcon} badge="download" />
-      ) : (
-        <ActivityArt
-          src={instance?.icon_url}
-          fallback={job.kind === "launch" || job.kind === "stop" ? "play" : "download"}
-        />
-      )}
-      <div className="activity-copy">
-        <RowTitle instanceId={instance?.id}>{job.title}</RowTitle>
-        <span className="activity-byline">
-          <span>{KIND_LABELS[job.kind]}</span>
-          {instance && (isInstall || instance.name !== job.title) && (
-            <span className="activity-instance">
-              <InstanceIcon id={instance.id} src={instance.icon_url} size={14} />
-              <span className="truncate">{instance.name}</span>
-            </span>
-          )}
-        </span>
-        <span className="activity-message">{job.message}</span>
-      </div>
-      <JobActions job={job} />
-    </li>
+    <ActivityRow
+      state={job.state}
+      art={
+        isInstall ? (
+          <ActivityArt src={job.projectIcon} badge="download" />
+        ) : (
+          <ActivityArt
+            src={instance?.icon_url}
+            fallback={job.kind === "launch" || job.kind === "stop" ? "play" : "download"}
+          />
+        )
+      }
+      title={job.title}
+      instanceId={instance?.id}
+      actions={<JobActions job={job} />}
+    >
+      <span className="activity-byline">
+        <span>{KIND_LABELS[job.kind]}</span>
+        {instance && (isInstall || instance.name !== job.title) && (
+          <span className="activity-instance">
+            <InstanceIcon id={instance.id} src={instance.icon_url} size={14} />
+            <span className="truncate">{instance.name}</span>
+          </span>
+        )}
+      </span>
+      <span className="activity-message">{job.message}</span>
+    </ActivityRow>
   );
 }

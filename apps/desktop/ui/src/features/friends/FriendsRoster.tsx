@@ -3,7 +3,7 @@ import { useEffect, useState, type KeyboardEvent } from "react";
 import { failureMessage, invokeCommand, type Player } from "../../bridge";
 import { Alert } from "../../components/Alert";
 import { Button, IconButton } from "../../components/Button";
-import { InstanceArtwork } from "../../components/Artwork";
+import { InstanceMark } from "../../components/Artwork";
 import { ContentCrossfade } from "../../components/Crossfade";
 import { ActionIcon, type ActionIconName } from "../../components/icons/ActionIcon";
 import { AnchoredMenu, type MenuRequest } from "../../components/menus/AnchoredMenu";
@@ -34,6 +34,11 @@ const MENU_ICONS: Partial<Record<FriendAction, ActionIconName>> = {
   block: "lock",
 };
 
+const RESPONSES = [
+  { response: "accept", verb: "Accept", icon: "check" },
+  { response: "decline", verb: "Decline", icon: "close" },
+] as const;
+
 export function FriendRequestActions({
   name,
   disabled,
@@ -45,24 +50,18 @@ export function FriendRequestActions({
 }) {
   return (
     <span className="friend-request-actions">
-      <IconButton
-        aria-label={`Accept request from ${name}`}
-        tooltip="Accept request"
-        data-friend-response="accept"
-        disabled={disabled}
-        onClick={() => onRespond("accept")}
-      >
-        <ActionIcon name="check" />
-      </IconButton>
-      <IconButton
-        aria-label={`Decline request from ${name}`}
-        tooltip="Decline request"
-        data-friend-response="decline"
-        disabled={disabled}
-        onClick={() => onRespond("decline")}
-      >
-        <ActionIcon name="close" />
-      </IconButton>
+      {RESPONSES.map(({ response, verb, icon }) => (
+        <IconButton
+          key={response}
+          aria-label={`${verb} request from ${name}`}
+          tooltip={`${verb} request`}
+          data-friend-response={response}
+          disabled={disabled}
+          onClick={() => onRespond(response)}
+        >
+          <ActionIcon name={icon} />
+        </IconButton>
+      ))}
     </span>
   );
 }
@@ -117,11 +116,13 @@ function FriendRow({ row, social, act }: RowProps) {
       </span>
       {row.presence === "playing" && (
         <Tooltip content={pack?.name ?? "Playing"}>
-          <span className="friend-pack" role="img" aria-label={pack?.name ?? "Playing"}>
-            <InstanceArtwork src={pack?.icon_url}>
-              <ActionIcon name="cube" size={14} />
-            </InstanceArtwork>
-          </span>
+          <InstanceMark
+            className="friend-pack"
+            role="img"
+            aria-label={pack?.name ?? "Playing"}
+            src={pack?.icon_url}
+            glyph={<ActionIcon name="cube" size={14} />}
+          />
         </Tooltip>
       )}
       {row.relationship === "incoming" && (

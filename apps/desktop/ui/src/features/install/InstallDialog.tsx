@@ -2,21 +2,15 @@
 import { Link, useNavigate } from "@tanstack/react-router";
 import { useEffect, useMemo, useState } from "react";
 import { useLiveEffect } from "../../lib/useLiveEffect";
-import {
-  failureMessage,
-  invokeCommand,
-  isDesktopShell,
-  type Instance,
-  type PlannedVersion,
-  type Version,
-} from "../../bridge";
+import { failureMessage, invokeCommand, isDesktopShell, type Instance, type Version } from "../../bridge";
 import { Button } from "../../components/Button";
 import { CollapsibleSection } from "../../components/CollapsibleSection";
-import { DialogFrame } from "../../components/dialogs/DialogFrame";
+import { DialogFrame, DialogSummary } from "../../components/dialogs/DialogFrame";
 import { SearchableSelect, type SearchableOption } from "../../components/forms/SearchableSelect";
 import { SelectControl } from "../../components/forms/SelectControl";
 import { InstanceIcon } from "../../components/Artwork";
 import { LoaderIcon } from "../../components/icons/LoaderIcon";
+import { useAnswer } from "../../components/useAnswer";
 import { ExpiringCache } from "../../lib/expiringCache";
 import { formatCatalogueName } from "../../lib/format";
 import { onPageEvent } from "../../lib/pageEvents";
@@ -174,32 +168,24 @@ function instanceOption(instance: Instance): string {
 
 function usePlan(instance: string | undefined, version: Version | undefined, side: Hit | undefined, kind: string) {
   const needed = Boolean(instance && version && side && needsPlan(version));
-  const key = needed ? `${instance}:${version!.id}:${side!.provider}:${kind}` : "";
-  const [state, setState] = useState<{ key: string; plan?: PlannedVersion[]; error?: string }>();
-  const [round, setRound] = useState(0);
-  useLiveEffect(
-    (live) => {
-      if (!key) return;
-      invokeCommand("content_install_plan", {
-        id: instance!,
-        version: version!.id,
-        kind: kind as "mod",
-        curseforge: side!.provider === "curseforge",
-      }).then(
-        (plan) => live() && setState({ key, plan }),
-        (failure: unknown) => live() && setState({ key, error: failureMessage(failure) }),
-      );
-      // The key names the target, the version, the side and the type.
-    },
-    [key, round],
+  const answer = useAnswer(
+    needed
+      ? () =>
+          invokeCommand("content_install_plan", {
+            id: instance!,
+            version: version!.id,
+            kind: kind as "mod",
+            curseforge: side!.provider === "curseforge",
+          })
+      : null,
+    needed ? `${instance}:${version!.id}:${side!.provider}:${kind}` : "",
   );
-  const current = state?.key === key ? state : undefined;
   return {
     needed,
-    loading: needed && !current,
-    plan: current?.plan ?? [],
-    error: current?.error,
-    retry: () => setRound((n) => n + 1),
+    loading: needed && answer.loading,
+    plan: answer.value ?? [],
+    error: answer.error,
+    retry: answer.retry,
   };
 }
 
@@ -443,13 +429,7 @@ export function InstallDialog({ target, search, boundInstance, onClose }: Instal
 
   return (
     <DialogFrame open title={`Install ${noun}`} onClose={onClose} className="install-dialog">
-      <div className="install-summary">
-        <ProjectIcon hit={hit} />
-        <div>
-          <strong>{hit.title}</strong>
-          <span className="muted">by {hit.author}</span>
-        </div>
-      </div>
+      <DialogSummary picture={<ProjectIcon hit={hit} />} name={hit.title} detail={`by ${hit.author}`} />
       <div className="install-fields">{body}</div>
       <div className="dialog-actions">
         <Button onClick={onClose}>Cancel</Button>
@@ -462,18 +442,9 @@ export function InstallDialog({ target, search, boundInstance, onClose }: Instal
 }
 
 function usePackVersions(pack: boolean, side: Hit) {
-  const key = pack ? `${side.provider}:${side.project_id}` : "";
-  const [state, setState] = useState<{ key: string; versions?: Version[]; error?: string }>();
-  useLiveEffect(
-    (live) => {
-      if (!key) return;
-      projectVersions(side.provider, side.project_id).then(
-        (versions) => live() && setState({ key, versions }),
-        (failure: unknown) => live() && setState({ key, error: failureMessage(failure) }),
-      );
-    },
-    [key, side.provider, side.project_id],
+  const answer = useAnswer(
+    pack ? () => projectVersions(side.provider, side.project_id) : null,
+    `${side.provider}:${side.project_id}`,
   );
-  const current = state?.key === key ? state : undefined;
-  return { versions: current?.versions, error: current?.error, loading: pack && !current };
+  return { versions: answer.value, error: answer.error, loading: pack && answer.loading };
 }

@@ -1,22 +1,21 @@
 // "Mod updates" for several mods at once, and "Change mod version" for one: both preview before they apply.
 import { useState } from "react";
-import { useLiveEffect } from "../../lib/useLiveEffect";
 import {
-  failureMessage,
   invokeCommand,
   type ContentDetails,
   type InstalledModVersions,
   type ModUpdate,
   type ModUpdateSelection,
 } from "../../bridge";
-import { Button } from "../../components/Button";
-import { DialogFrame } from "../../components/dialogs/DialogFrame";
+import { RetryableFailure } from "../../components/Alert";
+import { DialogSummary } from "../../components/dialogs/DialogFrame";
 import { SelectControl } from "../../components/forms/SelectControl";
+import { useAnswer } from "../../components/useAnswer";
 import { formatCatalogueName } from "../../lib/format";
 import { versionLabel, versionOptionText } from "../../lib/versionLabels";
 import { ModArt } from "../content/artwork/useContentArtwork";
 import { baseName } from "../content/contentRows";
-import { ReviewDetails, useReview } from "./ReviewAndApply";
+import { ReviewDialog, useReview } from "./ReviewAndApply";
 import { changedPieces } from "./versionChange";
 import "./modUpdates.css";
 
@@ -34,6 +33,11 @@ function VersionChange({ installed, target }: { installed: string; target: strin
       )}
     </span>
   );
+}
+
+/** The recommended version where it is offered, else the one installed. */
+function suggestedVersion({ versions, recommended, installed }: InstalledModVersions): string {
+  return versions.some(({ id }) => id === recommended) ? recommended! : installed.id;
 }
 
 function displayName(filename: string, details?: ContentDetails): string {
@@ -67,14 +71,17 @@ export function ModUpdatesDialog({ instance, updates, details, pictures, onClose
   }
 
   return (
-    <DialogFrame
+    <ReviewDialog
       open={open}
       title="Mod updates"
-      className="mod-updates-dialog"
-      onClose={() => (review.applying ? false : setOpen(false))}
+      instance={instance}
+      review={review}
+      applyLabel={label}
+      onApply={() => void apply()}
+      onOpenChange={setOpen}
       onClosed={onClose}
     >
-      <table className="mod-updates-table">
+      <table className="data-table">
         <thead>
           <tr>
             <th>Mod</th>
@@ -131,16 +138,7 @@ export function ModUpdatesDialog({ instance, updates, details, pictures, onClose
           })}
         </tbody>
       </table>
-      <ReviewDetails instance={instance} review={review} />
-      <div className="dialog-actions">
-        <Button disabled={review.applying} onClick={() => setOpen(false)}>
-          Cancel
-        </Button>
-        <Button variant="primary" disabled={!review.canApply} onClick={() => void apply()}>
-          {review.applying ? "Applying…" : label}
-        </Button>
-      </div>
-    </DialogFrame>
+    </ReviewDialog>
   );
 }
 
@@ -154,32 +152,19 @@ interface ChangeVersionProps {
 
 export function ChangeVersionDialog({ instance, filename, details, picture, onClose }: ChangeVersionProps) {
   const [open, setOpen] = useState(true);
-  const [answer, setAnswer] = useState<{ versions?: InstalledModVersions; error?: string }>();
-  const [round, setRound] = useState(0);
-  const [chosen, setChosen] = useState<string>();
-
-  useLiveEffect(
-    (live) => {
-      setAnswer(undefined);
-      invokeCommand("installed_mod_versions", { id: instance, filename }).then(
-        (versions) => {
-          if (!live()) return;
-          setAnswer({ versions });
-          const offered = versions.versions.some(({ id }) => id === versions.recommended);
-          setChosen(offered ? versions.recommended! : versions.installed.id);
-        },
-        (failure: unknown) => live() && setAnswer({ error: failureMessage(failure) }),
-      );
-    },
-    [instance, filename, round],
+  const answer = useAnswer(
+    () => invokeCommand("installed_mod_versions", { id: instance, filename }),
+    `${instance}:${filename}`,
   );
+  const [picked, setPicked] = useState<string>();
 
-  const installed = answer?.versions?.installed;
-  const others = (answer?.versions?.versions ?? []).filter(({ id }) => id !== installed?.id);
+  const installed = answer.value?.installed;
+  const others = (answer.value?.versions ?? []).filter(({ id }) => id !== installed?.id);
+  const chosen = picked ?? (answer.value && suggestedVersion(answer.value));
   const selection: ModUpdateSelection[] =
     installed && chosen && chosen !== installed.id ? [{ filename, from: installed.id, to: chosen }] : [];
   const review = useReview(instance, selection, open);
-  const name = details?.name || baseName(filename).replace(/\.jar$/, "");
+  const name = displayName(filename, details);
   const installedText = details?.version || installed?.version_number || installed?.name || "";
 
   async function apply() {
@@ -188,20 +173,21 @@ export function ChangeVersionDialog({ instance, filename, details, picture, onCl
   }
 
   return (
-    <DialogFrame
+    <ReviewDialog
       open={open}
       title="Change mod version"
-      className="mod-updates-dialog"
-      onClose={() => (review.applying ? false : setOpen(false))}
+      instance={instance}
+      review={review}
+      applyLabel="Change version"
+      onApply={() => void apply()}
+      onOpenChange={setOpen}
       onClosed={onClose}
     >
-      <div className="mod-update-summary">
-        <ModArt src={picture} />
-        <div>
-          <strong>{name}</strong>
-          {installedText && <span className="muted">Installed {installedText}</span>}
-        </div>
-      </div>
+      <DialogSummary
+        picture={<ModArt src={picture} />}
+        name={name}
+        detail={installedText && `Installed ${installedText}`}
+      />
       <SelectControl
         label="Version"
         showLabel
@@ -213,18 +199,11 @@ export function ChangeVersionDialog({ instance, filename, details, picture, onCl
                 { value: installed.id, label: `${versionOptionText(installed)} · Currently installed` },
                 ...others.map((version) => ({ value: version.id, label: versionOptionText(version) })),
               ]
-            : [{ value: "", label: answer?.error ? "Versions unavailable" : "Loading versions…", disabled: true }]
+            : [{ value: "", label: answer.error ? "Versions unavailable" : "Loading versions…", disabled: true }]
         }
-        onChange={setChosen}
+        onChange={setPicked}
       />
-      {answer?.error && (
-        <p className="error">
-          {answer.error}{" "}
-          <Button variant="text" onClick={() => setRound((count) => count + 1)}>
-            Retry
-          </Button>
-        </p>
-      )}
+      <RetryableFailure error={answer.error} onRetry={answer.retry} />
       {installed && others.length === 0 && <p className="muted">No other compatible versions available.</p>}
       {installed && chosen && chosen !== installed.id && (
         <p className="mod-update-target">
@@ -235,15 +214,6 @@ export function ChangeVersionDialog({ instance, filename, details, picture, onCl
           />
         </p>
       )}
-      <ReviewDetails instance={instance} review={review} />
-      <div className="dialog-actions">
-        <Button disabled={review.applying} onClick={() => setOpen(false)}>
-          Cancel
-        </Button>
-        <Button variant="primary" disabled={!review.canApply} onClick={() => void apply()}>
-          {review.applying ? "Applying…" : "Change version"}
-        </Button>
-      </div>
-    </DialogFrame>
+    </ReviewDialog>
   );
 }

@@ -1,9 +1,11 @@
 // What both update dialogs end with: a preview of what comes along, the files to fetch by hand, and applying it.
-import { useState } from "react";
+import { useState, type ReactNode } from "react";
 import { useLiveEffect } from "../../lib/useLiveEffect";
 import { failureMessage, invokeCommand, type ModUpdateSelection, type UpdatePreview } from "../../bridge";
+import { RetryableFailure } from "../../components/Alert";
 import { Button } from "../../components/Button";
 import { CollapsibleSection } from "../../components/CollapsibleSection";
+import { DialogFrame } from "../../components/dialogs/DialogFrame";
 import { notify } from "../../lib/notify";
 import { emitPageEvent } from "../../lib/pageEvents";
 import { DependencyList } from "../content/artwork/useContentArtwork";
@@ -93,7 +95,7 @@ export function useReview(instance: string, selection: readonly ModUpdateSelecti
   };
 }
 
-export function ReviewDetails({ instance, review }: { instance: string; review: Review }) {
+function ReviewDetails({ instance, review }: { instance: string; review: Review }) {
   const dependencies = review.preview?.dependencies ?? [];
   return (
     <div className="update-review">
@@ -116,14 +118,54 @@ export function ReviewDetails({ instance, review }: { instance: string; review: 
         </CollapsibleSection>
       )}
       <ManualDownloadList files={review.preview?.manual ?? []} onImported={review.markImported} />
-      {review.error && (
-        <p className="error">
-          {review.error}{" "}
-          <Button variant="text" onClick={review.retry}>
-            Retry
-          </Button>
-        </p>
-      )}
+      <RetryableFailure error={review.error} onRetry={review.retry} />
     </div>
+  );
+}
+
+interface ReviewDialogProps {
+  open: boolean;
+  title: string;
+  instance: string;
+  review: Review;
+  /** What the apply button says while it is not applying. */
+  applyLabel: string;
+  onApply: () => void;
+  onOpenChange: (open: boolean) => void;
+  onClosed: () => void;
+  children: ReactNode;
+}
+
+/** The frame of both update dialogs: what to change, the review, and the buttons. It stays open while applying. */
+export function ReviewDialog({
+  open,
+  title,
+  instance,
+  review,
+  applyLabel,
+  onApply,
+  onOpenChange,
+  onClosed,
+  children,
+}: ReviewDialogProps) {
+  return (
+    <DialogFrame
+      open={open}
+      title={title}
+      className="mod-updates-dialog"
+      onClose={() => (review.applying ? false : onOpenChange(false))}
+      onClosed={onClosed}
+    >
+      {children}
+      <ReviewDetails instance={instance} review={review} />
+      <div className="dialog-actions">
+        <Button disabled={review.applying} onClick={() => onOpenChange(false)}>
+          Cancel
+        </Button>
+        <Button variant="primary" disabled={!review.canApply} onClick={onApply}>
+          {review.applying ? "Applying…" : applyLabel}
+        </Button>
+      </div>
+    </DialogFrame>
   );
 }

@@ -1,11 +1,12 @@
 // Moving a linked instance to another version of its pack, which runs as a pack install of its own.
 import { useState } from "react";
-import { useLiveEffect } from "../../lib/useLiveEffect";
 import { chooseFile, failureMessage, type Instance, type Version } from "../../bridge";
+import { RetryableFailure } from "../../components/Alert";
 import { Button } from "../../components/Button";
 import { DialogFrame } from "../../components/dialogs/DialogFrame";
 import { SearchableSelect } from "../../components/forms/SearchableSelect";
 import { LoaderIcon } from "../../components/icons/LoaderIcon";
+import { useAnswer } from "../../components/useAnswer";
 import { formatCatalogueName } from "../../lib/format";
 import { versionLabel, versionOptionText } from "../../lib/versionLabels";
 import { useLauncher } from "../../stores";
@@ -43,25 +44,15 @@ export function ChangePackVersionDialog({ instance, onClose }: { instance: Insta
   ) as Provider | null;
   const start = useLauncher(({ packInstalls }) => packInstalls.start);
   const [open, setOpen] = useState(true);
-  const [answer, setAnswer] = useState<{ versions?: Version[]; error?: string }>();
-  const [round, setRound] = useState(0);
+  const answer = useAnswer(
+    provider && link.project_id ? () => projectVersions(provider, link.project_id!) : null,
+    `${provider}:${link.project_id}`,
+  );
   const [chosen, setChosen] = useState<string>();
   const [archive, setArchive] = useState<string>();
   const [choiceError, setChoiceError] = useState("");
 
-  useLiveEffect(
-    (live) => {
-      if (!provider || !link.project_id) return;
-      setAnswer(undefined);
-      projectVersions(provider, link.project_id).then(
-        (versions) => live() && setAnswer({ versions }),
-        (failure: unknown) => live() && setAnswer({ error: failureMessage(failure) }),
-      );
-    },
-    [provider, link.project_id, round],
-  );
-
-  const versions = answer?.versions ?? [];
+  const versions = answer.value ?? [];
   const selected = preselectedVersion(versions, chosen);
   const version = versions.find(({ id }) => id === selected);
   const installed = Boolean(selected && selected === link.release_id);
@@ -78,7 +69,7 @@ export function ChangePackVersionDialog({ instance, onClose }: { instance: Insta
     setOpen(false);
   }
 
-  const loading = provider !== null && !answer;
+  const loading = provider !== null && answer.loading;
   return (
     <DialogFrame open={open} title="Change modpack version" onClose={() => setOpen(false)} onClosed={onClose}>
       <p className="muted">
@@ -100,14 +91,7 @@ export function ChangePackVersionDialog({ instance, onClose }: { instance: Insta
             }))}
             onChange={setChosen}
           />
-          {answer?.error && (
-            <p className="error">
-              {answer.error}{" "}
-              <Button variant="text" onClick={() => setRound((count) => count + 1)}>
-                Retry
-              </Button>
-            </p>
-          )}
+          <RetryableFailure error={answer.error} onRetry={answer.retry} />
         </>
       ) : (
         <>

@@ -42,7 +42,7 @@ export function ManualDownloadList({ files, onImported, watching = false }: Manu
           ? "Files saved to Downloads are detected automatically. If you saved a file elsewhere, choose it here."
           : "These authors require downloading from CurseForge. Download each file, then choose it here to continue."}
       </p>
-      <ul className="manual-download-list plain-list">
+      <ul className="plain-list row-list">
         {files.map((file) => (
           <li key={file.id}>
             <ModArt src={file.icon} />

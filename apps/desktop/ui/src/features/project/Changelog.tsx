@@ -1,10 +1,10 @@
 // The release history of one catalogue side: newest first, five at a time, repeated notes shown once.
 import { useEffect, useState } from "react";
-import { failureMessage, type Version } from "../../bridge";
+import { failureMessage } from "../../bridge";
 import { Button } from "../../components/Button";
 import { EmptyState } from "../../components/EmptyState";
+import { useAnswer } from "../../components/useAnswer";
 import { formatCatalogueName } from "../../lib/format";
-import { useLiveEffect } from "../../lib/useLiveEffect";
 import type { Hit } from "../../stores/catalogue";
 import { ProjectDescription } from "./ProjectDescription";
 import { projectVersions } from "./projectData";
@@ -25,21 +25,13 @@ interface ChangelogProps {
 }
 
 export function Changelog({ side, count = STEP, onCount }: ChangelogProps) {
-  const [versions, setVersions] = useState<{ list?: Version[]; error?: string }>();
-  const [states, setStates] = useState<Record<string, NotesState>>({});
-  const [round, setRound] = useState(0);
-
-  useLiveEffect(
-    (live) => {
-      projectVersions(side.provider, side.project_id).then(
-        (list) => live() && setVersions({ list }),
-        (failure: unknown) => live() && setVersions({ error: failureMessage(failure) }),
-      );
-    },
-    [side.provider, side.project_id, round],
+  const versions = useAnswer(
+    () => projectVersions(side.provider, side.project_id),
+    `${side.provider}:${side.project_id}`,
   );
+  const [states, setStates] = useState<Record<string, NotesState>>({});
 
-  const shown = (versions?.list ?? []).slice(0, count);
+  const shown = (versions.value ?? []).slice(0, count);
   const wanted = shown.filter(({ id }) => states[id] === undefined).map(({ id }) => id);
 
   function load(id: string) {
@@ -53,14 +45,14 @@ export function Changelog({ side, count = STEP, onCount }: ChangelogProps) {
     wanted.forEach(load);
   }, [wanted.join()]);
 
-  if (!versions) return <div className="skeleton versions-skeleton" aria-label="Loading releases" />;
+  if (versions.loading) return <div className="skeleton versions-skeleton" aria-label="Loading releases" />;
   if (versions.error)
     return (
       <EmptyState
         icon="warning"
         title="Couldn’t load versions"
         description={versions.error}
-        action={<Button onClick={() => setRound((n) => n + 1)}>Try again</Button>}
+        action={<Button onClick={versions.retry}>Try again</Button>}
       />
     );
   if (shown.length === 0) return <EmptyState icon="history" title="No versions available" />;
@@ -106,7 +98,7 @@ export function Changelog({ side, count = STEP, onCount }: ChangelogProps) {
           )}
         </article>
       ))}
-      {count < (versions.list?.length ?? 0) && (
+      {count < (versions.value?.length ?? 0) && (
         <Button className="older-releases" onClick={() => onCount(count + STEP)}>
           Show older releases
         </Button>

@@ -1,6 +1,6 @@
 // One project in place of the results: its heading, its sections and what is known about it.
 import { useEffect, useRef, useState } from "react";
-import { failureMessage, isDesktopShell, openUrl, type Version } from "../../bridge";
+import { isDesktopShell, openUrl, type Version } from "../../bridge";
 import { Button } from "../../components/Button";
 import { CollapsibleSection } from "../../components/CollapsibleSection";
 import { EmptyState } from "../../components/EmptyState";
@@ -10,6 +10,7 @@ import { AssetIcon } from "../../components/icons/AssetIcon";
 import { ProviderBadge } from "../../components/icons/ProviderIcon";
 import { LoaderIcon } from "../../components/icons/LoaderIcon";
 import { Tooltip } from "../../components/Tooltip";
+import { useAnswer } from "../../components/useAnswer";
 import { compactNumber, formatCatalogueName } from "../../lib/format";
 import { isKeyboardNavigating } from "../../lib/motion";
 import { relativeTime } from "../../lib/relativeTime";
@@ -41,24 +42,6 @@ interface ProjectPageProps {
   searching: boolean;
   installState: InstallState;
   onInstall: (target: InstallTarget) => void;
-}
-
-function useAnswer<Value>(load: (() => Promise<Value>) | undefined, key: string) {
-  const [state, setState] = useState<{ key: string; value?: Value; error?: string }>();
-  const [attempt, setAttempt] = useState(0);
-  useLiveEffect(
-    (live) => {
-      if (!load) return;
-      load().then(
-        (value) => live() && setState({ key, value }),
-        (failure: unknown) => live() && setState({ key, error: failureMessage(failure) }),
-      );
-      // The key names what `load` asks for.
-    },
-    [key, attempt],
-  );
-  const current = state?.key === key ? state : undefined;
-  return { ...current, loading: !current, retry: () => setAttempt((count) => count + 1) };
 }
 
 const mediumDate = (time: string) => {
@@ -178,7 +161,10 @@ function VersionsTable({
   };
   return (
     <div className="versions" ref={table}>
-      <table className="versions-table" aria-label={`${side.title} versions on ${providerName(side.provider)}`}>
+      <table
+        className="data-table versions-table"
+        aria-label={`${side.title} versions on ${providerName(side.provider)}`}
+      >
         <thead>
           <tr>
             <th>Version</th>
@@ -307,7 +293,7 @@ function SidePanel({ hit }: { hit: Hit }) {
         </p>
       )}
       <CollapsibleSection title="Creators" group>
-        <ul className="creators plain-list">
+        <ul className="creators plain-list row-list">
           {creators.map((creator) => (
             <li key={creator.name}>
               <CreatorAvatar creator={creator} />

@@ -1,19 +1,15 @@
 // A screenshot in the gallery's grid: its preview, where it was taken and when, and a way to throw it away.
 import { memo } from "react";
 import { IconButton } from "../../components/Button";
-import { InstanceArtwork } from "../../components/Artwork";
+import { InstanceMark } from "../../components/Artwork";
 import { ActionIcon } from "../../components/icons/ActionIcon";
 import { AssetIcon } from "../../components/icons/AssetIcon";
 import type { Shot } from "./gallery";
 import { ShotPicture } from "./ShotPicture";
 
-export function InstanceMark({ icon }: { icon?: string | null }) {
+export function ShotInstanceMark({ icon }: { icon?: string | null }) {
   return (
-    <span className="shot-instance-art" aria-hidden>
-      <InstanceArtwork src={icon}>
-        <AssetIcon asset="image" size={12} />
-      </InstanceArtwork>
-    </span>
+    <InstanceMark className="shot-instance-art" aria-hidden src={icon} glyph={<AssetIcon asset="image" size={12} />} />
   );
 }
 
@@ -33,7 +29,7 @@ export const ShotTile = memo(function ShotTile({ shot, icon, onlyTime, onOpen, o
     <>
       <button
         type="button"
-        className="shot-open"
+        className="card-button shot-open"
         data-shot={shot.id}
         aria-label={`View ${from}`}
         onClick={() => onOpen(shot)}
@@ -43,7 +39,7 @@ export const ShotTile = memo(function ShotTile({ shot, icon, onlyTime, onOpen, o
         </span>
         <span className="shot-caption">
           <span className="shot-instance">
-            <InstanceMark icon={icon} />
+            <ShotInstanceMark icon={icon} />
             <span className="truncate">{shot.instanceName}</span>
           </span>
           <span className="shot-when">{onlyTime ? shot.time : `${shot.dayLabel} · ${shot.time}`}</span>

@@ -6,7 +6,7 @@ import { AssetIcon } from "../../components/icons/AssetIcon";
 import { Tooltip } from "../../components/Tooltip";
 import type { Shot } from "./gallery";
 import { ShotPicture } from "./ShotPicture";
-import { InstanceMark } from "./ShotTile";
+import { ShotInstanceMark } from "./ShotTile";
 
 interface ShotViewerProps {
   shot?: Shot;
@@ -40,7 +40,7 @@ export function ShotViewer({ shot, missing, position, order, strip, icon, backRe
               </h2>
             </Tooltip>
             <p className="shot-byline">
-              <InstanceMark icon={icon} />
+              <ShotInstanceMark icon={icon} />
               <span className="truncate">{shot.instanceName}</span>
               <span aria-hidden>·</span>
               <span>{shot.timestampName ? shot.time : `${shot.day} · ${shot.time}`}</span>

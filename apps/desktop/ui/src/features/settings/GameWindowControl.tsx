@@ -1,12 +1,12 @@
 // The size of the game's window, or full screen. Sizes out of range are marked, not corrected, so a half-typed number
 // is never changed under the player's fingers.
 import type { WindowConfig } from "../../bridge";
-import { ChoiceControl } from "../../components/forms/ChoiceControl";
+import { ChoiceRow } from "../../components/forms/ChoiceControl";
 import { NumberField } from "../../components/forms/NumberField";
-import { SettingRow } from "../../components/forms/SettingRow";
 
 const WINDOW_WIDTH = { min: 320, max: 16384 };
 const WINDOW_HEIGHT = { min: 240, max: 16384 };
+const SIDES = { width: WINDOW_WIDTH, height: WINDOW_HEIGHT } as const;
 
 const within = (value: number, { min, max }: { min: number; max: number }) =>
   Number.isInteger(value) && value >= min && value <= max;
@@ -26,42 +26,35 @@ interface GameWindowControlProps {
 
 export function GameWindowControl({ value, onChange, disabled }: GameWindowControlProps) {
   const sizeDisabled = disabled || value.fullscreen;
+  const sizeField = (side: keyof typeof SIDES) => (
+    <div data-field={`window-${side}`}>
+      <NumberField
+        label={`Window ${side} (px)`}
+        value={value[side]}
+        {...SIDES[side]}
+        disabled={sizeDisabled}
+        onChange={(size) => onChange({ ...value, [side]: size })}
+      />
+    </div>
+  );
   return (
     <>
-      <SettingRow title="Window mode">
-        <ChoiceControl
-          label="Window mode"
-          value={value.fullscreen ? "fullscreen" : "windowed"}
-          options={[
-            { value: "windowed", label: "Windowed" },
-            { value: "fullscreen", label: "Fullscreen" },
-          ]}
-          onChange={(mode) => onChange({ ...value, fullscreen: mode === "fullscreen" })}
-          disabled={disabled}
-        />
-      </SettingRow>
+      <ChoiceRow
+        title="Window mode"
+        value={value.fullscreen ? "fullscreen" : "windowed"}
+        options={[
+          { value: "windowed", label: "Windowed" },
+          { value: "fullscreen", label: "Fullscreen" },
+        ]}
+        onChange={(mode) => onChange({ ...value, fullscreen: mode === "fullscreen" })}
+        disabled={disabled}
+      />
       <div className="window-size-fields">
-        <div data-field="window-width">
-          <NumberField
-            label="Window width (px)"
-            value={value.width}
-            {...WINDOW_WIDTH}
-            disabled={sizeDisabled}
-            onChange={(width) => onChange({ ...value, width })}
-          />
-        </div>
+        {sizeField("width")}
         <span className="window-size-times" aria-hidden>
           ×
         </span>
-        <div data-field="window-height">
-          <NumberField
-            label="Window height (px)"
-            value={value.height}
-            {...WINDOW_HEIGHT}
-            disabled={sizeDisabled}
-            onChange={(height) => onChange({ ...value, height })}
-          />
-        </div>
+        {sizeField("height")}
       </div>
     </>
   );
@@ -77,17 +70,15 @@ export function JavaRuntimeChoice({
   disabled?: boolean;
 }) {
   return (
-    <SettingRow title="Java runtime">
-      <ChoiceControl
-        label="Java runtime"
-        value={custom ? "custom" : "automatic"}
-        options={[
-          { value: "automatic", label: "Automatic" },
-          { value: "custom", label: "Custom" },
-        ]}
-        onChange={(choice) => onChange(choice === "custom")}
-        disabled={disabled}
-      />
-    </SettingRow>
+    <ChoiceRow
+      title="Java runtime"
+      value={custom ? "custom" : "automatic"}
+      options={[
+        { value: "automatic", label: "Automatic" },
+        { value: "custom", label: "Custom" },
+      ]}
+      onChange={(choice) => onChange(choice === "custom")}
+      disabled={disabled}
+    />
   );
 }

@@ -6,7 +6,7 @@ import { Slider } from "@base-ui/react/slider";
 import { useRef, useState } from "react";
 import type { MemoryAdvice, MemoryMode } from "../../bridge";
 import { Button } from "../../components/Button";
-import { ChoiceControl } from "../../components/forms/ChoiceControl";
+import { ChoiceRow } from "../../components/forms/ChoiceControl";
 import { SettingRow } from "../../components/forms/SettingRow";
 import { Tooltip } from "../../components/Tooltip";
 import { useLiveEffect } from "../../lib/useLiveEffect";
@@ -163,18 +163,16 @@ export function MemoryControl(props: MemoryControlProps) {
   return (
     <div className="memory-control">
       {onModeChange && (
-        <SettingRow title="Memory allocation">
-          <ChoiceControl
-            label="Memory allocation"
-            value={custom ? "custom" : "auto"}
-            options={[
-              { value: "auto", label: "Auto" },
-              { value: "custom", label: "Custom" },
-            ]}
-            onChange={changeMode}
-            disabled={disabled}
-          />
-        </SettingRow>
+        <ChoiceRow
+          title="Memory allocation"
+          value={custom ? "custom" : "auto"}
+          options={[
+            { value: "auto", label: "Auto" },
+            { value: "custom", label: "Custom" },
+          ]}
+          onChange={changeMode}
+          disabled={disabled}
+        />
       )}
       {!custom && (
         <SettingRow title="Allocation">

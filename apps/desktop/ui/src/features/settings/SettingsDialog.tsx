@@ -7,7 +7,7 @@ import { ConfirmDialog } from "../../components/dialogs/ConfirmDialog";
 import { FormSection, SectionButtons } from "../../components/forms/FormSections";
 import { SelectControl } from "../../components/forms/SelectControl";
 import { SettingRow } from "../../components/forms/SettingRow";
-import { ChoiceControl } from "../../components/forms/ChoiceControl";
+import { ChoiceRow } from "../../components/forms/ChoiceControl";
 import { SwitchRow } from "../../components/forms/SettingsSwitch";
 import { TextField } from "../../components/forms/TextField";
 import { useSectionTracking } from "../../components/forms/useSectionTracking";
@@ -328,18 +328,16 @@ export function SettingsDialog({ open, onClose, onClosed }: SettingsDialogProps)
     privacy: <PrivacySection social={social} shown={privacy.shown} onChange={privacy.change} disabled={saving} />,
     launch: (
       <>
-        <SettingRow title="When Minecraft starts">
-          <ChoiceControl
-            label="When Minecraft starts"
-            value={working.minimizeOnLaunch ? "minimize" : "keep"}
-            options={[
-              { value: "minimize", label: "Minimize" },
-              { value: "keep", label: "Keep open" },
-            ]}
-            disabled={disabled}
-            onChange={(value) => change({ minimizeOnLaunch: value === "minimize" })}
-          />
-        </SettingRow>
+        <ChoiceRow
+          title="When Minecraft starts"
+          value={working.minimizeOnLaunch ? "minimize" : "keep"}
+          options={[
+            { value: "minimize", label: "Minimize" },
+            { value: "keep", label: "Keep open" },
+          ]}
+          disabled={disabled}
+          onChange={(value) => change({ minimizeOnLaunch: value === "minimize" })}
+        />
         <SwitchRow
           title="Restore launcher when Minecraft exits"
           checked={working.restoreOnExit}

@@ -212,7 +212,11 @@ export function WardrobePage() {
           {library.failed && <Alert>Couldn’t load your skin library.</Alert>}
           <ul className="plain-list skin-grid">
             <li>
-              <button type="button" className="skin-card skin-add" onClick={() => openDialog({ kind: "add" })}>
+              <button
+                type="button"
+                className="card-button skin-card skin-add"
+                onClick={() => openDialog({ kind: "add" })}
+              >
                 <span className="skin-add-mark" aria-hidden>
                   <ActionIcon name="plus" size={20} />
                 </span>
@@ -226,7 +230,7 @@ export function WardrobePage() {
                 <li key={skin.id} className="skin-entry" data-equipped={equipped || undefined}>
                   <button
                     type="button"
-                    className="skin-card"
+                    className="card-button skin-card"
                     aria-label={equipped ? `${skin.name}, equipped` : `Preview ${skin.name}`}
                     aria-pressed={pressed}
                     onClick={() => preview(skin)}

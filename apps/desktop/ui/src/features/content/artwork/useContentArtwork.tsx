@@ -87,7 +87,7 @@ export function DependencyList({
     kind,
   );
   return (
-    <ul className="dependency-list plain-list">
+    <ul className="dependency-list plain-list row-list">
       {items.map((item) => (
         <li key={item.id}>
           <ModArt src={item.artwork ? pictures[item.artwork.key] : undefined} />

@@ -22,15 +22,7 @@ export function MoveToGroupMenu({ instanceId }: { instanceId: string }) {
   const choices = [...own.map(({ id, name }) => ({ id, name })), { id: UNGROUPED_ID, name: "Ungrouped" }];
 
   return (
-    <Submenu
-      label="Move to group"
-      trigger={
-        <>
-          <ActionIcon name="folderInput" />
-          Move to group
-        </>
-      }
-    >
+    <Submenu label="Move to group" icon="folderInput">
       <MenuRadioGroup value={current} onValueChange={(groupId: string) => move(instanceId, groupId)}>
         {choices.map(({ id, name }) => (
           <MenuRadioItem key={id} value={id}>
