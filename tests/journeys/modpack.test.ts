@@ -1,6 +1,6 @@
 import { writeFiles } from "../rig";
 import { Catalogue } from "../stand-in/catalogue";
-import { test } from "./rig";
+import { expect, test, type Locator } from "./rig";
 import type { Page } from "./rig/page";
 
 async function installPack(page: Page, title: string) {
@@ -12,6 +12,12 @@ async function installPack(page: Page, title: string) {
   await install.button("Create pack instance").click();
   await install.gone();
 }
+
+/** Whether the element shows all of its text, none of it cut off. */
+const readsWhole = (text: Locator) =>
+  text.evaluate(
+    (element) => element.scrollWidth <= element.clientWidth && element.scrollHeight <= element.clientHeight,
+  );
 
 const show = (page: Page, route: string) => page.evaluate((hash) => void (location.hash = hash), route);
 
@@ -88,6 +94,21 @@ test("a file that only the website hands out holds a pack install until the righ
 
   const manual = page.role("region", "Manual downloads");
   await manual.text("0 / 1").shown();
+
+  // In the smallest window the pill leaves the breadcrumb room for the page's name, and the tile tells its status whole.
+  await page.resize(760, 600);
+  await page.role("link", "Discover").click();
+  await page.role("tab", "Modpacks").click();
+  await page.role("searchbox", "Search modpacks").fill("Coastline");
+  await page.role("list", "Projects").role("listitem").containing("Coastline").css(".result-title").nth(0).click();
+  await page.role("button", "Back to results").shown();
+  expect(await readsWhole(page.role("navigation", "Breadcrumb").css("[aria-current=page]"))).toBe(true);
+  await page.role("link", "Project Velmor home").click();
+  const tile = page.css(".instance-tile").containing("Coastline");
+  await tile.shown();
+  expect(await readsWhole(tile.text("Waiting for manual downloads"))).toBe(true);
+  await tile.click();
+
   const { fileName, bytes } = locked.curseforge;
   await manual.text(fileName).shown();
   await manual.role("link", "Download Saltmarsh from CurseForge").shown();

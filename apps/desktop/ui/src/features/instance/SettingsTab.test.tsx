@@ -4,7 +4,7 @@ import { fill, openApp, press, settle } from "../../testing/app";
 import { choose, pick, stubLayoutParts } from "../../testing/controls";
 import type { Instance, LoaderVersion, MemoryAdvice } from "../../bridge";
 import { deferred } from "../../testing/scriptedProgram";
-import { makeInstance } from "../../testing/launcher";
+import { makeInstance, makeStatus } from "../../testing/launcher";
 
 beforeEach(stubLayoutParts);
 
@@ -129,4 +129,24 @@ test("the memory range follows the advice, and the window override sets and clea
   await settle();
   await press("Save changes");
   expect(program.calls("save_instance").at(-1)?.instance.window).toBeNull();
+});
+
+test("the save bar says why nothing can be changed while the game runs or stops, and not once it has ended", async () => {
+  const program = await openSettings();
+  const saveBarStatus = () =>
+    within(screen.getByRole("form", { name: "Instance settings" }).querySelector("footer")!)
+      .getAllByRole("status")
+      .map(({ textContent }) => textContent)
+      .join("");
+  const steps = [
+    ["running", "Stop the game to change these settings."],
+    ["stopping", "Minecraft is stopping…"],
+    ["exited", ""],
+  ] as const;
+  for (const [index, [phase, reason]] of steps.entries()) {
+    const status = makeStatus({ revision: index + 1, phase });
+    await settle(() => program.emit("launcher-status", { id: "one", status }));
+    expect(saveBarStatus()).toBe(reason);
+    expect(screen.getByRole("textbox", { name: "Name" })).toHaveProperty("disabled", reason !== "");
+  }
 });

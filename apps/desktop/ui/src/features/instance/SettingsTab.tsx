@@ -229,7 +229,7 @@ function FilesSection({ disabled, onDelete }: { disabled: boolean; onDelete: () 
 
 export function SettingsTab({ onDelete }: { onDelete: () => void }) {
   const editor = useInstancePage();
-  const { draft, edit, dirty, locked, loaderChoicePending, action, revert, saveIfDirty } = editor;
+  const { draft, edit, dirty, locked, lockReason, loaderChoicePending, action, revert, saveIfDirty } = editor;
   const form = useRef<HTMLFormElement>(null);
   const scroller = useRef<HTMLDivElement>(null);
   const ids = SECTIONS.map(({ id }) => id);
@@ -293,6 +293,14 @@ export function SettingsTab({ onDelete }: { onDelete: () => void }) {
         <footer className="save-bar">
           <span className="save-bar-status" role="status">
             {dirty && "Unsaved changes"}
+          </span>
+          <span className="save-bar-lock" role="status">
+            {lockReason && (
+              <>
+                <ActionIcon name="lock" size={13} />
+                {lockReason}
+              </>
+            )}
           </span>
           <Button disabled={!dirty || locked} onClick={revert}>
             Revert changes

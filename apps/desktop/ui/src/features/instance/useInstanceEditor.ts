@@ -18,6 +18,8 @@ interface InstanceEditor {
   locked: boolean;
   /** Why the instance is in use, a running game aside. */
   busyReason: string | null;
+  /** Why nothing may be changed, told to the player; nothing while only the page's own operation runs. */
+  lockReason: string | null;
   /** The page's one operation; its failure is the page's error line. */
   action: BusyAction;
   loaderVersions: LoaderVersions;
@@ -36,6 +38,8 @@ export function useInstancePage(): InstanceEditor {
   if (!editor) throw new Error("InstanceEditorContext is missing");
   return editor;
 }
+
+const RUNNING_REASON = "Stop the game to change these settings.";
 
 function usageOf({ statuses, statusError, jobs }: Launcher, id: string) {
   const phase = statuses[id]?.phase;
@@ -112,6 +116,7 @@ export function useInstanceEditor(instance: Instance, settingsOpened: boolean): 
     dirty,
     locked: action.busy || busyReason !== null || running,
     busyReason,
+    lockReason: busyReason ?? (running ? RUNNING_REASON : null),
     action,
     loaderVersions,
     loaderChoicePending,

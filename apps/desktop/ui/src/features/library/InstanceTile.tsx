@@ -31,7 +31,7 @@ export const InstanceTile = memo(function InstanceTile({
   return (
     <InstanceActionsMenu instance={instance} name={name} triggerClassName="instance-tile-action" onManage={open}>
       {(trigger, handlers) => (
-        <div className="instance-tile" {...handlers}>
+        <div className="instance-tile" data-installing={progress ? "" : undefined} {...handlers}>
           <Button ref={handleRef} variant="bare" className="instance-tile-open" onClick={open}>
             <span className="instance-tile-art">
               <InstanceIcon id={id} src={icon} />
@@ -46,7 +46,7 @@ export const InstanceTile = memo(function InstanceTile({
             {progress && <span className="sr-only">{progress.label}</span>}
             <small>
               {loader && <LoaderIcon loader={loader} size={13} />}
-              <span className="truncate">{description}</span>
+              <span className={progress ? "instance-tile-status" : "truncate"}>{description}</span>
             </small>
           </Button>
           {trigger}
