@@ -171,7 +171,7 @@ export function QuickPlayCard({ entry, action, onManage, more }: QuickPlayCardPr
           {entry.badge === "singleplayer" && (
             <span className="quick-play-tag">
               <ActionIcon name="person" size={12} />
-              Singleplayer
+              <span className="truncate">Singleplayer</span>
             </span>
           )}
           {server && <PlayerCountTag status={status} loading={!!entry.recentServerId && !status} />}
