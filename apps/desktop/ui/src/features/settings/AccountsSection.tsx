@@ -35,7 +35,7 @@ export function AccountsSection({ native }: { native: boolean }) {
             <li key={profile.uuid}>
               <Button
                 variant="bare"
-                className="account-choice"
+                className="settings-account"
                 aria-pressed={profile.uuid === active}
                 disabled={auth.busy}
                 onClick={() => auth.select(profile.uuid)}
