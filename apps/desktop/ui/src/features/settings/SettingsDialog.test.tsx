@@ -196,6 +196,14 @@ test("a failed inspection keeps the last report with a way to try again", async 
   expect(dialog().getByText("World 1")).toBeTruthy();
 });
 
+test("privacy waits for a saved account that is still connecting before it asks for a sign-in", async () => {
+  const restore = deferred<ReturnType<typeof makeSession>>();
+  await openSettings({ account_state: () => makeSession(), account: () => restore.promise });
+  expect(dialog().getByText("Loading privacy settings…")).toBeTruthy();
+  await restore.answer(makeSession());
+  expect(dialog().getByText("Sign in to manage privacy.")).toBeTruthy();
+});
+
 test("an account is chosen and removed from the settings", async () => {
   const program = await openSettings({
     select_account: () => makeSession("b"),

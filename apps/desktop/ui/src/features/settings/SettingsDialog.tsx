@@ -173,12 +173,15 @@ function PrivacySection({
   onChange(part: Partial<Privacy>): void;
   disabled: boolean;
 }) {
+  // A saved account that is still connecting is not yet signed in, but asking the player to sign in would mislead.
+  const accountPending = useLauncher(({ auth }) => auth.initialLoading || auth.readiness === "pending");
   if (!shown) {
-    const text = !social.signedIn
-      ? "Sign in to manage privacy."
-      : social.unavailable
+    const loading = social.signedIn ? !social.unavailable : accountPending;
+    const text = loading
+      ? "Loading privacy settings…"
+      : social.signedIn
         ? "Friends service unavailable."
-        : "Loading privacy settings…";
+        : "Sign in to manage privacy.";
     return (
       <p className="muted" role="status">
         {text}
