@@ -6,6 +6,7 @@ test("launcher settings apply, reset and are discarded on closing", async ({ pag
   await dialog.role("radiogroup", "When Minecraft starts").role("radio", "Keep open").click();
   await dialog.role("combobox", "Automatically clean up").click();
   await page.role("option", "Never").click();
+  await dialog.button("Advanced JVM arguments").click();
   await dialog.label("Additional JVM arguments").fill("-Dvelmor.test=1");
   await dialog.button("Apply changes").click();
   await dialog.text("Changes saved.").shown();
@@ -30,7 +31,7 @@ test("the sidebar marks the section being read, down to the last one", async ({ 
   await page.button("Launcher settings").click();
   const dialog = page.role("dialog", "Settings");
   const sections = dialog.role("navigation", "Settings sections");
-  await dialog.label("Additional JVM arguments").shown();
+  await dialog.button("Advanced JVM arguments").shown();
   expect(await sections.button(/Accounts/).attribute("aria-current")).toBe("true");
 
   // Scrolled by hand rather than from the sidebar, which would mark its choice at once.

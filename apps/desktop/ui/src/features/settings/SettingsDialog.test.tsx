@@ -66,6 +66,7 @@ test("every kind of setting applies, and a reset or a discard puts the saved rec
     "true",
   );
   await choose("Automatically clean up", "Never");
+  await press("Advanced JVM arguments");
   fireEvent.change(dialog().getByRole("textbox", { name: "Additional JVM arguments" }), {
     target: { value: "-Dfoo=1\n\n" },
   });

@@ -4,6 +4,7 @@ import { useEffect, useRef, useState, type FormEvent, type ReactNode } from "rea
 import { chooseFile, failureText, invokeCommand, isDesktopShell, type Privacy, type Settings } from "../../bridge";
 import { Button, IconButton } from "../../components/Button";
 import { ConfirmDialog } from "../../components/dialogs/ConfirmDialog";
+import { Disclosure } from "../../components/Disclosure";
 import { FormSection, SectionButtons } from "../../components/forms/FormSections";
 import { SelectControl } from "../../components/forms/SelectControl";
 import { SettingRow } from "../../components/forms/SettingRow";
@@ -365,22 +366,23 @@ export function SettingsDialog({ open, onClose, onClosed }: SettingsDialogProps)
     java: (
       <>
         <JavaSection key={javaKey} settings={working} onChange={change} onFailure={setError} disabled={disabled} />
-        <h3 className="form-subheading">Advanced JVM arguments</h3>
-        <label className="text-field">
-          <span>Additional JVM arguments</span>
-          <textarea
-            rows={4}
-            placeholder="One argument per line"
-            spellCheck={false}
-            value={argumentsText}
-            disabled={disabled}
-            onChange={(event) => {
-              const text = event.target.value;
-              setEditing((held) => ({ ...held, argumentsText: text }));
-            }}
-          />
-        </label>
-        <p className="field-description">Recommended arguments stay enabled. Set memory in the Memory section.</p>
+        <Disclosure title="Advanced JVM arguments">
+          <label className="text-field">
+            <span>Additional JVM arguments</span>
+            <textarea
+              rows={4}
+              placeholder="One argument per line"
+              spellCheck={false}
+              value={argumentsText}
+              disabled={disabled}
+              onChange={(event) => {
+                const text = event.target.value;
+                setEditing((held) => ({ ...held, argumentsText: text }));
+              }}
+            />
+          </label>
+          <p className="field-description">Recommended arguments stay enabled. Set memory in the Memory section.</p>
+        </Disclosure>
       </>
     ),
     storage: (
