@@ -84,7 +84,9 @@ export function NotificationCenter() {
 
   useEffect(() => {
     const quiet = open || pendingPacks;
-    setQueue((previous) => (quiet ? [] : updateQueue(previous, seen.current, keys)));
+    // React may run the update only at the next render, after the set of seen keys below has already changed.
+    const seenBefore = seen.current;
+    setQueue((previous) => (quiet ? [] : updateQueue(previous, seenBefore, keys)));
     seen.current = new Set(keys);
   }, [keyText, open, pendingPacks]);
 
