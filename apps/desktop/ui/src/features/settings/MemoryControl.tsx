@@ -58,6 +58,7 @@ function GibField({ label, megabytes, min, max, disabled, onChange }: GibFieldPr
     <Field.Root className="text-field memory-field" disabled={disabled}>
       <Field.Label>{label}</Field.Label>
       <NumberField.Root
+        className="memory-number"
         value={gib(megabytes)}
         onValueChange={(value) => value !== null && onChange(Math.round(value * 1024))}
         min={min}
@@ -68,6 +69,9 @@ function GibField({ label, megabytes, min, max, disabled, onChange }: GibFieldPr
         format={{ maximumFractionDigits: 3, useGrouping: false }}
       >
         <NumberField.Input />
+        <span className="memory-unit" aria-hidden>
+          GiB
+        </span>
       </NumberField.Root>
     </Field.Root>
   );
