@@ -52,7 +52,7 @@ export function GameWindowControl({ value, onChange, disabled }: GameWindowContr
       <div className="window-size-fields">
         {sizeField("width")}
         <span className="window-size-times" aria-hidden>
-          ×
+          <span>&nbsp;</span>×
         </span>
         {sizeField("height")}
       </div>
