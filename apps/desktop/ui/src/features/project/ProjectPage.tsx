@@ -11,10 +11,11 @@ import { ProviderBadge } from "../../components/icons/ProviderIcon";
 import { LoaderIcon } from "../../components/icons/LoaderIcon";
 import { Tooltip } from "../../components/Tooltip";
 import { compactNumber, formatCatalogueName } from "../../lib/format";
+import { LOADER_NAMES } from "../../lib/loaderLabel";
 import { isKeyboardNavigating } from "../../lib/motion";
 import { relativeTime } from "../../lib/relativeTime";
 import { useLiveEffect } from "../../lib/useLiveEffect";
-import { alternatesOf, providerName, type Hit, type Provider } from "../../stores/catalogue";
+import { alternatesOf, MOD_LOADERS, providerName, type Hit, type Provider } from "../../stores/catalogue";
 import { ProjectIcon } from "../discover/ProjectIcon";
 import { InstallButton, type InstallState } from "../discover/ResultRow";
 import type { InstallTarget } from "../install/InstallDialog";
@@ -204,7 +205,7 @@ function VersionsTable({
             const downloads = counts.get(version.id) ?? version.downloads;
             return (
               <tr key={version.id}>
-                <td className="truncate">{version.name}</td>
+                <td className="version-name">{version.name}</td>
                 <td>
                   <span className="version-type" data-type={version.version_type}>
                     {formatCatalogueName(version.version_type)}
@@ -223,13 +224,17 @@ function VersionsTable({
                 </td>
                 <td>
                   <span className="version-loaders">
-                    {loaders.map((loader) =>
-                      ["fabric", "forge", "neoforge"].includes(loader) ? (
-                        <LoaderIcon key={loader} loader={loader as "fabric"} />
+                    {loaders.map((loader) => {
+                      const kind = MOD_LOADERS.find((each) => each === loader);
+                      return kind ? (
+                        <span key={loader} className="version-loader">
+                          <LoaderIcon loader={kind} />
+                          <span className="version-loader-name">{LOADER_NAMES[kind]}</span>
+                        </span>
                       ) : (
                         <span key={loader}>{formatCatalogueName(loader)}</span>
-                      ),
-                    )}
+                      );
+                    })}
                   </span>
                 </td>
                 <td>{mediumDate(version.date_published)}</td>
