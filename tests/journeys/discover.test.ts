@@ -104,7 +104,7 @@ function discoverScrolling(width: number) {
   });
 }
 
-test("Discover fits the window, and its results, filters and versions scroll with no native bar beside another", async ({
+test("Discover fits the window, and its results, filters and versions scroll with no two bars side by side", async ({
   page,
 }) => {
   await page.role("link", "Discover").click();
@@ -118,7 +118,8 @@ test("Discover fits the window, and its results, filters and versions scroll wit
     if (width < 900) await page.button("Filters").click();
     const scrolling = await waitFor(() => page.evaluate(discoverScrolling, width), `the page at ${width} px`);
     expect(scrolling).toEqual([
-      { panel: "results-scroller", bar: 0 },
+      // The rows keep the page's own thin bar; only the filters scroll in the kit's areas.
+      { panel: "results-scroller", bar: 10 },
       { panel: "filter-scroller", bar: 0 },
       { panel: "game-versions", bar: 0 },
     ]);

@@ -7,7 +7,6 @@ import { Button } from "../../components/Button";
 import { DialogFrame } from "../../components/dialogs/DialogFrame";
 import { EmptyState } from "../../components/EmptyState";
 import { SelectControl } from "../../components/forms/SelectControl";
-import { ScrollArea } from "../../components/ScrollArea";
 import { SearchField } from "../../components/SearchField";
 import { useLauncher, useMembership } from "../../stores";
 import {
@@ -288,7 +287,7 @@ export function DiscoverPage() {
                 to install mods.
               </p>
             )}
-            <ScrollArea className="results-scroller" viewportRef={list}>
+            <div className="results-scroller" ref={list}>
               <h2 className="sr-only">Projects</h2>
               {results.loading ? (
                 <ul className="result-list plain-list" aria-busy>
@@ -332,7 +331,7 @@ export function DiscoverPage() {
                   action={<Button onClick={results.retry}>Try again</Button>}
                 />
               )}
-            </ScrollArea>
+            </div>
             <footer className="discover-footer">
               <span className="discover-total" role="status">
                 {footerText}
