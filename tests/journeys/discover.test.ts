@@ -83,3 +83,45 @@ test("a Modrinth project whose file two CurseForge projects share stays apart fr
   await waitFor(async () => (await rows.count()) === 3, "the three hits apart");
   expect(await rows.containing("Modrinth").containing("CurseForge").count()).toBe(0);
 });
+
+/** In the page: what scrolls on Discover, and how wide a native scrollbar each one shows. */
+function discoverScrolling(width: number) {
+  if (window.innerWidth !== width) return undefined;
+  const page = document.querySelector<HTMLElement>(".discover-page")!;
+  const scrolling = [page, ...page.querySelectorAll<HTMLElement>("*")].filter((element) => {
+    const { overflowY } = getComputedStyle(element);
+    return element.scrollHeight > element.clientHeight && (overflowY === "auto" || overflowY === "scroll");
+  });
+  // Innermost first: the versions scroll inside the filters.
+  const panels = ["game-versions", "filter-scroller", "results-scroller", "discover-page"];
+  return scrolling.map((element) => {
+    const style = getComputedStyle(element);
+    const borders = parseFloat(style.borderLeftWidth) + parseFloat(style.borderRightWidth);
+    return {
+      panel: panels.find((name) => element.closest(`.${name}`)),
+      bar: element.offsetWidth - element.clientWidth - borders,
+    };
+  });
+}
+
+test("Discover fits the window, and its results, filters and versions scroll with no two bars side by side", async ({
+  page,
+}) => {
+  await page.role("link", "Discover").click();
+  await page.role("tab", "Mods").click();
+  await page.role("list", "Projects").role("listitem").nth(0).shown();
+  for (const [width, height] of [
+    [1216, 668],
+    [760, 600],
+  ] as const) {
+    await page.resize(width, height);
+    if (width < 900) await page.button("Filters").click();
+    const scrolling = await waitFor(() => page.evaluate(discoverScrolling, width), `the page at ${width} px`);
+    expect(scrolling).toEqual([
+      // The rows keep the page's own thin bar; only the filters scroll in the kit's areas.
+      { panel: "results-scroller", bar: 10 },
+      { panel: "filter-scroller", bar: 0 },
+      { panel: "game-versions", bar: 0 },
+    ]);
+  }
+});

@@ -5,6 +5,7 @@ import { Button } from "../../components/Button";
 import { CollapsibleSection } from "../../components/CollapsibleSection";
 import { LoaderIcon } from "../../components/icons/LoaderIcon";
 import { ProviderIcon } from "../../components/icons/ProviderIcon";
+import { ScrollArea } from "../../components/ScrollArea";
 import { SearchField } from "../../components/SearchField";
 import { formatCatalogueName } from "../../lib/format";
 import { LOADER_NAMES } from "../../lib/loaderLabel";
@@ -132,20 +133,22 @@ function GameVersionFilter({ search, fixed, onChange }: Omit<FiltersProps, "prov
       {status ? (
         <p className="filter-status">{status}</p>
       ) : (
-        <ul className="filter-options game-versions plain-list" aria-label="Minecraft version">
-          {shown.map((id) => (
-            <li key={id}>
-              <label className="filter-check">
-                <input
-                  type="checkbox"
-                  checked={search.game === id}
-                  onChange={() => onChange({ game: search.game === id ? "" : id })}
-                />
-                {id}
-              </label>
-            </li>
-          ))}
-        </ul>
+        <ScrollArea className="game-versions" contained faded>
+          <ul className="filter-options plain-list" aria-label="Minecraft version">
+            {shown.map((id) => (
+              <li key={id}>
+                <label className="filter-check">
+                  <input
+                    type="checkbox"
+                    checked={search.game === id}
+                    onChange={() => onChange({ game: search.game === id ? "" : id })}
+                  />
+                  {id}
+                </label>
+              </li>
+            ))}
+          </ul>
+        </ScrollArea>
       )}
       <label className="filter-check filter-all">
         <input type="checkbox" checked={all} onChange={() => setAll(!all)} />
@@ -279,18 +282,20 @@ export function DiscoverFilters(props: FiltersProps) {
     (!fixed && (search.game !== "" || search.loaders.length > 0));
   return (
     <aside className="discover-filters" aria-label="Filter projects" data-shown={props.shown || undefined}>
-      <ProviderFilter {...props} />
-      <GameVersionFilter {...props} />
-      {hasLoaders(search.type) && <LoaderFilter {...props} />}
-      <CategoryFilters search={search} onChange={onChange} />
-      {filtered && (
-        <Button
-          className="clear-filters"
-          onClick={() => onChange({ game: "", loaders: [], categories: [], providers: [], excludedProviders: [] })}
-        >
-          Clear filters
-        </Button>
-      )}
+      <ScrollArea className="filter-scroller" faded>
+        <ProviderFilter {...props} />
+        <GameVersionFilter {...props} />
+        {hasLoaders(search.type) && <LoaderFilter {...props} />}
+        <CategoryFilters search={search} onChange={onChange} />
+        {filtered && (
+          <Button
+            className="clear-filters"
+            onClick={() => onChange({ game: "", loaders: [], categories: [], providers: [], excludedProviders: [] })}
+          >
+            Clear filters
+          </Button>
+        )}
+      </ScrollArea>
     </aside>
   );
 }

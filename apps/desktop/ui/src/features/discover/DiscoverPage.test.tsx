@@ -135,3 +135,18 @@ test("a project missing from the stored first page waits for the catalogues befo
   await app.settle(() => search.answer(answer([project("lamp"), project("torch", { title: "Torch" })])()));
   expect(screen.getByRole("heading", { level: 2 }).textContent).toBe("Torch");
 });
+
+test("when every catalogue fails the page offers to try again and gives no count of projects", async () => {
+  await app.openApp("/discover?type=mod", {
+    curseforge_available: () => true,
+    modrinth_search: () => {
+      throw "Modrinth is down.";
+    },
+    curseforge_search: () => {
+      throw "CurseForge is down.";
+    },
+  });
+  expect(screen.getByText("Projects unavailable")).toBeTruthy();
+  expect(screen.getByRole("button", { name: "Try again" })).toBeTruthy();
+  expect(document.querySelector(".discover-total")?.textContent).toBe("");
+});

@@ -213,11 +213,10 @@ export function DiscoverPage() {
   }
 
   const typeTabs = bound ? CONTENT_TYPES : PROJECT_TYPES;
+  // A search that settled without a result has no count to give, rather than a count of none.
+  const totalText = total === undefined ? "" : `${total.toLocaleString()} ${typeNoun(search.type)}`;
   const footerText =
-    results.error ||
-    dialogError ||
-    membership.error ||
-    (results.loading ? "Loading projects…" : `${(total ?? 0).toLocaleString()} ${typeNoun(search.type)}`);
+    results.error || dialogError || membership.error || (results.loading ? "Loading projects…" : totalText);
 
   return (
     <div className="panel page discover-page">

@@ -1,9 +1,9 @@
 /** What a result row says besides its own fields: its tags and whether it can be installed where Discover points. */
 import type { Instance, ProjectType } from "../../bridge";
 import { formatCatalogueName } from "../../lib/format";
-import { alternatesOf, type Hit, type MergedCategory } from "../../stores/catalogue";
+import { alternatesOf, MOD_LOADERS, type Hit, type MergedCategory } from "../../stores/catalogue";
 
-const LOADER_TAGS = ["fabric", "forge", "neoforge"];
+const LOADER_TAGS: readonly string[] = MOD_LOADERS;
 
 export interface RowTag {
   key: string;

@@ -154,3 +154,17 @@ test("with the keyboard in use the page takes the focus when it opens, and keeps
   await showAgain({ ...pair });
   expect(document.activeElement).toBe(screen.getByRole("tab", { name: "Gallery" }));
 });
+
+test("the versions table names each loader of a version once, the known ones beside their marks", async () => {
+  const mixed = { ...version("v1"), loaders: ["Fabric", "fabric", "quilt", "neoforge"] } as Version;
+  await openProject({ modrinth_versions: () => [mixed], curseforge_versions: () => [] });
+  await click(screen.getByRole("tab", { name: "Versions" }));
+  const [, row] = screen.getAllByRole("row");
+  const cell = within(row!).getAllByRole("cell")[3]!;
+  expect([...cell.querySelectorAll(".version-loaders > *")].map((each) => each.textContent)).toEqual([
+    "Fabric",
+    "Quilt",
+    "NeoForge",
+  ]);
+  expect(cell.querySelectorAll(".version-loader img")).toHaveLength(2);
+});

@@ -12,10 +12,11 @@ import { LoaderIcon } from "../../components/icons/LoaderIcon";
 import { Tooltip } from "../../components/Tooltip";
 import { useAnswer } from "../../components/useAnswer";
 import { compactNumber, formatCatalogueName } from "../../lib/format";
+import { LOADER_NAMES } from "../../lib/loaderLabel";
 import { isKeyboardNavigating } from "../../lib/motion";
 import { relativeTime } from "../../lib/relativeTime";
 import { useLiveEffect } from "../../lib/useLiveEffect";
-import { alternatesOf, providerName, type Hit, type Provider } from "../../stores/catalogue";
+import { alternatesOf, MOD_LOADERS, providerName, type Hit, type Provider } from "../../stores/catalogue";
 import { ProjectIcon } from "../discover/ProjectIcon";
 import { InstallButton, type InstallState } from "../discover/ResultRow";
 import type { InstallTarget } from "../install/InstallDialog";
@@ -190,7 +191,7 @@ function VersionsTable({
             const downloads = counts.get(version.id) ?? version.downloads;
             return (
               <tr key={version.id}>
-                <td className="truncate">{version.name}</td>
+                <td className="version-name">{version.name}</td>
                 <td>
                   <span className="version-type" data-type={version.version_type}>
                     {formatCatalogueName(version.version_type)}
@@ -209,13 +210,17 @@ function VersionsTable({
                 </td>
                 <td>
                   <span className="version-loaders">
-                    {loaders.map((loader) =>
-                      ["fabric", "forge", "neoforge"].includes(loader) ? (
-                        <LoaderIcon key={loader} loader={loader as "fabric"} />
+                    {loaders.map((loader) => {
+                      const kind = MOD_LOADERS.find((each) => each === loader);
+                      return kind ? (
+                        <span key={loader} className="version-loader">
+                          <LoaderIcon loader={kind} />
+                          <span className="version-loader-name">{LOADER_NAMES[kind]}</span>
+                        </span>
                       ) : (
                         <span key={loader}>{formatCatalogueName(loader)}</span>
-                      ),
-                    )}
+                      );
+                    })}
                   </span>
                 </td>
                 <td>{mediumDate(version.date_published)}</td>
