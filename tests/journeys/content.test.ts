@@ -76,7 +76,7 @@ test("the focused row stays built, and focused, while the list scrolls it out of
   await page.role("switch", "Enable crate00.jar").click();
   await expect.poll(() => page.focused.attribute("aria-label")).toBe("Enable crate00.jar");
   await page.evaluate(() => {
-    const scroller = document.querySelector(".content-scroller")!;
+    const scroller = document.querySelector(".content-scroller .scroll-area-viewport")!;
     scroller.scrollTop = scroller.scrollHeight;
   });
   await page.role("row").containing("crate79").shown();

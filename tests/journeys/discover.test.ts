@@ -118,8 +118,7 @@ test("Discover fits the window, and its results, filters and versions scroll wit
     if (width < 900) await page.button("Filters").click();
     const scrolling = await waitFor(() => page.evaluate(discoverScrolling, width), `the page at ${width} px`);
     expect(scrolling).toEqual([
-      // The rows keep the page's own thin bar; only the filters scroll in the kit's areas.
-      { panel: "results-scroller", bar: 10 },
+      { panel: "results-scroller", bar: 0 },
       { panel: "filter-scroller", bar: 0 },
       { panel: "game-versions", bar: 0 },
     ]);

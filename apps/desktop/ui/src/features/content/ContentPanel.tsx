@@ -15,6 +15,7 @@ import { ConfirmDialog } from "../../components/dialogs/ConfirmDialog";
 import { DialogFrame } from "../../components/dialogs/DialogFrame";
 import { EmptyState } from "../../components/EmptyState";
 import { SelectControl } from "../../components/forms/SelectControl";
+import { ScrollArea } from "../../components/ScrollArea";
 import { SearchField } from "../../components/SearchField";
 import { notify, notifyError } from "../../lib/notify";
 import { emitPageEvent } from "../../lib/pageEvents";
@@ -458,9 +459,9 @@ export function ContentPanel({ active = true }: { active?: boolean }) {
           </Button>
         </p>
       )}
-      <div className="content-scroller" ref={scroller}>
+      <ScrollArea className="content-scroller" viewportRef={scroller}>
         {body}
-      </div>
+      </ScrollArea>
       <RowTip.Host />
       <ConfirmDialog
         open={removal !== undefined}

@@ -7,6 +7,7 @@ import { Button } from "../../components/Button";
 import { DialogFrame } from "../../components/dialogs/DialogFrame";
 import { EmptyState } from "../../components/EmptyState";
 import { SelectControl } from "../../components/forms/SelectControl";
+import { ScrollArea } from "../../components/ScrollArea";
 import { SearchField } from "../../components/SearchField";
 import { useLauncher, useMembership } from "../../stores";
 import {
@@ -287,7 +288,7 @@ export function DiscoverPage() {
                 to install mods.
               </p>
             )}
-            <div className="results-scroller" ref={list}>
+            <ScrollArea className="results-scroller" viewportRef={list}>
               <h2 className="sr-only">Projects</h2>
               {results.loading ? (
                 <ul className="result-list plain-list" aria-busy>
@@ -331,7 +332,7 @@ export function DiscoverPage() {
                   action={<Button onClick={results.retry}>Try again</Button>}
                 />
               )}
-            </div>
+            </ScrollArea>
             <footer className="discover-footer">
               <span className="discover-total" role="status">
                 {footerText}

@@ -10,6 +10,7 @@ import { SwitchRow } from "../../components/forms/SettingsSwitch";
 import { TextField } from "../../components/forms/TextField";
 import { useSectionTracking } from "../../components/forms/useSectionTracking";
 import { ActionIcon } from "../../components/icons/ActionIcon";
+import { ScrollArea } from "../../components/ScrollArea";
 import { LOADER_NAMES } from "../../lib/loaderLabel";
 import { useLauncher } from "../../stores";
 import { GameVersionSelect } from "../create-instance/GameVersionSelect";
@@ -262,7 +263,7 @@ export function SettingsTab({ onDelete }: { onDelete: () => void }) {
         data-tried={triedSaving || undefined}
         onSubmit={submit}
       >
-        <div ref={scroller} className="instance-settings-scroll">
+        <ScrollArea className="instance-settings-scroll" viewportRef={scroller}>
           <GeneralSection disabled={disabled} />
           <Section id="memory" title="Memory">
             <MemoryControl
@@ -289,7 +290,7 @@ export function SettingsTab({ onDelete }: { onDelete: () => void }) {
           </Section>
           <JavaSection disabled={disabled} />
           <FilesSection disabled={disabled} onDelete={onDelete} />
-        </div>
+        </ScrollArea>
         <footer className="save-bar">
           <span className="save-bar-status" role="status">
             {dirty && "Unsaved changes"}
