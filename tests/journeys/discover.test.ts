@@ -123,4 +123,16 @@ test("Discover fits the window, and its results, filters and versions scroll wit
       { panel: "game-versions", bar: 0 },
     ]);
   }
+  // How far the rows reach past the top is the viewport's alone: were it inherited, each scroll would restyle every row.
+  const reach = await waitFor(() => page.role("list", "Projects").evaluate(rowsScrolledPast), "the rows to scroll");
+  expect(reach).toEqual({ viewport: "80px", rows: "0px" });
 });
+
+/** In the page: scrolls the results 80 px and reads, once they have moved, how far the viewport and the rows say they reach. */
+function rowsScrolledPast(list: HTMLElement) {
+  const viewport = list.closest<HTMLElement>(".scroll-area-viewport")!;
+  viewport.scrollTop = 80;
+  const read = (element: Element) => getComputedStyle(element).getPropertyValue("--scroll-area-overflow-y-start");
+  if (read(viewport) !== "80px") return undefined;
+  return { viewport: read(viewport), rows: read(list) };
+}
