@@ -115,7 +115,6 @@ test("Discover fits the window, and its results, filters and versions scroll wit
     [760, 600],
   ] as const) {
     await page.resize(width, height);
-    if (width < 900) await page.button("Filters").click();
     const scrolling = await waitFor(() => page.evaluate(discoverScrolling, width), `the page at ${width} px`);
     expect(scrolling).toEqual([
       { panel: "results-scroller", bar: 0 },

@@ -78,3 +78,31 @@ test("a friend request is answered from the notification centre", async ({ keyri
   );
   await notices.text("PebbleMoth").gone();
 });
+
+test("in a narrow window a new request's preview leaves the breadcrumb the page's whole name", async ({
+  keyring: _,
+  app,
+  drive,
+  standIn,
+}) => {
+  await signIn(drive, standIn);
+  await drive.stop();
+  const page = await app.start();
+  await page.resize(760, 600);
+  const bar = await waitFor(
+    () =>
+      page.evaluate(() => {
+        const trigger = document.querySelector<HTMLElement>(".notification-trigger[data-expanded]");
+        const crumb = document.querySelector<HTMLElement>(".breadcrumb [aria-current]")!;
+        // Measured once the trigger has opened out to its full padding.
+        if (window.innerWidth !== 760 || !trigger || getComputedStyle(trigger).paddingLeft !== "12px") return undefined;
+        // The text's own width, against the box that shows it: a scroll width is rounded and may hide a cut letter.
+        const measure = document.createElement("canvas").getContext("2d")!;
+        measure.font = getComputedStyle(crumb).font;
+        const cut = measure.measureText(crumb.textContent ?? "").width > crumb.getBoundingClientRect().width + 0.5;
+        return { crumb: crumb.textContent, cut };
+      }),
+    "the preview open at 760 px",
+  );
+  expect(bar).toEqual({ crumb: "Overview", cut: false });
+});

@@ -35,8 +35,6 @@ const EMPTY_GROUPS: Partial<Record<ProjectType, string[]>> = {
 
 interface FiltersProps {
   search: SearchRequest;
-  /** Narrow windows show the filters only on request. */
-  shown?: boolean;
   /** The bound route's instance fixes the game version and the loader. */
   fixed: boolean;
   providerErrors: ProviderErrors;
@@ -281,7 +279,7 @@ export function DiscoverFilters(props: FiltersProps) {
     search.categories.length > 0 ||
     (!fixed && (search.game !== "" || search.loaders.length > 0));
   return (
-    <aside className="discover-filters" aria-label="Filter projects" data-shown={props.shown || undefined}>
+    <aside className="discover-filters" aria-label="Filter projects">
       <ScrollArea className="filter-scroller" faded>
         <ProviderFilter {...props} />
         <GameVersionFilter {...props} />

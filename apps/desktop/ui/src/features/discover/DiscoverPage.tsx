@@ -142,7 +142,6 @@ export function DiscoverPage() {
   const onlyCurseForge = providers.length === 1 && providers[0] === "curseforge";
   const categories = peekMergedCategories(providers, search.type) ?? [];
   const [pageCount, setPageCount] = useState<number>();
-  const [filtersShown, setFiltersShown] = useState(false);
 
   function go(change: Partial<DiscoverSearch>, { replace = false } = {}) {
     const next = { ...raw, page: 1, ...change };
@@ -271,13 +270,6 @@ export function DiscoverPage() {
                 options={limitChoices(providers).map((limit) => ({ value: String(limit), label: `${limit} per page` }))}
                 onChange={(limit) => go({ limit: Number(limit) })}
               />
-              <Button
-                className="filters-toggle"
-                aria-expanded={filtersShown}
-                onClick={() => setFiltersShown(!filtersShown)}
-              >
-                Filters
-              </Button>
             </div>
             {bound && instance?.loader.kind === "vanilla" && search.type === "mod" && (
               <p className="notice discover-hint">
@@ -359,7 +351,6 @@ export function DiscoverPage() {
             </footer>
           </div>
           <DiscoverFilters
-            shown={filtersShown}
             search={search}
             fixed={bound}
             providerErrors={results.providerErrors}

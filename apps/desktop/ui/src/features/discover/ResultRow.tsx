@@ -152,8 +152,8 @@ export function ResultRow({ hit, tags, install, onOpen, onInstall }: ResultRowPr
               <dd>♡ {compactNumber(hit.follows)}</dd>
             </>
           )}
-          <dt className="sr-only">Updated</dt>
-          <dd>
+          <dt className="sr-only result-updated">Updated</dt>
+          <dd className="result-updated">
             <Tooltip content={`Updated ${updated.toLocaleString()}`}>
               <span tabIndex={0}>{relativeTime(hit.date_modified, Date.now(), true)}</span>
             </Tooltip>

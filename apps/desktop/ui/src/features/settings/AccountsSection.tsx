@@ -14,7 +14,8 @@ export function AccountsSection({ native }: { native: boolean }) {
   const [removing, setRemoving] = useState<{ uuid: string; name: string } | null>(null);
   if (!native) return <p className="muted">Microsoft sign-in is available in the desktop app.</p>;
 
-  const active = auth.profile?.uuid;
+  // Only an account that is signed in plays: one whose restore failed stays selected in the back end, not active.
+  const active = auth.account?.uuid;
   const session = auth.session;
   const unsaved = !!session?.account && session.remember_enabled && !session.remembered;
   async function remove(uuid: string) {

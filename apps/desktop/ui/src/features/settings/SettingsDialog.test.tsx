@@ -221,6 +221,7 @@ test("a sign-in that failed to connect or to be saved can be tried again from th
   let failing = true;
   const unsaved = { ...makeSession("a"), remembered: false, notice: "The system keyring is locked." };
   const program = await openSettings({
+    account_state: () => (failing ? { ...makeSession("a"), account: null } : makeSession("a")),
     account: () => {
       if (failing) throw { kind: "other", message: "The account service refused.", retry_after_seconds: null };
       return unsaved;
@@ -229,9 +230,13 @@ test("a sign-in that failed to connect or to be saved can be tried again from th
   });
   await press("Retry connection");
   expect(dialog().getByRole("alert").textContent).toContain("The account service refused.");
+  const account = () =>
+    within(dialog().getByRole("list", { name: "Minecraft accounts" })).getByRole("button", { name: "a" });
+  expect(account().getAttribute("aria-pressed")).toBe("false");
   failing = false;
   await press("Retry connection");
   expect(program.calls("account")).toHaveLength(3);
+  expect(account().getAttribute("aria-pressed")).toBe("true");
   expect(dialog().getByText("The system keyring is locked.")).toBeTruthy();
   await press("Retry saving sign-in");
   expect(program.calls("remember_account")).toHaveLength(1);
