@@ -17,16 +17,17 @@ struct ContentMoves : testing::Test {
 
 TEST_F(ContentMoves, AreTakenBackWhenOneFails) {
   put_file(folder / "moved-c", "in the way");
-  const auto committed = commit_content_moves(moves, [] { return Result<>(fail("must not be reached")); });
+  const auto committed =
+      commit_content_moves(moves, {.complete = [] { return Result<>(fail("must not be reached")); }});
   EXPECT_EQ(outcome(committed), "Could not update content; moved files were restored: File exists (os error 17)");
   EXPECT_THAT(names_in(folder.path()), ElementsAre("a", "b", "c", "moved-c"));
 }
 
 TEST_F(ContentMoves, NameTheFileThatCouldNotBeTakenBack) {
-  const auto committed = commit_content_moves(moves, [&]() -> Result<> {
-    put_file(folder / "b", "a newcomer");
-    return fail("Disk full");
-  });
+  const auto committed = commit_content_moves(moves, {.complete = [&]() -> Result<> {
+                                                put_file(folder / "b", "a newcomer");
+                                                return fail("Disk full");
+                                              }});
   EXPECT_EQ(
       outcome(committed),
       fmt::format("Content update failed: Disk full. Could not restore: {}: File exists (os error 17)", folder / "b"));
