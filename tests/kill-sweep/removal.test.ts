@@ -1,9 +1,9 @@
-import { readdirSync } from "node:fs";
+import { existsSync, readdirSync, rmSync } from "node:fs";
 import { join } from "node:path";
 
 import type { ContentFile, ContentRemoval } from "../../apps/desktop/ui/src/bridge/types/content";
 import type { Instance } from "../../apps/desktop/ui/src/bridge/types/instances";
-import { expect, readJson, snapshot, sweep, test, traced, type Drive } from "../rig";
+import { expect, readJson, snapshot, sweep, test, traced, waitFor, writeFiles, type Drive } from "../rig";
 import { instanceWithChain, MANIFEST, WHOLE_CHAIN } from "../rig/content";
 import type { Mishap } from "./sweep";
 
@@ -148,4 +148,34 @@ test("a removal's receipt reaches the disk before a file moves, and an undo's le
   for (const folder of ["/mods", "/mods/.removed"]) {
     expect(indexOf(undoing.slice(returned), "fsync", folder) + returned).toBeLessThan(forgotten);
   }
+});
+
+test("a file put in the way of an undo cut short keeps the rest of its batch until it is gone", async ({ drive }) => {
+  const { instance, whole } = await chainAndItsStates(drive);
+  const { id, directory } = instance;
+  const removed = join(directory, "mods/.removed");
+  let batch = "";
+  let seen = false;
+  await sweep(drive, {
+    arrange: async () => ({ batch } = await drive.call<ContentRemoval>("remove_content", { id, ...CHAIN })),
+    work: () => drive.call("undo_content_removal", { id, kind: "mod", batch }),
+    check: async () => {
+      // Only where the first file is back and the others are not.
+      if (!existsSync(join(directory, "mods/Base.jar")) || !existsSync(join(removed, `${batch}-addon.jar`))) return;
+      seen = true;
+      writeFiles(directory, { "mods/addon.jar": "a newcomer" });
+      await drive.start();
+      await waitFor(() =>
+        drive.stderr.includes(`Could not recover removed content for ${id}: Could not put back addon.jar`),
+      );
+      const waiting = [`${batch}-addon.jar`, `${batch}-library.jar`, `${batch}.restoring.json`];
+      expect(readdirSync(removed).sort()).toEqual(waiting);
+
+      rmSync(join(directory, "mods/addon.jar"));
+      await drive.restart();
+      expect(await settled(drive, instance)).toEqual(whole);
+      expect(leftovers(drive)).toEqual([]);
+    },
+  });
+  expect(seen).toBe(true);
 });
