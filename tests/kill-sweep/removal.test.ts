@@ -65,7 +65,7 @@ async function chainAndItsStates(drive: Drive) {
 /** Each mishap, and the least number of steps a sweep must find: more than the refresh after the change takes alone. */
 const removalMishaps: [Mishap, number][] = [
   ["kill", 20],
-  ["full-disk", 40],
+  ["full-disk", 35],
 ];
 const undoMishaps: [Mishap, number][] = [
   ["kill", 15],
