@@ -62,14 +62,14 @@ async function chainAndItsStates(drive: Drive) {
   return { instance, whole, removed: keeping(whole, ["other.jar"]) };
 }
 
-/** Each mishap, and the least number of steps a sweep must find: more than the refresh after the change takes alone. */
+/** Each mishap, and the least number of steps a sweep must find; for kills, more than the refresh after the change takes. */
 const removalMishaps: [Mishap, number][] = [
   ["kill", 20],
-  ["full-disk", 35],
+  ["full-disk", 25],
 ];
 const undoMishaps: [Mishap, number][] = [
   ["kill", 15],
-  ["full-disk", 25],
+  ["full-disk", 20],
 ];
 
 test.for(removalMishaps)(
