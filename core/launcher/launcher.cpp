@@ -7,6 +7,7 @@
 #include "content/install/plan.h"
 #include "content/inventory/hash_cache.h"
 #include "content/removal/finish.h"
+#include "content/removal/removal.h"
 #include "content/store/downloads.h"
 #include "content/updates/journal.h"
 #include "game/process_host.h"
@@ -29,6 +30,7 @@ Result<std::shared_ptr<Launcher>> open_launcher(const Path& data_directory) {
   auto library = TRY(InstanceLibrary::load(data_directory));
   TRY(recover_pack_installs(library).context("Could not recover interrupted modpack installation"));
   TRY(recover_mod_updates(library));
+  recover_interrupted_removals(library);
   finalize_pending_mod_removals(library);
 
   auto launcher = std::make_shared<Launcher>(std::move(library));

@@ -2,7 +2,6 @@ import { existsSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 
 import type { ContentFile, ContentRemoval } from "../../apps/desktop/ui/src/bridge/types/content";
-import type { Instance } from "../../apps/desktop/ui/src/bridge/types/instances";
 import {
   createInstance,
   expect,
@@ -15,28 +14,9 @@ import {
   writeFiles,
   type Drive,
 } from "../rig";
-import { linkToPack, MANIFEST, modJar, placeContent } from "../rig/content";
+import { instanceWithChain, linkToPack, MANIFEST, modJar, placeContent, WHOLE_CHAIN } from "../rig/content";
 import { sha512 } from "../stand-in";
 
-/** The add-on requires the base, which requires the library, which came along with it. */
-async function instanceWithChain(drive: Drive): Promise<Instance> {
-  const instance = await createInstance(drive);
-  placeContent(
-    instance,
-    { project: "library", dependency: true },
-    { project: "base", path: "mods/Base.jar", requires: ["library"] },
-    { project: "addon", requires: ["base"] },
-    { project: "other" },
-  );
-  return instance;
-}
-
-const WHOLE_CHAIN = {
-  filename: "Base.jar",
-  includeDependents: true,
-  expectedDependents: ["addon.jar"],
-  cleanupDependencies: ["library.jar"],
-};
 const ALONE = { kind: "mod", includeDependents: false, expectedDependents: [], cleanupDependencies: [] };
 
 const remove = (drive: Drive, id: string, request: object) =>

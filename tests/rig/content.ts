@@ -6,6 +6,7 @@ import type { Instance } from "../../apps/desktop/ui/src/bridge/types/instances"
 import { hosts, jar, sha512 } from "../stand-in";
 import type { Drive } from "./drive";
 import { readJson, writeFiles } from "./files";
+import { createInstance } from "./instances";
 
 export const MANIFEST = ".velmor-content.json";
 
@@ -34,6 +35,27 @@ export function placeContent({ directory }: Instance, ...content: PlacedContent[
   }
   writeFiles(directory, { [MANIFEST]: JSON.stringify(manifest, null, 2) });
 }
+
+/** The add-on requires the base, which requires the library, which came along with it. */
+export async function instanceWithChain(drive: Drive): Promise<Instance> {
+  const instance = await createInstance(drive);
+  placeContent(
+    instance,
+    { project: "library", dependency: true },
+    { project: "base", path: "mods/Base.jar", requires: ["library"] },
+    { project: "addon", requires: ["base"] },
+    { project: "other" },
+  );
+  return instance;
+}
+
+/** The removal of the base of `instanceWithChain`, with the mod that needs it and the library that it alone needed. */
+export const WHOLE_CHAIN = {
+  filename: "Base.jar",
+  includeDependents: true,
+  expectedDependents: ["addon.jar"],
+  cleanupDependencies: ["library.jar"],
+};
 
 /** Links the instance to a modpack that supplies `paths`. */
 export async function linkToPack(drive: Drive, instance: Instance, paths: string[]): Promise<void> {

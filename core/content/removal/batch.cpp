@@ -12,9 +12,22 @@ constexpr auto json::fields<RemovalReceipt> = json::record(
     json::field<&RemovalReceipt::filenames>("filenames"), json::field<&RemovalReceipt::records>("records"));
 VELMOR_JSON_RECORD(RemovalReceipt);
 
+namespace {
+
+constexpr std::array batch_states{BatchState::removing, BatchState::removed, BatchState::restoring};
+
+/// Each ends in ".json", but only a removed batch's is its id and that, which older launchers look for.
+constexpr std::string_view receipt_ending(BatchState state) {
+  return std::array{".removing.json", ".json", ".restoring.json"}[static_cast<std::size_t>(state)];
+}
+
+}  // namespace
+
 Result<RemovalBatch> RemovalBatch::begin(const Path& content_folder) {
   auto batch = TRY(locate(content_folder, Uuid::random()));
   TRY(os::create_directories(batch.folder_));
+  // A receipt in a folder that a power cut could take away would promise nothing.
+  TRY(os::sync_directory(content_folder));
   return batch;
 }
 
@@ -25,8 +38,49 @@ Result<RemovalBatch> RemovalBatch::locate(const Path& content_folder, Uuid id) {
   return batch;
 }
 
-Result<> RemovalBatch::write_receipt(const RemovalReceipt& receipt) const {
-  return write_json_file(receipt_path(), receipt, json::Style::compact);
+std::optional<std::pair<Uuid, BatchState>> RemovalBatch::receipt_named(std::string_view name) {
+  for (const auto state : batch_states) {
+    const auto ending = receipt_ending(state);
+    if (!name.ends_with(ending)) continue;
+    if (const auto id = Uuid::parse(name.substr(0, name.size() - ending.size()))) return std::pair(*id, state);
+  }
+  return std::nullopt;
+}
+
+Path RemovalBatch::receipt_path(BatchState state) const {
+  return folder_ / fmt::format("{}{}", id_, receipt_ending(state));
+}
+
+Result<> RemovalBatch::write_receipt(const RemovalReceipt& receipt, BatchState state) const {
+  return write_json_file(receipt_path(state), receipt, json::Style::compact);
+}
+
+Result<> RemovalBatch::change_state(BatchState from, BatchState to) const {
+  TRY(sync_folders());
+  TRY(os::rename_without_replacing(receipt_path(from), receipt_path(to)));
+  // The receipt has its new name. To fail now would make the caller undo what has in fact happened.
+  os::sync_directory(folder_).ignore();
+  return {};
+}
+
+Result<> RemovalBatch::forget(BatchState state) const {
+  TRY(sync_folders());
+  TRY(os::remove_file(receipt_path(state)));
+  os::sync_directory(folder_).ignore();
+  return {};
+}
+
+Result<std::vector<std::string>> list_removed_folder(const Path& content_folder) {
+  const auto removed = TRY(resolve_managed_path(content_folder, removed_folder_name));
+  if (!TRY(os::find_entry(removed))) return {};
+  std::vector<std::string> names;
+  for (auto& entry : TRY(os::list_directory(removed))) names.push_back(std::move(entry.name));
+  return names;
+}
+
+Result<> RemovalBatch::sync_folders() const {
+  TRY(os::sync_directory(folder_.parent_path()));
+  return os::sync_directory(folder_);
 }
 
 Result<Path> RemovalBatch::moved_copy(std::string_view filename) const {

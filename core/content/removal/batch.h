@@ -18,6 +18,19 @@ struct RemovalReceipt {
 
 VELMOR_JSON_CODEC(RemovalReceipt);
 
+/// What the name of a batch's receipt says of it. Moving the files and recording that they moved cannot be one step,
+/// so a receipt is on disk for the whole time the files are on their way, in either direction, under a name of its
+/// own. Only a removed batch is undone or finished; the other two are left by work that was cut short, and the next
+/// start brings their files back.
+enum class BatchState {
+  /// Written before the first file moves: each file is in the content folder or here, none is lost.
+  removing,
+  /// Every file is here. The name that older receipts have too.
+  removed,
+  /// Renamed so before the first file moves back.
+  restoring,
+};
+
 class RemovalBatch {
  public:
   /// A new one, whose folder then exists.
@@ -25,9 +38,17 @@ class RemovalBatch {
   /// One that may be long gone.
   static Result<RemovalBatch> locate(const Path& content_folder, Uuid id);
 
+  /// A batch whose receipt the folder holds, and the state its name tells; none for any other name.
+  static std::optional<std::pair<Uuid, BatchState>> receipt_named(std::string_view name);
+
   Uuid id() const { return id_; }
-  Path receipt_path() const { return folder_ / fmt::format("{}.json", id_); }
-  Result<> write_receipt(const RemovalReceipt& receipt) const;
+  Path receipt_path(BatchState state = BatchState::removed) const;
+  /// The receipt and its name are on the disk when this returns.
+  Result<> write_receipt(const RemovalReceipt& receipt, BatchState state = BatchState::removed) const;
+  /// Renames the receipt. Whatever the files did before is on the disk first.
+  Result<> change_state(BatchState from, BatchState to) const;
+  /// Deletes the receipt, once what the files did is on the disk.
+  Result<> forget(BatchState state) const;
 
   /// Where a file of the content folder goes.
   Path place_for(const Path& file) const { return folder_ / (prefix() + file.filename().native()); }
@@ -40,9 +61,14 @@ class RemovalBatch {
   RemovalBatch(Path folder, Uuid id) : folder_(std::move(folder)), id_(id) {}
 
   std::string prefix() const { return id_.text() + "-"; }
+  /// Both ends of every move, so that the renames are on the disk before a receipt speaks of them.
+  Result<> sync_folders() const;
 
   Path folder_;
   Uuid id_;
 };
+
+/// What the removed folder beside a content folder holds, by name; nothing when there is no such folder.
+Result<std::vector<std::string>> list_removed_folder(const Path& content_folder);
 
 }  // namespace velmor

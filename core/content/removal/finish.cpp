@@ -42,14 +42,13 @@ Result<> forget_finished(const Instance& instance, const ContentManifest& finish
 }
 
 Result<> finalize_batches_of(const Instance& instance, const Path& data_directory) {
-  const auto mods = instance.directory / folder_name(ContentKind::mod);
-  const auto removed = TRY(resolve_managed_path(mods, removed_folder_name));
-  if (!TRY(os::find_entry(removed))) return {};
-  const auto entries = TRY(os::list_directory(removed));
-  for (const auto& entry : entries) {
-    if (!entry.name.ends_with(".json")) continue;
-    const auto batch_id = Uuid::parse(without_suffix(entry.name, ".json"));
-    if (batch_id) TRY(finalize_removal_batch(instance, *batch_id, data_directory));
+  const auto names = TRY(list_removed_folder(instance.directory / folder_name(ContentKind::mod)));
+  for (const auto& name : names) {
+    // A batch on its way is not finished: the start brought its files back before this pass, or failed to.
+    const auto receipt = RemovalBatch::receipt_named(name);
+    if (receipt && receipt->second == BatchState::removed) {
+      TRY(finalize_removal_batch(instance, receipt->first, data_directory));
+    }
   }
   return {};
 }

@@ -6,24 +6,35 @@
 namespace velmor {
 namespace {
 
-Failure move_back(std::span<const ContentMove> made, const CoreError& reason) {
+constexpr std::string_view restored_context = "Could not update content; moved files were restored";
+
+Failure move_back(std::span<const ContentMove> made, const CoreError& reason, const MoveRecord& record) {
   std::vector<std::string> stranded;
   for (auto move = made.rbegin(); move != made.rend(); ++move) {
     const auto restored = os::rename_without_replacing(move->to, move->from);
     if (!restored) stranded.push_back(fmt::format("{}: {}", move->from, restored.error()));
   }
-  if (stranded.empty()) return fail(reason.wrapped_in("Could not update content; moved files were restored"));
+  if (stranded.empty()) {
+    if (record.abandon) record.abandon();
+    return fail(reason.wrapped_in(restored_context));
+  }
   return fail("Content update failed: {}. Could not restore: {}", reason.message(), join(stranded, ", "));
 }
 
 }  // namespace
 
-Result<> commit_content_moves(const std::vector<ContentMove>& moves, const std::function<Result<>()>& write_record) {
+Result<> commit_content_moves(const std::vector<ContentMove>& moves, const MoveRecord& record) {
+  if (record.begin) {
+    const auto begun = record.begin();
+    if (!begun) return fail(begun.error().wrapped_in(restored_context));
+  }
   for (std::size_t made = 0; made < moves.size(); ++made) {
     const auto moved = os::rename_without_replacing(moves[made].from, moves[made].to);
-    if (!moved) return move_back(std::span(moves).first(made), moved.error());
+    if (!moved) return move_back(std::span(moves).first(made), moved.error(), record);
   }
-  if (const auto written = write_record(); !written) return move_back(moves, written.error());
+  if (record.complete) {
+    if (const auto completed = record.complete(); !completed) return move_back(moves, completed.error(), record);
+  }
   return {};
 }
 

@@ -7,6 +7,8 @@
 #include "content/removal/batch.h"
 #include "content/removal/moves.h"
 #include "content/store/objects.h"
+#include "files/atomic_write.h"
+#include "files/managed_path.h"
 #include "instances/library.h"
 
 namespace velmor {
@@ -86,6 +88,47 @@ Result<> restore_records(const Instance& instance, ContentKind kind, const Remov
   return write_content_manifest(instance, manifest);
 }
 
+/// Either way the files go back: a removal cut short never answered, so nobody holds its batch, and an undo cut short
+/// was asked for. Each step finds what the last attempt did, so a crash here is recovered by the next start in turn.
+Result<> return_batch(const Instance& instance, ContentKind kind, const RemovalBatch& batch, BatchState state) {
+  const auto text = TRY(os::read_file(batch.receipt_path(state)));
+  const auto receipt = TRY(json::read<RemovalReceipt>(text));
+  if (!names_only_content(receipt, kind)) return fail("Invalid removal receipt");
+  if (!std::ranges::all_of(receipt.records, is_record_of(kind, receipt.filenames))) {
+    return fail("Invalid recovery metadata");
+  }
+
+  for (const auto& name : receipt.filenames) {
+    const auto copy = batch.moved_copy(name);
+    if (!copy) return fail("Invalid removal receipt");
+    // Never moved, or already back.
+    if (!TRY(os::find_entry(*copy))) continue;
+    TRY(os::rename_without_replacing(*copy, batch.origin_of(*copy)).context("Could not put back {}", name));
+  }
+  TRY(restore_records(instance, kind, receipt));
+  return batch.forget(state);
+}
+
+Result<> recover_removals_of(const Instance& instance) {
+  for (const auto kind : content_kinds) {
+    const auto folder = instance.directory / folder_name(kind);
+    const auto removed = TRY(resolve_managed_path(folder, removed_folder_name));
+    const auto names = TRY(list_removed_folder(folder));
+    for (const auto& name : names) {
+      // A receipt whose writing was cut short: its batch had not yet moved a file.
+      if (is_temporary_name(name)) {
+        TRY(os::remove_file(removed / name));
+        continue;
+      }
+      const auto receipt = RemovalBatch::receipt_named(name);
+      if (!receipt || receipt->second == BatchState::removed) continue;
+      const auto batch = TRY(RemovalBatch::locate(folder, receipt->first));
+      TRY(return_batch(instance, kind, batch, receipt->second));
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 Result<RemovalResult> remove_instance_content(const Instance& instance, ContentKind kind, RemovalRequest request,
@@ -103,7 +146,16 @@ Result<RemovalResult> remove_instance_content(const Instance& instance, ContentK
     if (os::link_info(moves.back().to)) return fail("Recovery destination already exists");
   }
   const RemovalReceipt receipt{kind == ContentKind::mod, selection, records_of(listed.manifest, kind, selection)};
-  TRY(commit_content_moves(moves, [&] { return batch.write_receipt(receipt); }));
+  // The receipt reaches the disk before the first file moves, and takes its final name only once every move has.
+  // A crash in between leaves it under its removing name, naming every file that may have moved, and the next start
+  // puts them back.
+  TRY(commit_content_moves(
+      moves,
+      {
+          .begin = [&] { return batch.write_receipt(receipt, BatchState::removing); },
+          .complete = [&] { return batch.change_state(BatchState::removing, BatchState::removed); },
+          .abandon = [&] { batch.forget(BatchState::removing).ignore(); },
+      }));
   return RemovalResult{batch.id(), selection, request.cleanup_dependencies};
 }
 
@@ -125,9 +177,24 @@ Result<FileNames> undo_removal_batch(const Instance& instance, ContentKind kind,
     return fail("Invalid recovery metadata");
   }
 
-  TRY(commit_content_moves(moves, [&] { return restore_records(instance, kind, receipt); }));
-  os::remove_file(batch.receipt_path()).ignore();
+  // Renamed first, the receipt keeps the start-up pass from finishing the batch, which would delete the files not yet
+  // moved back; the next start completes the undo instead. It goes only once the files are back on the disk.
+  TRY(commit_content_moves(
+      moves,
+      {
+          .begin = [&] { return batch.change_state(BatchState::removed, BatchState::restoring); },
+          .complete = [&] { return restore_records(instance, kind, receipt); },
+          .abandon = [&] { batch.change_state(BatchState::restoring, BatchState::removed).ignore(); },
+      }));
+  batch.forget(BatchState::restoring).ignore();
   return receipt.filenames;
+}
+
+void recover_interrupted_removals(const InstanceLibrary& library) {
+  for (const auto& instance : library.instances()) {
+    const auto recovered = recover_removals_of(instance);
+    if (!recovered) report("Could not recover removed content for {}: {}", instance.id, recovered.error());
+  }
 }
 
 }  // namespace velmor

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "content/removal/sets.h"
+#include "instances/library.h"
 
 namespace velmor {
 
@@ -30,5 +31,9 @@ Result<RemovalResult> remove_instance_content(const Instance& instance, ContentK
 /// Gives the names of the restored files.
 Result<FileNames> undo_removal_batch(const Instance& instance, ContentKind kind, Uuid batch_id,
                                      const Path& data_directory);
+
+/// At start-up, before pending mod removals are finished: puts back the files of every removal and every undo that
+/// was cut short, of any kind. An instance's failure is reported, and its batches wait for the next start.
+void recover_interrupted_removals(const InstanceLibrary& library);
 
 }  // namespace velmor

@@ -1,0 +1,181 @@
+import { existsSync, readdirSync, rmSync } from "node:fs";
+import { join } from "node:path";
+
+import type { ContentFile, ContentRemoval } from "../../apps/desktop/ui/src/bridge/types/content";
+import type { Instance } from "../../apps/desktop/ui/src/bridge/types/instances";
+import { expect, readJson, snapshot, sweep, test, traced, waitFor, writeFiles, type Drive } from "../rig";
+import { instanceWithChain, MANIFEST, WHOLE_CHAIN } from "../rig/content";
+import type { Mishap } from "./sweep";
+
+const CHAIN = { kind: "mod", ...WHOLE_CHAIN };
+const BATCH = /^([0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12})/;
+
+/** What a start made of the instance: the listing, the mods folder byte for byte, and the manifest's records. */
+async function settled(drive: Drive, { id, directory }: Instance) {
+  const listed = await drive.call<ContentFile[]>("mods", { id });
+  const records = readJson<{ path: string; sha512: string }[]>(join(directory, MANIFEST));
+  return {
+    listed: listed.map(({ filename }) => filename).sort(),
+    mods: snapshot(join(directory, "mods")),
+    manifest: records.map(({ path, sha512 }) => `${path} ${sha512}`).sort(),
+  };
+}
+type State = Awaited<ReturnType<typeof settled>>;
+
+/** The state with only the mods of these names, as a removal leaves it once its batch is finished. */
+function keeping(state: State, names: string[]): State {
+  return {
+    listed: state.listed.filter((name) => names.includes(name)),
+    mods: Object.fromEntries(Object.entries(state.mods).filter(([name]) => names.includes(name))),
+    manifest: state.manifest.filter((record) => names.some((name) => record.startsWith(`mods/${name} `))),
+  };
+}
+
+/** Every entry under `folder`, folders too, by relative name. */
+function entries(folder: string, prefix = ""): string[] {
+  return readdirSync(folder, { withFileTypes: true }).flatMap((entry) => {
+    const name = `${prefix}${entry.name}`;
+    return entry.isDirectory() ? [`${name}/`, ...entries(join(folder, entry.name), `${name}/`)] : [name];
+  });
+}
+
+/**
+ * What work cut short may leave anywhere under the data directory: temporary files and folders, staging folders, a
+ * receipt still on its way, and a removed file whose batch has no receipt.
+ */
+function leftovers(drive: Drive): string[] {
+  const all = entries(drive.sandbox.dataDir);
+  const receipts = new Set(all.filter((name) => /\/\.removed\/[^/]+\.json$/.test(name)));
+  return all.filter((name) => {
+    const last = name.replace(/\/$/, "").split("/").at(-1) ?? "";
+    if (/^\.tmp|\.tmp$|^\.velmor-mod-update|^\.pack-|\.(removing|restoring)\.json$/.test(last)) return true;
+    const removed = name.match(/^(.*\/\.removed\/)([^/]+)$/);
+    const batch = removed?.[2]?.match(BATCH)?.[1];
+    return !!removed && !!batch && !last.endsWith(".json") && !receipts.has(`${removed[1]}${batch}.json`);
+  });
+}
+
+async function chainAndItsStates(drive: Drive) {
+  const instance = await instanceWithChain(drive);
+  expect(instance.directory.startsWith(drive.sandbox.dataDir)).toBe(true);
+  const whole = await settled(drive, instance);
+  return { instance, whole, removed: keeping(whole, ["other.jar"]) };
+}
+
+/** Each mishap, and the least number of steps a sweep must find; for kills, more than the refresh after the change takes. */
+const removalMishaps: [Mishap, number][] = [
+  ["kill", 20],
+  ["full-disk", 25],
+];
+const undoMishaps: [Mishap, number][] = [
+  ["kill", 15],
+  ["full-disk", 20],
+];
+
+test.for(removalMishaps)(
+  "a removal with dependents cut short by a %s at any step is put back or done whole by the next start",
+  async ([mishap, least], { drive }) => {
+    const { instance, whole, removed } = await chainAndItsStates(drive);
+    const steps = await sweep(drive, {
+      mishap,
+      work: () => drive.call("remove_content", { id: instance.id, ...CHAIN }),
+      check: async ({ struck }) => {
+        expect(await settled(drive, instance)).toEqual(struck ? expect.toBeOneOf([whole, removed]) : removed);
+        expect(leftovers(drive)).toEqual([]);
+      },
+    });
+    expect(steps).toBeGreaterThanOrEqual(least);
+  },
+);
+
+test.for(undoMishaps)(
+  "an undo cut short by a %s at any step is completed or left whole for the next start",
+  async ([mishap, least], { drive }) => {
+    const { instance, whole, removed } = await chainAndItsStates(drive);
+    const { id } = instance;
+    let batch = "";
+    const steps = await sweep(drive, {
+      mishap,
+      arrange: async () => ({ batch } = await drive.call<ContentRemoval>("remove_content", { id, ...CHAIN })),
+      work: () => drive.call("undo_content_removal", { id, kind: "mod", batch }),
+      check: async ({ struck }) => {
+        expect(await settled(drive, instance)).toEqual(struck ? expect.toBeOneOf([whole, removed]) : whole);
+        expect(leftovers(drive)).toEqual([]);
+      },
+    });
+    expect(steps).toBeGreaterThanOrEqual(least);
+  },
+);
+
+/** The index of the first step that `matches`, which must be there. */
+function indexOf(steps: { step: string; paths: string[] }[], step: string, ...ends: (string | RegExp)[]): number {
+  const found = steps.findIndex(
+    (one) =>
+      one.step === step &&
+      ends.every((end, position) => {
+        const path = one.paths[position] ?? "";
+        return typeof end === "string" ? path.endsWith(end) : end.test(path);
+      }),
+  );
+  expect(found, `${step} ${ends.join(" ")} in ${JSON.stringify(steps)}`).toBeGreaterThanOrEqual(0);
+  return found;
+}
+
+test("a removal's receipt reaches the disk before a file moves, and an undo's leaves it after they are back", async ({
+  drive,
+}) => {
+  const { id } = await instanceWithChain(drive);
+  let batch = "";
+  const removing = await traced(
+    drive,
+    async () => ({ batch } = await drive.call<ContentRemoval>("remove_content", { id, ...CHAIN })),
+  );
+  const moved = (name: string) => indexOf(removing, "rename", `/mods/${name}`, `/mods/.removed/${batch}-${name}`);
+  const written = indexOf(removing, "rename", /\/mods\/\.removed\/\.tmp\w{6}$/, `/.removed/${batch}.removing.json`);
+  const flushed = indexOf(removing.slice(written), "fsync", "/mods/.removed") + written;
+  expect(flushed).toBeLessThan(moved("Base.jar"));
+  const lastMove = moved("library.jar");
+  const settledAt = indexOf(removing, "rename", `/.removed/${batch}.removing.json`, `/.removed/${batch}.json`);
+  for (const folder of ["/mods", "/mods/.removed"]) {
+    expect(indexOf(removing.slice(lastMove), "fsync", folder) + lastMove).toBeLessThan(settledAt);
+  }
+
+  const undoing = await traced(drive, () => drive.call("undo_content_removal", { id, kind: "mod", batch }));
+  const renamed = indexOf(undoing, "rename", `/.removed/${batch}.json`, `/.removed/${batch}.restoring.json`);
+  const returned = indexOf(undoing, "rename", `/mods/.removed/${batch}-library.jar`, "/mods/library.jar");
+  expect(renamed).toBeLessThan(indexOf(undoing, "rename", `/mods/.removed/${batch}-Base.jar`, "/mods/Base.jar"));
+  const forgotten = indexOf(undoing, "unlink", `/.removed/${batch}.restoring.json`);
+  for (const folder of ["/mods", "/mods/.removed"]) {
+    expect(indexOf(undoing.slice(returned), "fsync", folder) + returned).toBeLessThan(forgotten);
+  }
+});
+
+test("a file put in the way of an undo cut short keeps the rest of its batch until it is gone", async ({ drive }) => {
+  const { instance, whole } = await chainAndItsStates(drive);
+  const { id, directory } = instance;
+  const removed = join(directory, "mods/.removed");
+  let batch = "";
+  let seen = false;
+  await sweep(drive, {
+    arrange: async () => ({ batch } = await drive.call<ContentRemoval>("remove_content", { id, ...CHAIN })),
+    work: () => drive.call("undo_content_removal", { id, kind: "mod", batch }),
+    check: async () => {
+      // Only where the first file is back and the others are not.
+      if (!existsSync(join(directory, "mods/Base.jar")) || !existsSync(join(removed, `${batch}-addon.jar`))) return;
+      seen = true;
+      writeFiles(directory, { "mods/addon.jar": "a newcomer" });
+      await drive.start();
+      await waitFor(() =>
+        drive.stderr.includes(`Could not recover removed content for ${id}: Could not put back addon.jar`),
+      );
+      const waiting = [`${batch}-addon.jar`, `${batch}-library.jar`, `${batch}.restoring.json`];
+      expect(readdirSync(removed).sort()).toEqual(waiting);
+
+      rmSync(join(directory, "mods/addon.jar"));
+      await drive.restart();
+      expect(await settled(drive, instance)).toEqual(whole);
+      expect(leftovers(drive)).toEqual([]);
+    },
+  });
+  expect(seen).toBe(true);
+});
