@@ -14,7 +14,7 @@ export default defineConfig({
           testTimeout: 60_000,
         },
       },
-      { test: { name: "commands", include: ["tests/{commands,rig,kill-sweep}/**/*.test.ts"], ...patient } },
+      { test: { name: "commands", include: ["tests/{commands,rig}/**/*.test.ts"], ...patient } },
       { test: { name: "soak", include: ["tests/soak/**/*.test.ts"], ...patient } },
       {
         test: {

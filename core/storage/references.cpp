@@ -13,9 +13,9 @@
 namespace velmor {
 namespace {
 
+/// Of a batch in any state: one whose files are on their way still references what they are.
 bool is_removal_receipt(const Path& folder, std::string_view name) {
-  if (!name.ends_with(".json") || folder.filename() != removed_folder_name) return false;
-  return Uuid::parse(without_suffix(name, ".json")).has_value();
+  return folder.filename() == removed_folder_name && RemovalBatch::receipt_named(name).has_value();
 }
 
 /// Empty when the file went away after it was listed: a running game may delete files of its own.
