@@ -2,7 +2,7 @@
 import { closeSync, existsSync, linkSync, mkdirSync, openSync, truncateSync } from "node:fs";
 import { join } from "node:path";
 
-import { SHARED_STORE, storeObject, storeObjectPath } from "../rig/content";
+import { storeObject, storeObjectPath } from "../rig/content";
 import { seededBytes, sha512 } from "../stand-in";
 import { createInstance, expect, test, waitFor, type Drive } from "./rig";
 
@@ -85,11 +85,11 @@ test("in the smallest window the storage report fits its panel, with a long name
   drive,
 }) => {
   const GIB = 1024 ** 3;
-  const named = ["All the Mods 10 – To the Sky: Skyblock Edition with Quests and Friends", "Skyblock"];
+  const named = ["Skyward Realms – The Floating Isles: Expedition Edition with Quests and Friends", "Skyblock"];
   for (const [index, name] of named.entries()) {
     const { directory } = await createInstance(drive, name);
     sparseFile(join(directory, "saves", "world.dat"), (3.6 - index) * GIB);
-    const shared = join(drive.sandbox.dataDir, SHARED_STORE, "ab", sha512(Buffer.from(name)));
+    const shared = storeObjectPath(drive, sha512(Buffer.from(name)));
     sparseFile(shared, (0.8 - index / 4) * GIB);
     mkdirSync(join(directory, "mods"));
     linkSync(shared, join(directory, "mods", "shared.jar"));
@@ -110,6 +110,6 @@ test("in the smallest window the storage report fits its panel, with a long name
   await card.text("819.2 MiB").shown();
   expect(await page.evaluate(cutParts)).toEqual({ shown: 8, cut: [], area: 0, panel: 0 });
   // The name gives way instead, cut short in its own column.
-  const name = card.role("cell").containing("All the Mods 10");
+  const name = card.role("cell").containing("Skyward Realms");
   expect(await name.css(".truncate").evaluate((text) => text.scrollWidth > text.clientWidth)).toBe(true);
 });
