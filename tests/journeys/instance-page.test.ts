@@ -222,3 +222,32 @@ test("opening the folder on a desktop with no file manager says what is missing"
 
   await page.text("No application on this desktop is set up to open folders").shown();
 });
+
+test("a launch that fails says why under “Launch failed”, and the activity page lists it once", async ({
+  keyring: _,
+  app,
+  drive,
+  standIn,
+}) => {
+  const instance = await arrange(drive, standIn);
+  standIn.faults.status(/\/1\.21\.1\/client\.jar$/, 404);
+  const page = await app.start();
+  await page.button("Open Skylands").click();
+  await page.button("Play Skylands").click();
+
+  const failure = page.role("alert").containing("Launch failed");
+  await failure.shown();
+  const { ok: status } = await page.command("status", { id: instance.id });
+  const { phase, message } = status as { phase: string; message: string };
+  expect(phase).toBe("failed");
+  expect(message).toMatch(/client\.jar/);
+  // On a line of its own under the heading line.
+  expect((await failure.innerText()).trim().split("\n")).toEqual(["Launch failed", message]);
+
+  await page.role("link", "Downloads and activity").click();
+  const activity = page.css(".activity-page");
+  const row = activity.role("list", "Instances").role("listitem").containing(message);
+  await row.shown();
+  expect(await row.innerText()).toContain("Launch failed");
+  expect(await activity.role("listitem").containing(message).count()).toBe(1);
+});

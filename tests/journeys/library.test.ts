@@ -1,5 +1,5 @@
 /** The library's cards, as a player uses them with the real pointer. */
-import { expect, test } from "./rig";
+import { expect, test, waitFor } from "./rig";
 
 test("a right click on a card opens its actions at the pointer, and they act on that instance", async ({ page }) => {
   for (const name of ["Skyblock", "Creative"]) await page.command("create_instance", { name, gameVersion: "1.21.1" });
@@ -36,3 +36,51 @@ test("without a network, a keyring or a tray, the first screen says what the lau
   await page.text("No instances yet").shown();
   await page.text("Offline").shown();
 });
+
+/**
+ * In the page: the empty library's heading and the bright shapes of its scene, those whose flat fill is light and
+ * mostly opaque (the sun, the snow, the sun's path on the water), each by its box.
+ */
+function headingAndBrightShapes() {
+  const hero = document.querySelector(".library-hero");
+  const heading = hero?.querySelector("h3");
+  if (!hero || !heading) return undefined;
+  const edges = ({ left, top, right, bottom }: DOMRect) => ({ left, top, right, bottom });
+  const luminance = (channels: number[]) => {
+    const [r = 0, g = 0, b = 0] = channels.map((value) => {
+      const share = value / 255;
+      return share <= 0.04045 ? share / 12.92 : ((share + 0.055) / 1.055) ** 2.4;
+    });
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+  };
+  const bright = [...hero.querySelectorAll("svg [fill]")].filter((shape) => {
+    const style = getComputedStyle(shape);
+    const channels = /^rgb\((\d+), (\d+), (\d+)\)$/.exec(style.fill)?.slice(1).map(Number);
+    return channels && luminance(channels) >= 0.5 && Number(style.opacity) * Number(style.fillOpacity) >= 0.5;
+  });
+  return {
+    heading: edges(heading.getBoundingClientRect()),
+    shapes: bright.map((shape) => edges(shape.getBoundingClientRect())),
+  };
+}
+
+type Box = Record<"left" | "top" | "right" | "bottom", number>;
+const overlaps = (one: Box, other: Box) =>
+  one.left < other.right && one.right > other.left && one.top < other.bottom && one.bottom > other.top;
+
+test.for([
+  [760, 600],
+  [1000, 600],
+  [1216, 668],
+  [1600, 900],
+] as const)(
+  "the empty library's heading stands clear of its scene's bright shapes at %i × %i",
+  async ([width, height], { page }) => {
+    await page.text("No instances yet").shown();
+    await page.resize(width, height);
+    await waitFor(() => page.evaluate((width) => window.innerWidth === width, width), `the window at ${width} px`);
+    const { heading, shapes } = (await page.evaluate(headingAndBrightShapes))!;
+    expect(shapes.length).toBeGreaterThanOrEqual(3);
+    expect(shapes.filter((shape) => overlaps(shape, heading))).toEqual([]);
+  },
+);

@@ -1,9 +1,9 @@
 /** The storage panel of the launcher settings, against a data directory with real files in its shared store. */
-import { existsSync, linkSync, mkdirSync } from "node:fs";
+import { closeSync, existsSync, linkSync, mkdirSync, openSync, truncateSync } from "node:fs";
 import { join } from "node:path";
 
 import { storeObject, storeObjectPath } from "../rig/content";
-import { seededBytes } from "../stand-in";
+import { seededBytes, sha512 } from "../stand-in";
 import { createInstance, expect, test, waitFor, type Drive } from "./rig";
 
 /** A mod in the shared store whose source is recorded, so that the launcher may offer to remove it. */
@@ -45,4 +45,71 @@ test("the storage panel reports the data directory and removes the unused mods i
   const clear = dialog.button(/^Clear ·/);
   await waitFor(async () => (await clear.innerText()) === "Clear · 0 B", "nothing left to clear");
   expect(await clear.attribute("disabled")).not.toBeNull();
+});
+
+/** A file of that many bytes that takes no room on the disk. */
+function sparseFile(path: string, bytes: number): void {
+  mkdirSync(join(path, ".."), { recursive: true });
+  closeSync(openSync(path, "w"));
+  truncateSync(path, Math.round(bytes));
+}
+
+/**
+ * In the page: what of the report card the dialog's scroll area cannot show in full, by the sizes, the column
+ * headings and the folder button: wider than their boxes, on more than one line, or out of the area's sight.
+ */
+function cutParts() {
+  const area = document.querySelector<HTMLElement>(".settings-scroll")!;
+  const panel = document.querySelector<HTMLElement>(".storage-panel")!;
+  const sight = area.getBoundingClientRect();
+  const parts = [...document.querySelectorAll<HTMLElement>(".storage-card :is(th, td:not(:first-child), button)")];
+  const lines = (element: HTMLElement) => {
+    const range = document.createRange();
+    range.selectNodeContents(element);
+    return new Set([...range.getClientRects()].filter(({ width }) => width > 0).map(({ top }) => Math.round(top))).size;
+  };
+  const cut = parts.filter((element) => {
+    const box = element.getBoundingClientRect();
+    return element.scrollWidth > element.clientWidth || lines(element) > 1 || box.right > sight.right;
+  });
+  return {
+    shown: parts.length,
+    cut: cut.map((element) => element.innerText),
+    area: area.scrollWidth - area.clientWidth,
+    panel: panel.scrollWidth - panel.clientWidth,
+  };
+}
+
+test("in the smallest window the storage report fits its panel, with a long name cut and every size whole", async ({
+  app,
+  drive,
+}) => {
+  const GIB = 1024 ** 3;
+  const named = ["Skyward Realms – The Floating Isles: Expedition Edition with Quests and Friends", "Skyblock"];
+  for (const [index, name] of named.entries()) {
+    const { directory } = await createInstance(drive, name);
+    sparseFile(join(directory, "saves", "world.dat"), (3.6 - index) * GIB);
+    const shared = storeObjectPath(drive, sha512(Buffer.from(name)));
+    sparseFile(shared, (0.8 - index / 4) * GIB);
+    mkdirSync(join(directory, "mods"));
+    linkSync(shared, join(directory, "mods", "shared.jar"));
+  }
+  await drive.stop();
+
+  const page = await app.start();
+  await page.resize(760, 600);
+  await waitFor(() => page.evaluate(() => window.innerWidth === 760), "the window at 760 px");
+  await page.button("Launcher settings").click();
+  const dialog = page.role("dialog", "Settings");
+  await dialog
+    .role("navigation", "Settings sections")
+    .button(/Storage/)
+    .click();
+  const card = dialog.role("region", "Storage usage");
+  await card.text("3.6 GiB").shown();
+  await card.text("819.2 MiB").shown();
+  expect(await page.evaluate(cutParts)).toEqual({ shown: 8, cut: [], area: 0, panel: 0 });
+  // The name gives way instead, cut short in its own column.
+  const name = card.role("cell").containing("Skyward Realms");
+  expect(await name.css(".truncate").evaluate((text) => text.scrollWidth > text.clientWidth)).toBe(true);
 });

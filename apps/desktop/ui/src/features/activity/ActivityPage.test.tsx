@@ -27,3 +27,37 @@ test("a launch shows once at every stage, and its result can be cleared", async 
   await press("Clear completed");
   expect(shownGroups()).toEqual(["Instances"]);
 });
+
+const EARLIER = "Minecraft exited with code 1; see the log for details";
+
+test.for([
+  {
+    told: "the run status tells the same failure",
+    reason: "Unable to download client.jar: Download checksum mismatch",
+    status: "Unable to download client.jar: Download checksum mismatch",
+    groups: ["Instances"],
+  },
+  // Refused before it began, the launch left the run status as an earlier one had.
+  {
+    told: "the run status tells an earlier one",
+    reason: "Another installation is in progress",
+    status: EARLIER,
+    groups: ["Tasks", "Instances"],
+  },
+])("a failed launch is listed once, and the instance page gives the run status's reason ($told)", async (failure) => {
+  const program = await openApp("/instances/one", {
+    prepare: () => {
+      throw failure.reason;
+    },
+  });
+  const status = makeStatus({ revision: 1, phase: "failed", message: failure.status });
+  await settle(() => program.emit("launcher-status", { id: "one", status }));
+  await press("Play Instance one");
+  const alert = screen.getAllByRole("alert").find((element) => element.textContent?.startsWith("Launch failed"));
+  expect(alert?.textContent).toBe(`Launch failed${failure.status}`);
+
+  await press("Downloads and activity", "link");
+  expect(shownGroups()).toEqual(failure.groups);
+  const messages = [...document.querySelectorAll(".activity-list .activity-message")].map((row) => row.textContent);
+  expect(messages.toSorted()).toEqual([...new Set([failure.reason, failure.status])].toSorted());
+});

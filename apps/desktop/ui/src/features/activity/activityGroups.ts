@@ -1,9 +1,12 @@
 // Sorts everything long-running into the groups of the activity page, each thing into exactly one.
-import type { RunPhase } from "../../bridge";
+import type { RunStatus } from "../../bridge";
 import type { Job, Launcher } from "../../stores";
 import { isPreparing } from "../instance-actions/launchState";
 
-function showsAsInstance({ kind, state }: Job, phase: RunPhase | undefined): boolean {
+function showsAsInstance({ kind, state, message }: Job, status: RunStatus | undefined): boolean {
+  const phase = status?.phase;
+  // A launch that failed on its way up leaves the reason in the run status too, and the instance's row tells it.
+  if (state === "failed") return kind === "launch" && phase === "failed" && message === status?.message;
   if (state !== "working") return false;
   return kind === "stop" ? phase === "stopping" : (kind === "launch" || kind === "prepare") && isPreparing(phase);
 }
@@ -11,9 +14,7 @@ function showsAsInstance({ kind, state }: Job, phase: RunPhase | undefined): boo
 export function activityGroups({ jobs, instances, statuses, packInstalls }: Launcher) {
   const newestFirst = jobs.toReversed();
   const isTask = (job: Job) =>
-    job.state !== "done" &&
-    !job.key.startsWith("pack:") &&
-    !showsAsInstance(job, statuses[job.instanceId ?? ""]?.phase);
+    job.state !== "done" && !job.key.startsWith("pack:") && !showsAsInstance(job, statuses[job.instanceId ?? ""]);
   return {
     downloads: packInstalls.packs.filter(({ state }) => state !== "done"),
     tasks: newestFirst.filter(isTask),

@@ -6,8 +6,9 @@ import { useInstancePage } from "./useInstanceEditor";
 
 export function LaunchStateLine() {
   const { instance, action } = useInstancePage();
-  const { phase, progress, statusError } = useLauncher(({ statuses, statusError }) => ({
+  const { phase, message, progress, statusError } = useLauncher(({ statuses, statusError }) => ({
     phase: statuses[instance.id]?.phase,
+    message: statuses[instance.id]?.message,
     progress: statuses[instance.id]?.progress,
     statusError,
   }));
@@ -19,7 +20,14 @@ export function LaunchStateLine() {
           <progress aria-label="Launch progress" {...progressExtent(progress)} />
         </div>
       )}
-      <Alert>{phase === "failed" && "Launch failed"}</Alert>
+      <Alert className="launch-failure">
+        {phase === "failed" && (
+          <>
+            <strong>Launch failed</strong>
+            {message && <span>{message}</span>}
+          </>
+        )}
+      </Alert>
       <Alert>{statusError && `Cannot read instance status: ${statusError}`}</Alert>
       <Alert>{action.error}</Alert>
     </div>
