@@ -142,7 +142,9 @@ Result<ContentEntries> list_content_entries(const Instance& instance, ContentKin
 
   listing.entries.reserve(files.size());
   for (auto& file : files) {
-    const auto info = TRY(inspect(file.path, data_directory));
+    auto inspected = inspect(file.path, data_directory);
+    if (!inspected && os::has_vanished(inspected.error(), file.path)) continue;
+    const auto info = TRY(std::move(inspected));
     if (!info) continue;
     ContentEntry entry{
         .bundled = is_pack_supplied(pack_base, kind, file.name),
