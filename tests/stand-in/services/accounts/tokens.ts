@@ -37,7 +37,7 @@ function newToken(shape: TokenShape): string {
       return randomBytes(32).toString("hex");
     case "signed web token":
       return [
-        webPart({ kid: "ac84a", alg: "HS256" }),
+        webPart({ kid: randomBytes(3).toString("hex"), alg: "HS256" }),
         webPart({ xuid: digits(16), agg: "Adult", sub: randomUUID(), auth: "XBOX", iat: now, exp: now + 86_400 }),
         randomPart(32),
       ].join(".");
