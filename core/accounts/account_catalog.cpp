@@ -21,6 +21,14 @@ namespace {
 
 Path catalog_path(const Path& data_directory) { return data_directory / "accounts.json"; }
 
+/// The sign-ins themselves are in the credential store: a player who moves the file away signs in again.
+std::string invalid_catalog(const Path& data_directory) {
+  return fmt::format(
+      "Invalid saved account catalog {}. Restore it from a backup, or move it away and sign in again. The original "
+      "file has been preserved",
+      catalog_path(data_directory));
+}
+
 }  // namespace
 
 Result<AccountCatalog> load_account_catalog(const Path& data_directory) {
@@ -29,12 +37,12 @@ Result<AccountCatalog> load_account_catalog(const Path& data_directory) {
   if (const auto header = json::read<SchemaHeader>(*text); header && header->schema != AccountCatalog::current_schema) {
     return fail("Unsupported account catalog. Update the launcher to use these accounts.");
   }
-  auto catalog = TRY(json::read<AccountCatalog>(*text).context("Invalid saved account catalog"));
+  auto catalog = TRY(json::read<AccountCatalog>(*text).context("{}", invalid_catalog(data_directory)));
 
   std::set<Uuid> keys;
   for (const auto& entry : catalog.accounts) {
     if (!keys.insert(entry.key).second) return fail("Duplicate account key");
-    TRY(Uuid::parse(entry.profile.uuid).context("Invalid saved account catalog"));
+    TRY(Uuid::parse(entry.profile.uuid).context("{}", invalid_catalog(data_directory)));
   }
   if (catalog.active && !keys.contains(*catalog.active)) catalog.active.reset();
   return catalog;

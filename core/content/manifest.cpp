@@ -37,8 +37,14 @@ std::optional<std::string_view> recorded_file_name(const SharedFile& entry, Cont
 }
 
 Result<ContentManifest> read_content_manifest(const Instance& instance) {
-  auto manifest = TRY(read_json_file<ContentManifest>(instance.directory / content_manifest_name));
-  return std::move(manifest).value_or(ContentManifest());
+  const auto path = instance.directory / content_manifest_name;
+  const auto text = TRY(read_managed_file(path).context("Could not read {}", path));
+  if (!text) return ContentManifest();
+  // Without the file the mods stay, but the launcher forgets where they came from and which ones others need.
+  return json::read<ContentManifest>(*text).context(
+      "Could not read the content list {}. Restore it from a backup, or delete it to keep the files without their "
+      "download records. The original file has been preserved",
+      path);
 }
 
 Result<std::string> content_manifest_json(const ContentManifest& manifest) {

@@ -25,18 +25,21 @@ Result<ContentScan> scan_instance_content(const Instance& instance, ContentKind 
   if (const auto manifest = TRY(os::find_entry(instance.directory / content_manifest_name))) {
     scan.manifest = TRY(identify(*manifest));
   }
-  if (!TRY(os::find_entry(folder))) return scan;
-
-  auto entries = TRY(os::list_directory(folder));
-  for (auto& [name, type] : entries) {
+  auto entries = os::list_directory(folder);
+  if (!entries && os::has_vanished(entries.error(), folder)) return scan;
+  for (auto& [name, type] : TRY(std::move(entries))) {
     // An unpacked pack often keeps the name of its archive.
     if (type == os::FileType::directory || !has_content_extension(kind, name)) continue;
     if (disabled == DisabledFiles::skipped && name.ends_with(disabled_suffix)) continue;
     const auto path = folder / name;
-    if (type == os::FileType::link) TRY(verify_shared_mod_link(data_directory, path));
-    const auto info = TRY(os::file_info(path));
-    const auto identity = TRY(identify(info));
-    scan.files.emplace(std::move(name), identity);
+    const auto identity = [&]() -> Result<ContentScan::Identity> {
+      if (type == os::FileType::link) TRY(verify_shared_mod_link(data_directory, path));
+      return identify(TRY(os::file_info(path)));
+    }();
+    // Gone since the folder was listed: the content is told apart by what stays.
+    if (!identity && os::has_vanished(identity.error(), path)) continue;
+    const auto known = TRY(identity);
+    scan.files.emplace(std::move(name), known);
   }
   return scan;
 }

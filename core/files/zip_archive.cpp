@@ -74,10 +74,14 @@ Result<std::vector<ZipEntry>> ZipArchive::entries() const {
 }
 
 std::optional<ZipEntry> ZipArchive::find(const std::string& name) const {
-  const auto index = zip_name_locate(archive_.get(), name.c_str(), 0);
-  if (index < 0) return std::nullopt;
-  auto entry = entry_at(index);
+  auto entry = locate(name);
   return entry ? std::optional(std::move(*entry)) : std::nullopt;
+}
+
+Result<ZipEntry> ZipArchive::locate(const std::string& name) const {
+  const auto index = zip_name_locate(archive_.get(), name.c_str(), 0);
+  if (index < 0) return fail_with(zip_get_error(archive_.get()));
+  return entry_at(index);
 }
 
 Result<ZipEntry> ZipArchive::entry_at(std::uint64_t index) const {

@@ -36,6 +36,8 @@ class ZipArchive {
   std::uint64_t size() const;
   Result<std::vector<ZipEntry>> entries() const;
   std::optional<ZipEntry> find(const std::string& name) const;
+  /// As `find`, with the reason when there is no such entry.
+  Result<ZipEntry> locate(const std::string& name) const;
 
   /// Hands the entry to `sink` block by block, and checks its size and checksum.
   Result<> stream(const ZipEntry& entry, const os::BlockSink& sink) const;

@@ -95,7 +95,8 @@ Result<Instance> InstanceLibrary::store_instance(Instance instance, Storing stor
   TRY(validate_instance(instance));
   if (std::ranges::count(instance.directory, Path("..")) > 0) return fail("Directory must not contain ..");
 
-  TRY(os::create_directories(instance.directory));
+  TRY(os::create_directories(instance.directory)
+          .context("Could not create the instance folder {}", instance.directory));
   instance.directory = TRY(os::canonical(instance.directory));
   if (is_within(root_, instance.directory)) return fail("Game directory cannot contain launcher data");
   if (overlaps_another(instance)) return fail("Instance directories must not overlap");
@@ -156,7 +157,7 @@ Result<Path> InstanceLibrary::ensure_content_directory(Uuid id, ContentKind kind
 Result<> InstanceLibrary::save(std::vector<Instance> instances) {
   Database database{.instances = std::move(instances)};
   const auto text = TRY(json::write(database, json::Style::pretty));
-  TRY(write_file_atomically(root_ / file_name, text));
+  TRY(write_file_atomically(root_ / file_name, text).context("Could not save {}", root_ / file_name));
   instances_ = std::move(database.instances);
   return {};
 }
@@ -175,9 +176,14 @@ bool InstanceLibrary::overlaps_another(const Instance& instance) const {
 }
 
 Result<Path> ensure_content_directory(const Instance& instance, ContentKind kind) {
-  if (!TRY(is_owned_by(instance.directory, instance.id))) return fail("Instance directory ownership changed");
+  TRY(require_ownership(instance.directory, instance.id));
   auto folder = TRY(resolve_managed_path(instance.directory, folder_name(kind)));
-  TRY(os::create_directories(folder));
+  auto created = os::create_directories(folder);
+  if (!created && created.error().is(std::errc::file_exists)) {
+    return fail(CoreError("A file of that name is in the way. Move or rename it, then try again")
+                    .wrapped_in(fmt::format("Could not create the folder {}", folder)));
+  }
+  TRY(std::move(created).context("Could not create the folder {}", folder));
   return folder;
 }
 

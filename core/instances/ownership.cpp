@@ -8,11 +8,11 @@ namespace velmor {
 
 Result<> write_owner_marker(const Path& directory, Uuid id) {
   const auto path = directory / owner_marker_name;
-  auto marker = TRY(os::File::create_new(path));
+  auto marker = TRY(os::File::create_new(path).context("Could not write {}", path));
   // Half a marker would make the directory nobody's, for good.
   Cleanup take_back([&] { os::remove_file(path).ignore(); });
-  TRY(marker.write(id.text()));
-  TRY(marker.sync());
+  TRY(marker.write(id.text()).context("Could not write {}", path));
+  TRY(marker.sync().context("Could not write {}", path));
   take_back.dismiss();
   os::sync_directory(directory).ignore();
   return {};
@@ -21,6 +21,17 @@ Result<> write_owner_marker(const Path& directory, Uuid id) {
 Result<bool> is_owned_by(const Path& directory, Uuid id) {
   const auto owner = id.text();
   return TRY(os::read_file(directory / owner_marker_name, owner.size() + 1)) == owner;
+}
+
+Result<> require_ownership(const Path& directory, Uuid id) {
+  const auto owned = is_owned_by(directory, id);
+  if (owned && *owned) return {};
+  if (!owned && !owned.error().is_not_found()) {
+    return fail(owned.error().wrapped_in(fmt::format("Could not read the instance marker in {}", directory)));
+  }
+  // Deleted meanwhile, by another command or by the player.
+  if (!owned && !TRY(os::find_entry(directory))) return fail("The instance folder {} no longer exists", directory);
+  return fail("Instance directory ownership changed");
 }
 
 Result<> adopt_instance_directory(const Path& directory, Uuid id) {

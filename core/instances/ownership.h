@@ -12,6 +12,8 @@ inline constexpr std::string_view owner_marker_name = ".velmor-instance";
 Result<> write_owner_marker(const Path& directory, Uuid id);
 /// Fails when there is no marker to read.
 Result<bool> is_owned_by(const Path& directory, Uuid id);
+/// Fails unless the directory carries this instance's marker, saying so when the directory itself has gone.
+Result<> require_ownership(const Path& directory, Uuid id);
 
 /// Accepts a directory that is this instance's already, and marks an empty one.
 Result<> adopt_instance_directory(const Path& directory, Uuid id);

@@ -45,6 +45,9 @@ Result<FileInfo> link_info(const Path& path);
 Result<std::optional<FileInfo>> find_entry(const Path& path);
 /// Whether anything, a link too, stands at `path`. Only "not found" counts as nothing.
 Result<bool> entry_exists(const Path& path);
+/// Whether `error`, met while reading `path`, only says that the entry is gone: a listing may name a file that other
+/// work removes before it is read.
+bool has_vanished(const CoreError& error, const Path& path);
 /// Fails with `too_many_symbolic_link_levels` when the path or any ancestor is a link, in one system call.
 Result<FileInfo> info_refusing_links(const Path& path);
 

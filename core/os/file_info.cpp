@@ -70,6 +70,10 @@ Result<std::optional<FileInfo>> find_entry(const Path& path) {
 
 Result<bool> entry_exists(const Path& path) { return TRY(find_entry(path)).has_value(); }
 
+bool has_vanished(const CoreError& error, const Path& path) {
+  return error.is_not_found() && entry_exists(path) == false;
+}
+
 Result<FileInfo> info_refusing_links(const Path& path) {
   open_how how{.flags = O_PATH | O_CLOEXEC, .resolve = RESOLVE_NO_SYMLINKS};
   const Descriptor entry(static_cast<int>(syscall(SYS_openat2, AT_FDCWD, path.c_str(), &how, sizeof how)));

@@ -34,5 +34,18 @@ TEST(File, RenamingWithoutReplacingKeepsBothFiles) {
   EXPECT_EQ(file_text(sandbox / "a") + file_text(sandbox / "b"), "ab");
 }
 
+TEST(File, OnlyAnEntryThatIsGoneHasVanished) {
+  const Sandbox sandbox;
+  const auto gone = sandbox / "gone.jar";
+  const auto dangling = sandbox / "dangling.jar";
+  must(create_symbolic_link(sandbox / "nowhere", dangling));
+  const auto error_of = [](const Path& path) { return read_file(path).error(); };
+
+  EXPECT_TRUE(has_vanished(error_of(gone), gone));
+  // The link is there: what it leads to is missing, which is a fault to report.
+  EXPECT_FALSE(has_vanished(error_of(dangling), dangling));
+  EXPECT_FALSE(has_vanished(CoreError("Expected a regular file"), gone));
+}
+
 }  // namespace
 }  // namespace velmor::os

@@ -133,6 +133,14 @@ Result<> remove_pack_install_dir(const Path& data_directory, Uuid id) {
   return os::remove_tree(folder);
 }
 
+std::string damaged_journal_sentence(const Path& file) {
+  return fmt::format(
+      "The record {} of an interrupted modpack installation is damaged. The original file has been preserved; delete "
+      "the folder {} to discard that installation",
+      file,
+      file.parent_path());
+}
+
 Result<std::vector<PendingPackInstall>> scan_pending_pack_installs(const Path& data_directory) {
   const auto root = TRY(resolve_managed_path(data_directory, pack_installs_folder));
   std::vector<PendingPackInstall> pending;
@@ -143,8 +151,11 @@ Result<std::vector<PendingPackInstall>> scan_pending_pack_installs(const Path& d
     const auto path = TRY(journal_file(data_directory, *id, pack_request_file));
     const auto info = os::link_info(path);
     if (!info || !info->is_file()) continue;
-    auto text = TRY(os::read_file(path));
-    auto request = TRY(json::read<Request>(text));
+    auto read = os::read_file(path);
+    // A run that has just ended removes its journal.
+    if (!read && os::has_vanished(read.error(), path)) continue;
+    const auto text = TRY(std::move(read).context("Could not read {}", path));
+    auto request = TRY(json::read<Request>(text).context("{}", damaged_journal_sentence(path)));
     if (request.id != *id) return fail("Mismatched pending install ID");
     auto checkpoint = TRY(read_pack_checkpoint(data_directory, *id));
     pending.push_back({std::move(request), checkpoint, unix_milliseconds(info->modified)});

@@ -54,6 +54,8 @@ Result<> save_pack_profile(const Path& data_directory, const Instance& instance)
 Result<> ensure_no_pending_pack_swap(const Path& data_directory, Uuid id);
 Result<> remove_pack_install_dir(const Path& data_directory, Uuid id);
 Result<std::vector<PendingPackInstall>> scan_pending_pack_installs(const Path& data_directory);
+/// Stands before the reader's complaint about a journal file: which file it is, and how the player gets past it.
+std::string damaged_journal_sentence(const Path& file);
 
 /// The names of a journal's files.
 inline constexpr std::string_view pack_request_file = "request.json";

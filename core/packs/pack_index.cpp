@@ -69,10 +69,13 @@ namespace {
 
 template <class Record>
 Result<Record> read_pack_entry(const ZipArchive& archive, const std::string& name) {
-  const auto entry = archive.find(name);
-  if (!entry || entry->type != os::FileType::file) return fail("Modpack is missing {}", name);
-  if (entry->size > max_pack_manifest_bytes) return fail("Modpack manifest is too large");
-  auto text = TRY(archive.read(*entry, max_pack_manifest_bytes + 1).context("Modpack is missing {}", name));
+  const auto entry = TRY(archive.locate(name).context("Modpack is missing {}", name));
+  if (entry.type != os::FileType::file) {
+    return fail(CoreError(fmt::format("Archive entry {} is not a file", name))
+                    .wrapped_in(fmt::format("Modpack is missing {}", name)));
+  }
+  if (entry.size > max_pack_manifest_bytes) return fail("Modpack manifest is too large");
+  auto text = TRY(archive.read(entry, max_pack_manifest_bytes + 1).context("Modpack is missing {}", name));
   return json::read<Record>(text);
 }
 

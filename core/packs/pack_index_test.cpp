@@ -59,7 +59,9 @@ TEST(PackIndex, BoundsTheArchiveBeforeReadingIt) {
   const Sandbox sandbox;
   std::vector<std::pair<std::string, std::string>> entries{{"pack/modrinth.index.json", "{}"}};
   const auto nested = put_zip(sandbox / "nested.mrpack", entries);
-  EXPECT_EQ(outcome(read_modrinth_index_from_file(nested)), "Modpack is missing modrinth.index.json");
+  // The archive reader says why: the index lies in a folder, not at the root.
+  EXPECT_EQ(outcome(read_modrinth_index_from_file(nested)), "Modpack is missing modrinth.index.json: No such file");
+  EXPECT_EQ(outcome(read_curseforge_manifest_from_file(nested)), "Modpack is missing manifest.json: No such file");
 
   for (std::size_t index = 0; index < max_pack_archive_entries; ++index)
     entries.emplace_back(fmt::format("{}", index), "");

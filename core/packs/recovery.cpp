@@ -33,7 +33,7 @@ Result<> remove_switch_staging(const Path& data_directory, Uuid id, const Instan
   const auto staging_file = TRY(resolve_managed_path(journal, pack_staging_file));
   if (os::is_file(staging_file)) {
     const auto text = TRY(os::read_file(staging_file));
-    const auto name = TRY(json::read<std::string>(text));
+    const auto name = TRY(json::read<std::string>(text).context("{}", damaged_journal_sentence(staging_file)));
     if (!name.starts_with(pack_staging_prefix(id)) || name.find('/') != std::string::npos) {
       return fail("Invalid update staging folder");
     }
@@ -74,7 +74,7 @@ Result<> recover_new_instance(InstanceLibrary& library, Uuid id) {
   if (!os::is_file(profile_path) || !os::is_directory(target)) return {};
 
   const auto text = TRY(os::read_file(profile_path));
-  const auto profile = TRY(json::read<Instance>(text));
+  const auto profile = TRY(json::read<Instance>(text).context("{}", damaged_journal_sentence(profile_path)));
   if (profile.id != id || profile.directory.lexically_normal() != target.lexically_normal()) {
     return fail("Invalid interrupted pack commit");
   }

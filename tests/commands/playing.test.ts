@@ -115,6 +115,25 @@ describe("a game", () => {
     expect(lastPlayed[instance.id]).toBeGreaterThan(Date.now() - 600_000);
   });
 
+  test("that printed its token has it kept out of its saved log when that is shared after a restart", async ({
+    drive,
+    standIn,
+  }) => {
+    await signIn(drive, standIn);
+    const instance = await launch(drive, { leakToken: true, then: "quit" });
+    await finalStatus(drive, instance);
+    const { args } = await gameReport(instance.directory);
+    const token = args[args.indexOf("--accessToken") + 1] ?? "";
+    expect(standIn.service(GameServices).accessTokens.issued).toContain(token);
+
+    // The new process never knew the token: only its shape gives it away.
+    await drive.restart();
+    await drive.call("share_log", { id: instance.id, source: { saved: { name: "latest.log" } } });
+    const [shared] = standIn.service(Paste).logs;
+    expect(shared?.content).toMatch(/Using <redacted-token>$/m);
+    expect(shared?.content).not.toContain(token);
+  });
+
   test("needs an account, and a launch that fails says nothing of a start", async ({ drive }) => {
     const instance = await createInstance(drive);
     for (const clickedAt of [-5, 1.5]) {

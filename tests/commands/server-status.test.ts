@@ -36,6 +36,16 @@ test("a server is pinged once, in the protocol of the game's version", async ({ 
   expect(server.pings).toEqual([{ protocol: 767, host: "127.0.0.1", port: server.port }]);
 });
 
+test("the icon of an older server, its base64 broken into lines, is shown", async ({ drive }) => {
+  const [, digits] = icon(64).split(",");
+  const lines = digits?.match(/.{1,76}/g) ?? [];
+  expect(lines.length).toBeGreaterThan(1);
+  for (const breaks of ["\n", "\r\n"]) {
+    const { status } = await recentServer(drive, { favicon: `data:image/png;base64,${lines.join(breaks)}${breaks}` });
+    expect((await status()).icon, JSON.stringify(breaks)).toBe(icon(64));
+  }
+});
+
 test("odd values are left out, and an unknown protocol is -1", async ({ drive }) => {
   const { server, status } = await recentServer(drive, { players: { online: -1, max: 2 ** 32 }, favicon: icon(128) });
   expect(await status()).toMatchObject({ ...UNAVAILABLE, available: true });

@@ -105,7 +105,7 @@ const ContentEntry* ContentEntries::find(std::string_view filename) const {
 }
 
 Result<std::vector<ContentFileEntry>> list_owned_content(const Instance& instance, ContentKind kind) {
-  if (!TRY(is_owned_by(instance.directory, instance.id))) return fail("Instance directory ownership changed");
+  TRY(require_ownership(instance.directory, instance.id));
   const auto folder = TRY(resolve_managed_path(instance.directory, folder_name(kind)));
   if (!TRY(os::find_entry(folder))) return std::vector<ContentFileEntry>();
   return list_content_folder(kind, folder);
@@ -142,7 +142,9 @@ Result<ContentEntries> list_content_entries(const Instance& instance, ContentKin
 
   listing.entries.reserve(files.size());
   for (auto& file : files) {
-    const auto info = TRY(inspect(file.path, data_directory));
+    auto inspected = inspect(file.path, data_directory);
+    if (!inspected && os::has_vanished(inspected.error(), file.path)) continue;
+    const auto info = TRY(std::move(inspected));
     if (!info) continue;
     ContentEntry entry{
         .bundled = is_pack_supplied(pack_base, kind, file.name),

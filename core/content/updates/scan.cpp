@@ -40,10 +40,7 @@ Result<ModScan> scan_mods_for_update(const PlanningServices& services, const Ins
   const auto pack_base = TRY(read_pack_base(instance));
   const auto verification = TRY(load_verification_cache(services.verification, Verify::changed_files));
 
-  std::vector<ReadMod> read;
-  std::vector<std::string> unknown;
-  for (const auto& file : files) {
-    if (file.is_folder) continue;
+  const auto read_mod = [&](const ContentFileEntry& file) -> Result<ReadMod> {
     TRY(verify_shared_mod_link(services.data_directory, file.path));
     ReadMod mod{.filename = file.name, .key = content_manifest_path(ContentKind::mod, file.name)};
     // Looked up as the manifest spells it: two files that differ only in letter case are two mods.
@@ -55,12 +52,23 @@ Result<ModScan> scan_mods_for_update(const PlanningServices& services, const Ins
       mod.recorded = entry->version;
       mod.dependency = entry->dependency;
       mod.kept = entry->kept;
-      if (!mod.recorded || is_curseforge_id(mod.recorded->id)) unknown.push_back(mod.sha512);
     } else {
       mod.sha512 = TRY(services.hash_cache.hash_content_file(file.path));
-      unknown.push_back(mod.sha512);
     }
-    read.push_back(std::move(mod));
+    return mod;
+  };
+
+  std::vector<ReadMod> read;
+  std::vector<std::string> unknown;
+  for (const auto& file : files) {
+    if (file.is_folder) continue;
+    auto mod = read_mod(file);
+    // Removed after the folder was listed, as by a removal or the deletion of the instance: it is no longer installed.
+    if (!mod && os::has_vanished(mod.error(), file.path)) continue;
+    auto known = TRY(std::move(mod));
+    read.push_back(std::move(known));
+    const auto& recorded = read.back().recorded;
+    if (!recorded || is_curseforge_id(recorded->id)) unknown.push_back(read.back().sha512);
   }
   TRY(verification->save());
 

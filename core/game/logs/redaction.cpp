@@ -8,8 +8,9 @@ namespace velmor {
 namespace {
 
 const RE2& token_pattern() {
-  // A web token, even one that was cut short; or a long word after a label that announces one, which is kept.
-  static const RE2 pattern(R"(eyJ[\w-]{8,}\.[\w-]+(?:\.[\w-]*)?)"
+  // A web token, signed (three parts) or encrypted (five), even one that was cut short; or a long word after a label
+  // that announces one, which is kept.
+  static const RE2 pattern(R"(eyJ[\w-]{8,}\.[\w-]+(?:\.[\w-]*){0,3})"
                            R"(|((?i:access_?token|refresh_?token|bearer)["':=, ]+|token:)[\w.~+/=!*$-]{16,})",
                            RE2::Latin1);
   return pattern;

@@ -12,6 +12,7 @@ TEST(Redactor, ReplacesTokensAndNothingElse) {
   for (const auto& [line, expected] : std::initializer_list<std::pair<std::string, std::string>>{
            {"a s3cret, twice: s3cret", "a <redacted-token>, twice: <redacted-token>"},
            {"got eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIxIn0.c2ln-_ ok", "got <redacted-token> ok"},
+           {"XBL3.0 x=123;eyJlbmMiOiJBMTI4Q0JDIn0.a2V5.aXY.Y2lwaGVy.dGFn.", "XBL3.0 x=123;<redacted-token>."},
            {"(Session ID is token:0123456789abcdef0123:42)", "(Session ID is token:<redacted-token>:42)"},
            {"[--accessToken, 0123456789abcdef, --demo]", "[--accessToken, <redacted-token>, --demo]"},
            {R"({"access_token": "0123456789abcdef"})", R"({"access_token": "<redacted-token>"})"},

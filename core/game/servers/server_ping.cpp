@@ -100,7 +100,10 @@ std::optional<Integer> whole_number(const json::Value& value) {
 
 std::optional<std::string> checked_icon(std::string_view favicon) {
   if (!favicon.starts_with(png_data_url_prefix)) return std::nullopt;
-  return icon_data_url(from_base64(favicon.substr(png_data_url_prefix.size())).value_or(""));
+  // Servers of 1.7 to 1.12 break the base64 into lines of 76 characters.
+  std::string digits(favicon.substr(png_data_url_prefix.size()));
+  std::erase_if(digits, [](char c) { return c == '\r' || c == '\n'; });
+  return icon_data_url(from_base64(digits).value_or(""));
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ export class GameServices {
   static hosts = [hosts.game_services, hosts.game_sessions];
   /** Of the access tokens from now on. With 0, the launcher must refresh the sign-in for every use. */
   tokenLifetimeSeconds = 86_400;
-  readonly accessTokens = new Tokens<Player>();
+  readonly accessTokens = new Tokens<Player>("signed web token");
   private readonly players: Players;
   private readonly xbox: Xbox;
 
@@ -49,7 +49,7 @@ export class GameServices {
   private logIn(request: Request): Reply {
     const body = jsonBody<{ xtoken: string }>(request);
     demandFields(body, { platform: "PC_LAUNCHER" });
-    const [, userHash, token] = /^XBL3\.0 x=(\w+);(\w+)$/.exec(body.xtoken) ?? [];
+    const [, userHash, token] = /^XBL3\.0 x=(\w+);([\w.-]+)$/.exec(body.xtoken) ?? [];
     const player = this.xbox.gameTokens.check(token);
     demand(userHash === player.uuid, "wrong user hash", 401);
     player.accessToken = this.accessTokens.issue(player);

@@ -15,11 +15,11 @@ export class Microsoft {
   static hosts = [hosts.microsoft_login];
   /** Who signs in where no browser shows the page. With null, nobody does and the window stays open. */
   choice: PlayerName | null = FIRST_PLAYER;
-  readonly accessTokens = new Tokens<Player>();
-  readonly refreshTokens = new Tokens<Player>();
+  readonly accessTokens = new Tokens<Player>("microsoft access");
+  readonly refreshTokens = new Tokens<Player>("microsoft refresh");
 
   private readonly attempts = new Tokens<Attempt>();
-  private readonly codes = new Tokens<{ player: Player; challenge: string }>();
+  private readonly codes = new Tokens<{ player: Player; challenge: string }>("microsoft code");
   private readonly players: Players;
 
   constructor(routes: Router, standIn: StandIn) {

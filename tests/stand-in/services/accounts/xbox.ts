@@ -14,12 +14,12 @@ export class Xbox {
   /** How far the services' clock is ahead of this machine's. */
   clockOffsetMs = 0;
   /** What the game's login accepts. A player's user hash is their `uuid`. */
-  readonly gameTokens = new Tokens<Player>();
+  readonly gameTokens = new Tokens<Player>("encrypted web token");
 
-  private readonly devices = new Tokens<JsonWebKey>();
+  private readonly devices = new Tokens<JsonWebKey>("encrypted web token");
   private readonly sessions = new Tokens<JsonWebKey>();
-  private readonly titles = new Tokens<JsonWebKey>();
-  private readonly users = new Tokens<Player>();
+  private readonly titles = new Tokens<JsonWebKey>("encrypted web token");
+  private readonly users = new Tokens<Player>("encrypted web token");
   private readonly microsoft: Microsoft;
 
   constructor(routes: Router, standIn: StandIn) {
