@@ -1,4 +1,4 @@
-import { existsSync, readdirSync, readFileSync, renameSync, rmSync } from "node:fs";
+import { existsSync, readdirSync, rmSync } from "node:fs";
 import { join } from "node:path";
 
 import type { ContentFile, ContentRemoval } from "../../apps/desktop/ui/src/bridge/types/content";
@@ -178,24 +178,4 @@ test("a file put in the way of an undo cut short keeps the rest of its batch unt
     },
   });
   expect(seen).toBe(true);
-});
-
-test("files that a removal moved before it had any receipt go back at the next start, unless their place is taken", async ({
-  drive,
-}) => {
-  const { instance, whole } = await chainAndItsStates(drive);
-  const { directory } = instance;
-  await drive.stop();
-  // As a removal cut short between its moves and its receipt leaves the folder.
-  const batch = "0b7c1f3e-5d2a-4e8b-9c61-2f4a7d9e0c13";
-  const mods = join(directory, "mods");
-  const taken = readFileSync(join(mods, "other.jar"));
-  writeFiles(mods, { [`.removed/${batch}-other.jar`]: "an older copy" });
-  for (const name of ["Base.jar", "addon.jar"]) renameSync(join(mods, name), join(mods, `.removed/${batch}-${name}`));
-
-  await drive.start();
-  const left = `.removed/${batch}-other.jar`;
-  expect(await settled(drive, instance)).toEqual({ ...whole, mods: { ...whole.mods, [left]: expect.any(String) } });
-  expect(readFileSync(join(mods, "other.jar"))).toEqual(taken);
-  expect(readdirSync(join(mods, ".removed"))).toEqual([`${batch}-other.jar`]);
 });

@@ -24,10 +24,8 @@ Failure move_back(std::span<const ContentMove> made, const CoreError& reason, co
 }  // namespace
 
 Result<> commit_content_moves(const std::vector<ContentMove>& moves, const MoveRecord& record) {
-  if (record.begin) {
-    const auto begun = record.begin();
-    if (!begun) return fail(begun.error().wrapped_in(restored_context));
-  }
+  // Nothing has moved yet, so the failure is the record's alone.
+  if (record.begin) TRY(record.begin());
   for (std::size_t made = 0; made < moves.size(); ++made) {
     const auto moved = os::rename_without_replacing(moves[made].from, moves[made].to);
     if (!moved) return move_back(std::span(moves).first(made), moved.error(), record);

@@ -39,7 +39,7 @@ TEST_F(ContentMoves, StayUnmadeWhenTheirRecordCannotBegin) {
                                                   .begin = [] { return Result<>(fail("Disk full")); },
                                                   .abandon = [&] { steps.push_back("abandon"); },
                                               });
-  EXPECT_EQ(outcome(committed), "Could not update content; moved files were restored: Disk full");
+  EXPECT_EQ(outcome(committed), "Disk full");
   EXPECT_THAT(names_in(folder.path()), ElementsAre("a", "b", "c"));
   EXPECT_THAT(steps, ElementsAre());
 }

@@ -109,35 +109,11 @@ Result<> return_batch(const Instance& instance, ContentKind kind, const RemovalB
   return batch.forget(state);
 }
 
-/// A file of a batch that has no receipt at all was moved by an older launcher, which wrote its receipt only after
-/// the moves, and was cut short in between. Nobody can undo or finish such a batch, so its files go back where they
-/// came from; one whose place is taken stays where it is.
-Result<> return_unreceipted(const Path& folder, const std::vector<std::string>& names) {
-  std::set<Uuid> receipted;
-  for (const auto& name : names) {
-    if (const auto receipt = RemovalBatch::receipt_named(name)) receipted.insert(receipt->first);
-  }
-  constexpr std::size_t id_length = 36;
-  for (const auto& name : names) {
-    if (name.size() <= id_length + 1 || name[id_length] != '-') continue;
-    const auto id = Uuid::parse(std::string_view(name).substr(0, id_length));
-    if (!id || receipted.contains(*id) || RemovalBatch::receipt_named(name)) continue;
-    const auto batch = TRY(RemovalBatch::locate(folder, *id));
-    const auto copy = batch.moved_copy(std::string_view(name).substr(id_length + 1));
-    if (!copy) continue;
-    const auto origin = batch.origin_of(*copy);
-    if (TRY(os::find_entry(origin))) continue;
-    TRY(os::rename_without_replacing(*copy, origin).context("Could not put back {}", origin.filename()));
-  }
-  return {};
-}
-
 Result<> recover_removals_of(const Instance& instance) {
   for (const auto kind : content_kinds) {
     const auto folder = instance.directory / folder_name(kind);
     const auto removed = TRY(resolve_managed_path(folder, removed_folder_name));
     const auto names = TRY(list_removed_folder(folder));
-    TRY(return_unreceipted(folder, names));
     for (const auto& name : names) {
       // A receipt whose writing was cut short: its batch had not yet moved a file.
       if (is_temporary_name(name)) {

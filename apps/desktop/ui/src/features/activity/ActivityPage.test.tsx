@@ -5,6 +5,8 @@ import { openApp, press, settle } from "../../testing/app";
 import type { LaunchPlan } from "../../bridge";
 import { deferred } from "../../testing/scriptedProgram";
 import { makeStatus } from "../../testing/launcher";
+import type { Job } from "../../stores";
+import { activityGroups } from "./activityGroups";
 
 const shownGroups = () =>
   [...document.querySelectorAll(".activity-list[aria-label]")].map((list) => list.getAttribute("aria-label"));
@@ -60,4 +62,15 @@ test.for([
   expect(shownGroups()).toEqual(failure.groups);
   const messages = [...document.querySelectorAll(".activity-list .activity-message")].map((row) => row.textContent);
   expect(messages.toSorted()).toEqual([...new Set([failure.reason, failure.status])].toSorted());
+});
+
+test.for([
+  { kind: "launch", told: "the same failure", status: "Disk full" },
+  { kind: "prepare", told: "the same failure", status: "Disk full" },
+  { kind: "prepare", told: "an earlier failure", status: "Offline" },
+] as const)("a failed $kind job beside $told in the run status", ({ kind, status }) => {
+  const job: Job = { key: `${kind}:one`, kind, title: "One", instanceId: "one", state: "failed", message: "Disk full" };
+  const statuses = { one: makeStatus({ revision: 1, phase: "failed", message: status }) };
+  const groups = activityGroups({ jobs: [job], instances: [], statuses, packInstalls: { packs: [] } });
+  expect(groups.tasks.map(({ kind }) => kind)).toEqual(status === "Disk full" ? [] : [kind]);
 });

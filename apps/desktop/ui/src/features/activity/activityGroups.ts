@@ -5,13 +5,20 @@ import { isPreparing } from "../instance-actions/launchState";
 
 function showsAsInstance({ kind, state, message }: Job, status: RunStatus | undefined): boolean {
   const phase = status?.phase;
-  // A launch that failed on its way up leaves the reason in the run status too, and the instance's row tells it.
-  if (state === "failed") return kind === "launch" && phase === "failed" && message === status?.message;
+  // A launch or a check of the files that failed leaves the reason in the run status too, and the instance's row
+  // tells it.
+  if (state === "failed") {
+    return (kind === "launch" || kind === "prepare") && phase === "failed" && message === status?.message;
+  }
   if (state !== "working") return false;
   return kind === "stop" ? phase === "stopping" : (kind === "launch" || kind === "prepare") && isPreparing(phase);
 }
 
-export function activityGroups({ jobs, instances, statuses, packInstalls }: Launcher) {
+type Sorted = Pick<Launcher, "jobs" | "instances" | "statuses"> & {
+  packInstalls: Pick<Launcher["packInstalls"], "packs">;
+};
+
+export function activityGroups({ jobs, instances, statuses, packInstalls }: Sorted) {
   const newestFirst = jobs.toReversed();
   const isTask = (job: Job) =>
     job.state !== "done" && !job.key.startsWith("pack:") && !showsAsInstance(job, statuses[job.instanceId ?? ""]);

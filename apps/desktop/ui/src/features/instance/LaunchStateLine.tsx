@@ -29,7 +29,8 @@ export function LaunchStateLine() {
         )}
       </Alert>
       <Alert>{statusError && `Cannot read instance status: ${statusError}`}</Alert>
-      <Alert>{action.error}</Alert>
+      {/* The failure of a check of the files is the run status's, which the line above already gives. */}
+      <Alert>{(phase !== "failed" || action.error !== message) && action.error}</Alert>
     </div>
   );
 }
