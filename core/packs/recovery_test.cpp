@@ -86,8 +86,11 @@ TEST(SwitchJournal, AnInstanceOutOfReachWaitsWhileTheOthersRecover) {
   const auto data = sandbox / "data";
   auto library = must(InstanceLibrary::load(data));
   std::vector<Instance> switched;
+  const auto drive = sandbox / "drive";
   for (const auto* name : {"Away", "Here"}) {
-    auto instance = must(library.add_new_instance(name, "1.21.1"));
+    auto instance = name == std::string_view("Away")
+                        ? must(library.store_instance(new_instance(name, drive / name), Storing::new_instance))
+                        : must(library.add_new_instance(name, "1.21.1"));
     instance.pack = PackOrigin{.name = name};
     switched.push_back(must(library.replace_instance(instance)));
     must(save_pack_request(data, {instance.id, Update{}, name, {PackSource::modrinth, "v"}, {}, {}}));
@@ -98,13 +101,14 @@ TEST(SwitchJournal, AnInstanceOutOfReachWaitsWhileTheOthersRecover) {
   }
   const auto& away = switched[0];
   const auto& here = switched[1];
-  // The folder of the first is on a drive that is not mounted; the new version waits beside where it belongs.
-  must(os::rename(away.directory, sandbox / "unmounted"));
-  const auto staging = away.directory.parent_path() / (pack_staging_prefix(away.id) + "abc123.tmp");
+  // The first is on a drive that is not mounted, with the new version beside it.
+  const auto staging = drive / (pack_staging_prefix(away.id) + "abc123.tmp");
   put_file(staging / "mods/new.jar", "new");
   put_file(must(pack_install_dir(data, away.id)) / pack_staging_file, must(json::write(staging.filename().string())));
+  must(os::rename(drive, sandbox / "unmounted"));
 
   must(recover_pack_installs(library));
+  must(os::rename(sandbox / "unmounted", drive));
   EXPECT_TRUE(os::is_file(must(pack_swap_receipt_path(away, data))));
   EXPECT_TRUE(os::is_file(staging / "mods/new.jar"));
   EXPECT_FALSE(os::find_entry(must(pack_swap_receipt_path(here, data)))->has_value());
