@@ -175,7 +175,11 @@ bool InstanceLibrary::overlaps_another(const Instance& instance) const {
 }
 
 Result<Path> ensure_content_directory(const Instance& instance, ContentKind kind) {
-  if (!TRY(is_owned_by(instance.directory, instance.id))) return fail("Instance directory ownership changed");
+  auto owned = is_owned_by(instance.directory, instance.id);
+  if (!owned && owned.error().is_not_found() && !TRY(os::find_entry(instance.directory))) {
+    return fail("The instance directory {} is missing. Restore it, or delete the instance", instance.directory);
+  }
+  if (!TRY(std::move(owned))) return fail("Instance directory ownership changed");
   auto folder = TRY(resolve_managed_path(instance.directory, folder_name(kind)));
   TRY(os::create_directories(folder));
   return folder;
