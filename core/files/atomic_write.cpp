@@ -36,9 +36,23 @@ Result<Path> create_unique(const Path& folder, std::string_view prefix, std::str
 
 }  // namespace
 
-bool is_temporary_name(std::string_view name) {
-  return name.size() == temporary_prefix.size() + random_length && name.starts_with(temporary_prefix) &&
-         name.substr(temporary_prefix.size()).find_first_not_of(alphabet) == std::string_view::npos;
+bool is_temporary_name(std::string_view name) { return is_temporary_name(name, temporary_prefix, ""); }
+
+bool is_temporary_name(std::string_view name, std::string_view prefix, std::string_view suffix) {
+  return name.size() == prefix.size() + random_length + suffix.size() && name.starts_with(prefix) &&
+         name.ends_with(suffix) &&
+         name.substr(prefix.size(), random_length).find_first_not_of(alphabet) == std::string_view::npos;
+}
+
+Result<> remove_abandoned_temporaries(const Path& folder) {
+  if (!os::is_directory(folder)) return {};
+  for (const auto& entry : TRY(os::list_directory(folder))) {
+    if (entry.type != os::FileType::file || !is_temporary_name(entry.name)) continue;
+    if (auto removed = os::remove_file(folder / entry.name); !removed && !removed.error().is_not_found()) {
+      return removed;
+    }
+  }
+  return {};
 }
 
 TemporaryFile::TemporaryFile(Path path, os::File file) : path_(std::move(path)), file_(std::move(file)) {}

@@ -9,16 +9,64 @@
 #include "content/removal/finish.h"
 #include "content/store/downloads.h"
 #include "content/updates/journal.h"
+#include "files/managed_path.h"
 #include "game/process_host.h"
 #include "game/recent_plays.h"
 #include "game/servers/server_statuses.h"
 #include "install/java/check_cache.h"
 #include "launcher/packs.h"
 #include "net/verification.h"
+#include "packs/journal.h"
 #include "packs/recovery.h"
 #include "social/backend.h"
 
 namespace velmor {
+namespace {
+
+/// The folders where state files, journals and content copies are written under a temporary name and renamed.
+std::vector<Result<Path>> folders_of_atomic_writes(const InstanceLibrary& library) {
+  const auto& root = library.root();
+  std::vector<Result<Path>> folders{root};
+  for (const auto name : {std::string_view("cache"),
+                          std::string_view("cache/storage"),
+                          std::string_view("plans"),
+                          mod_update_journals_folder}) {
+    folders.push_back(resolve_managed_path(root, name));
+  }
+  const auto journals = resolve_managed_path(root, pack_installs_folder);
+  if (journals && os::is_directory(*journals)) {
+    auto entries = os::list_directory(*journals);
+    if (!entries) folders.push_back(fail(std::move(entries).error()));
+    for (const auto& entry : entries.value_or(std::vector<os::DirectoryEntry>{})) {
+      const auto id = Uuid::parse(entry.name);
+      if (entry.type == os::FileType::directory && id && id->text() == entry.name) {
+        folders.push_back(pack_install_dir(root, *id));
+      }
+    }
+  }
+  for (const auto& instance : library.instances()) {
+    if (auto checked = reject_symlinked_path(instance.directory); !checked) {
+      folders.push_back(fail(std::move(checked).error()));
+      continue;
+    }
+    folders.push_back(instance.directory);
+    for (const auto kind : content_kinds) {
+      folders.push_back(resolve_managed_path(instance.directory, folder_name(kind)));
+    }
+  }
+  return folders;
+}
+
+/// A write cut short by a kill or a power loss leaves its temporary file, which no later write reuses. None can be
+/// in progress now: the data directory's lock keeps every other launcher out.
+void remove_abandoned_state_temporaries(const InstanceLibrary& library) {
+  for (const auto& folder : folders_of_atomic_writes(library)) {
+    auto removed = folder ? remove_abandoned_temporaries(*folder) : Result<>(fail(folder.error()));
+    if (!removed) report("Could not remove what interrupted writes left: {}", removed.error());
+  }
+}
+
+}  // namespace
 
 Launcher::Launcher(InstanceLibrary opened_library)
     : data_directory(opened_library.root()), library(std::move(opened_library)) {}
@@ -30,6 +78,7 @@ Result<std::shared_ptr<Launcher>> open_launcher(const Path& data_directory) {
   TRY(recover_pack_installs(library).context("Could not recover interrupted modpack installation"));
   TRY(recover_mod_updates(library));
   finalize_pending_mod_removals(library);
+  remove_abandoned_state_temporaries(library);
 
   auto launcher = std::make_shared<Launcher>(std::move(library));
   const auto& root = launcher->data_directory;

@@ -1,8 +1,11 @@
 #include "packs/recovery.h"
 
+#include "base/digest.h"
+#include "content/pack_base.h"
 #include "instances/ownership.h"
 #include "os/file.h"
 #include "packs/journal.h"
+#include "packs/staging.h"
 #include "packs/version_switch.h"
 #include "support/support.h"
 
@@ -115,6 +118,75 @@ TEST(SwitchJournal, AnInstanceOutOfReachWaitsWhileTheOthersRecover) {
   EXPECT_EQ(must(library.find_instance(here.id)).game_version, "1.21.1");
   EXPECT_EQ(must(os::read_file(here.directory / "saves/World/level.dat")), "Here");
   EXPECT_EQ(must(scan_pending_pack_installs(data)).size(), 2);
+}
+
+/// What installs without a journal leave in "games" when they are killed, beside what only looks like it.
+class AbandonedPackFolders : public testing::Test {
+ protected:
+  /// A folder as staging leaves it for install `id`, with two pack files.
+  Path staged(std::string_view name, Uuid id) {
+    const auto folder = data / "games" / name;
+    put_file(folder / "mods/a.jar", "a");
+    put_file(folder / "config/b.toml", "b");
+    put_file(folder / pack_files_name,
+             must(json::write(std::map<std::string, std::string>{{"mods/a.jar", hex_digest(Algorithm::sha512, "a")},
+                                                                 {"config/b.toml", hex_digest(Algorithm::sha512, "b")}},
+                              json::Style::compact)));
+    put_file(folder / content_manifest_name, "[]");
+    put_file(folder / pack_base_name, "[\"mods/a.jar\"]");
+    must(write_owner_marker(folder, id));
+    return folder;
+  }
+  Path staged(Uuid id) { return staged(id.text(), id); }
+
+  const Sandbox sandbox;
+  const Path data = sandbox / "data";
+};
+
+TEST_F(AbandonedPackFolders, GoWhenTheyCanBeNothingElse) {
+  auto library = must(InstanceLibrary::load(data));
+  const auto stored = must(library.add_new_instance("Mine", "1.21.1"));
+  const auto games = data / "games";
+  const auto id = Uuid::random();
+  std::vector<Path> removed{staged(pack_staging_prefix(id) + "Ab3dE9.tmp", id),
+                            staged(Uuid::random()),
+                            staged(pack_staging_prefix(stored.id) + "000000.tmp", stored.id)};
+  put_file(games / (pack_staging_prefix(id) + "zzzzzz.tmp/mods/half.jar"), "half");
+  removed.push_back(games / (pack_staging_prefix(id) + "zzzzzz.tmp"));
+
+  std::vector<Path> kept;
+  // Named unlike a staging folder, or a file.
+  kept.push_back(staged(pack_staging_prefix(id) + "Ab3dE.tmp", id));
+  kept.push_back(staged(pack_staging_prefix(id) + "Ab3dE9", id));
+  put_file(games / (pack_staging_prefix(id) + "Ab3dE8.tmp"), "");
+  kept.push_back(games / (pack_staging_prefix(id) + "Ab3dE8.tmp"));
+  const auto upper = Uuid::random();
+  auto shouted = upper.text();
+  std::ranges::transform(shouted, shouted.begin(), [](unsigned char letter) { return std::toupper(letter); });
+  kept.push_back(staged(shouted, upper));
+  // Played in, changed, short of a pack file, or owned by another.
+  const auto with = [&](auto change) {
+    const auto folder = staged(Uuid::random());
+    change(folder);
+    kept.push_back(folder);
+  };
+  with([](const Path& folder) { put_file(folder / "logs/latest.log", "played"); });
+  with([](const Path& folder) { put_file(folder / "saves/World/level.dat", "world"); });
+  with([](const Path& folder) { put_file(folder / "config/b.toml", "edited"); });
+  with([](const Path& folder) { must(os::remove_file(folder / "mods/a.jar")); });
+  with([](const Path& folder) { must(os::remove_file(folder / pack_files_name)); });
+  with([](const Path& folder) { put_file(folder / owner_marker_name, Uuid::random().text()); });
+  with([&](const Path& folder) { must(os::create_symbolic_link(sandbox / "elsewhere", folder / "mods/link.jar")); });
+  // The stored instance, and an install whose journal decides.
+  kept.push_back(stored.directory);
+  const auto journaled = Uuid::random();
+  must(save_pack_request(data, {journaled, std::nullopt, "Pack", {PackSource::modrinth, "v"}, {}, {}}));
+  kept.push_back(staged(journaled));
+
+  must(recover_pack_installs(library));
+  for (const auto& path : removed) EXPECT_FALSE(os::find_entry(path)->has_value()) << path;
+  for (const auto& path : kept) EXPECT_TRUE(os::find_entry(path)->has_value()) << path;
+  EXPECT_EQ(library.instances().size(), 1);
 }
 
 }  // namespace
