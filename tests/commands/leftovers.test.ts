@@ -3,7 +3,7 @@ import { join, relative } from "node:path";
 
 import type { Instance } from "../../apps/desktop/ui/src/bridge/types/instances";
 import type { PackInstallOutcome } from "../../apps/desktop/ui/src/bridge/types/packs";
-import { expect, interrupt, snapshot, sweep, test, writeFiles, type Drive, type Sandbox } from "../rig";
+import { createInstance, expect, interrupt, snapshot, sweep, test, writeFiles, type Drive, type Sandbox } from "../rig";
 import { sha1 } from "../stand-in";
 import { Catalogue, type Release } from "../stand-in/catalogue";
 
@@ -131,6 +131,45 @@ test("a kill at any step of delete_instance leaves the instance, or a record tha
   });
   expect(steps).toBeGreaterThanOrEqual(6);
   expect(deletedOver).toBeGreaterThanOrEqual(1);
+});
+
+test("a start removes the temporaries of killed writes where they are made, and nothing that only looks alike", async ({
+  drive,
+  sandbox,
+}) => {
+  const instance = await createInstance(drive);
+  const pending = crypto.randomUUID();
+  await drive.stop();
+  const journal = `pack-installs/${pending}`;
+  writeFiles(sandbox.dataDir, {
+    [`${journal}/request.json`]: JSON.stringify({ id: pending, title: "Voyage", source: { modrinth: "AAAAAAAA" } }),
+  });
+  const left = [
+    ".tmpAbc123",
+    "cache/.tmp000000",
+    "cache/storage/.tmpZzZzZz",
+    "plans/.tmpq1W2e3",
+    `${journal}/.tmpxYz789`,
+  ];
+  const inInstance = [".tmpAbc123", "mods/.tmpAbc123", "shaderpacks/.tmpAbc123"];
+  const alike = [".tmpAbc12", ".tmpAbc1234", "cache/.tmpAb-123", "cache/x.tmpAbc123", "pack-installs/.tmpAbc123"];
+  const alikeInInstance = ["saves/World/.tmpAbc123", "mods/.tmpAbc123.jar", "mods/sub/.tmpAbc123"];
+  for (const [folder, names] of [
+    [sandbox.dataDir, [...left, ...alike]],
+    [instance.directory, [...inInstance, ...alikeInInstance]],
+  ] as const) {
+    writeFiles(folder, Object.fromEntries(names.map((name) => [name, "bytes"])));
+  }
+  writeFiles(sandbox.dataDir, { ".tmpFolder/inside": "bytes" });
+
+  await drive.call("instances");
+  const present = (folder: string) => (name: string) => existsSync(join(folder, name));
+  expect(left.filter(present(sandbox.dataDir))).toEqual([]);
+  expect(inInstance.filter(present(instance.directory))).toEqual([]);
+  expect(alike.filter(present(sandbox.dataDir))).toEqual(alike);
+  expect(alikeInInstance.filter(present(instance.directory))).toEqual(alikeInInstance);
+  expect(existsSync(join(sandbox.dataDir, ".tmpFolder/inside"))).toBe(true);
+  expect(await drive.call<{ id: string }[]>("pending_pack_installs")).toMatchObject([{ id: pending }]);
 });
 
 type Outcome = PackInstallOutcome;
