@@ -177,8 +177,10 @@ TEST_F(AbandonedPackFolders, GoWhenTheyCanBeNothingElse) {
   with([](const Path& folder) { must(os::remove_file(folder / pack_files_name)); });
   with([](const Path& folder) { put_file(folder / owner_marker_name, Uuid::random().text()); });
   with([&](const Path& folder) { must(os::create_symbolic_link(sandbox / "elsewhere", folder / "mods/link.jar")); });
-  // The stored instance, and an install whose journal decides.
-  kept.push_back(stored.directory);
+  // A stored instance exactly as it was staged, and an install whose journal decides.
+  auto unplayed = new_instance("Unplayed", Path());
+  unplayed.directory = staged(unplayed.id);
+  kept.push_back(must(library.store_instance(unplayed, Storing::new_instance)).directory);
   const auto journaled = Uuid::random();
   must(save_pack_request(data, {journaled, std::nullopt, "Pack", {PackSource::modrinth, "v"}, {}, {}}));
   kept.push_back(staged(journaled));
@@ -186,7 +188,7 @@ TEST_F(AbandonedPackFolders, GoWhenTheyCanBeNothingElse) {
   must(recover_pack_installs(library));
   for (const auto& path : removed) EXPECT_FALSE(os::find_entry(path)->has_value()) << path;
   for (const auto& path : kept) EXPECT_TRUE(os::find_entry(path)->has_value()) << path;
-  EXPECT_EQ(library.instances().size(), 1);
+  EXPECT_EQ(library.instances().size(), 2);
 }
 
 }  // namespace
