@@ -13,8 +13,9 @@ bool is_temporary_name(std::string_view name);
 bool is_temporary_name(std::string_view name, std::string_view prefix, std::string_view suffix);
 
 /// Deletes the files in `folder` that a killed process left under the name of a `TemporaryFile`: plain files only, and
-/// none below it. Only for a folder that nothing writes meanwhile, as at start under the data directory's lock.
-Result<> remove_abandoned_temporaries(const Path& folder);
+/// none below it; nothing when `folder` is a link. Only for a folder that nothing writes meanwhile, as at start under
+/// the data directory's lock. Gives the entries that stay.
+Result<std::vector<os::DirectoryEntry>> remove_abandoned_temporaries(const Path& folder);
 
 /// Deleted by its destructor unless it was published.
 class TemporaryFile {

@@ -41,7 +41,10 @@ TEST(AtomicWrite, LeftoversOfKilledWritesGoAndNothingElse) {
   put_file(sandbox / "target", "mine");
   must(os::create_symbolic_link(sandbox / "target", folder / ".tmpLinked"));
 
-  must(remove_abandoned_temporaries(folder));
+  std::vector<std::string> left;
+  for (const auto& entry : must(remove_abandoned_temporaries(folder))) left.push_back(entry.name);
+  EXPECT_EQ(left.size(), 9);
+  EXPECT_THAT(left, testing::UnorderedElementsAreArray(names_in(folder)));
   EXPECT_THAT(names_in(folder),
               testing::UnorderedElementsAre(".tmpAbc12",
                                             ".tmpAbc1234",
@@ -55,6 +58,10 @@ TEST(AtomicWrite, LeftoversOfKilledWritesGoAndNothingElse) {
   EXPECT_EQ(file_text(folder / "deeper/.tmpAbc123"), "mine");
   EXPECT_EQ(file_text(sandbox / "target"), "mine");
   must(remove_abandoned_temporaries(sandbox / "missing"));
+  put_file(sandbox / "real/.tmpAbc123", "mine");
+  must(os::create_symbolic_link(sandbox / "real", sandbox / "linked"));
+  EXPECT_TRUE(must(remove_abandoned_temporaries(sandbox / "linked")).empty());
+  EXPECT_EQ(file_text(sandbox / "real/.tmpAbc123"), "mine");
 }
 
 TEST(AtomicWrite, TemporaryNamesOfAPrefixAndSuffix) {

@@ -1,5 +1,7 @@
 #include "launcher/launcher.h"
 
+#include <algorithm>
+
 #include "accounts/account_store.h"
 #include "catalog/modrinth/identities.h"
 #include "content/details/details_cache.h"
@@ -23,46 +25,44 @@
 namespace velmor {
 namespace {
 
-/// The folders where state files, journals and content copies are written under a temporary name and renamed.
-std::vector<Result<Path>> folders_of_atomic_writes(const InstanceLibrary& library) {
+/// What else the folder holds. A failure is reported: temporaries are litter, and the next start tries again.
+std::vector<os::DirectoryEntry> remove_reporting(const Result<Path>& folder) {
+  auto left = folder ? remove_abandoned_temporaries(*folder) : fail(folder.error());
+  if (left) return std::move(*left);
+  report("Could not remove what interrupted writes left: {}", left.error());
+  return {};
+}
+
+/// A write cut short by a kill or a power loss leaves its temporary file, which no later write reuses. None can be
+/// in progress now: the data directory's lock keeps every other launcher out. Only the folders where state files,
+/// journals and content copies are written are looked at.
+void remove_abandoned_state_temporaries(const InstanceLibrary& library) {
   const auto& root = library.root();
-  std::vector<Result<Path>> folders{root};
+  remove_reporting(root);
   for (const auto name : {std::string_view("cache"),
                           std::string_view("cache/storage"),
                           std::string_view("plans"),
                           mod_update_journals_folder}) {
-    folders.push_back(resolve_managed_path(root, name));
+    remove_reporting(resolve_managed_path(root, name));
   }
   const auto journals = resolve_managed_path(root, pack_installs_folder);
   if (journals && os::is_directory(*journals)) {
-    auto entries = os::list_directory(*journals);
-    if (!entries) folders.push_back(fail(std::move(entries).error()));
-    for (const auto& entry : entries.value_or(std::vector<os::DirectoryEntry>{})) {
+    for (const auto& entry : os::list_directory(*journals).value_or(std::vector<os::DirectoryEntry>{})) {
       const auto id = Uuid::parse(entry.name);
       if (entry.type == os::FileType::directory && id && id->text() == entry.name) {
-        folders.push_back(pack_install_dir(root, *id));
+        remove_reporting(pack_install_dir(root, *id));
       }
     }
   }
+  // Once for each folder, as a start with hundreds of instances must not wait for thousands of lookups.
   for (const auto& instance : library.instances()) {
-    if (auto checked = reject_symlinked_path(instance.directory); !checked) {
-      folders.push_back(fail(std::move(checked).error()));
-      continue;
+    for (const auto& entry : remove_reporting(instance.directory)) {
+      const auto is_content_folder =
+          std::ranges::any_of(content_kinds, [&](ContentKind kind) { return entry.name == folder_name(kind); });
+      if (entry.type == os::FileType::directory && is_content_folder) {
+        remove_reporting(instance.directory / entry.name);
+      }
     }
-    folders.push_back(instance.directory);
-    for (const auto kind : content_kinds) {
-      folders.push_back(resolve_managed_path(instance.directory, folder_name(kind)));
-    }
-  }
-  return folders;
-}
-
-/// A write cut short by a kill or a power loss leaves its temporary file, which no later write reuses. None can be
-/// in progress now: the data directory's lock keeps every other launcher out.
-void remove_abandoned_state_temporaries(const InstanceLibrary& library) {
-  for (const auto& folder : folders_of_atomic_writes(library)) {
-    auto removed = folder ? remove_abandoned_temporaries(*folder) : Result<>(fail(folder.error()));
-    if (!removed) report("Could not remove what interrupted writes left: {}", removed.error());
   }
 }
 

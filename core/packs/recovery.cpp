@@ -1,6 +1,7 @@
 #include "packs/recovery.h"
 
 #include <algorithm>
+#include <set>
 
 #include "base/text.h"
 #include "content/pack_base.h"
@@ -147,23 +148,35 @@ Result<bool> holds_only_staged_pack(const Path& folder, Uuid id) {
   return true;
 }
 
-bool is_named_by_library(const InstanceLibrary& library, Uuid id, const Path& folder) {
-  return std::ranges::any_of(library.instances(), [&](const Instance& instance) {
-    return instance.id == id || instance.directory.lexically_normal() == folder.lexically_normal();
-  });
-}
+/// The ids and directories of the stored instances, which no leftover can have.
+struct Named {
+  std::set<Uuid> ids;
+  std::set<Path> directories;
+
+  explicit Named(const InstanceLibrary& library) {
+    for (const auto& instance : library.instances()) {
+      ids.insert(instance.id);
+      directories.insert(instance.directory.lexically_normal());
+    }
+  }
+  bool names(Uuid id, const Path& folder) const {
+    return ids.contains(id) || directories.contains(folder.lexically_normal());
+  }
+};
 
 /// What a pack install without a journal leaves in "games" when it is killed: its staging folders, and the folder it
 /// moved into place before its instance was stored. No record or journal names them, so nothing would ever finish
 /// them. Staging folders hold only pack files and copies; a moved folder goes only while it is exactly as staged.
-Result<> remove_if_abandoned(const InstanceLibrary& library, const Path& games, const os::DirectoryEntry& entry) {
+Result<> remove_if_abandoned(const Path& data_directory, const Named& named, const Path& games,
+                             const os::DirectoryEntry& entry) {
   if (entry.type != os::FileType::directory) return {};
   const auto staging = staging_folder_id(entry.name);
   const auto moved = staging ? std::nullopt : instance_folder_id(entry.name);
   const auto id = staging ? staging : moved;
-  if (!id || TRY(os::entry_exists(TRY(pack_install_dir(library.root(), *id))))) return {};
   const auto folder = games / entry.name;
-  if (moved && (is_named_by_library(library, *id, folder) || !TRY(holds_only_staged_pack(folder, *id)))) return {};
+  if (!id || (moved && named.names(*id, folder))) return {};
+  if (TRY(os::entry_exists(TRY(pack_install_dir(data_directory, *id))))) return {};
+  if (moved && !TRY(holds_only_staged_pack(folder, *id))) return {};
   return os::remove_tree(folder);
 }
 
@@ -177,8 +190,11 @@ void remove_abandoned_pack_folders(const InstanceLibrary& library) {
   if (!os::is_directory(*games)) return;
   const auto entries = os::list_directory(*games);
   if (!entries) return report_failure(entries.error());
+  const Named named(library);
   for (const auto& entry : *entries) {
-    if (auto removed = remove_if_abandoned(library, *games, entry); !removed) report_failure(removed.error());
+    if (auto removed = remove_if_abandoned(library.root(), named, *games, entry); !removed) {
+      report_failure(removed.error());
+    }
   }
 }
 
