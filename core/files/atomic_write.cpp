@@ -36,9 +36,26 @@ Result<Path> create_unique(const Path& folder, std::string_view prefix, std::str
 
 }  // namespace
 
-bool is_temporary_name(std::string_view name) {
-  return name.size() == temporary_prefix.size() + random_length && name.starts_with(temporary_prefix) &&
-         name.substr(temporary_prefix.size()).find_first_not_of(alphabet) == std::string_view::npos;
+bool is_temporary_name(std::string_view name) { return is_temporary_name(name, temporary_prefix, ""); }
+
+bool is_temporary_name(std::string_view name, std::string_view prefix, std::string_view suffix) {
+  return name.size() == prefix.size() + random_length + suffix.size() && name.starts_with(prefix) &&
+         name.ends_with(suffix) &&
+         name.substr(prefix.size(), random_length).find_first_not_of(alphabet) == std::string_view::npos;
+}
+
+Result<std::vector<os::DirectoryEntry>> remove_abandoned_temporaries(const Path& folder) {
+  std::vector<os::DirectoryEntry> left;
+  // Not through a link: what it leads to is not where this launcher writes.
+  if (const auto info = os::link_info(folder); !info || !info->is_directory()) return left;
+  for (auto& entry : TRY(os::list_directory(folder))) {
+    if (entry.type != os::FileType::file || !is_temporary_name(entry.name)) {
+      left.push_back(std::move(entry));
+    } else if (auto removed = os::remove_file(folder / entry.name); !removed && !removed.error().is_not_found()) {
+      return fail(std::move(removed).error());
+    }
+  }
+  return left;
 }
 
 TemporaryFile::TemporaryFile(Path path, os::File file) : path_(std::move(path)), file_(std::move(file)) {}

@@ -9,6 +9,13 @@ namespace velmor {
 
 /// Whether `name` is one that `TemporaryFile` or `TemporaryDirectory` gives by default.
 bool is_temporary_name(std::string_view name);
+/// Whether `name` is one that `TemporaryDirectory::inside` gives with that prefix and suffix.
+bool is_temporary_name(std::string_view name, std::string_view prefix, std::string_view suffix);
+
+/// Deletes the files in `folder` that a killed process left under the name of a `TemporaryFile`: plain files only, and
+/// none below it; nothing when `folder` is a link. Only for a folder that nothing writes meanwhile, as at start under
+/// the data directory's lock. Gives the entries that stay.
+Result<std::vector<os::DirectoryEntry>> remove_abandoned_temporaries(const Path& folder);
 
 /// Deleted by its destructor unless it was published.
 class TemporaryFile {

@@ -66,7 +66,11 @@ TEST_F(Library, DeletesNothingThatItDoesNotOwn) {
             "Instance directory ownership changed");
   EXPECT_EQ(file_text(world), "world");
 
+  // Gone, as when a deletion was cut off after its move to the trash: its content says so, and deleting ends it.
   must(os::remove_tree(first.directory));
+  EXPECT_EQ(outcome(library.ensure_content_directory(first.id, ContentKind::mod)),
+            fmt::format("The instance directory {} is missing. Restore it, or delete the instance", first.directory));
+  EXPECT_FALSE(os::find_entry(first.directory)->has_value());
   EXPECT_EQ(outcome(library.remove_instance(first.id)), "ok");
   EXPECT_TRUE(library.instances().empty());
 }

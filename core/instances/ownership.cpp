@@ -29,8 +29,10 @@ Result<> require_ownership(const Path& directory, Uuid id) {
   if (!owned && !owned.error().is_not_found()) {
     return fail(owned.error().wrapped_in(fmt::format("Could not read the instance marker in {}", directory)));
   }
-  // Deleted meanwhile, by another command or by the player.
-  if (!owned && !TRY(os::find_entry(directory))) return fail("The instance folder {} no longer exists", directory);
+  // Deleted meanwhile, by another command or by the player, or by a deletion cut short before the library was saved.
+  if (!owned && !TRY(os::find_entry(directory))) {
+    return fail("The instance directory {} is missing. Restore it, or delete the instance", directory);
+  }
   return fail("Instance directory ownership changed");
 }
 

@@ -1,5 +1,7 @@
 #include "launcher/launcher.h"
 
+#include <algorithm>
+
 #include "accounts/account_store.h"
 #include "catalog/modrinth/identities.h"
 #include "content/details/details_cache.h"
@@ -10,16 +12,62 @@
 #include "content/removal/removal.h"
 #include "content/store/downloads.h"
 #include "content/updates/journal.h"
+#include "files/managed_path.h"
 #include "game/process_host.h"
 #include "game/recent_plays.h"
 #include "game/servers/server_statuses.h"
 #include "install/java/check_cache.h"
 #include "launcher/packs.h"
 #include "net/verification.h"
+#include "packs/journal.h"
 #include "packs/recovery.h"
 #include "social/backend.h"
 
 namespace velmor {
+namespace {
+
+/// What else the folder holds. A failure is reported: temporaries are litter, and the next start tries again.
+std::vector<os::DirectoryEntry> remove_reporting(const Result<Path>& folder) {
+  auto left = folder ? remove_abandoned_temporaries(*folder) : fail(folder.error());
+  if (left) return std::move(*left);
+  report("Could not remove what interrupted writes left: {}", left.error());
+  return {};
+}
+
+/// A write cut short by a kill or a power loss leaves its temporary file, which no later write reuses. None can be
+/// in progress now: the data directory's lock keeps every other launcher out. Only the folders where state files,
+/// journals and content copies are written are looked at.
+void remove_abandoned_state_temporaries(const InstanceLibrary& library) {
+  const auto& root = library.root();
+  remove_reporting(root);
+  for (const auto name : {std::string_view("cache"),
+                          std::string_view("cache/storage"),
+                          std::string_view("plans"),
+                          mod_update_journals_folder}) {
+    remove_reporting(resolve_managed_path(root, name));
+  }
+  const auto journals = resolve_managed_path(root, pack_installs_folder);
+  if (journals && os::is_directory(*journals)) {
+    for (const auto& entry : os::list_directory(*journals).value_or(std::vector<os::DirectoryEntry>{})) {
+      const auto id = Uuid::parse(entry.name);
+      if (entry.type == os::FileType::directory && id && id->text() == entry.name) {
+        remove_reporting(pack_install_dir(root, *id));
+      }
+    }
+  }
+  // Once for each folder, as a start with hundreds of instances must not wait for thousands of lookups.
+  for (const auto& instance : library.instances()) {
+    for (const auto& entry : remove_reporting(instance.directory)) {
+      const auto is_content_folder =
+          std::ranges::any_of(content_kinds, [&](ContentKind kind) { return entry.name == folder_name(kind); });
+      if (entry.type == os::FileType::directory && is_content_folder) {
+        remove_reporting(instance.directory / entry.name);
+      }
+    }
+  }
+}
+
+}  // namespace
 
 Launcher::Launcher(InstanceLibrary opened_library)
     : data_directory(opened_library.root()), library(std::move(opened_library)) {}
@@ -32,6 +80,7 @@ Result<std::shared_ptr<Launcher>> open_launcher(const Path& data_directory) {
   TRY(recover_mod_updates(library));
   recover_interrupted_removals(library);
   finalize_pending_mod_removals(library);
+  remove_abandoned_state_temporaries(library);
 
   auto launcher = std::make_shared<Launcher>(std::move(library));
   const auto& root = launcher->data_directory;

@@ -1,9 +1,16 @@
 #include "packs/recovery.h"
 
+#include <algorithm>
+#include <set>
+
 #include "base/text.h"
+#include "content/pack_base.h"
+#include "content/store/objects.h"
 #include "files/json_file.h"
 #include "instances/ownership.h"
+#include "os/tree_walk.h"
 #include "packs/journal.h"
+#include "packs/staging.h"
 #include "packs/version_switch.h"
 
 namespace velmor {
@@ -85,6 +92,112 @@ Result<> recover_new_instance(InstanceLibrary& library, Uuid id) {
   return remove_pack_install_dir(data_directory, id);
 }
 
+/// The install whose staging folder this is, when the name is one that staging gives.
+std::optional<Uuid> staging_folder_id(std::string_view name) {
+  constexpr std::string_view start = ".pack-";
+  constexpr std::size_t id_length = 36;
+  if (!name.starts_with(start) || name.size() < start.size() + id_length) return std::nullopt;
+  const auto id = Uuid::parse(name.substr(start.size(), id_length));
+  if (!id || !is_temporary_name(name, pack_staging_prefix(*id), pack_staging_suffix)) return std::nullopt;
+  return *id;
+}
+
+/// The instance whose final folder this name is, written as staging writes it.
+std::optional<Uuid> instance_folder_id(std::string_view name) {
+  const auto id = Uuid::parse(name);
+  if (!id || id->text() != name) return std::nullopt;
+  return *id;
+}
+
+/// Whether `folder` holds what staging left in it for install `id` and nothing more: its own files, and each pack file
+/// it listed with the bytes it listed. A folder that anyone has played in or changed holds something else.
+Result<bool> holds_only_staged_pack(const Path& folder, Uuid id) {
+  const auto is_plain_file = [](const Path& path) {
+    const auto info = os::link_info(path);
+    return info && info->is_file();
+  };
+  const auto marker = folder / owner_marker_name;
+  if (!is_plain_file(marker) || TRY(os::read_file(marker, 64)) != id.text()) return false;
+  const auto listing = folder / pack_files_name;
+  if (!is_plain_file(listing)) return false;
+  const auto listed = json::read<std::map<std::string, std::string>>(TRY(os::read_file(listing)));
+  if (!listed) return false;
+
+  constexpr std::array<std::string_view, 4> own_files = {
+      owner_marker_name, content_manifest_name, pack_base_name, pack_files_name};
+  std::vector<std::pair<Path, std::string_view>> pack_files;
+  bool fits = true;
+  const auto walked = os::walk_tree(folder, [&](const os::TreeEntry& entry) -> Result<> {
+    if (entry.info.is_directory()) return {};
+    const bool is_own_file = entry.folder == folder && std::ranges::find(own_files, entry.name) != own_files.end();
+    if (entry.info.is_file() && is_own_file) return {};
+    const auto found = listed->find(entry.path().lexically_relative(folder).generic_string());
+    if (entry.info.is_file() && found != listed->end()) {
+      pack_files.emplace_back(entry.path(), found->second);
+      return {};
+    }
+    // Stops the walk at the first sign of another hand, which may be in a world of thousands of files.
+    fits = false;
+    return fail("not a staged pack");
+  });
+  if (!fits || pack_files.size() != listed->size()) return false;
+  TRY(walked);
+  for (const auto& [path, digest] : pack_files) {
+    if (TRY(hash_file_sha512(path)) != digest) return false;
+  }
+  return true;
+}
+
+/// The ids and directories of the stored instances, which no leftover can have.
+struct Named {
+  std::set<Uuid> ids;
+  std::set<Path> directories;
+
+  explicit Named(const InstanceLibrary& library) {
+    for (const auto& instance : library.instances()) {
+      ids.insert(instance.id);
+      directories.insert(instance.directory.lexically_normal());
+    }
+  }
+  bool names(Uuid id, const Path& folder) const {
+    return ids.contains(id) || directories.contains(folder.lexically_normal());
+  }
+};
+
+/// What a pack install without a journal leaves in "games" when it is killed: its staging folders, and the folder it
+/// moved into place before its instance was stored. No record or journal names them, so nothing would ever finish
+/// them. Staging folders hold only pack files and copies; a moved folder goes only while it is exactly as staged.
+Result<> remove_if_abandoned(const Path& data_directory, const Named& named, const Path& games,
+                             const os::DirectoryEntry& entry) {
+  if (entry.type != os::FileType::directory) return {};
+  const auto staging = staging_folder_id(entry.name);
+  const auto moved = staging ? std::nullopt : instance_folder_id(entry.name);
+  const auto id = staging ? staging : moved;
+  const auto folder = games / entry.name;
+  if (!id || (moved && named.names(*id, folder))) return {};
+  if (TRY(os::entry_exists(TRY(pack_install_dir(data_directory, *id))))) return {};
+  if (moved && !TRY(holds_only_staged_pack(folder, *id))) return {};
+  return os::remove_tree(folder);
+}
+
+/// Litter, unlike the journals: what cannot go now is tried again at the next start.
+void remove_abandoned_pack_folders(const InstanceLibrary& library) {
+  const auto report_failure = [](const CoreError& error) {
+    report("Could not remove what an interrupted modpack installation left: {}", error);
+  };
+  const auto games = resolve_managed_path(library.root(), "games");
+  if (!games) return report_failure(games.error());
+  if (!os::is_directory(*games)) return;
+  const auto entries = os::list_directory(*games);
+  if (!entries) return report_failure(entries.error());
+  const Named named(library);
+  for (const auto& entry : *entries) {
+    if (auto removed = remove_if_abandoned(library.root(), named, *games, entry); !removed) {
+      report_failure(removed.error());
+    }
+  }
+}
+
 }  // namespace
 
 Result<> recover_pack_installs(InstanceLibrary& library) {
@@ -92,6 +205,7 @@ Result<> recover_pack_installs(InstanceLibrary& library) {
     const auto& request = pending.request;
     TRY(request.update ? recover_switch(library, request.id) : recover_new_instance(library, request.id));
   }
+  remove_abandoned_pack_folders(library);
   return {};
 }
 

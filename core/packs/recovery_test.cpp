@@ -1,8 +1,11 @@
 #include "packs/recovery.h"
 
+#include "base/digest.h"
+#include "content/pack_base.h"
 #include "instances/ownership.h"
 #include "os/file.h"
 #include "packs/journal.h"
+#include "packs/staging.h"
 #include "packs/version_switch.h"
 #include "support/support.h"
 
@@ -86,8 +89,11 @@ TEST(SwitchJournal, AnInstanceOutOfReachWaitsWhileTheOthersRecover) {
   const auto data = sandbox / "data";
   auto library = must(InstanceLibrary::load(data));
   std::vector<Instance> switched;
+  const auto drive = sandbox / "drive";
   for (const auto* name : {"Away", "Here"}) {
-    auto instance = must(library.add_new_instance(name, "1.21.1"));
+    auto instance = name == std::string_view("Away")
+                        ? must(library.store_instance(new_instance(name, drive / name), Storing::new_instance))
+                        : must(library.add_new_instance(name, "1.21.1"));
     instance.pack = PackOrigin{.name = name};
     switched.push_back(must(library.replace_instance(instance)));
     must(save_pack_request(data, {instance.id, Update{}, name, {PackSource::modrinth, "v"}, {}, {}}));
@@ -98,19 +104,91 @@ TEST(SwitchJournal, AnInstanceOutOfReachWaitsWhileTheOthersRecover) {
   }
   const auto& away = switched[0];
   const auto& here = switched[1];
-  // The folder of the first is on a drive that is not mounted; the new version waits beside where it belongs.
-  must(os::rename(away.directory, sandbox / "unmounted"));
-  const auto staging = away.directory.parent_path() / (pack_staging_prefix(away.id) + "abc123.tmp");
+  // The first is on a drive that is not mounted, with the new version beside it.
+  const auto staging = drive / (pack_staging_prefix(away.id) + "abc123.tmp");
   put_file(staging / "mods/new.jar", "new");
   put_file(must(pack_install_dir(data, away.id)) / pack_staging_file, must(json::write(staging.filename().string())));
+  must(os::rename(drive, sandbox / "unmounted"));
 
   must(recover_pack_installs(library));
+  must(os::rename(sandbox / "unmounted", drive));
   EXPECT_TRUE(os::is_file(must(pack_swap_receipt_path(away, data))));
   EXPECT_TRUE(os::is_file(staging / "mods/new.jar"));
   EXPECT_FALSE(os::find_entry(must(pack_swap_receipt_path(here, data)))->has_value());
   EXPECT_EQ(must(library.find_instance(here.id)).game_version, "1.21.1");
   EXPECT_EQ(must(os::read_file(here.directory / "saves/World/level.dat")), "Here");
   EXPECT_EQ(must(scan_pending_pack_installs(data)).size(), 2);
+}
+
+/// What installs without a journal leave in "games" when they are killed, beside what only looks like it.
+class AbandonedPackFolders : public testing::Test {
+ protected:
+  /// A folder as staging leaves it for install `id`, with two pack files.
+  Path staged(std::string_view name, Uuid id) {
+    const auto folder = data / "games" / name;
+    put_file(folder / "mods/a.jar", "a");
+    put_file(folder / "config/b.toml", "b");
+    put_file(folder / pack_files_name,
+             must(json::write(std::map<std::string, std::string>{{"mods/a.jar", hex_digest(Algorithm::sha512, "a")},
+                                                                 {"config/b.toml", hex_digest(Algorithm::sha512, "b")}},
+                              json::Style::compact)));
+    put_file(folder / content_manifest_name, "[]");
+    put_file(folder / pack_base_name, "[\"mods/a.jar\"]");
+    must(write_owner_marker(folder, id));
+    return folder;
+  }
+  Path staged(Uuid id) { return staged(id.text(), id); }
+
+  const Sandbox sandbox;
+  const Path data = sandbox / "data";
+};
+
+TEST_F(AbandonedPackFolders, GoWhenTheyCanBeNothingElse) {
+  auto library = must(InstanceLibrary::load(data));
+  const auto stored = must(library.add_new_instance("Mine", "1.21.1"));
+  const auto games = data / "games";
+  const auto id = Uuid::random();
+  std::vector<Path> removed{staged(pack_staging_prefix(id) + "Ab3dE9.tmp", id),
+                            staged(Uuid::random()),
+                            staged(pack_staging_prefix(stored.id) + "000000.tmp", stored.id)};
+  put_file(games / (pack_staging_prefix(id) + "zzzzzz.tmp/mods/half.jar"), "half");
+  removed.push_back(games / (pack_staging_prefix(id) + "zzzzzz.tmp"));
+
+  std::vector<Path> kept;
+  // Named unlike a staging folder, or a file.
+  kept.push_back(staged(pack_staging_prefix(id) + "Ab3dE.tmp", id));
+  kept.push_back(staged(pack_staging_prefix(id) + "Ab3dE9", id));
+  put_file(games / (pack_staging_prefix(id) + "Ab3dE8.tmp"), "");
+  kept.push_back(games / (pack_staging_prefix(id) + "Ab3dE8.tmp"));
+  const auto upper = Uuid::random();
+  auto shouted = upper.text();
+  std::ranges::transform(shouted, shouted.begin(), [](unsigned char letter) { return std::toupper(letter); });
+  kept.push_back(staged(shouted, upper));
+  // Played in, changed, short of a pack file, or owned by another.
+  const auto with = [&](auto change) {
+    const auto folder = staged(Uuid::random());
+    change(folder);
+    kept.push_back(folder);
+  };
+  with([](const Path& folder) { put_file(folder / "logs/latest.log", "played"); });
+  with([](const Path& folder) { put_file(folder / "saves/World/level.dat", "world"); });
+  with([](const Path& folder) { put_file(folder / "config/b.toml", "edited"); });
+  with([](const Path& folder) { must(os::remove_file(folder / "mods/a.jar")); });
+  with([](const Path& folder) { must(os::remove_file(folder / pack_files_name)); });
+  with([](const Path& folder) { put_file(folder / owner_marker_name, Uuid::random().text()); });
+  with([&](const Path& folder) { must(os::create_symbolic_link(sandbox / "elsewhere", folder / "mods/link.jar")); });
+  // A stored instance exactly as it was staged, and an install whose journal decides.
+  auto unplayed = new_instance("Unplayed", Path());
+  unplayed.directory = staged(unplayed.id);
+  kept.push_back(must(library.store_instance(unplayed, Storing::new_instance)).directory);
+  const auto journaled = Uuid::random();
+  must(save_pack_request(data, {journaled, std::nullopt, "Pack", {PackSource::modrinth, "v"}, {}, {}}));
+  kept.push_back(staged(journaled));
+
+  must(recover_pack_installs(library));
+  for (const auto& path : removed) EXPECT_FALSE(os::find_entry(path)->has_value()) << path;
+  for (const auto& path : kept) EXPECT_TRUE(os::find_entry(path)->has_value()) << path;
+  EXPECT_EQ(library.instances().size(), 2);
 }
 
 }  // namespace

@@ -152,7 +152,11 @@ Result<SwapRecovery> recover_pack_update(InstanceLibrary& library, const Instanc
   const auto revision_path = TRY(resolve_managed_path(directory, pack_revision_name));
   const bool has_backup = TRY(os::entry_exists(backup));
   const bool has_directory = TRY(os::entry_exists(directory));
-  if (!has_backup && !has_directory) return SwapRecovery::unreachable;
+  // With the folder that holds them at hand, a directory gone with no backup beside it was removed: nothing is left to
+  // restore, and a receipt kept for it would lock the instance for good.
+  if (!has_backup && !has_directory && !TRY(os::entry_exists(directory.parent_path()))) {
+    return SwapRecovery::unreachable;
+  }
 
   const auto revision = os::read_file(revision_path);
   if (revision && *revision == swap.token.text()) {

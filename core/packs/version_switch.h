@@ -33,8 +33,8 @@ enum class SwapRecovery {
   /// No receipt, or the old directory and record are back.
   none_or_restored,
   committed,
-  /// Neither the directory nor its backup can be found, as when their drive is not mounted: nothing is touched, so
-  /// that a later start can still decide.
+  /// Not even the folder that holds the directory and its backup can be found, as when their drive is not mounted:
+  /// nothing is touched, so that a later start can still decide.
   unreachable,
 };
 

@@ -332,6 +332,18 @@ TEST_F(SwitchRecovery, RestoresTheOldVersionUntilTheNewOneIsInPlace) {
   EXPECT_EQ(stored_release(), "v1");
 }
 
+TEST_F(SwitchRecovery, DropsTheReceiptOfADirectoryRemovedByHand) {
+  auto profile = instance;
+  profile.pack->release_id = "v2";
+  write_receipt(receipt_for(profile));
+  must(os::remove_tree(instance.directory));
+
+  EXPECT_EQ(must(recover_pack_update(*library.lock(), instance)), SwapRecovery::none_or_restored);
+  EXPECT_FALSE(has_receipt());
+  EXPECT_FALSE(os::find_entry(instance.directory)->has_value());
+  EXPECT_EQ(stored_release(), "v1");
+}
+
 TEST_F(SwitchRecovery, CommitsOnceTheNewVersionCarriesTheToken) {
   auto profile = instance;
   profile.pack->release_id = "v2";
@@ -352,12 +364,14 @@ TEST_F(SwitchRecovery, LeavesWhatItCannotDecide) {
   const auto swap = receipt_for(profile);
   write_receipt(swap);
 
-  // The drive of the instance is not mounted: the receipt and the backup must wait for it.
+  // The drive of the instance is not mounted, so not even the folder that holds it is there: the receipt and the
+  // backup must wait for it.
+  const auto parent = instance.directory.parent_path();
   const auto away = sandbox / "unmounted";
-  must(os::rename(instance.directory, away));
+  must(os::rename(parent, away));
   EXPECT_EQ(must(recover_pack_update(*library.lock(), instance)), SwapRecovery::unreachable);
   EXPECT_TRUE(has_receipt());
-  must(os::rename(away, instance.directory));
+  must(os::rename(away, parent));
 
   // A token followed by a line end is not the token.
   must(os::create_directory(backup_of(swap)));

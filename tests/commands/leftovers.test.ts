@@ -1,0 +1,239 @@
+import { existsSync, readdirSync, rmSync, utimesSync } from "node:fs";
+import { join, relative } from "node:path";
+
+import type { Instance } from "../../apps/desktop/ui/src/bridge/types/instances";
+import type { PackInstallOutcome } from "../../apps/desktop/ui/src/bridge/types/packs";
+import { createInstance, expect, interrupt, snapshot, sweep, test, writeFiles, type Drive, type Sandbox } from "../rig";
+import { sha1 } from "../stand-in";
+import { Catalogue, type Release } from "../stand-in/catalogue";
+
+/** A temporary file of an atomic write, a pack's staging folder, a switch's backup. */
+const LEFTOVER = /^(\.tmp[A-Za-z0-9]{6}|\.pack-.+\.tmp|\.pack-backup-.+)$/;
+const STORE = "cache/content";
+const UUID = /^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$/;
+
+function* entries(folder: string): Generator<string> {
+  for (const entry of readdirSync(folder, { withFileTypes: true })) {
+    const path = join(folder, entry.name);
+    yield path;
+    if (entry.isDirectory()) yield* entries(path);
+  }
+}
+
+/** What killed work left anywhere under the data directory, and folders in "games" that no instance owns. */
+async function leftovers(drive: Drive, sandbox: Sandbox): Promise<string[]> {
+  const { dataDir } = sandbox;
+  const found = () => [...entries(dataDir)].filter((path) => LEFTOVER.test(path.slice(path.lastIndexOf("/") + 1)));
+  // The shared store's own temporaries go with the storage refresh, once they are older than any download could be.
+  const hourAgo = new Date(Date.now() - 2 * 3600_000);
+  for (const path of found()) if (path.startsWith(join(dataDir, STORE))) utimesSync(path, hourAgo, hourAgo);
+  await drive.call("storage_usage");
+
+  const instances = await drive.call<Instance[]>("instances");
+  const games = join(dataDir, "games");
+  const owned = new Set(instances.map(({ directory }) => directory));
+  const unowned = existsSync(games)
+    ? readdirSync(games)
+        .map((name) => join(games, name))
+        .filter((path) => !owned.has(path))
+    : [];
+  return [...new Set([...found(), ...unowned])].map((path) => relative(dataDir, path));
+}
+
+/** The background writes of the new start may be under way; a leftover of the last one stays for good. */
+async function noLeftovers(drive: Drive, sandbox: Sandbox): Promise<void> {
+  await expect.poll(() => leftovers(drive, sandbox)).toEqual([]);
+}
+
+function smallPack(catalogue: Catalogue) {
+  const mod = catalogue.add("alpha");
+  const pack = catalogue.add("voyage", {
+    type: "modpack",
+    pack: { files: [mod], overrides: { "config/version.txt": "1" } },
+  });
+  return { mod, pack };
+}
+
+const PACK_COMMANDS = [
+  { command: "install_modrinth_pack", args: (pack: Release) => ({ version: pack.modrinth.id, optional: true }) },
+  {
+    command: "install_curseforge_pack",
+    args: (pack: Release) => ({ version: pack.curseforge.id.replace("cf:", ""), optional: true }),
+  },
+  { command: "import_modrinth_pack", args: (_pack: Release, archive: string) => ({ path: archive, optional: true }) },
+] as const;
+
+test.for(PACK_COMMANDS)(
+  "a kill at any step of $command leaves the instance whole or nothing, and the next start no leftovers",
+  async ({ command, args }, { drive, sandbox, standIn }) => {
+    const { mod, pack } = smallPack(standIn.service(Catalogue));
+    const archive = join(sandbox.root, "voyage.mrpack");
+    writeFiles(sandbox.root, { "voyage.mrpack": pack.modrinth.bytes });
+    const provider = command === "install_curseforge_pack" ? "curseforge" : "modrinth";
+
+    const games = join(sandbox.dataDir, "games");
+    const seen = { staging: 0, unstored: 0 };
+
+    const steps = await sweep(drive, {
+      work: () => drive.call(command, args(pack, archive)),
+      check: async () => {
+        const killed = existsSync(games) ? readdirSync(games) : [];
+        await noLeftovers(drive, sandbox);
+        const instances = await drive.call<Instance[]>("instances");
+        expect(instances.length).toBeLessThanOrEqual(1);
+        if (killed.some((name) => name.startsWith(".pack-"))) seen.staging++;
+        if (instances.length === 0 && killed.some((name) => UUID.test(name))) seen.unstored++;
+        for (const { directory } of instances) {
+          const files = snapshot(directory);
+          expect(files[`mods/${mod[provider].fileName}`]).toBe(sha1(mod[provider].bytes));
+          expect(files["config/version.txt"]).toBe(sha1("1"));
+        }
+      },
+    });
+    expect(steps).toBeGreaterThanOrEqual(25);
+    // Some kills left a staging folder, and some a folder in place without its record.
+    expect(seen.staging).toBeGreaterThanOrEqual(5);
+    expect(seen.unstored).toBeGreaterThanOrEqual(1);
+  },
+);
+
+test("a kill at any step of delete_instance leaves the instance, or a record that can still be deleted", async ({
+  drive,
+  sandbox,
+  standIn,
+}) => {
+  const { pack } = smallPack(standIn.service(Catalogue));
+  const instance = await drive.call<Instance>("install_modrinth_pack", { version: pack.modrinth.id, optional: true });
+  writeFiles(instance.directory, { "saves/World/level.dat": "world" });
+  const before = snapshot(instance.directory);
+  let deletedOver = 0;
+
+  const steps = await sweep(drive, {
+    work: () => drive.call("delete_instance", { id: instance.id }),
+    check: async () => {
+      await noLeftovers(drive, sandbox);
+      const listed = (await drive.call<Instance[]>("instances")).some(({ id }) => id === instance.id);
+      if (!listed || existsSync(instance.directory)) {
+        if (listed) expect(snapshot(instance.directory)).toEqual(before);
+        else expect(existsSync(instance.directory)).toBe(false);
+        return;
+      }
+      // Cut off between the move to the trash and the list's write.
+      deletedOver++;
+      const missing = `The instance directory ${instance.directory} is missing. Restore it, or delete the instance`;
+      for (const command of ["mods", "content_count"]) {
+        expect(await drive.failure(command, { id: instance.id })).toBe(missing);
+      }
+      expect(await drive.failure("content_files", { id: instance.id, kind: "resourcepack" })).toBe(missing);
+      await drive.call("delete_instance", { id: instance.id });
+      expect(await drive.call("instances")).toEqual([]);
+    },
+  });
+  expect(steps).toBeGreaterThanOrEqual(6);
+  expect(deletedOver).toBeGreaterThanOrEqual(1);
+});
+
+test("a start removes the temporaries of killed writes where they are made, and nothing that only looks alike", async ({
+  drive,
+  sandbox,
+}) => {
+  const instance = await createInstance(drive);
+  const pending = crypto.randomUUID();
+  await drive.stop();
+  const journal = `pack-installs/${pending}`;
+  writeFiles(sandbox.dataDir, {
+    [`${journal}/request.json`]: JSON.stringify({ id: pending, title: "Voyage", source: { modrinth: "AAAAAAAA" } }),
+  });
+  const left = [
+    ".tmpAbc123",
+    "cache/.tmp000000",
+    "cache/storage/.tmpZzZzZz",
+    "plans/.tmpq1W2e3",
+    `${journal}/.tmpxYz789`,
+  ];
+  const inInstance = [".tmpAbc123", "mods/.tmpAbc123", "shaderpacks/.tmpAbc123"];
+  const alike = [".tmpAbc12", ".tmpAbc1234", "cache/.tmpAb-123", "cache/x.tmpAbc123", "pack-installs/.tmpAbc123"];
+  const alikeInInstance = ["saves/World/.tmpAbc123", "mods/.tmpAbc123.jar", "mods/sub/.tmpAbc123"];
+  for (const [folder, names] of [
+    [sandbox.dataDir, [...left, ...alike]],
+    [instance.directory, [...inInstance, ...alikeInInstance]],
+  ] as const) {
+    writeFiles(folder, Object.fromEntries(names.map((name) => [name, "bytes"])));
+  }
+  writeFiles(sandbox.dataDir, { ".tmpFolder/inside": "bytes" });
+
+  await drive.call("instances");
+  const present = (folder: string) => (name: string) => existsSync(join(folder, name));
+  expect(left.filter(present(sandbox.dataDir))).toEqual([]);
+  expect(inInstance.filter(present(instance.directory))).toEqual([]);
+  expect(alike.filter(present(sandbox.dataDir))).toEqual(alike);
+  expect(alikeInInstance.filter(present(instance.directory))).toEqual(alikeInInstance);
+  expect(existsSync(join(sandbox.dataDir, ".tmpFolder/inside"))).toBe(true);
+  expect(await drive.call<{ id: string }[]>("pending_pack_installs")).toMatchObject([{ id: pending }]);
+});
+
+type Outcome = PackInstallOutcome;
+
+function request(id: string, release: Release, update = false) {
+  return { id, update: update ? {} : null, title: "Voyage", source: { modrinth: release.modrinth.id } };
+}
+
+/** A linked instance whose switch to version 2 was killed after its receipt was written and before anything moved. */
+async function switchCutAfterItsReceipt(drive: Drive, sandbox: Sandbox, catalogue: Catalogue) {
+  const mod = catalogue.add("alpha");
+  const v1 = catalogue.add("voyage", { type: "modpack", pack: { files: [mod], overrides: { "a.txt": "1" } } });
+  const v2 = v1.project.addRelease({ version: "2.0.0", pack: { files: [mod], overrides: { "a.txt": "2" } } });
+  const id = crypto.randomUUID();
+  const installed = await drive.call<Outcome>("install_pack", { request: request(id, v1), progress: "p" });
+  if (!("installed" in installed)) throw new Error("not installed");
+  const { directory } = installed.installed;
+
+  const receipt = join(sandbox.dataDir, "pack-installs", id, "swap.json");
+  const parent = join(directory, "..");
+  const moved = () => readdirSync(parent).some((name) => name.startsWith(".pack-backup-"));
+  for (let step = 1; !(existsSync(receipt) && !moved()); step++) {
+    expect(step).toBeLessThan(500);
+    await interrupt(drive, "kill", step, () =>
+      drive.call("install_pack", { request: request(id, v2, true), progress: "p" }),
+    );
+    if (!existsSync(receipt)) {
+      await drive.restart();
+      await drive.stop();
+    }
+    expect(moved()).toBe(false);
+  }
+  return { id, directory, receipt, parent };
+}
+
+test.for([
+  { gone: "the instance folder", parentToo: false },
+  { gone: "the folder that holds it", parentToo: true },
+])(
+  "a switch receipt whose instance folder is gone, with $gone removed by hand",
+  async ({ parentToo }, { drive, sandbox, standIn }) => {
+    const cut = await switchCutAfterItsReceipt(drive, sandbox, standIn.service(Catalogue));
+    rmSync(parentToo ? cut.parent : cut.directory, { recursive: true });
+    const commands = [
+      ["unlink_modpack", { id: cut.id }],
+      ["dismiss_pack_install", { id: cut.id }],
+      ["delete_instance", { id: cut.id }],
+    ] as const;
+
+    await drive.restart();
+    if (parentToo) {
+      // As an unmounted drive would: the receipt waits for the folder to come back.
+      expect(existsSync(cut.receipt)).toBe(true);
+      for (const [command, args] of commands) {
+        expect(await drive.failure(command, args)).toBe(
+          "Restart the launcher to finish recovering this modpack update",
+        );
+      }
+      return;
+    }
+    expect(existsSync(cut.receipt)).toBe(false);
+    expect((await drive.call<Instance>("unlink_modpack", { id: cut.id })).pack ?? null).toBeNull();
+    for (const [command, args] of commands.slice(1)) await drive.call(command, args);
+    expect(await drive.call("pending_pack_installs")).toEqual([]);
+    expect(await drive.call("instances")).toEqual([]);
+  },
+);
