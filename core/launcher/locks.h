@@ -33,7 +33,7 @@ auto with_instance_mutation(Launcher& launcher, std::optional<Uuid> id, Change c
 
 /// The right to change one instance's content at length.
 struct InstanceUse {
-  std::shared_lock<std::shared_mutex> gate;
+  std::shared_lock<LauncherGate> gate;
   InstanceGuard guard;
   /// As it was when the turn came; no other change can happen while this lives.
   Instance instance;

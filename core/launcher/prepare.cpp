@@ -20,7 +20,7 @@ namespace {
 
 using Destination = std::optional<RecentPlay>;
 
-std::shared_lock<std::shared_mutex> enter_gate(Launcher& launcher, bool launch) {
+std::shared_lock<LauncherGate> enter_gate(Launcher& launcher, bool launch) {
   if (launch) ++launcher.launch_announcements;
   std::shared_lock gate(launcher.gate);
   if (launch) --launcher.launch_announcements;

@@ -12,7 +12,7 @@
 namespace velmor {
 namespace {
 
-using ExclusiveGate = std::unique_lock<std::shared_mutex>;
+using ExclusiveGate = std::unique_lock<LauncherGate>;
 
 Result<ExclusiveGate> take_gate_at_once(Launcher& launcher) {
   ExclusiveGate gate(launcher.gate, std::try_to_lock);
