@@ -29,7 +29,7 @@ const BUSY =
 const ANOTHER_GAME = "Stop running games before preparing another installation";
 const LANES = 50;
 /** A finish waits for the work already under way and for none that came after it; here that is seconds at most. */
-const FINISH_WITHIN_MS = 20_000;
+const FINISH_WITHIN_MS = 10_000;
 
 interface Figures {
   rssKiB: number;
@@ -228,10 +228,15 @@ test(
   },
 );
 
-/** A lane that looks at what installing the mod would take, as a player choosing one does, and changes nothing. */
-async function browsingLane(drive: Drive, { id }: Instance, mod: Release, end: number): Promise<number[]> {
+/**
+ * A lane that looks at what installing its mod would take, as a player choosing one does, and then installs it into
+ * the instance that it shares with other such lanes, where the installs wait for each other's turn.
+ */
+async function queueingLane(drive: Drive, { id }: Instance, shared: Instance, mod: Release, end: number) {
   do {
     expect(await drive.call("content_requirements", { id, kind: "mod", version: mod.curseforge.id })).toEqual([]);
+    // Only the first places its files; the others find them in place.
+    expect([0, 2]).toContain(await install(drive, shared, mod));
   } while (performance.now() < end);
   return [];
 }
@@ -293,6 +298,7 @@ test(
     );
     const instances: Instance[] = [];
     for (let index = 0; index < LANES; index++) instances.push(await fabricInstance(drive, `Lane ${index}`));
+    const shared = await fabricInstance(drive, "Shared");
     // The game's files are fetched once here, so that the lanes only verify them.
     await drive.call("prepare", { id: instances[0]!.id, launch: false });
     const before = figures(drive.pid);
@@ -305,7 +311,7 @@ test(
       instances.map((instance, index) => {
         const mod = mods[index % mods.length]!;
         return index % 5 === 4
-          ? browsingLane(drive, instance, mod, end)
+          ? queueingLane(drive, instance, shared, mod, end)
           : lane(drive, index, instance, mod, library, end);
       }),
     ).finally(() => clearInterval(sampler));
