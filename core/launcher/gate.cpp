@@ -20,10 +20,16 @@ void note_released(const LauncherGate* gate) {
 
 bool LauncherGate::is_held_by_this_thread() const { return std::ranges::find(held_gates, this) != held_gates.end(); }
 
-void LauncherGate::lock_shared() {
+void LauncherGate::lock_shared() { enter_shared(false); }
+
+void LauncherGate::lock_shared_beside_holders() { enter_shared(true); }
+
+void LauncherGate::enter_shared(bool beside_holders) {
   if (is_held_by_this_thread()) throw std::logic_error("The launcher gate was entered twice by one operation");
   std::unique_lock lock(mutex_);
-  readers_may_enter_.wait(lock, [&] { return !writer_ && waiting_writers_ == 0; });
+  // A writer waits for the holders anyway; one more beside them only delays it by its own length.
+  readers_may_enter_.wait(lock,
+                          [&] { return !writer_ && (waiting_writers_ == 0 || (beside_holders && readers_ > 0)); });
   ++readers_;
   note_held(this);
 }

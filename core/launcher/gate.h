@@ -24,6 +24,9 @@ class LauncherGate {
   void lock_shared();
   bool try_lock_shared();
   void unlock_shared();
+  /// Enters the shared side beside the work that holds it, even while a writer waits: for work that a holder may be
+  /// waiting for, such as a download that a pack install asks the player to import. Released with `unlock_shared`.
+  void lock_shared_beside_holders();
 
   void lock();
   bool try_lock();
@@ -31,6 +34,7 @@ class LauncherGate {
 
  private:
   bool is_held_by_this_thread() const;
+  void enter_shared(bool beside_holders);
 
   mutable std::mutex mutex_;
   std::condition_variable readers_may_enter_;

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "launcher/content.h"
+#include "launcher/content_install.h"
 #include "launcher/instances.h"
 #include "support/support.h"
 
@@ -92,6 +93,20 @@ TEST_F(Locks, AWaitingWriterHoldsBackNewWorkAndStillGetsIn) {
   EXPECT_EQ(save.get(), "ok");
   EXPECT_EQ(order, (std::vector<std::string>{"writer", "save"}));
   EXPECT_TRUE(lets_readers_in(launcher->gate));
+}
+
+TEST_F(Locks, AnImportGetsInBesideTheWorkThatMayWaitForItWhileAWriterWaits) {
+  // As a pack install does while the player brings a file that only the website hands out.
+  std::optional install = must(acquire_instance_guard(*launcher, a.id, ContentKind::mod));
+  auto writer = std::async(std::launch::async, [&] { const std::scoped_lock exclusive(launcher->gate); });
+  EXPECT_TRUE(eventually([&] { return !lets_readers_in(launcher->gate); }));
+
+  auto import = std::async(std::launch::async,
+                           [&] { return outcome(import_curseforge_file(*launcher, "1", data / "missing.jar")); });
+  EXPECT_EQ(import.wait_for(60s), std::future_status::ready);
+  install.reset();
+  writer.get();
+  EXPECT_NE(import.get(), "ok");
 }
 
 TEST_F(Locks, AnOperationCannotEnterTheGateAgainFromInside) {
