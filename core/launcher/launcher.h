@@ -15,6 +15,7 @@
 #include "base/guarded.h"
 #include "instances/guards.h"
 #include "instances/library.h"
+#include "launcher/gate.h"
 #include "net/net_client.h"
 
 namespace velmor {
@@ -44,8 +45,8 @@ struct Launcher : std::enable_shared_from_this<Launcher> {
   /// Declared first, so that the data directory stays locked until every other part is gone.
   Guarded<InstanceLibrary> library;
 
-  /// Shared by all work on instances; exclusive for work on the storage as a whole. It prefers readers.
-  std::shared_mutex gate;
+  /// Shared by all work on instances; exclusive for finishing removals and for work on the storage as a whole.
+  LauncherGate gate;
   /// Held for the short checked sections of changes and installs, and for the whole of a launch preparation.
   std::mutex installation;
   GuardRegistry guards;

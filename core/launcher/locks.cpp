@@ -1,10 +1,13 @@
 #include "launcher/locks.h"
 
+#include <algorithm>
+
 #include "game/process_host.h"
 #include "launcher/content_index.h"
 #include "launcher/instances.h"
 #include "launcher/mod_updates.h"
 #include "launcher/packs.h"
+#include "os/process.h"
 
 namespace velmor {
 
@@ -19,10 +22,24 @@ Result<> ensure_not_guarded(Launcher& launcher, Uuid id) {
   return {};
 }
 
-Result<> ensure_not_running(Launcher& launcher, Uuid id) {
-  if (launcher.process_host->is_instance_running(id)) {
-    return fail("Stop this instance before changing its settings or mods");
+bool is_instance_in_play(Launcher& launcher, Uuid id) {
+  if (launcher.process_host->is_instance_running(id)) return true;
+  const auto instance = find_instance(launcher, id);
+  return instance && os::is_folder_in_use(instance->directory);
+}
+
+bool is_any_instance_in_play(Launcher& launcher, const std::vector<Instance>& instances) {
+  const auto& host = *launcher.process_host;
+  if (std::ranges::any_of(instances, [&](const Instance& instance) { return host.is_instance_running(instance.id); })) {
+    return true;
   }
+  std::vector<Path> folders;
+  for (const auto& instance : instances) folders.push_back(instance.directory);
+  return os::is_any_folder_in_use(folders);
+}
+
+Result<> ensure_not_running(Launcher& launcher, Uuid id) {
+  if (is_instance_in_play(launcher, id)) return fail("Stop this instance before changing its settings or mods");
   return {};
 }
 

@@ -12,7 +12,12 @@ namespace velmor {
 Result<> ensure_no_pack_install_running(Launcher& launcher, Uuid id);
 /// Refuses while content is being installed into the instance.
 Result<> ensure_not_guarded(Launcher& launcher, Uuid id);
-/// Refuses while the instance's game runs.
+/// Whether a game plays in the instance: one that this launcher started, or one that still works in its folder after
+/// an earlier run of the launcher, or another program, started it.
+bool is_instance_in_play(Launcher& launcher, Uuid id);
+/// The same for any of the instances.
+bool is_any_instance_in_play(Launcher& launcher, const std::vector<Instance>& instances);
+/// Refuses while a game plays in the instance.
 Result<> ensure_not_running(Launcher& launcher, Uuid id);
 
 /// Runs a short change under the gate, the installation lock and the library lock, unless the instance is busy.
@@ -33,7 +38,7 @@ auto with_instance_mutation(Launcher& launcher, std::optional<Uuid> id, Change c
 
 /// The right to change one instance's content at length.
 struct InstanceUse {
-  std::shared_lock<std::shared_mutex> gate;
+  std::shared_lock<LauncherGate> gate;
   InstanceGuard guard;
   /// As it was when the turn came; no other change can happen while this lives.
   Instance instance;

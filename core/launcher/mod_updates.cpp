@@ -11,11 +11,9 @@
 #include "content/store/downloads.h"
 #include "content/updates/journal.h"
 #include "files/managed_path.h"
-#include "game/process_host.h"
 #include "launcher/content_index.h"
 #include "launcher/instances.h"
 #include "launcher/locks.h"
-#include "os/process.h"
 
 namespace velmor {
 
@@ -123,10 +121,7 @@ Result<> apply_selected_mod_updates(Launcher& launcher, Uuid id, const std::vect
                                     const std::vector<std::string>& dependencies) {
   const auto use = TRY(acquire_instance_guard(launcher, id, ContentKind::mod));
   const auto [instance, loader] = TRY(find_target(launcher, id));
-  // A game started by another program would have its mods renamed under it all the same.
-  if (launcher.process_host->is_instance_running(id) || os::is_folder_in_use(instance.directory)) {
-    return fail("Stop Minecraft before updating its mods");
-  }
+  if (is_instance_in_play(launcher, id)) return fail("Stop Minecraft before updating its mods");
   const auto before = TRY(fingerprint_instance_content(instance, ContentKind::mod, launcher.data_directory));
 
   const auto scan = TRY(scan_mods(launcher, instance));

@@ -1,7 +1,5 @@
 #include "launcher/prepare.h"
 
-#include <algorithm>
-
 #include "content/install/launch_check.h"
 #include "files/flush_batch.h"
 #include "game/process_host.h"
@@ -20,7 +18,7 @@ namespace {
 
 using Destination = std::optional<RecentPlay>;
 
-std::shared_lock<std::shared_mutex> enter_gate(Launcher& launcher, bool launch) {
+std::shared_lock<LauncherGate> enter_gate(Launcher& launcher, bool launch) {
   if (launch) ++launcher.launch_announcements;
   std::shared_lock gate(launcher.gate);
   if (launch) --launcher.launch_announcements;
@@ -28,13 +26,12 @@ std::shared_lock<std::shared_mutex> enter_gate(Launcher& launcher, bool launch) 
 }
 
 Result<> ensure_nothing_in_the_way(Launcher& launcher, Uuid id) {
-  const auto is_running = [&](Uuid instance) { return launcher.process_host->is_instance_running(instance); };
   TRY(ensure_no_pack_install_running(launcher, id));
   TRY(require_no_mod_update_journal(launcher, id));
-  if (is_running(id)) return fail("Instance is already running");
+  if (is_instance_in_play(launcher, id)) return fail("Instance is already running");
   TRY(ensure_not_guarded(launcher, id));
   // Games share their libraries and their Java, which an installation may replace.
-  if (std::ranges::any_of(list_instances(launcher), is_running, &Instance::id)) {
+  if (is_any_instance_in_play(launcher, list_instances(launcher))) {
     return fail("Stop running games before preparing another installation");
   }
   return {};

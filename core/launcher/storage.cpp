@@ -1,10 +1,8 @@
 #include "launcher/storage.h"
 
-#include <algorithm>
-
-#include "game/process_host.h"
 #include "instances/settings.h"
 #include "launcher/instances.h"
+#include "launcher/locks.h"
 #include "launcher/prepare.h"
 #include "storage/references.h"
 #include "storage/report.h"
@@ -12,7 +10,7 @@
 namespace velmor {
 namespace {
 
-using ExclusiveGate = std::unique_lock<std::shared_mutex>;
+using ExclusiveGate = std::unique_lock<LauncherGate>;
 
 Result<ExclusiveGate> take_gate_at_once(Launcher& launcher) {
   ExclusiveGate gate(launcher.gate, std::try_to_lock);
@@ -29,11 +27,6 @@ StopCheck interruption_check(const Launcher& launcher, const RestartWatch& resta
   };
 }
 
-bool is_any_game_running(Launcher& launcher, const std::vector<Instance>& instances) {
-  return std::ranges::any_of(
-      instances, [&](const Instance& instance) { return launcher.process_host->is_instance_running(instance.id); });
-}
-
 }  // namespace
 
 Result<Report> refresh_storage_under_gate(Launcher& launcher, const RestartWatch& restart) {
@@ -44,7 +37,7 @@ Result<Report> refresh_storage_under_gate(Launcher& launcher, const RestartWatch
 
 Result<CleanupOutcome> clean_cached_files(Launcher& launcher, CleanupKind kind, std::vector<std::string> chosen) {
   const auto gate = TRY(take_gate_at_once(launcher));
-  if (is_any_game_running(launcher, list_instances(launcher))) {
+  if (is_any_instance_in_play(launcher, list_instances(launcher))) {
     return fail("Close Minecraft before cleaning cached files");
   }
   return remove_cached_objects(launcher.data_directory, list_instances(launcher), kind, std::move(chosen));
@@ -56,7 +49,7 @@ Result<RetentionPass> apply_cache_retention(Launcher& launcher, const RestartWat
   auto gate = ExclusiveGate(launcher.gate, std::try_to_lock);
   if (!gate) return PassSkipped();
   const auto instances = list_instances(launcher);
-  if (is_any_game_running(launcher, instances)) return PassSkipped();
+  if (is_any_instance_in_play(launcher, instances)) return PassSkipped();
 
   const auto stop = interruption_check(launcher, restart);
   auto expired = refresh_storage_inspection(launcher.data_directory, instances, *retention, stop);

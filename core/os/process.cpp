@@ -225,7 +225,10 @@ Result<Finished> run(Command command, Milliseconds timeout, std::size_t kept_byt
   return finished;
 }
 
-bool is_folder_in_use(const Path& folder) {
+bool is_folder_in_use(const Path& folder) { return is_any_folder_in_use({folder}); }
+
+bool is_any_folder_in_use(const std::vector<Path>& folders) {
+  if (folders.empty()) return false;
   const auto processes = list_directory("/proc");
   if (!processes) return false;
   // The launcher may have been started from inside an instance; it is no game.
@@ -235,7 +238,8 @@ bool is_folder_in_use(const Path& folder) {
     if (!std::ranges::all_of(entry.name, [](char c) { return c >= '0' && c <= '9'; })) continue;
     // Processes of other users cannot be read, and cannot hold this user's instance folder anyway.
     const auto directory = read_link(Path("/proc") / entry.name / "cwd");
-    if (directory && is_within(*directory, folder)) return true;
+    if (!directory) continue;
+    if (std::ranges::any_of(folders, [&](const Path& folder) { return is_within(*directory, folder); })) return true;
   }
   return false;
 }

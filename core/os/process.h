@@ -73,5 +73,7 @@ Result<Finished> run(Command command, Milliseconds timeout, std::size_t kept_byt
 /// renamed here, so this is how a game that the launcher did not start, or no longer watches, is noticed. `folder` is
 /// canonical.
 bool is_folder_in_use(const Path& folder);
+/// The same for several folders, with one look at the processes.
+bool is_any_folder_in_use(const std::vector<Path>& folders);
 
 }  // namespace velmor::os

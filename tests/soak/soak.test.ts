@@ -1,10 +1,11 @@
 /**
  * Installs, removals, launches and clean-ups that overlap for a while in one launcher. It must answer every call, lose
  * no file, and end with no more threads or descriptors than it held in the first half of the rounds, and with memory
- * that grew no more than its allocator's keeping explains.
- * `VELMOR_SOAK_SECONDS` sets how long it goes on; `scripts/soak` runs it for longer and prints the figures.
+ * that grew no more than its allocator's keeping explains. Then fifty lanes of mixed commands overlap without pause,
+ * and every removal's finish must still get its turn within seconds.
+ * `VELMOR_SOAK_SECONDS` sets how long each goes on; `scripts/soak` runs them for longer and prints the figures.
  */
-import { readdirSync, readFileSync } from "node:fs";
+import { readdirSync, readFileSync, readlinkSync } from "node:fs";
 import { join } from "node:path";
 
 import type { RunStatus } from "../../apps/desktop/ui/src/bridge/types/game";
@@ -26,6 +27,9 @@ const BUSY =
   /^(Wait for |Another installation is in progress|Storage refresh deferred|Close Minecraft before cleaning)/;
 // One game runs at a time, as games share their libraries and their Java.
 const ANOTHER_GAME = "Stop running games before preparing another installation";
+const LANES = 50;
+/** A finish waits for the work already under way and for none that came after it; here that is seconds at most. */
+const FINISH_WITHIN_MS = 10_000;
 
 interface Figures {
   rssKiB: number;
@@ -66,6 +70,29 @@ async function fabricInstance(drive: Drive, name: string): Promise<Instance> {
 
 const status = (drive: Drive, { id }: Instance) => drive.call<RunStatus>("status", { id });
 
+/** The descriptors that are not sockets. */
+function openFiles(pid: number): number {
+  return readdirSync(`/proc/${pid}/fd`).filter((fd) => {
+    try {
+      return !readlinkSync(`/proc/${pid}/fd/${fd}`).startsWith("socket:");
+    } catch {
+      return false; // Closed since.
+    }
+  }).length;
+}
+
+/** Waits until the figures are no higher than `bound`, and gives them. */
+async function figuresOnceSettled(drive: Drive, bound: Pick<Figures, "threads" | "descriptors">): Promise<Figures> {
+  let last = figures(drive.pid);
+  await waitFor(() => {
+    last = figures(drive.pid);
+    return last.threads <= bound.threads && last.descriptors <= bound.descriptors;
+  }, "the threads and descriptors to settle").catch((error) => {
+    throw new Error(`${error.message}: ${JSON.stringify(last)} at the end, ${JSON.stringify(bound)} at most before`);
+  });
+  return last;
+}
+
 /** Fails when `work` has not ended by the deadline, naming what it was doing. */
 function withinDeadline<T>(work: Promise<T>, what: string): Promise<T> {
   let timer: NodeJS.Timeout | undefined;
@@ -94,6 +121,23 @@ function modFiles({ directory }: Instance): string[] {
 
 const install = (drive: Drive, { id }: Instance, mod: Release) =>
   call<number>(drive, "install_content", { id, kind: "mod", version: mod.modrinth.id, curseforge: false });
+
+const removal = (drive: Drive, { id }: Instance, mod: Release, library: Release) =>
+  call<{ batch: string }>(drive, "remove_content", {
+    id,
+    kind: "mod",
+    filename: mod.modrinth.fileName,
+    includeDependents: false,
+    expectedDependents: [],
+    cleanupDependencies: [library.modrinth.fileName],
+  });
+
+/** Storage work never waits for the gate; being turned away is its answer while others hold it. */
+async function unlessTurnedAway(drive: Drive, command: string, args: object = {}): Promise<void> {
+  await drive.call(command, args).catch((error) => {
+    if (!(error instanceof CommandFailed && BUSY.test(String(error.error)))) throw error;
+  });
+}
 
 /** One player's turn: installs a mod with its library, plays until the game quits, and removes both again. */
 async function play(drive: Drive, instance: Instance, mod: Release, library: Release): Promise<void> {
@@ -173,13 +217,7 @@ test(
     const firstHalf = samples.slice(0, Math.ceil(samples.length / 2));
     const most = (figure: "threads" | "descriptors") => Math.max(...firstHalf.map((sample) => sample[figure]));
     const bound = { threads: most("threads"), descriptors: most("descriptors") };
-    let last = figures(drive.pid);
-    await waitFor(() => {
-      last = figures(drive.pid);
-      return last.threads <= bound.threads && last.descriptors <= bound.descriptors;
-    }, "the threads and descriptors to settle").catch((error) => {
-      throw new Error(`${error.message}: ${JSON.stringify(last)} at the end, ${JSON.stringify(bound)} at most before`);
-    });
+    const last = await figuresOnceSettled(drive, bound);
     const memory = samples.map(({ anonymousKiB }) => anonymousKiB).join(" ");
     console.log(
       `soak: ${round} rounds; after the first ${JSON.stringify(settled)}; at the end ${JSON.stringify(last)}`,
@@ -187,5 +225,110 @@ test(
     console.log(`soak: anonymous resident KiB after each round: ${memory}`);
     // The allocator keeps some of what its threads freed, a few KiB a round here; a leak grows faster, without end.
     expect(last.anonymousKiB - settled.anonymousKiB).toBeLessThan(4096 + 32 * round);
+  },
+);
+
+/**
+ * A lane that looks at what installing its mod would take, as a player choosing one does, and then installs it into
+ * the instance that it shares with other such lanes, where the installs wait for each other's turn.
+ */
+async function queueingLane(drive: Drive, { id }: Instance, shared: Instance, mod: Release, end: number) {
+  do {
+    expect(await drive.call("content_requirements", { id, kind: "mod", version: mod.curseforge.id })).toEqual([]);
+    // Only the first places its files; the others find them in place.
+    expect([0, 2]).toContain(await install(drive, shared, mod));
+  } while (performance.now() < end);
+  return [];
+}
+
+/**
+ * One lane: installs a mod with its library, lists and saves the instance, and removes both again, finishing the
+ * removal. On the way it verifies the instance's game, asks for the storage report, undoes a removal, or creates and
+ * deletes an instance, each lane in its own turn. Gives how long each finish took.
+ */
+async function lane(drive: Drive, index: number, start: Instance, mod: Release, library: Release, end: number) {
+  let instance = start;
+  const { id } = instance;
+  const finishes: number[] = [];
+  for (let cycle = 0; cycle === 0 || performance.now() < end; cycle++) {
+    expect(await install(drive, instance, mod)).toBe(2);
+    await drive.call("mods", { id });
+    instance = await call<Instance>(drive, "save_instance", {
+      instance: { ...instance, name: `Lane ${index}.${cycle}` },
+    });
+    switch ((index + cycle) % 5) {
+      case 0:
+        await call(drive, "prepare", { id, launch: false });
+        break;
+      case 1:
+        await unlessTurnedAway(drive, "storage_usage");
+        break;
+      case 2: {
+        const { batch } = await removal(drive, instance, mod, library);
+        await call(drive, "undo_content_removal", { id, kind: "mod", batch });
+        expect(modFiles(instance)).toEqual([library.modrinth.fileName, mod.modrinth.fileName].sort());
+        break;
+      }
+      case 3: {
+        const passing = await call<Instance>(drive, "create_instance", {
+          name: `Passing ${index}`,
+          gameVersion: "1.21.1",
+        });
+        await call(drive, "delete_instance", { id: passing.id });
+        break;
+      }
+    }
+    const { batch } = await removal(drive, instance, mod, library);
+    const asked = performance.now();
+    await withinDeadline(drive.call("finish_mod_removal", { id, batch }), `the finish of lane ${index}`);
+    finishes.push(performance.now() - asked);
+    expect(modFiles(instance)).toEqual([]);
+  }
+  return finishes;
+}
+
+test(
+  `${LANES} lanes of mixed commands overlap for ${SECONDS} s, and every removal is finished within seconds`,
+  { timeout: SECONDS * 1000 + 600_000 },
+  async ({ drive, standIn }) => {
+    const catalogue = standIn.service(Catalogue);
+    const library = catalogue.add("lane-library");
+    const mods = Array.from({ length: 5 }, (_, index) =>
+      catalogue.add(`lane-mod-${index}`, { requires: [library.project] }),
+    );
+    const instances: Instance[] = [];
+    for (let index = 0; index < LANES; index++) instances.push(await fabricInstance(drive, `Lane ${index}`));
+    const shared = await fabricInstance(drive, "Shared");
+    // The game's files are fetched once here, so that the lanes only verify them.
+    await drive.call("prepare", { id: instances[0]!.id, launch: false });
+    const before = figures(drive.pid);
+    const filesBefore = openFiles(drive.pid);
+
+    const samples: Figures[] = [];
+    const sampler = setInterval(() => samples.push(figures(drive.pid)), 1000);
+    const end = performance.now() + SECONDS * 1000;
+    const finishes = await Promise.all(
+      instances.map((instance, index) => {
+        const mod = mods[index % mods.length]!;
+        return index % 5 === 4
+          ? queueingLane(drive, instance, shared, mod, end)
+          : lane(drive, index, instance, mod, library, end);
+      }),
+    ).finally(() => clearInterval(sampler));
+
+    const times = finishes.flat().sort((a, b) => a - b);
+    console.log(
+      `lanes: ${times.length} finishes; median ${Math.round(times[times.length >> 1]!)} ms, ` +
+        `slowest ${Math.round(times.at(-1)!)} ms`,
+    );
+    expect(times.at(-1)).toBeLessThan(FINISH_WITHIN_MS);
+
+    // The threads that served the lanes end once idle, and every file that a call opened is closed. The connections
+    // that the HTTP pools keep fill them slowly, in a run this short still in its second half, so the sockets are only
+    // held to the most that the work needed.
+    const descriptors = Math.max(...samples.map((one) => one.descriptors));
+    const last = await figuresOnceSettled(drive, { threads: before.threads, descriptors });
+    await waitFor(() => openFiles(drive.pid) <= filesBefore, "the files to be closed");
+    console.log(`lanes: before ${JSON.stringify(before)}; at the end ${JSON.stringify(last)}`);
   },
 );

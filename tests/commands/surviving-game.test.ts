@@ -1,0 +1,89 @@
+import { existsSync, lstatSync, readdirSync, readlinkSync } from "node:fs";
+import { join } from "node:path";
+
+import type { LiveLogPage } from "../../apps/desktop/ui/src/bridge/types/game";
+import type { Instance } from "../../apps/desktop/ui/src/bridge/types/instances";
+import { createInstance, expect, signIn, test, waitFor, type Drive } from "../rig";
+import { GAME_READY, scriptGame } from "../stand-in/game";
+
+const RUNNING = "Stop this instance before changing its settings or mods";
+
+/** The processes that work in `directory`, read as the launcher reads them. */
+function workingIn(directory: string): number[] {
+  return readdirSync("/proc")
+    .filter((entry) => /^\d+$/.test(entry))
+    .filter((pid) => {
+      try {
+        return readlinkSync(`/proc/${pid}/cwd`) === directory;
+      } catch {
+        return false; // It has ended, or is another user's.
+      }
+    })
+    .map(Number);
+}
+
+/** Once the game has written its last line: the stand-in ends once its output has nowhere to go. */
+async function gameReady(drive: Drive, { id }: Instance): Promise<void> {
+  let session = 0;
+  let next = 0;
+  await waitFor(async () => {
+    const page = await drive.call<LiveLogPage>("live_log_page", { id, session, offset: next });
+    ({ session, next } = page);
+    return page.messages.some(({ text }) => text.includes(GAME_READY));
+  }, "the game to be ready");
+}
+
+/** The refusal of each call, one after the other. */
+async function refusals(drive: Drive, calls: [string, object][]): Promise<string[]> {
+  const texts = [];
+  for (const [command, args] of calls) texts.push(await drive.failure(command, args));
+  return texts;
+}
+
+/** Changes when the folder is built again. */
+function identity(path: string): string {
+  const { ino, mtimeMs } = lstatSync(path);
+  return `${ino} ${mtimeMs}`;
+}
+
+test("a game that outlived its launcher holds its instance after a new start", async ({ drive, standIn }) => {
+  await signIn(drive, standIn);
+  const instance = await createInstance(drive, "Played");
+  scriptGame(instance.directory, {});
+  await drive.call("prepare", { id: instance.id, launch: true });
+  await gameReady(drive, instance);
+  const [game] = workingIn(instance.directory);
+  expect(game).toBeDefined();
+
+  await drive.kill();
+  expect(existsSync(`/proc/${game}`)).toBe(true);
+  const other = await createInstance(drive, "Other");
+  const natives = join(drive.sandbox.dataDir, "natives", instance.id, "current");
+  const built = identity(natives);
+  const renamed: Instance = { ...instance, name: "Renamed" };
+  const refused: [string, object][] = [
+    ["prepare", { id: instance.id, launch: false }],
+    ["prepare", { id: instance.id, launch: true }],
+    ["prepare", { id: other.id, launch: false }],
+    ["save_instance", { instance: renamed }],
+    ["delete_instance", { id: instance.id }],
+    ["cleanup_storage", { kind: "mods", candidates: [] }],
+  ];
+  expect(await refusals(drive, refused)).toEqual([
+    "Instance is already running",
+    "Instance is already running",
+    "Stop running games before preparing another installation",
+    RUNNING,
+    RUNNING,
+    "Close Minecraft before cleaning cached files",
+  ]);
+  expect(identity(natives)).toBe(built);
+  expect(await drive.call<Instance[]>("instances")).toContainEqual(instance);
+
+  process.kill(game!, "SIGKILL");
+  await waitFor(() => workingIn(instance.directory).length === 0, "the game to end");
+  await drive.call("prepare", { id: instance.id, launch: false });
+  expect(await drive.call("save_instance", { instance: renamed })).toEqual(renamed);
+  expect(await drive.call("delete_instance", { id: instance.id })).toBeNull();
+  expect(existsSync(join(drive.sandbox.trash, instance.id))).toBe(true);
+});
