@@ -9,7 +9,9 @@ namespace velmor {
 
 /// A read/write lock that prefers its writer: once a writer waits, no new reader enters until it has had its turn.
 /// Readers come and go without pause while commands overlap, so a lock that lets them in past a waiting writer may
-/// never let that writer in at all.
+/// never let that writer in at all. A writer holds new readers back for a claim of a few seconds only: if the gate is
+/// still held then, long work holds it, and the writer stands aside for a while before it claims again, so that long
+/// work does not stop all other work behind a waiting writer.
 ///
 /// The price is that a thread must never take the shared side twice: with a writer waiting between the two, the
 /// second waits for the writer and the writer for the first. Nor may a thread that holds the shared side take the

@@ -64,7 +64,8 @@ test.for([
   {
     what: "an instance folder deleted by other work",
     arrange: (directory: string) => rmSync(directory, { recursive: true }),
-    sentence: (directory: string) => `The instance directory ${directory} is missing. Restore it, or delete the instance`,
+    sentence: (directory: string) =>
+      `The instance directory ${directory} is missing. Restore it, or delete the instance`,
   },
 ])("$what is named in the failure of each mod command", async ({ arrange, sentence }, { drive }) => {
   const created = await createInstance(drive);
