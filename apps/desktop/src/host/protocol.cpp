@@ -9,10 +9,11 @@ struct Passed {
   static void write(json::Writer& out, const json::Raw& value) { out.raw(value.text); }
 };
 
+/// The argument object by key. Anything else stays as the reason why each argument is refused.
 struct PassedArguments {
   static void read(json::Reader& in, host::Arguments& args) {
     if (in.peek() != json::Kind::object) {
-      args.fault = json::read<std::map<std::string, json::Raw>>(in.pass_value(), json::Origin::argument).error();
+      args.fault = json::read<decltype(args.values)>(in.pass_value(), json::Origin::argument).error();
       return;
     }
     in.enter_object({});
