@@ -128,6 +128,7 @@ test("a client that never asks is let go once the embed server holds enough of t
       if (later.length === 500) throw new Error("the first silent client was never let go");
       later.push(await silentClient(base));
     }
+    // Only once the server is full, which takes far more clients than a window opens.
     expect(later.length).toBeGreaterThanOrEqual(16);
     expect((await fetch(`${base}abcdefghijk`)).status).toBe(200);
   } finally {
