@@ -31,6 +31,8 @@ os::Command java_command(Path executable, std::vector<std::string> arguments) {
       .program = std::move(executable),
       .arguments = std::move(arguments),
       .removed_variables = {"JAVA_TOOL_OPTIONS", "_JAVA_OPTIONS", "JDK_JAVA_OPTIONS", "CLASSPATH"},
+      // The launcher's own, its catalogue key among them, are no business of the game's mods or of an installer.
+      .removed_prefixes = {"VELMOR_"},
   };
 }
 

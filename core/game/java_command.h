@@ -6,7 +6,8 @@
 
 namespace velmor {
 
-/// Without the environment variables by which options could reach the JVM behind the launcher's back.
+/// Without the environment variables by which options could reach the JVM behind the launcher's back, and without the
+/// launcher's own.
 os::Command java_command(Path executable, std::vector<std::string> arguments);
 
 /// Passes the arguments in a private file where the runtime can read one, which is from Java 9 on.

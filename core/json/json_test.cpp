@@ -118,6 +118,33 @@ TEST(Json, MapsUnions) {
   EXPECT_EQ(reread<Source>(R"({"saved":"a.log"})"), R"({"saved":"a.log"})");
 }
 
+TEST(Json, PassingOverAValueChecksOnlyItsShape) {
+  for (const auto& [text, expected] : Cases{
+           {R"(["\ud800",-1e999,{"\udc00":"\ud83d\ude00"}])", "ok"},
+           {"\"\xFF\"", "ok"},
+           {R"("\x")", "invalid escape at line 1 column 3"},
+           {R"("\u12zz")", "invalid escape at line 1 column 7"},
+           {"[1,]", "trailing comma at line 1 column 4"},
+           {"01", "invalid number at line 1 column 2"},
+       }) {
+    json::Reader in(text);
+    const auto passed = in.pass_value();
+    EXPECT_EQ(outcome(in.finish()), expected) << text;
+    if (expected == "ok") {
+      EXPECT_EQ(passed, text);
+    }
+  }
+
+  // What comes after is read as strictly as ever.
+  json::Reader in(R"(["\ud800","\ud800"])");
+  in.enter_array({});
+  in.next_element();
+  in.pass_value();
+  in.next_element();
+  in.read_string("a string");
+  EXPECT_EQ(outcome(in.finish()), "unexpected end of hex escape at line 1 column 18");
+}
+
 TEST(Json, NoMangledTextCrashesTheReader) {
   const std::string whole =
       R"([{"type":"sample","count":12,"colour":{"red":null},"names":["a\u00e9\ud83d\ude00"]},["stop"]])";

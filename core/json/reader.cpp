@@ -82,7 +82,7 @@ Number Reader::read_number(std::string_view expected) {
   double real = 0;
   const bool fits = std::from_chars(token.begin(), token.end(), real).ec == std::errc{};
   const bool is_merely_tiny = token.contains("e-") || token.contains("E-");
-  if (!fits && !is_merely_tiny) fail("number out of range");
+  if (!fits && !is_merely_tiny && !passing_) fail("number out of range");
   return real;
 }
 
@@ -104,7 +104,7 @@ std::string_view Reader::read_string(std::string_view expected) {
     const auto end = std::ranges::find_if(rest, [](unsigned char c) { return c == '"' || c == '\\' || c < 0x20; });
     const std::string_view plain(rest.begin(), end);
     position_ += plain.size();
-    if (!is_valid_utf8(plain)) {
+    if (!passing_ && !is_valid_utf8(plain)) {
       fail("invalid unicode code point");
     } else if (end == rest.end()) {
       fail("EOF while parsing a string");
@@ -130,6 +130,7 @@ void Reader::read_escape() {
   if (letter != 'u') return fail("invalid escape");
 
   auto character = read_code_unit();
+  if (passing_) return;
   if (is_leading_surrogate(character)) {
     if (!skip_one_of("\\") || !skip_one_of("u")) return fail_at_next("unexpected end of hex escape");
     const auto trailing = read_code_unit();
@@ -182,6 +183,13 @@ std::string_view Reader::skip_value() {
     case Kind::invalid: break;
   }
   return text_.substr(start, position_ - start);
+}
+
+std::string_view Reader::pass_value() {
+  const bool was_passing = std::exchange(passing_, true);
+  const auto text = skip_value();
+  passing_ = was_passing;
+  return text;
 }
 
 void Reader::fail(std::string_view sentence) {

@@ -50,6 +50,9 @@ class Reader {
 
   /// Checks and passes over the next value, and returns its text.
   std::string_view skip_value();
+  /// The same, checking only the value's shape: it takes lone surrogates, numbers out of range and bytes that are no
+  /// UTF-8, so that whoever reads the value later refuses it in their own words.
+  std::string_view pass_value();
 
   void fail(std::string_view sentence);
   /// Fails with "invalid type: …", describing the next value.
@@ -77,6 +80,7 @@ class Reader {
   std::size_t position_ = 0;
   int depth_ = 0;
   bool at_first_member_ = false;
+  bool passing_ = false;
   std::string unescaped_;
   std::optional<std::string> failure_;
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "base/time.h"
 
 namespace velmor::os {
 
@@ -28,8 +29,17 @@ class LoopbackServer {
 
   using Handler = std::function<Response(const Request&)>;
 
+  /// A connection serves one request and is then closed, so only a client that has not finished its request holds
+  /// one open. Such clients cannot hold descriptors without end.
+  struct Limits {
+    /// Open at once; a further client makes the oldest of them close.
+    std::size_t connections;
+    /// How long a client may take to send its request.
+    Milliseconds idle;
+  };
+
   /// On 127.0.0.1, at a port that the system picks.
-  static Result<std::unique_ptr<LoopbackServer>> start(Handler handler);
+  static Result<std::unique_ptr<LoopbackServer>> start(Handler handler, Limits limits);
   ~LoopbackServer();
 
   std::uint16_t port() const;

@@ -50,11 +50,15 @@ std::vector<char*> argument_vector(const Command& command) {
   return arguments;
 }
 
-std::vector<char*> environment_without(const std::vector<std::string>& removed) {
+std::vector<char*> environment_of(const Command& command) {
   std::vector<char*> kept;
   for (char** entry = environ; *entry; ++entry) {
     const std::string_view text = *entry;
-    if (std::ranges::find(removed, text.substr(0, text.find('='))) == removed.end()) kept.push_back(*entry);
+    const auto name = text.substr(0, text.find('='));
+    const bool is_removed =
+        std::ranges::find(command.removed_variables, name) != command.removed_variables.end() ||
+        std::ranges::any_of(command.removed_prefixes, [&](const auto& prefix) { return name.starts_with(prefix); });
+    if (!is_removed) kept.push_back(*entry);
   }
   kept.push_back(nullptr);
   return kept;
@@ -105,7 +109,7 @@ std::vector<char*> environment_without(const std::vector<std::string>& removed) 
 
 Result<pid_t> spawn(const Command& command, const Pipe& output, const Pipe& errors, const Descriptor& private_file) {
   auto arguments = argument_vector(command);
-  auto environment = environment_without(command.removed_variables);
+  auto environment = environment_of(command);
   auto report = TRY(open_pipe());
   // Above the numbers that the child gives its own descriptors, so that none of them replaces it.
   report.writing = Descriptor(fcntl(report.writing.number(), F_DUPFD_CLOEXEC, private_file_descriptor + 1));

@@ -18,6 +18,8 @@ struct Command {
   Path directory;
   /// Left out of the environment that the child inherits.
   std::vector<std::string> removed_variables;
+  /// So is every variable whose name begins with one of these.
+  std::vector<std::string> removed_prefixes;
   /// Text that the child, and no other user, can read at `private_file_path`; a command line is public.
   std::optional<std::string> private_file;
   /// Killed when the launcher ends, however it ends. Only for a child started by a thread that waits for its end: the

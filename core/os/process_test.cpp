@@ -28,6 +28,15 @@ TEST(Process, GetsItsFolderEnvironmentAndPrivateFile) {
   EXPECT_EQ(finished.errors, "[]\n");
 }
 
+TEST(Process, LeavesOutTheVariablesOfItsPrefixes) {
+  setenv("LEFT_OUT_ONE", "1", 1);
+  setenv("LEFT_OUT_", "2", 1);
+  setenv("LEFT_OUTSIDE", "3", 1);
+  auto command = shell("env | grep ^LEFT_OUT");
+  command.removed_prefixes = {"LEFT_OUT_"};
+  EXPECT_EQ(must(run(command, 60s)).output, "LEFT_OUTSIDE=3\n");
+}
+
 TEST(Process, ReportsSignalsTimeOutsAndMissingPrograms) {
   EXPECT_EQ(must(run(shell("kill -TERM $$"), 60s)).exit_code, 128 + 15);
   EXPECT_EQ(must(run(shell("exec sleep 600"), 10ms)).exit_code, std::nullopt);

@@ -1,4 +1,6 @@
-import { existsSync, mkdirSync, readFileSync, symlinkSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, readdirSync, readFileSync, symlinkSync, writeFileSync } from "node:fs";
+import { Agent, get } from "node:http";
+import { connect, type Socket } from "node:net";
 import { join } from "node:path";
 
 import type { ScreenshotList } from "../../apps/desktop/ui/src/bridge/types/launcher";
@@ -83,6 +85,54 @@ test("one embed server gives a page for each video, and nothing else", async ({ 
   for (const [request, status] of Object.entries(statuses)) {
     const [method, path] = request.split(" ");
     expect((await fetch(`${base}${path}`, { method })).status, request).toBe(status);
+  }
+});
+
+const openDescriptors = (pid: number) => readdirSync(`/proc/${pid}/fd`).length;
+
+/** A client that would keep its connection for another page, and hangs up after the first. */
+async function visitAndHangUp(url: string): Promise<void> {
+  const agent = new Agent({ keepAlive: true });
+  try {
+    await new Promise((resolve, reject) => {
+      get(url, { agent }, (response) => response.resume().on("end", resolve)).on("error", reject);
+    });
+  } finally {
+    agent.destroy();
+  }
+}
+
+/** A client that connects and never asks for anything. */
+function silentClient(base: string): Promise<Socket> {
+  const { hostname, port } = new URL(base);
+  return new Promise((resolve, reject) => {
+    const socket = connect(Number(port), hostname, () => resolve(socket)).on("error", reject);
+    socket.resume();
+  });
+}
+
+test("clients of the embed server that hang up leave no descriptor behind", async ({ drive }) => {
+  const page = `${await drive.call<string>("youtube_player_base")}abcdefghijk`;
+  await visitAndHangUp(page);
+  const before = openDescriptors(drive.pid);
+  for (let wave = 0; wave < 50; wave++) await Promise.all([...Array(8)].map(() => visitAndHangUp(page)));
+  await waitFor(() => openDescriptors(drive.pid) <= before, `the descriptors to come back to ${before}`);
+});
+
+test("a client that never asks is let go once the embed server holds enough of them", async ({ drive }) => {
+  const base = await drive.call<string>("youtube_player_base");
+  const first = await silentClient(base);
+  const later: Socket[] = [];
+  try {
+    while (!first.readableEnded) {
+      if (later.length === 500) throw new Error("the first silent client was never let go");
+      later.push(await silentClient(base));
+    }
+    // Only once the server is full, which takes far more clients than a window opens.
+    expect(later.length).toBeGreaterThanOrEqual(16);
+    expect((await fetch(`${base}abcdefghijk`)).status).toBe(200);
+  } finally {
+    for (const socket of [first, ...later]) socket.destroy();
   }
 });
 

@@ -1,10 +1,10 @@
-import { existsSync, readdirSync, readFileSync, rmSync } from "node:fs";
+import { existsSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { totalmem } from "node:os";
 import { dirname, join } from "node:path";
 
 import type { GameVersion, JavaRuntime } from "../../apps/desktop/ui/src/bridge/types/instances";
 import { expect, listFiles, test, type Drive, type Sandbox } from "../rig";
-import { installImpostor, instanceOf, prepare, prepareFailure, runPlan } from "../rig/installing";
+import { installImpostor, instanceOf, isKeptFromJava, prepare, prepareFailure, runPlan } from "../rig/installing";
 import { hosts, json, tarGz, type TarEntry } from "../stand-in";
 import { GAME_READY } from "../stand-in/game";
 import { Adoptium } from "../stand-in/services";
@@ -97,6 +97,19 @@ test("the player's own choice of Java is never passed over", async ({ drive, san
   expect(await prepareFailure(drive, explicit)).toContain("Minecraft requires Java 17; selected Java is 21.");
   const overridden = await instanceOf(drive, "1.20.1", { java_overrides: { 17: "/nowhere/java" } });
   expect(await prepareFailure(drive, overridden)).toBe("Java executable not found");
+});
+
+test("the Java probe sees none of the launcher's own variables, nor options for Java", async ({ drive, sandbox }) => {
+  const java = offerWrongJava(drive, sandbox);
+  const seen = join(sandbox.root, "seen-environment");
+  writeFileSync(java, readFileSync(java, "utf8").replace("\n", `\n/usr/bin/env > '${seen}'\n`));
+  Object.assign(drive.env, { JAVA_TOOL_OPTIONS: "-Dleaked=1", CLASSPATH: "/leaked" });
+  expect(await drive.call<JavaRuntime[]>("java_runtimes")).toMatchObject([{ path: java, major: 21 }]);
+  const names = readFileSync(seen, "utf8")
+    .split("\n")
+    .map((line) => line.split("=")[0]);
+  expect(names).toContain("HOME");
+  expect(names.filter((name) => name && isKeptFromJava(name))).toEqual([]);
 });
 
 test("the editor is told of the versions, runtimes and memory that there are", async ({ drive, sandbox }) => {

@@ -106,6 +106,39 @@ test("bad arguments give their exact text and start no work", async ({ drive }) 
   expect(await drive.call("instances")).toEqual([instance]);
 });
 
+test("arguments the page could not have meant are refused by key, under the call's id", async ({ drive }) => {
+  const instance = await createInstance(drive, "A");
+  const saved = JSON.stringify({ ...instance, name: "B" });
+  // A surrogate alone is what a string cut inside an emoji turns into.
+  const cases: [command: string, args: string, key: string, reason: string][] = [
+    ["create_instance", '{"name":"Sky\\ud83d","gameVersion":"1.21.1"}', "name", "unexpected end of hex escape"],
+    [
+      "create_instance",
+      '{"name":"\\ud83d\\u0041","gameVersion":"1.21.1"}',
+      "name",
+      "lone leading surrogate in hex escape",
+    ],
+    ["create_instance", '{"name":"\\udc00","gameVersion":"1.21.1"}', "name", "lone leading surrogate in hex escape"],
+    ["save_instance", `{"instance":${saved.replace('"B"', '"B\\ud800"')}}`, "instance", "unexpected end of hex escape"],
+    ["create_instance", '{"name":"B","gameVersion":1e400}', "gameVersion", "number out of range"],
+    ["create_instance", '["B","1.21.1"]', "name", "invalid type: sequence, expected a map"],
+    ["create_instance", '"B"', "name", 'invalid type: string "B", expected a map'],
+    ["create_instance", "7", "name", "invalid type: integer `7`, expected a map"],
+    ["create_instance", "null", "name", "command create_instance missing required key name"],
+    ["delete_instance", "[]", "id", "invalid type: sequence, expected a map"],
+  ];
+  for (const [command, args, key, reason] of cases) {
+    expect(await drive.failure(command, args), args).toBe(
+      `invalid args \`${key}\` for command \`${command}\`: ${reason}`,
+    );
+  }
+  expect(await drive.call("instances")).toEqual([instance]);
+
+  // What a command does not ask for, it does not read.
+  await drive.call("create_instance", '{"name":"B","gameVersion":"1.21.1","note":"\\ud800","size":1e400}');
+  expect((await drive.call<Instance[]>("instances")).map(({ name }) => name).sort()).toEqual(["A", "B"]);
+});
+
 test.for(["kill", "full-disk"] as const)(
   "a %s while an instance is created spoils nothing",
   async (mishap, { drive }) => {

@@ -10,6 +10,7 @@ import type {
 } from "../../apps/desktop/ui/src/bridge/types/game";
 import type { Instance } from "../../apps/desktop/ui/src/bridge/types/instances";
 import { createInstance, describe, expect, filesContaining, signIn, test, waitFor, type Drive } from "../rig";
+import { isKeptFromJava } from "../rig/installing";
 import { hosts } from "../stand-in";
 import { GAME_READY, gameReport, scriptGame, type GameScript } from "../stand-in/game";
 import { GameServices } from "../stand-in/services/accounts";
@@ -175,6 +176,17 @@ describe("a game", () => {
 
     const source = { live: { session: log_session } };
     expect(await drive.failure("share_log", { id: instance.id, source })).toBe("The live log session has changed");
+  });
+
+  test("sees none of the launcher's own variables, nor options for Java", async ({ drive, standIn }) => {
+    Object.assign(drive.env, { JAVA_TOOL_OPTIONS: "-Dleaked=1", CLASSPATH: "/leaked" });
+    await signIn(drive, standIn);
+    const instance = await launch(drive);
+    const { environment } = await gameReport(instance.directory);
+    expect(environment).toContain("HOME");
+    expect(environment.filter(isKeptFromJava)).toEqual([]);
+    await drive.call("stop", { id: instance.id });
+    await finalStatus(drive, instance);
   });
 
   test.for<[string, GameScript, Partial<RunStatus>]>([

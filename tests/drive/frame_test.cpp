@@ -26,8 +26,11 @@ class Frame : public testing::Test {
   }
 
   std::string change(std::string_view args, std::string_view command = "change") {
+    return send(fmt::format(R"({{"id":1,"command":"{}","args":{}}})", command, args));
+  }
+
+  std::string send(std::string call) {
     auto answer = std::make_shared<std::promise<std::string>>();
-    const auto call = fmt::format(R"({{"id":1,"command":"{}","args":{}}})", command, args);
     commands.dispatch(app, {"main", call, [answer](std::string text) { answer->set_value(std::move(text)); }});
     return answer->get_future().get();
   }
@@ -59,6 +62,21 @@ TEST_F(Frame, ActivitiesAndARestartExcludeEachOther) {
   app.activities.cancel_update_restart();
   EXPECT_THAT(change(R"({"how":"quietly"})"), HasSubstr("ok"));
   EXPECT_NE(app.activities.restart_generation(), generation);
+}
+
+TEST_F(Frame, ACallThatCannotBeReadIsAnsweredUnderItsId) {
+  const std::pair<std::string, std::string> cases[] = {
+      {R"({"id":"\ud800","command":"change","args":{"how":"\ud800"}})",
+       R"({"id":"\ud800","error":"invalid args `how` for command `change`: unexpected end of hex escape"})"},
+      {R"({"id":{"at":[1e400]},"command":"change","args":["quietly"]})",
+       R"({"id":{"at":[1e400]},"error":"invalid args `how` for command `change`: invalid type: sequence, expected a map"})"},
+      {R"({"id":3,"command":7,"args":{}})",
+       R"({"id":3,"error":"Invalid call: invalid type: integer `7`, expected a string at line 1 column 19"})"},
+      {R"({"id":4,"command":"change","args":{"how":"quietly"}} and more)",
+       R"({"id":4,"error":"Invalid call: trailing characters at line 1 column 54"})"},
+  };
+  for (const auto& [call, answer] : cases) EXPECT_EQ(send(call), answer) << call;
+  EXPECT_EQ(runs, 0);
 }
 
 }  // namespace

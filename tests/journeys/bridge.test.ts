@@ -55,6 +55,15 @@ test("a foreign page, framed in the launcher or in the sign-in window, reaches n
   expect((instances as { name: string }[]).map(({ name }) => name)).toEqual(["mine"]);
 });
 
+test("a call with a name cut inside its emoji is answered with the reason, and the page goes on", async ({ page }) => {
+  await page.text("No instances yet").shown();
+  const cut = "Sky 🌋".slice(0, -1);
+  expect(await page.command("create_instance", { name: cut, gameVersion: "1.21.1" })).toEqual({
+    error: "invalid args `name` for command `create_instance`: unexpected end of hex escape",
+  });
+  expect(await page.command("instances")).toEqual({ ok: [] });
+});
+
 test("a log window is refused the window controls that the main window has", async ({ page }) => {
   const { ok: instance } = await page.command("create_instance", { name: "Skyblock", gameVersion: "1.21.1" });
   await page.command("open_log_window", { id: (instance as { id: string }).id });

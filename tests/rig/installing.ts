@@ -56,3 +56,10 @@ export function installImpostor(path: string, major: number): void {
   mkdirSync(dirname(path), { recursive: true });
   writeFileSync(path, javaImpostor(major), { mode: 0o755 });
 }
+
+/** Whether the launcher keeps a variable from a Java that it starts: its own, and those that give Java options. */
+export function isKeptFromJava(name: string): boolean {
+  return (
+    name.startsWith("VELMOR_") || ["JAVA_TOOL_OPTIONS", "_JAVA_OPTIONS", "JDK_JAVA_OPTIONS", "CLASSPATH"].includes(name)
+  );
+}

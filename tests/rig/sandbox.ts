@@ -37,7 +37,8 @@ export class Sandbox {
       TMPDIR: temporary,
       XDG_RUNTIME_DIR: runtime,
       VELMOR_DATA_DIR: this.dataDir,
-      VELMOR_SANDBOX: this.root,
+      // Not one of the launcher's own variables, which it keeps from the programs it starts.
+      TEST_SANDBOX: this.root,
       // Left unset, GLib would go looking for a bus or launch one.
       DBUS_SESSION_BUS_ADDRESS: `unix:path=${runtime}/no-bus`,
       GIO_USE_VFS: "local",
@@ -63,7 +64,7 @@ export class Sandbox {
   /** The live processes that were started in this sandbox, however they were detached since. */
   processes(): { pid: number; parent: number; commandLine: string[] }[] {
     return readdirSync("/proc")
-      .filter((pid) => /^\d+$/.test(pid) && processStrings(pid, "environ").includes(`VELMOR_SANDBOX=${this.root}`))
+      .filter((pid) => /^\d+$/.test(pid) && processStrings(pid, "environ").includes(`TEST_SANDBOX=${this.root}`))
       .map((pid) => ({
         pid: Number(pid),
         parent: processFigure(Number(pid), "status", "PPid"),

@@ -10,8 +10,10 @@ namespace velmor {
 Result<> Call::read_argument(std::string_view key, bool optional,
                              const std::function<void(json::Reader&)>& read) const {
   const auto read_value = [&]() -> Result<> {
-    const auto value = request_.args.find(std::string(key));
-    if (value == request_.args.end()) {
+    const auto& args = request_.args;
+    if (args.fault) return fail(*args.fault);
+    const auto value = args.values.find(key);
+    if (value == args.values.end()) {
       return optional ? Result<>() : fail("command {} missing required key {}", request_.command, key);
     }
     json::Reader in(value->second.text, json::Origin::argument);
@@ -28,8 +30,9 @@ void Commands::add_handler(Command command, Handler handler) {
 }
 
 void Commands::dispatch(App& app, host::Message message) const {
-  auto request = host::read_request(message.text);
-  if (!request) return message.reply(host::failure_message({}, request.error()));
+  json::Raw id;
+  auto request = host::read_request(message.text, id);
+  if (!request) return message.reply(host::failure_message(id, request.error()));
   if (const auto allowed = check_window_permission(message.window, request->command); !allowed) {
     return message.reply(host::failure_message(request->id, allowed.error()));
   }

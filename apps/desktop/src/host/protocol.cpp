@@ -1,12 +1,37 @@
 #include "host/protocol.h"
 
 namespace velmor {
+namespace {
+
+/// A value as it stands, whatever its strings and numbers hold: the id goes back to the page as it came.
+struct Passed {
+  static void read(json::Reader& in, json::Raw& value) { value.text = in.pass_value(); }
+  static void write(json::Writer& out, const json::Raw& value) { out.raw(value.text); }
+};
+
+/// The argument object by key. Anything else stays as the reason why each argument is refused.
+struct PassedArguments {
+  static void read(json::Reader& in, host::Arguments& args) {
+    if (in.peek() != json::Kind::object) {
+      args.fault = json::read<decltype(args.values)>(in.pass_value(), json::Origin::argument).error();
+      return;
+    }
+    in.enter_object({});
+    while (const auto key = in.next_key()) {
+      auto& value = args.values[std::string(*key)];
+      value.text = in.pass_value();
+    }
+  }
+  static void write(json::Writer& out, const host::Arguments& args) { json::write(out, args.values); }
+};
+
+}  // namespace
 
 template <>
 constexpr auto json::fields<host::Request> =
     json::record("Call",  //
-                 json::field<&host::Request::id>("id"), json::field<&host::Request::command>("command"),
-                 json::field<&host::Request::args>("args").defaulted_on_null());
+                 json::field<&host::Request::id, Passed>("id"), json::field<&host::Request::command>("command"),
+                 json::field<&host::Request::args, PassedArguments>("args").defaulted_on_null());
 
 namespace host {
 namespace {
@@ -15,7 +40,14 @@ std::string as_json(std::string_view text) { return json::write(text).value(); }
 
 }  // namespace
 
-Result<Request> read_request(std::string_view text) { return json::read<Request>(text).context("Invalid call"); }
+Result<Request> read_request(std::string_view text, json::Raw& id) {
+  json::Reader in(text);
+  Request request;
+  json::read(in, request);
+  id = request.id;
+  TRY(in.finish().context("Invalid call"));
+  return request;
+}
 
 std::string success_message(const json::Raw& id, std::string_view value_json) {
   return fmt::format(R"({{"id":{},"ok":{}}})", id.text, value_json);

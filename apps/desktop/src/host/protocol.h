@@ -8,7 +8,12 @@
 
 namespace velmor::host {
 
-using Arguments = std::map<std::string, json::Raw>;
+/// The argument object taken apart by key, its values unread: a command reads, and refuses, only what it asks for.
+struct Arguments {
+  std::map<std::string, json::Raw, std::less<>> values;
+  /// Why what the page sent is no argument object, when it is not. Every argument is refused for it.
+  std::optional<CoreError> fault;
+};
 
 struct Request {
   /// Whatever the page chose; it is handed back with the answer.
@@ -17,7 +22,8 @@ struct Request {
   Arguments args;
 };
 
-Result<Request> read_request(std::string_view text);
+/// Sets `id` as soon as it is read, so that a call that fails after it can still be answered.
+Result<Request> read_request(std::string_view text, json::Raw& id);
 
 std::string success_message(const json::Raw& id, std::string_view value_json);
 std::string failure_message(const json::Raw& id, const json::Raw& failure);

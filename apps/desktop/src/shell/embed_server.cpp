@@ -15,6 +15,10 @@ using Response = os::LoopbackServer::Response;
 
 constexpr std::string_view route = "/youtube/";
 
+/// A window asks for one page per video, on a handful of connections at most; a client that holds more, or sits
+/// silent for half a minute, is no player.
+constexpr os::LoopbackServer::Limits limits{.connections = 32, .idle = 30s};
+
 constexpr auto page_template = R"html(<!doctype html>
 <html lang="en">
 <meta charset="utf-8">
@@ -79,7 +83,7 @@ Response serve_embed_page(const Request& request) {
 
 Result<std::string> EmbedServer::youtube_player_base() {
   const auto server = server_.lock();
-  if (!*server) *server = TRY(os::LoopbackServer::start(serve_embed_page));
+  if (!*server) *server = TRY(os::LoopbackServer::start(serve_embed_page, limits));
   return fmt::format("http://127.0.0.1:{}{}", (*server)->port(), route);
 }
 
