@@ -1,6 +1,7 @@
 /**
  * What every benchmark shares. Times alone say little about another machine, so the launcher is always set against a
- * floor, the same work done by the plainest tool, and the two take turns so that a change of load strikes both.
+ * floor, the least that the same work costs with the plainest tools, and the two take turns so that a change of load
+ * strikes both.
  */
 import { basename } from "node:path";
 
@@ -68,6 +69,22 @@ export async function timed(work: () => unknown): Promise<number> {
   const start = performance.now();
   await work();
   return performance.now() - start;
+}
+
+/**
+ * Runs `script` in one bash that times it itself, with `args` as its "$@" and its output dropped, and gives the
+ * milliseconds. A floor's programs start from that shell: started from this process, which can hold the stand-in's
+ * hundreds of megabytes, each start costs tens of milliseconds that are the rig's and not the job's.
+ */
+export async function timedShell(sandbox: Sandbox, script: string, ...args: string[]): Promise<number> {
+  const timing = `set -e\nwork() {\n${script}\n}\nstart=\${EPOCHREALTIME/./}\nwork "$@" > /dev/null\necho $((\${EPOCHREALTIME/./} - start))`;
+  return figureOf(await sandbox.run("bash", ["-c", timing, "floor", ...args])) / 1000;
+}
+
+function figureOf(output: string): number {
+  const figure = Number(output.trim());
+  if (output.trim() === "" || !Number.isFinite(figure)) throw new Error(`A floor printed "${output}", not a time`);
+  return figure;
 }
 
 /** A process's memory in megabytes: what it holds, the most it ever held, and its fair share of shared pages. */
