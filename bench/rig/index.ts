@@ -3,9 +3,13 @@
  * floor, the least that the same work costs with the plainest tools, and the two take turns so that a change of load
  * strikes both.
  */
-import { basename } from "node:path";
+import { execFile } from "node:child_process";
+import { mkdirSync, statSync } from "node:fs";
+import { basename, join } from "node:path";
+import { promisify } from "node:util";
 
 import { Drive } from "../../tests/rig/drive";
+import { buildFolder } from "../../tests/rig/paths";
 import { processFigure, Sandbox } from "../../tests/rig/sandbox";
 import { StandIn } from "../../tests/stand-in/stand-in";
 
@@ -79,6 +83,28 @@ export async function timed(work: () => unknown): Promise<number> {
 export async function timedShell(sandbox: Sandbox, script: string, ...args: string[]): Promise<number> {
   const timing = `set -e\nwork() {\n${script}\n}\nstart=\${EPOCHREALTIME/./}\nwork "$@" > /dev/null\necho $((\${EPOCHREALTIME/./} - start))`;
   return figureOf(await sandbox.run("bash", ["-c", timing, "floor", ...args])) / 1000;
+}
+
+/**
+ * The least that listing `folder` with each entry's details costs, in milliseconds: a small program that reads the
+ * folder once with one `fstatat` for each entry, and times itself. It must find `entries` entries.
+ */
+export async function timedListing(sandbox: Sandbox, folder: string, entries: number): Promise<number> {
+  const [time, found] = (await sandbox.run(await listingProgram(), [folder])).trim().split(" ");
+  if (Number(found) !== entries) throw new Error(`The listing found ${found} entries in ${folder}, not ${entries}`);
+  return figureOf(time ?? "") / 1000;
+}
+
+/** Built with the system's compiler whenever its source is newer. */
+async function listingProgram(): Promise<string> {
+  const source = join(import.meta.dirname, "../list-folder.c");
+  const program = join(buildFolder, "bench/list-folder");
+  const age = (path: string) => statSync(path, { throwIfNoEntry: false })?.mtimeMs ?? -Infinity;
+  if (age(program) < age(source)) {
+    mkdirSync(join(buildFolder, "bench"), { recursive: true });
+    await promisify(execFile)("cc", ["-O2", "-Wall", "-Wextra", "-Werror", "-o", program, source]);
+  }
+  return program;
 }
 
 function figureOf(output: string): number {
