@@ -37,7 +37,7 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
 
   return {
     target: 2,
-    rounds: 3,
+    rounds: 11,
     launcher: async () => {
       const before = memory.resident(drive.pid);
       let read = 0;
