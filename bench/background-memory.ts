@@ -129,6 +129,8 @@ await benchmark(async ({ drive, sandbox, standIn }) => {
   };
 
   return {
+    measures: "memory while the window is released for a game",
+    floorIs: "the same with the window open",
     target: 0.33,
     unit: "MB",
     launcher: round,

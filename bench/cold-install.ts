@@ -26,6 +26,8 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
 
   let peak = 0;
   return {
+    measures: "a first installation of a version",
+    floorIs: "curl fetching the same files, and a sync",
     target: 1.5,
     launcher: async () => {
       await startEmpty();

@@ -22,6 +22,8 @@ await benchmark(async ({ drive, sandbox }) => {
   if (named !== MODS) throw new Error(`Only ${named} mods were listed with a name`);
 
   return {
+    measures: "listing 500 unchanged catalogue mods with details",
+    floorIs: "one readdir pass with one fstatat per file",
     target: 5,
     rounds: 21,
     launcher: () => timed(list),

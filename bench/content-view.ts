@@ -78,6 +78,8 @@ await benchmark(async ({ drive, sandbox }) => {
   let builtOfMany = 0;
 
   return {
+    measures: "the page's work for each change, scrolling and searching 500 mods",
+    floorIs: "the same with 20",
     target: 1.5,
     launcher: async () => {
       const time = await measure(many, MANY);

@@ -36,6 +36,8 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
   };
 
   return {
+    measures: "a game writing 500,000 log lines",
+    floorIs: "the same game writing them to a file",
     target: 2,
     rounds: 11,
     launcher: async () => {

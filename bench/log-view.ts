@@ -91,6 +91,8 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
   };
 
   return {
+    measures: "the page's work for each step, scrolling a growing 100,000-line log",
+    floorIs: "the same with 100 lines",
     target: 1.5,
     rounds: 5,
     launcher: () => measure("Long", LONG),

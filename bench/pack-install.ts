@@ -54,6 +54,8 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
 
   const progress = "progress";
   return {
+    measures: "a large pack from its archive, as the page installs it",
+    floorIs: "curl, unzip of its overrides, and a sync",
     target: 1.5,
     launcher: async () => {
       await startEmpty();

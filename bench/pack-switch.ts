@@ -42,6 +42,8 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
   let round = 0;
 
   return {
+    measures: "moving an instance with a large world to another pack version",
+    floorIs: "`cp -al`, a sync and `rm -r`",
     target: 2,
     launcher: async () => {
       await sync();

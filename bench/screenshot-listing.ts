@@ -28,6 +28,8 @@ await benchmark(async ({ drive, sandbox }) => {
   if (listed !== SHOTS) throw new Error(`Only ${listed} screenshots were listed`);
 
   return {
+    measures: "listing 2,000 screenshots for the gallery",
+    floorIs: "one readdir pass with one fstatat per file",
     target: 5,
     rounds: 21,
     launcher: () => timed(list),

@@ -22,6 +22,8 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
 
   let peak = 0;
   return {
+    measures: "fetching and verifying a 96 MB update",
+    floorIs: "curl, minisign and a sync",
     target: 1.5,
     launcher: async () => {
       await drive.stop();

@@ -76,6 +76,8 @@ await benchmark(async ({ drive, sandbox }) => {
   const emptyExec = startedThroughNote(sandbox, empty, join(libraries.trim(), "webkit2gtk-4.1/MiniBrowser"));
 
   return {
+    measures: "exec to a usable library of 200 instances",
+    floorIs: "an empty WebKitGTK window",
     target: 2,
     rounds: 7,
     launcher: () => startAndStop(launcher, launcherExec, (page) => page.evaluate(libraryIsUsable, INSTANCES)),

@@ -47,6 +47,8 @@ await benchmark(async ({ drive, sandbox }) => {
   let refreshes = 0;
 
   return {
+    measures: "a refresh over 100,000 files",
+    floorIs: "`du` of the same tree",
     target: 2,
     rounds: 11,
     launcher: () => timed(async () => (await refresh(), refreshes++)),

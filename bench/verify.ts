@@ -38,6 +38,8 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
   const { java } = await prepare(drive, instance);
 
   return {
+    measures: "the full check of an installation",
+    floorIs: "openssl reading the same files on eight processes, beside one Java probe",
     target: 1.5,
     rounds: 9,
     launcher: () => timed(() => prepare(drive, instance)),

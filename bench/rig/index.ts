@@ -4,7 +4,7 @@
  * strikes both.
  */
 import { execFile } from "node:child_process";
-import { mkdirSync, statSync } from "node:fs";
+import { appendFileSync, mkdirSync, statSync } from "node:fs";
 import { basename, join } from "node:path";
 import { promisify } from "node:util";
 
@@ -14,6 +14,9 @@ import { processFigure, Sandbox } from "../../tests/rig/sandbox";
 import { StandIn } from "../../tests/stand-in/stand-in";
 
 interface Comparison {
+  /** For the table of results: what the launcher does, and what its floor is. */
+  measures: string;
+  floorIs: string;
   /** The highest acceptable ratio. */
   target: number;
   /** "ms" by default. */
@@ -49,7 +52,7 @@ export async function benchmark(arrange: (rig: Rig) => Promise<Comparison>): Pro
 }
 
 async function compare(name: string, comparison: Comparison): Promise<void> {
-  const { target, unit = "ms", rounds = 5, remark } = comparison;
+  const { target, unit = "ms", rounds = 5 } = comparison;
   const launcherFigures: number[] = [];
   const floorFigures: number[] = [];
   for (let round = 0; round < rounds; round++) {
@@ -58,8 +61,16 @@ async function compare(name: string, comparison: Comparison): Promise<void> {
   }
   const [launcher, floor] = [median(launcherFigures), median(floorFigures)];
   const ratio = (launcher / floor).toFixed(2);
+  const remark = comparison.remark?.();
   console.log(`${name} ${launcher.toFixed(1)}${unit} ${floor.toFixed(1)}${unit} ratio ${ratio} target ${target}`);
-  if (remark) console.log(`  ${remark()}`);
+  if (remark) console.log(`  ${remark}`);
+  // scripts/bench gathers these into one table of the whole run.
+  const results = process.env.VELMOR_BENCH_RESULTS;
+  if (results) {
+    const { measures, floorIs } = comparison;
+    const row = { name, measures, floorIs, target, unit, launcher, floor, ratio, remark, rounds };
+    appendFileSync(results, `${JSON.stringify(row)}\n`);
+  }
 }
 
 function median(figures: number[]): number {
