@@ -5,9 +5,9 @@
 import { rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 
+import type { PackInstallOutcome } from "../apps/desktop/ui/src/bridge/types/packs";
 import { writeFiles } from "../tests/rig/files";
 import { seededBytes, sha1, sha512, zip, type ZipEntries } from "../tests/stand-in";
-import type { PackInstallOutcome } from "../apps/desktop/ui/src/bridge/types/packs";
 import { benchmark, timed, timedShell } from "./rig";
 
 const MODS = 300;
