@@ -52,6 +52,15 @@ function proportionalMegabytes(processes: { pid: number }[]): number {
   return processes.reduce((total, { pid }) => total + memory.proportional(pid), 0);
 }
 
+/** The Quick Play section above the tiles has loaded its entries, or found none, so the tiles stay where they are. */
+function libraryIsSettled(): boolean {
+  if (document.querySelector(".quick-play-pending")) return false;
+  const empty = [...document.querySelectorAll(".collection-empty h3")].some(
+    ({ textContent }) => textContent === "Nothing to play yet",
+  );
+  return empty || document.querySelector(".quick-play-slot") !== null;
+}
+
 /** The colour of one pixel of the screen, as ImageMagick names it. */
 async function colourAt(desktop: Desktop, { x, y }: Point): Promise<string> {
   return desktop.sandbox.run("import", ["-window", "root", "-crop", `1x1+${x}+${y}`, "-depth", "8", "txt:-"]);
@@ -65,30 +74,43 @@ await benchmark(async ({ drive, sandbox, standIn }) => {
   const instance = await createInstance(drive, "Skyblock");
   await drive.stop();
 
-  // Where the library shows the instance's picture, with its colour there, and where its Play entry is.
-  const learning = new App(desktop);
-  const page = await learning.start();
-  const picture = await page.css(".instance-tile-art").onScreen();
-  await desktop.xdotool("mousemove", 0, 0);
-  const pictureColour = await waitFor(async () => {
-    const [first, second] = [await colourAt(desktop, picture), await colourAt(desktop, picture)];
-    return first === second && first;
-  }, "the picture to settle");
-  const more = await page.button("More actions for Skyblock").onScreen();
-  await page.button("More actions for Skyblock").click();
-  const play = await page.role("menuitem").containing("Play").onScreen();
-  await learning.stop();
-  await learning.close();
+  /**
+   * Where the library shows the instance's picture and its More actions button, with their colours there, and where
+   * the menu's Play entry is. A run under the driver learns them before each round, since each round's game adds a
+   * Quick Play entry above the tiles, which moves them down.
+   */
+  const learn = async () => {
+    const learning = new App(desktop);
+    const page = await learning.start();
+    await waitFor(() => page.evaluate(libraryIsSettled), "the library's layout");
+    const picture = await page.css(".instance-tile-art").onScreen();
+    const more = await page.button("More actions for Skyblock").onScreen();
+    // The driver's pointer stays where it was last, and a button under it keeps its hover colour.
+    await page.role("link", "Project Velmor home").onScreen();
+    await desktop.xdotool("mousemove", 0, 0);
+    const colours = await waitFor(async () => {
+      const first = [await colourAt(desktop, picture), await colourAt(desktop, more)];
+      const second = [await colourAt(desktop, picture), await colourAt(desktop, more)];
+      return first.join() === second.join() && first;
+    }, "the library to settle");
+    await page.button("More actions for Skyblock").click();
+    const play = await page.role("menuitem").containing("Play").onScreen();
+    await learning.stop();
+    await learning.close();
+    return { picture, more, play, colours: colours.join() };
+  };
 
   let launcher = 0;
   let open = 0;
   const family = () => launcherProcesses(sandbox, launcher, instance.directory);
   const round = async () => {
+    const { picture, more, play, colours } = await learn();
     const command = trusting(sandbox.env.SSL_CERT_FILE ?? "/dev/null", [builtProgram("velmor-test")]);
     const run = new Run("velmor-test", sandbox.spawn("bwrap", command));
     launcher = await waitFor(() => sandbox.processes().find(({ parent }) => parent === run.child.pid)?.pid, "launcher");
     await desktop.xdotool("mousemove", 0, 0);
-    await waitFor(async () => (await colourAt(desktop, picture)) === pictureColour, "the library");
+    const shown = async () => [await colourAt(desktop, picture), await colourAt(desktop, more)].join() === colours;
+    await waitFor(shown, "the library");
     open = proportionalMegabytes(family());
 
     const beforeMenu = await colourAt(desktop, play);
@@ -106,5 +128,12 @@ await benchmark(async ({ drive, sandbox, standIn }) => {
     return released;
   };
 
-  return { target: 0.33, unit: "MB", launcher: round, floor: async () => open };
+  return {
+    measures: "memory while the window is released for a game",
+    floorIs: "the same with the window open",
+    target: 0.33,
+    unit: "MB",
+    launcher: round,
+    floor: async () => open,
+  };
 });

@@ -3,8 +3,12 @@ import { rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 
 import { cachePath, instanceOf, prepare } from "../tests/rig/installing";
-import { benchmark, memory, timed } from "./rig";
+import { benchmark, memory, timed, timedShell } from "./rig";
 import { FULL_GAME, publishFullGame } from "./rig/full-game";
+
+const FETCH = `
+curl -sS --fail --parallel --parallel-max 8 --create-dirs --config "$1"
+sync --file-system "$2"`;
 
 await benchmark(async ({ drive, standIn, sandbox }) => {
   const files = publishFullGame(standIn);
@@ -22,6 +26,8 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
 
   let peak = 0;
   return {
+    measures: "a first installation of a version",
+    floorIs: "curl fetching the same files, and a sync",
     target: 1.5,
     launcher: async () => {
       await startEmpty();
@@ -32,13 +38,7 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
     },
     floor: async () => {
       await startEmpty();
-      return timed(async () => {
-        await sandbox.run("curl", [
-          ..."-sS --fail --parallel --parallel-max 8 --create-dirs --config".split(" "),
-          list,
-        ]);
-        await sync();
-      });
+      return timedShell(sandbox, FETCH, list, sandbox.root);
     },
     remark: () => `peak memory ${peak.toFixed(0)} MB, target 100`,
   };

@@ -1,14 +1,15 @@
-/** Listing 500 unchanged catalogue mods with their details, against `ls -l` of their folder. */
+/**
+ * Listing 500 unchanged catalogue mods with their details, against reading their folder once with one `fstatat` for
+ * each file.
+ */
 import { join } from "node:path";
 
 import type { ContentListing } from "../apps/desktop/ui/src/bridge/types/content";
 import { placeContent } from "../tests/rig/content";
 import { createInstance } from "../tests/rig/instances";
-import { benchmark, timed } from "./rig";
+import { benchmark, timed, timedListing } from "./rig";
 
 const MODS = 500;
-/** Prints microseconds. A shell takes the time, so that what Node needs to start a program stays out of the floor. */
-const TIMED_LS = 'start=${EPOCHREALTIME/./}; ls -l "$0" > /dev/null; echo $((${EPOCHREALTIME/./} - start))';
 
 await benchmark(async ({ drive, sandbox }) => {
   const instance = await createInstance(drive);
@@ -21,10 +22,12 @@ await benchmark(async ({ drive, sandbox }) => {
   if (named !== MODS) throw new Error(`Only ${named} mods were listed with a name`);
 
   return {
+    measures: "listing 500 unchanged catalogue mods with details",
+    floorIs: "one readdir pass with one fstatat per file",
     target: 5,
     rounds: 21,
     launcher: () => timed(list),
-    floor: async () => Number(await sandbox.run("bash", ["-c", TIMED_LS, join(instance.directory, "mods")])) / 1000,
+    floor: () => timedListing(sandbox, join(instance.directory, "mods"), MODS),
     remark: () => `the first listing, which opened every archive, took ${first.toFixed(1)}ms`,
   };
 });

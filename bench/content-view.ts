@@ -1,6 +1,6 @@
 /**
- * The content tab's frame time while the player scrolls through and searches 500 mods, against the same with 20: the
- * table builds only the rows in view, so the figure should hardly grow with the number of mods.
+ * The content tab's work for each change while the player scrolls through and searches 500 mods, against the same with
+ * 20: the table builds only the rows in view, so the figure should hardly grow with the number of mods.
  */
 import type { Instance } from "../apps/desktop/ui/src/bridge/types/instances";
 import { App } from "../tests/journeys/rig/app";
@@ -10,19 +10,20 @@ import { placeContent } from "../tests/rig/content";
 import { createInstance } from "../tests/rig/instances";
 import { waitFor } from "../tests/rig/wait";
 import { benchmark } from "./rig";
+import { installWorkMeter } from "./rig/page-work";
 
 const MANY = 500;
 const FEW = 20;
 
 /**
  * Scrolls the table from top to bottom and back in equal steps, then types a search letter by letter and clears it,
- * and gives the median time from a change to its second frame.
+ * and gives the mean of the page's work from each change to the end of its second frame: the mean, as the page's clock
+ * reads whole milliseconds.
  */
-function frameTimes(): Promise<number> {
+function changeTimes(): Promise<number> {
   const scroller = document.querySelector<HTMLElement>(".content-scroller")!;
   const field = document.querySelector<HTMLInputElement>(".content-search input")!;
   const setValue = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value")!.set!;
-  const frame = () => new Promise<number>((resolve) => requestAnimationFrame(resolve));
   const steps: (() => void)[] = [];
   const range = scroller.scrollHeight - scroller.clientHeight;
   for (let step = 1; step <= 40; step++) steps.push(() => (scroller.scrollTop = (step / 40) * range));
@@ -34,17 +35,9 @@ function frameTimes(): Promise<number> {
     });
   }
   return (async () => {
-    const times: number[] = [];
-    await frame();
-    for (const change of steps) {
-      const start = performance.now();
-      change();
-      await frame();
-      await frame();
-      times.push(performance.now() - start);
-    }
-    times.sort((a, b) => a - b);
-    return times[Math.floor(times.length / 2)]!;
+    let total = 0;
+    for (const change of steps) total += await window.pageWork!(change, 2);
+    return total / steps.length;
   })();
 }
 
@@ -76,7 +69,8 @@ await benchmark(async ({ drive, sandbox }) => {
         await page.evaluate(() => document.querySelector(".content-table tbody tr:not(.content-spacer)") !== null),
       `the content tab with ${count} mods`,
     );
-    const time = await page.evaluate(frameTimes);
+    await page.evaluate(installWorkMeter);
+    const time = await page.evaluate(changeTimes);
     built = await page.evaluate(() => document.querySelectorAll(".content-row").length);
     return time;
   };
@@ -84,6 +78,8 @@ await benchmark(async ({ drive, sandbox }) => {
   let builtOfMany = 0;
 
   return {
+    measures: "the page's work for each change, scrolling and searching 500 mods",
+    floorIs: "the same with 20",
     target: 1.5,
     launcher: async () => {
       const time = await measure(many, MANY);

@@ -7,11 +7,10 @@ import type { LaunchPlan, LiveLogPage, RunStatus } from "../apps/desktop/ui/src/
 import { signIn } from "../tests/rig/sign-in";
 import { instanceOf, prepare } from "../tests/rig/installing";
 import { scriptGame } from "../tests/stand-in/game";
-import { benchmark, memory, timed } from "./rig";
+import { benchmark, memory, timed, timedShell } from "./rig";
 
 const LINES = 500_000;
-/** Prints microseconds, as the launcher's figure does not include what Node needs to start a program. */
-const TIMED_GAME = 'start=${EPOCHREALTIME/./}; cd "$1" && "${@:2}" > "$0"; echo $((${EPOCHREALTIME/./} - start))';
+const GAME_TO_FILE = 'cd "$2" && "${@:3}" > "$1"';
 
 await benchmark(async ({ drive, standIn, sandbox }) => {
   await signIn(drive, standIn);
@@ -37,8 +36,10 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
   };
 
   return {
+    measures: "a game writing 500,000 log lines",
+    floorIs: "the same game writing them to a file",
     target: 2,
-    rounds: 3,
+    rounds: 11,
     launcher: async () => {
       const before = memory.resident(drive.pid);
       let read = 0;
@@ -51,8 +52,7 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
     },
     floor: async () => {
       const output = join(sandbox.root, "flood.log");
-      const args = [output, plan.directory, plan.java.path, ...plan.args];
-      return Number(await sandbox.run("bash", ["-c", TIMED_GAME, ...args])) / 1000;
+      return timedShell(sandbox, GAME_TO_FILE, output, plan.directory, plan.java.path, ...plan.args);
     },
     remark: () => `the launcher grew by at most ${growth.toFixed(0)} MB, target 50`,
   };

@@ -1,6 +1,6 @@
 /**
- * The frame time while the logs tab is scrolled, in the real window: a log of 100,000 lines that the game is still
- * adding to, against a log of 100 lines.
+ * The page's work for each step while the logs tab is scrolled, in the real window: a log of 100,000 lines that the
+ * game is still adding to, against a log of 100 lines.
  */
 import type { Instance } from "../apps/desktop/ui/src/bridge/types/instances";
 import { App } from "../tests/journeys/rig/app";
@@ -11,11 +11,13 @@ import { signIn } from "../tests/rig/sign-in";
 import { waitFor } from "../tests/rig/wait";
 import { scriptGame } from "../tests/stand-in/game";
 import { benchmark } from "./rig";
+import { installWorkMeter } from "./rig/page-work";
 
 const LONG = 100_000;
 /** Enough that the game is still writing while every round scrolls. */
 const FLOOD = 2_000_000;
-const FRAMES = 120;
+/** Few enough that the long log stays near its length while a round scrolls it. */
+const STEPS = 40;
 
 /** The lines that the open log holds, from the end of its layout. */
 function shownLines(): number {
@@ -23,24 +25,22 @@ function shownLines(): number {
   return region ? Math.round((region.scrollHeight - 24) / 21.6) : 0;
 }
 
-/** Scrolls by a screenful a frame, down and back up, and gives the mean time between frames. */
-function scrollFrames(frames: number): Promise<number> {
+/**
+ * Scrolls by most of a screenful at a time, up and back down, and gives the mean of the page's work from each step to
+ * the end of its second frame: the mean, as the page's clock reads whole milliseconds.
+ */
+async function scrollSteps(steps: number): Promise<number> {
   const region = document.querySelector<HTMLElement>(".log-region");
   if (!region) throw new Error("No log is open");
+  // Stops the log from following its end.
   region.dispatchEvent(new WheelEvent("wheel", { deltaY: -100, bubbles: true }));
   let direction = -1;
-  const times: number[] = [];
-  return new Promise((resolve) => {
-    const step = (time: number) => {
-      times.push(time);
-      if (region.scrollTop <= 0 || region.scrollTop + region.clientHeight >= region.scrollHeight)
-        direction = -direction;
-      region.scrollTop += direction * region.clientHeight * 0.8;
-      if (times.length <= frames) requestAnimationFrame(step);
-      else resolve(((times.at(-1) ?? 0) - (times[0] ?? 0)) / frames);
-    };
-    requestAnimationFrame(step);
-  });
+  let total = 0;
+  for (let step = 0; step < steps; step++) {
+    if (region.scrollTop <= 0 || region.scrollTop + region.clientHeight >= region.scrollHeight) direction = -direction;
+    total += await window.pageWork!(() => (region.scrollTop += direction * region.clientHeight * 0.8), 2);
+  }
+  return total / steps;
 }
 
 async function openLogs(page: Page, name: string): Promise<void> {
@@ -73,20 +73,32 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
   await waitFor(async () => (await page.evaluate(shownLines)) >= LONG, "the long log", 600_000);
 
   let grew = true;
-  const measure = async (name: string) => {
+  const held: number[] = [];
+  const measure = async (name: string, lines: number) => {
     await page.role("link", "Project Velmor home").click();
     await openLogs(page, name);
+    // A log that opens again fills from its start.
+    await waitFor(async () => (await page.evaluate(shownLines)) >= lines, `the ${name.toLowerCase()} log`);
     const before = await page.evaluate(shownLines);
-    const frame = await page.evaluate(scrollFrames, FRAMES);
-    if (name === "Long") grew &&= (await page.evaluate(shownLines)) > before;
-    return frame;
+    await page.evaluate(installWorkMeter);
+    const work = await page.evaluate(scrollSteps, STEPS);
+    if (name === "Long") {
+      const after = await page.evaluate(shownLines);
+      grew &&= after > before;
+      held.push(before, after);
+    }
+    return work;
   };
 
   return {
+    measures: "the page's work for each step, scrolling a growing 100,000-line log",
+    floorIs: "the same with 100 lines",
     target: 1.5,
     rounds: 5,
-    launcher: () => measure("Long"),
-    floor: () => measure("Short"),
-    remark: () => `the long log ${grew ? "grew during every round" : "stopped growing during a round"}`,
+    launcher: () => measure("Long", LONG),
+    floor: () => measure("Short", 100),
+    remark: () =>
+      `the long log ${grew ? "grew during every round" : "stopped growing during a round"}, ` +
+      `from ${Math.min(...held)} to ${Math.max(...held)} lines`,
   };
 });

@@ -1,13 +1,21 @@
-/** A large pack installed from its archive, against curl fetching its files, unzip unpacking its overrides and a sync. */
+/**
+ * A large pack installed from its archive as the page installs it, with a journal, checkpoints and a progress channel,
+ * against curl fetching its files, unzip unpacking its overrides and a sync.
+ */
 import { rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 
+import type { PackInstallOutcome } from "../apps/desktop/ui/src/bridge/types/packs";
 import { writeFiles } from "../tests/rig/files";
 import { seededBytes, sha1, sha512, zip, type ZipEntries } from "../tests/stand-in";
-import { benchmark, timed } from "./rig";
+import { benchmark, timed, timedShell } from "./rig";
 
 const MODS = 300;
 const OVERRIDES = 3_000;
+const FETCH_AND_UNPACK = `
+curl -sS --fail --parallel --parallel-max 6 --create-dirs --config "$1"
+unzip -q -o "$2" "overrides/*" -d "$3"
+sync --file-system "$3"`;
 
 await benchmark(async ({ drive, standIn, sandbox }) => {
   const files = Array.from({ length: MODS }, (_, number) => {
@@ -44,23 +52,27 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
     await sync();
   };
 
+  const progress = "progress";
   return {
+    measures: "a large pack from its archive, as the page installs it",
+    floorIs: "curl, unzip of its overrides, and a sync",
     target: 1.5,
     launcher: async () => {
       await startEmpty();
       await drive.start();
-      return timed(() => drive.call("import_modrinth_pack", { path: archive, optional: true }));
+      drive.clearRecord();
+      const request = { id: crypto.randomUUID(), title: "large.mrpack", source: { local: archive } };
+      let outcome: PackInstallOutcome | undefined;
+      const time = await timed(async () => {
+        outcome = await drive.call<PackInstallOutcome>("install_pack", { request, progress });
+      });
+      if (!outcome || !("installed" in outcome)) throw new Error(`The install ended as ${JSON.stringify(outcome)}`);
+      if (drive.records(progress).length === 0) throw new Error("The install reported no progress");
+      return time;
     },
     floor: async () => {
       await startEmpty();
-      return timed(async () => {
-        await sandbox.run("curl", [
-          ..."-sS --fail --parallel --parallel-max 6 --create-dirs --config".split(" "),
-          list,
-        ]);
-        await sandbox.run("unzip", ["-q", "-o", archive, "overrides/*", "-d", fetched]);
-        await sync();
-      });
+      return timedShell(sandbox, FETCH_AND_UNPACK, list, archive, fetched);
     },
   };
 });

@@ -4,10 +4,14 @@ import { join } from "node:path";
 
 import type { Instance } from "../apps/desktop/ui/src/bridge/types/instances";
 import { Catalogue } from "../tests/stand-in/catalogue";
-import { benchmark, timed } from "./rig";
+import { benchmark, timed, timedShell } from "./rig";
 
 const WORLD_FILES = 50_000;
 const PER_FOLDER = 1_000;
+const LINK_AND_REMOVE = `
+cp -al "$1" "$2"
+sync --file-system "$2"
+rm -r "$2"`;
 
 await benchmark(async ({ drive, standIn, sandbox }) => {
   const catalogue = standIn.service(Catalogue);
@@ -38,6 +42,8 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
   let round = 0;
 
   return {
+    measures: "moving an instance with a large world to another pack version",
+    floorIs: "`cp -al`, a sync and `rm -r`",
     target: 2,
     launcher: async () => {
       await sync();
@@ -47,11 +53,7 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
     floor: async () => {
       rmSync(copy, { recursive: true, force: true });
       await sync();
-      return timed(async () => {
-        await sandbox.run("cp", ["-al", installed.directory, copy]);
-        await sync();
-        await sandbox.run("rm", ["-r", copy]);
-      });
+      return timedShell(sandbox, LINK_AND_REMOVE, installed.directory, copy);
     },
   };
 });

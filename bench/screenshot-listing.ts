@@ -1,15 +1,16 @@
-/** Listing the 2,000 screenshots of an instance for the gallery, against `ls -l` of their folder. */
+/**
+ * Listing the 2,000 screenshots of an instance for the gallery, against reading their folder once with one `fstatat`
+ * for each file.
+ */
 import { copyFileSync, mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 
 import type { ScreenshotList } from "../apps/desktop/ui/src/bridge/types/launcher";
 import { createInstance } from "../tests/rig/instances";
 import { png } from "../tests/stand-in";
-import { benchmark, timed } from "./rig";
+import { benchmark, timed, timedListing } from "./rig";
 
 const SHOTS = 2000;
-/** Prints microseconds. A shell takes the time, so that what Node needs to start a program stays out of the floor. */
-const TIMED_LS = 'start=${EPOCHREALTIME/./}; ls -l "$0" > /dev/null; echo $((${EPOCHREALTIME/./} - start))';
 
 await benchmark(async ({ drive, sandbox }) => {
   const instance = await createInstance(drive);
@@ -27,9 +28,11 @@ await benchmark(async ({ drive, sandbox }) => {
   if (listed !== SHOTS) throw new Error(`Only ${listed} screenshots were listed`);
 
   return {
+    measures: "listing 2,000 screenshots for the gallery",
+    floorIs: "one readdir pass with one fstatat per file",
     target: 5,
     rounds: 21,
     launcher: () => timed(list),
-    floor: async () => Number(await sandbox.run("bash", ["-c", TIMED_LS, folder])) / 1000,
+    floor: () => timedListing(sandbox, folder, SHOTS),
   };
 });

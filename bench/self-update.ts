@@ -5,9 +5,13 @@ import { join } from "node:path";
 import { buildFolder } from "../tests/rig/paths";
 import { seededBytes } from "../tests/stand-in";
 import { Updates } from "../tests/stand-in/services/updates";
-import { benchmark, memory, timed } from "./rig";
+import { benchmark, memory, timed, timedShell } from "./rig";
 
 const SIZE = 96 << 20;
+const FETCH_AND_CHECK = `
+curl -sS --fail -o "$1" "$2"
+minisign -Vq -p "$3" -m "$1" -x "$4"
+sync --file-system "$1"`;
 
 await benchmark(async ({ drive, standIn, sandbox }) => {
   const body = seededBytes("update", SIZE);
@@ -16,9 +20,10 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
   writeFileSync(signature, Buffer.from(standIn.service(Updates).signatureOf("preview"), "base64"));
   const fetched = join(sandbox.root, "fetched");
 
-  const sync = () => sandbox.run("sync", ["--file-system", sandbox.root]);
   let peak = 0;
   return {
+    measures: "fetching and verifying a 96 MB update",
+    floorIs: "curl, minisign and a sync",
     target: 1.5,
     launcher: async () => {
       await drive.stop();
@@ -32,19 +37,14 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
     },
     floor: async () => {
       rmSync(fetched, { force: true });
-      return timed(async () => {
-        await sandbox.run("curl", ["-sS", "--fail", "-o", fetched, url]);
-        await sandbox.run("minisign", [
-          "-Vq",
-          "-p",
-          join(buildFolder, "test-update-key/update.pub"),
-          "-m",
-          fetched,
-          "-x",
-          signature,
-        ]);
-        await sync();
-      });
+      return timedShell(
+        sandbox,
+        FETCH_AND_CHECK,
+        fetched,
+        url,
+        join(buildFolder, "test-update-key/update.pub"),
+        signature,
+      );
     },
     remark: () => `peak memory ${peak.toFixed(0)} MB for a ${SIZE >> 20} MB package`,
   };

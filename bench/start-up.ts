@@ -2,15 +2,17 @@
  * From exec to a library of 200 instances that takes clicks, in the real window with animations off, against an empty
  * WebKitGTK window started the same way.
  */
-import { mkdirSync, writeFileSync } from "node:fs";
-import { join } from "node:path";
+import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { basename, join } from "node:path";
 
 import { App } from "../tests/journeys/rig/app";
 import { Desktop } from "../tests/journeys/rig/desktop";
 import type { Page } from "../tests/journeys/rig/page";
 import { createInstance } from "../tests/rig/instances";
+import { builtProgram } from "../tests/rig/paths";
+import type { Sandbox } from "../tests/rig/sandbox";
 import { waitFor } from "../tests/rig/wait";
-import { benchmark, timed } from "./rig";
+import { benchmark } from "./rig";
 
 const INSTANCES = 200;
 
@@ -27,11 +29,26 @@ function hasPainted(): Promise<boolean> | boolean {
   return new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve(true))));
 }
 
-async function startAndStop(app: App, ready: (page: Page) => Promise<unknown>): Promise<number> {
-  const figure = await timed(async () => {
-    const page = await app.start();
-    await waitFor(() => ready(page), "the window to be ready");
+/**
+ * Has `app` start `program` through a script that notes the moment just before it becomes the program, so that a
+ * figure runs from exec: starting a process from this one, which holds the stand-in, is the rig's cost.
+ */
+function startedThroughNote(sandbox: Sandbox, app: App, program: string): () => number {
+  const [script, note] = [
+    join(sandbox.root, `exec-${basename(program)}`),
+    join(sandbox.root, `exec-${basename(program)}.time`),
+  ];
+  writeFileSync(script, `#!/bin/bash\nprintf %s "$EPOCHREALTIME" > "${note}"\nexec "${program}" "$@"\n`, {
+    mode: 0o755,
   });
+  app.program = script;
+  return () => Number(readFileSync(note, "utf8")) * 1000;
+}
+
+async function startAndStop(app: App, exec: () => number, ready: (page: Page) => Promise<unknown>): Promise<number> {
+  const page = await app.start();
+  await waitFor(() => ready(page), "the window to be ready");
+  const figure = performance.timeOrigin + performance.now() - exec();
   await app.stop();
   // Lets the other window's driver take the port.
   await app.close();
@@ -48,6 +65,7 @@ await benchmark(async ({ drive, sandbox }) => {
   const desktop = await Desktop.start(sandbox);
 
   const launcher = new App(desktop);
+  const launcherExec = startedThroughNote(sandbox, launcher, builtProgram(launcher.program));
   const reducedMotion = () => matchMedia("(prefers-reduced-motion: reduce)").matches;
   if (!(await (await launcher.start()).evaluate(reducedMotion))) throw new Error("The page's animations are on");
   await launcher.stop();
@@ -55,12 +73,14 @@ await benchmark(async ({ drive, sandbox }) => {
 
   const empty = new App(desktop);
   const libraries = await sandbox.run("pkg-config", ["--variable=libdir", "webkit2gtk-4.1"]);
-  empty.program = join(libraries.trim(), "webkit2gtk-4.1/MiniBrowser");
+  const emptyExec = startedThroughNote(sandbox, empty, join(libraries.trim(), "webkit2gtk-4.1/MiniBrowser"));
 
   return {
+    measures: "exec to a usable library of 200 instances",
+    floorIs: "an empty WebKitGTK window",
     target: 2,
     rounds: 7,
-    launcher: () => startAndStop(launcher, (page) => page.evaluate(libraryIsUsable, INSTANCES)),
-    floor: () => startAndStop(empty, (page) => page.evaluate(hasPainted)),
+    launcher: () => startAndStop(launcher, launcherExec, (page) => page.evaluate(libraryIsUsable, INSTANCES)),
+    floor: () => startAndStop(empty, emptyExec, (page) => page.evaluate(hasPainted)),
   };
 });

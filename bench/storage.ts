@@ -6,14 +6,12 @@ import type { StorageReport } from "../apps/desktop/ui/src/bridge/types/launcher
 import { createInstance } from "../tests/rig/instances";
 import { processFigure } from "../tests/rig/sandbox";
 import { seededBytes, sha512 } from "../tests/stand-in";
-import { benchmark, timed } from "./rig";
+import { benchmark, timed, timedShell } from "./rig";
 
 const FOLDERS = 1000;
 const FILES_PER_FOLDER = 99;
 /** Half of them linked into the instance, half unused with a known source, so that an inspection would hash them. */
 const OBJECTS = 200;
-/** Prints microseconds. A shell takes the time, so that what Node needs to start a program stays out of the floor. */
-const TIMED_DU = 'start=${EPOCHREALTIME/./}; du -s "$0" > /dev/null; echo $((${EPOCHREALTIME/./} - start))';
 
 await benchmark(async ({ drive, sandbox }) => {
   // The automatic clean-up would measure the same tree, and hold the storage while it does.
@@ -49,10 +47,12 @@ await benchmark(async ({ drive, sandbox }) => {
   let refreshes = 0;
 
   return {
+    measures: "a refresh over 100,000 files",
+    floorIs: "`du` of the same tree",
     target: 2,
     rounds: 11,
     launcher: () => timed(async () => (await refresh(), refreshes++)),
-    floor: async () => Number(await sandbox.run("bash", ["-c", TIMED_DU, data])) / 1000,
+    floor: () => timedShell(sandbox, 'du -s "$1"', data),
     remark: () =>
       `${first.totalBytes} bytes in the report; ${((read() - before) / refreshes / 1024).toFixed(0)} KiB read ` +
       `by each refresh after the first, against ${(OBJECTS / 2) * 256} KiB of unused objects`,

@@ -34,6 +34,8 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
 
   const ended = () => drive.poll<RunStatus>("status", { id: instance.id }, ({ pid }) => pid === null);
   return {
+    measures: "`prepare` to a started game, 200 mods",
+    floorIs: "one `stat` of its files",
     target: 5,
     rounds: 15,
     launcher: async () => {

@@ -1,14 +1,22 @@
 /**
  * What every benchmark shares. Times alone say little about another machine, so the launcher is always set against a
- * floor, the same work done by the plainest tool, and the two take turns so that a change of load strikes both.
+ * floor, the least that the same work costs with the plainest tools, and the two take turns so that a change of load
+ * strikes both.
  */
-import { basename } from "node:path";
+import { execFile } from "node:child_process";
+import { appendFileSync, mkdirSync, statSync } from "node:fs";
+import { basename, join } from "node:path";
+import { promisify } from "node:util";
 
 import { Drive } from "../../tests/rig/drive";
+import { buildFolder } from "../../tests/rig/paths";
 import { processFigure, Sandbox } from "../../tests/rig/sandbox";
 import { StandIn } from "../../tests/stand-in/stand-in";
 
 interface Comparison {
+  /** For the table of results: what the launcher does, and what its floor is. */
+  measures: string;
+  floorIs: string;
   /** The highest acceptable ratio. */
   target: number;
   /** "ms" by default. */
@@ -44,7 +52,7 @@ export async function benchmark(arrange: (rig: Rig) => Promise<Comparison>): Pro
 }
 
 async function compare(name: string, comparison: Comparison): Promise<void> {
-  const { target, unit = "ms", rounds = 5, remark } = comparison;
+  const { target, unit = "ms", rounds = 5 } = comparison;
   const launcherFigures: number[] = [];
   const floorFigures: number[] = [];
   for (let round = 0; round < rounds; round++) {
@@ -53,8 +61,16 @@ async function compare(name: string, comparison: Comparison): Promise<void> {
   }
   const [launcher, floor] = [median(launcherFigures), median(floorFigures)];
   const ratio = (launcher / floor).toFixed(2);
+  const remark = comparison.remark?.();
   console.log(`${name} ${launcher.toFixed(1)}${unit} ${floor.toFixed(1)}${unit} ratio ${ratio} target ${target}`);
-  if (remark) console.log(`  ${remark()}`);
+  if (remark) console.log(`  ${remark}`);
+  // scripts/bench gathers these into one table of the whole run.
+  const results = process.env.VELMOR_BENCH_RESULTS;
+  if (results) {
+    const { measures, floorIs } = comparison;
+    const row = { name, measures, floorIs, target, unit, launcher, floor, ratio, remark, rounds };
+    appendFileSync(results, `${JSON.stringify(row)}\n`);
+  }
 }
 
 function median(figures: number[]): number {
@@ -68,6 +84,44 @@ export async function timed(work: () => unknown): Promise<number> {
   const start = performance.now();
   await work();
   return performance.now() - start;
+}
+
+/**
+ * Runs `script` in one bash that times it itself, with `args` as its "$@" and its output dropped, and gives the
+ * milliseconds. A floor's programs start from that shell: started from this process, which can hold the stand-in's
+ * hundreds of megabytes, each start costs tens of milliseconds that are the rig's and not the job's.
+ */
+export async function timedShell(sandbox: Sandbox, script: string, ...args: string[]): Promise<number> {
+  const timing = `set -e\nwork() {\n${script}\n}\nstart=\${EPOCHREALTIME/./}\nwork "$@" > /dev/null\necho $((\${EPOCHREALTIME/./} - start))`;
+  return figureOf(await sandbox.run("bash", ["-c", timing, "floor", ...args])) / 1000;
+}
+
+/**
+ * The least that listing `folder` with each entry's details costs, in milliseconds: a small program that reads the
+ * folder once with one `fstatat` for each entry, and times itself. It must find `entries` entries.
+ */
+export async function timedListing(sandbox: Sandbox, folder: string, entries: number): Promise<number> {
+  const [time, found] = (await sandbox.run(await listingProgram(), [folder])).trim().split(" ");
+  if (Number(found) !== entries) throw new Error(`The listing found ${found} entries in ${folder}, not ${entries}`);
+  return figureOf(time ?? "") / 1000;
+}
+
+/** Built with the system's compiler whenever its source is newer. */
+async function listingProgram(): Promise<string> {
+  const source = join(import.meta.dirname, "../list-folder.c");
+  const program = join(buildFolder, "bench/list-folder");
+  const age = (path: string) => statSync(path, { throwIfNoEntry: false })?.mtimeMs ?? -Infinity;
+  if (age(program) < age(source)) {
+    mkdirSync(join(buildFolder, "bench"), { recursive: true });
+    await promisify(execFile)("cc", ["-O2", "-Wall", "-Wextra", "-Werror", "-o", program, source]);
+  }
+  return program;
+}
+
+function figureOf(output: string): number {
+  const figure = Number(output.trim());
+  if (output.trim() === "" || !Number.isFinite(figure)) throw new Error(`A floor printed "${output}", not a time`);
+  return figure;
 }
 
 /** A process's memory in megabytes: what it holds, the most it ever held, and its fair share of shared pages. */

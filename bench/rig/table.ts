@@ -1,0 +1,50 @@
+/**
+ * The table of a whole run of scripts/bench, in the form of the README's, from the rows that each benchmark appended
+ * to one file. A benchmark that failed has no row of its own, and the table says so.
+ */
+import { readFileSync } from "node:fs";
+
+interface Row {
+  name: string;
+  measures: string;
+  floorIs: string;
+  target: number;
+  unit: string;
+  launcher: number;
+  floor: number;
+  ratio: string;
+  remark?: string;
+  rounds: number;
+}
+
+const [results = "", date = "", seconds = "", commit = "", ...names] = process.argv.slice(2);
+const rows = new Map(
+  readFileSync(results, "utf8")
+    .split("\n")
+    .filter(Boolean)
+    .map((line) => JSON.parse(line) as Row)
+    .map((row) => [row.name, row]),
+);
+
+const cell = (text: string) => text.replaceAll("|", "\\|");
+const figure = (value: number, unit: string) => `${value.toFixed(1)} ${unit}`;
+const [minutes, rest] = [Math.floor(Number(seconds) / 60), Number(seconds) % 60];
+console.log(`\nThe run of ${date}, commit ${commit}, took ${minutes} min ${rest} s.\n`);
+console.log("| benchmark | what is measured | floor | target | measured |");
+console.log("| --- | --- | --- | --- | --- |");
+for (const name of names) {
+  const row = rows.get(name);
+  if (!row) {
+    console.log(`| \`${name}\` | | | | did not finish |`);
+    continue;
+  }
+  const { measures, floorIs, target, unit, launcher, floor, ratio, remark, rounds } = row;
+  const details = [
+    `${figure(launcher, unit)} against ${figure(floor, unit)}`,
+    `median of ${rounds} rounds`,
+    remark ?? [],
+  ];
+  console.log(
+    `| \`${name}\` | ${cell(measures)} | ${cell(floorIs)} | ${target} | ${ratio} (${details.flat().join("; ")}) |`,
+  );
+}
