@@ -65,7 +65,10 @@ void report_reuse(const NetClient& client) {
 Result<LaunchPlan> instance_launch_prepare(InstallServices services, const Instance& instance,
                                            const std::optional<RecentPlay>& destination) {
   TRY(validate_instance(instance));
-  if (!TRY(is_owned_by(instance.directory, instance.id))) return fail("Game directory ownership changed");
+  auto owned = is_owned_by(instance.directory, instance.id);
+  // A folder that is gone says so, in the words every other command uses.
+  if (!owned && owned.error().is_not_found()) TRY(require_ownership(instance.directory, instance.id));
+  if (!TRY(std::move(owned))) return fail("Game directory ownership changed");
   if (destination && destination->kind == RecentPlay::Singleplayer) {
     TRY(check_quick_play_world(instance, destination->target));
   }

@@ -9,9 +9,7 @@ namespace velmor {
 
 /// A read/write lock that prefers its writer: once a writer waits, no new reader enters until it has had its turn.
 /// Readers come and go without pause while commands overlap, so a lock that lets them in past a waiting writer may
-/// never let that writer in at all. A writer holds new readers back for a claim of a few seconds only: if the gate is
-/// still held then, long work holds it, and the writer stands aside for a while before it claims again, so that long
-/// work does not stop all other work behind a waiting writer.
+/// never let that writer in at all.
 ///
 /// The price is that a thread must never take the shared side twice: with a writer waiting between the two, the
 /// second waits for the writer and the writer for the first. Nor may a thread that holds the shared side take the
@@ -29,6 +27,10 @@ class LauncherGate {
   /// Enters the shared side beside the work that holds it, even while a writer waits: for work that a holder may be
   /// waiting for, such as a download that a pack install asks the player to import. Released with `unlock_shared`.
   void lock_shared_beside_holders();
+  /// Between the two a holder of the shared side waits for the player, who may take any time: while every holder
+  /// does, new work enters even past a waiting writer, which waits for the player in any case.
+  void park();
+  void unpark();
 
   void lock();
   bool try_lock();
@@ -36,6 +38,8 @@ class LauncherGate {
 
  private:
   bool is_held_by_this_thread() const;
+  /// Under `mutex_`.
+  bool may_enter_shared(bool beside_holders) const;
   void enter_shared(bool beside_holders);
 
   mutable std::mutex mutex_;
@@ -43,6 +47,7 @@ class LauncherGate {
   std::condition_variable writer_may_enter_;
   std::uint64_t readers_ = 0;
   std::uint64_t waiting_writers_ = 0;
+  std::uint64_t parked_ = 0;
   bool writer_ = false;
 };
 

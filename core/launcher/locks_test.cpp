@@ -95,12 +95,16 @@ TEST_F(Locks, AWaitingWriterHoldsBackNewWorkAndStillGetsIn) {
   EXPECT_TRUE(lets_readers_in(launcher->gate));
 }
 
-TEST_F(Locks, LongWorkThatOutlastsAWritersClaimLetsOtherWorkInUntilTheWriterGetsItsTurn) {
+TEST_F(Locks, WorkThatWaitsForThePlayerHoldsBackNoOtherWorkBehindAWaitingWriter) {
+  // As a pack install does while the player brings a file that only the website hands out.
   std::optional install = must(acquire_instance_guard(*launcher, a.id, ContentKind::mod));
   auto writer = std::async(std::launch::async, [&] { const std::scoped_lock exclusive(launcher->gate); });
   EXPECT_TRUE(eventually([&] { return !lets_readers_in(launcher->gate); }));
-  // Past its claim the writer stands aside, and other work goes in beside the long one.
-  EXPECT_TRUE(eventually([&] { return lets_readers_in(launcher->gate); }));
+  launcher->gate.park();
+  EXPECT_TRUE(lets_readers_in(launcher->gate));
+  EXPECT_EQ(saving(b), "ok");
+  launcher->gate.unpark();
+  EXPECT_FALSE(lets_readers_in(launcher->gate));
   install.reset();
   EXPECT_EQ(writer.wait_for(60s), std::future_status::ready);
 }

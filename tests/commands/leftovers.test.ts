@@ -125,6 +125,7 @@ test("a kill at any step of delete_instance leaves the instance, or a record tha
         expect(await drive.failure(command, { id: instance.id })).toBe(missing);
       }
       expect(await drive.failure("content_files", { id: instance.id, kind: "resourcepack" })).toBe(missing);
+      expect(await drive.failure("prepare", { id: instance.id, launch: false })).toBe(missing);
       await drive.call("delete_instance", { id: instance.id });
       expect(await drive.call("instances")).toEqual([]);
     },

@@ -43,7 +43,9 @@ function entries(folder: string, prefix = ""): string[] {
  * What work cut short may leave anywhere under the data directory: temporary files and folders, staging folders, a
  * receipt still on its way, and a removed file whose batch has no receipt.
  */
-function leftovers(drive: Drive): string[] {
+async function leftovers(drive: Drive): Promise<string[]> {
+  // Stopped, so that a write still under way in the background is not taken for one cut short.
+  await drive.stop();
   const all = entries(drive.sandbox.dataDir);
   const receipts = new Set(all.filter((name) => /\/\.removed\/[^/]+\.json$/.test(name)));
   return all.filter((name) => {
@@ -81,7 +83,7 @@ test.for(removalMishaps)(
       work: () => drive.call("remove_content", { id: instance.id, ...CHAIN }),
       check: async ({ struck }) => {
         expect(await settled(drive, instance)).toEqual(struck ? expect.toBeOneOf([whole, removed]) : removed);
-        expect(leftovers(drive)).toEqual([]);
+        expect(await leftovers(drive)).toEqual([]);
       },
     });
     expect(steps).toBeGreaterThanOrEqual(least);
@@ -100,7 +102,7 @@ test.for(undoMishaps)(
       work: () => drive.call("undo_content_removal", { id, kind: "mod", batch }),
       check: async ({ struck }) => {
         expect(await settled(drive, instance)).toEqual(struck ? expect.toBeOneOf([whole, removed]) : whole);
-        expect(leftovers(drive)).toEqual([]);
+        expect(await leftovers(drive)).toEqual([]);
       },
     });
     expect(steps).toBeGreaterThanOrEqual(least);
@@ -174,7 +176,7 @@ test("a file put in the way of an undo cut short keeps the rest of its batch unt
       rmSync(join(directory, "mods/addon.jar"));
       await drive.restart();
       expect(await settled(drive, instance)).toEqual(whole);
-      expect(leftovers(drive)).toEqual([]);
+      expect(await leftovers(drive)).toEqual([]);
     },
   });
   expect(seen).toBe(true);
