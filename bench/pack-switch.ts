@@ -44,7 +44,7 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
   return {
     measures: "moving an instance with a large world to another pack version",
     floorIs: "`cp -al`, a sync and `rm -r`",
-    target: 2,
+    target: 1.5,
     launcher: async () => {
       await sync();
       const next = round++ % 2 === 0 ? second : first;

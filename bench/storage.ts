@@ -49,7 +49,7 @@ await benchmark(async ({ drive, sandbox }) => {
   return {
     measures: "a refresh over 100,000 files",
     floorIs: "`du` of the same tree",
-    target: 2,
+    target: 1.5,
     rounds: 11,
     launcher: () => timed(async () => (await refresh(), refreshes++)),
     floor: () => timedShell(sandbox, 'du -s "$1"', data),

@@ -36,7 +36,7 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
   return {
     measures: "`prepare` to a started game, 200 mods",
     floorIs: "one `stat` of its files",
-    target: 5,
+    target: 2,
     rounds: 15,
     launcher: async () => {
       const time = await timed(() => drive.call("prepare", { id: instance.id, launch: true }));
