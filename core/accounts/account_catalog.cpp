@@ -41,7 +41,9 @@ Result<AccountCatalog> load_account_catalog(const Path& data_directory) {
 
   std::set<Uuid> keys;
   for (const auto& entry : catalog.accounts) {
-    if (!keys.insert(entry.key).second) return fail("Duplicate account key");
+    if (!keys.insert(entry.key).second) {
+      return fail(CoreError("Duplicate account key").wrapped_in(invalid_catalog(data_directory)));
+    }
     TRY(Uuid::parse(entry.profile.uuid).context("{}", invalid_catalog(data_directory)));
   }
   if (catalog.active && !keys.contains(*catalog.active)) catalog.active.reset();

@@ -13,7 +13,7 @@ TEST(AccountCatalog, RefusesAFileThatItCannotTrustAndLeavesItAlone) {
   test::must(save_account_catalog(sandbox.path(), {.accounts = {entry, entry}}));
 
   const std::pair<std::string, std::string> cases[] = {
-      {test::file_text(sandbox / "accounts.json"), "Duplicate account key"},
+      {test::file_text(sandbox / "accounts.json"), "Invalid saved account catalog"},
       {R"({"schema":2,"accounts":"of another shape"})", "Unsupported account catalog"},
       {R"({"schema":1,"accounts":[)", "Invalid saved account catalog"},
   };

@@ -27,6 +27,10 @@ TEST_F(Manifest, RecordsKeepLetterCaseAndThePackBaseIgnoresIt) {
   instance.pack.emplace();
   EXPECT_EQ(outcome(ensure_not_pack_supplied(instance, ContentKind::mod, "Éxample.jar.disabled")),
             "This file is supplied by the modpack");
+  put_file(folder / pack_base_name, R"(["mods/)");
+  EXPECT_THAT(outcome(read_pack_base(instance)),
+              testing::StartsWith(fmt::format("The modpack's content list {} is damaged.", folder / pack_base_name)));
+  EXPECT_EQ(test::file_text(folder / pack_base_name), R"(["mods/)");
   std::filesystem::remove(folder / pack_base_name);
   EXPECT_THAT(outcome(read_pack_base(instance)), testing::StartsWith("Cannot read the modpack's content list: "));
 }

@@ -10,7 +10,10 @@ Result<PackBase> read_pack_base(const Instance& instance) {
   if (!instance.pack) return PackBase();
   const auto path = TRY(resolve_managed_path(instance.directory, pack_base_name));
   const auto text = TRY(os::read_file(path).context("Cannot read the modpack's content list"));
-  return json::read<PackBase>(text);
+  return json::read<PackBase>(text).context(
+      "The modpack's content list {} is damaged. Update or reinstall the modpack to write it again. The original file "
+      "has been preserved",
+      path);
 }
 
 bool is_pack_supplied(const PackBase& base, ContentKind kind, std::string_view file_name) {

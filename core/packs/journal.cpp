@@ -156,7 +156,8 @@ Result<std::vector<PendingPackInstall>> scan_pending_pack_installs(const Path& d
     if (!read && os::has_vanished(read.error(), path)) continue;
     const auto text = TRY(std::move(read).context("Could not read {}", path));
     auto request = TRY(json::read<Request>(text).context("{}", damaged_journal_sentence(path)));
-    if (request.id != *id) return fail("Mismatched pending install ID");
+    if (request.id != *id)
+      return fail(CoreError("Mismatched pending install ID").wrapped_in(damaged_journal_sentence(path)));
     auto checkpoint = TRY(read_pack_checkpoint(data_directory, *id));
     pending.push_back({std::move(request), checkpoint, unix_milliseconds(info->modified)});
   }

@@ -60,7 +60,9 @@ TEST_F(Journal, ListsOnlyJournalsWithARequest) {
 
   const auto other = Uuid::random();
   put_file(data / "pack-installs" / other.text() / "request.json", must(json::write(pending[0].request)));
-  EXPECT_EQ(outcome(scan_pending_pack_installs(data)), "Mismatched pending install ID");
+  EXPECT_THAT(outcome(scan_pending_pack_installs(data)),
+              testing::AllOf(testing::StartsWith(fmt::format("The record {}", data / "pack-installs" / other.text())),
+                             testing::EndsWith(": Mismatched pending install ID")));
 }
 
 TEST_F(Journal, ARemainingReceiptBlocksAndGoesFirst) {

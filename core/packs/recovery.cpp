@@ -39,14 +39,15 @@ Result<> remove_switch_staging(const Path& data_directory, Uuid id, const Instan
   const auto journal = TRY(pack_install_dir(data_directory, id));
   const auto staging_file = TRY(resolve_managed_path(journal, pack_staging_file));
   if (os::is_file(staging_file)) {
-    const auto text = TRY(os::read_file(staging_file));
+    const auto text = TRY(os::read_file(staging_file).context("Could not read {}", staging_file));
     const auto name = TRY(json::read<std::string>(text).context("{}", damaged_journal_sentence(staging_file)));
-    if (!name.starts_with(pack_staging_prefix(id)) || name.find('/') != std::string::npos) {
-      return fail("Invalid update staging folder");
-    }
+    const auto invalid = [&] {
+      return fail(CoreError("Invalid update staging folder").wrapped_in(damaged_journal_sentence(staging_file)));
+    };
+    if (!name.starts_with(pack_staging_prefix(id)) || name.find('/') != std::string::npos) return invalid();
     const auto staging = TRY(join_artifact_path(directory.parent_path(), name));
     TRY(reject_symlinked_path(staging));
-    if (staging.lexically_normal() == directory.lexically_normal()) return fail("Invalid update staging folder");
+    if (staging.lexically_normal() == directory.lexically_normal()) return invalid();
   }
   // Also the folders that a kill left before their name reached the journal.
   TRY(reject_symlinked_path(directory.parent_path()));
@@ -80,14 +81,15 @@ Result<> recover_new_instance(InstanceLibrary& library, Uuid id) {
   const auto profile_path = TRY(resolve_managed_path(journal, pack_profile_file));
   if (!os::is_file(profile_path) || !os::is_directory(target)) return {};
 
-  const auto text = TRY(os::read_file(profile_path));
+  const auto text = TRY(os::read_file(profile_path).context("Could not read {}", profile_path));
   const auto profile = TRY(json::read<Instance>(text).context("{}", damaged_journal_sentence(profile_path)));
-  if (profile.id != id || profile.directory.lexically_normal() != target.lexically_normal()) {
-    return fail("Invalid interrupted pack commit");
-  }
+  const auto invalid = [&] {
+    return fail(CoreError("Invalid interrupted pack commit").wrapped_in(damaged_journal_sentence(profile_path)));
+  };
+  if (profile.id != id || profile.directory.lexically_normal() != target.lexically_normal()) return invalid();
   const auto marker = TRY(resolve_managed_path(target, owner_marker_name));
-  const auto owner = TRY(os::read_file(marker));
-  if (owner != id.text()) return fail("Invalid interrupted pack commit");
+  const auto owner = TRY(os::read_file(marker).context("Could not read {}", marker));
+  if (owner != id.text()) return invalid();
   TRY(library.store_instance(profile, Storing::new_instance));
   return remove_pack_install_dir(data_directory, id);
 }

@@ -51,7 +51,9 @@ TEST_F(InterruptedCommit, StoresTheMovedInstance) {
 
 TEST_F(InterruptedCommit, RefusesAFolderThatIsNotQuiteItsOwn) {
   put_file(profile.directory / owner_marker_name, id.text() + "\n");
-  EXPECT_EQ(recovered(), "Invalid interrupted pack commit");
+  EXPECT_THAT(recovered(),
+              testing::AllOf(testing::HasSubstr("is damaged. The original file has been preserved"),
+                             testing::EndsWith(": Invalid interrupted pack commit")));
   EXPECT_TRUE(os::is_file(must(pack_install_dir(data, id)) / pack_profile_file));
 }
 
@@ -74,7 +76,7 @@ TEST(SwitchJournal, RefusesAStagingNameOfAnotherInstall) {
 
   for (const auto& name : {pack_staging_prefix(Uuid::random()) + "abc", pack_staging_prefix(instance.id) + "a/b"}) {
     put_file(journal / pack_staging_file, must(json::write(name)));
-    EXPECT_EQ(outcome(recover_pack_installs(library)), "Invalid update staging folder") << name;
+    EXPECT_THAT(outcome(recover_pack_installs(library)), testing::EndsWith("Invalid update staging folder")) << name;
   }
   const auto staging = instance.directory.parent_path() / (pack_staging_prefix(instance.id) + "xyz");
   put_file(staging / "mods/a.jar", "a");

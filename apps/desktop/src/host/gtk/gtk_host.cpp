@@ -33,7 +33,13 @@ void paint_on_cpu_without_gpu() {
 /// of the launcher; the player is told what is missing instead. `what` names the kind of address, such as "folders".
 Result<> launch_default_handler(const char* uri, std::string_view what) {
   g_autoptr(GError) error = nullptr;
-  if (g_app_info_launch_default_for_uri(uri, nullptr, &error)) return {};
+  // The browser or file manager gets none of the launcher's own variables, the catalogue key among them.
+  g_autoptr(GAppLaunchContext) context = g_app_launch_context_new();
+  g_auto(GStrv) names = g_listenv();
+  for (gchar** name = names; *name; ++name) {
+    if (g_str_has_prefix(*name, "VELMOR_")) g_app_launch_context_unsetenv(context, *name);
+  }
+  if (g_app_info_launch_default_for_uri(uri, context, &error)) return {};
   if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_NOT_SUPPORTED)) {
     return fail("No application on this desktop is set up to open {}", what);
   }
