@@ -124,8 +124,8 @@ Result<> VerificationCache::save() {
   if (!changed_) return {};
   const auto loaded = store_.loaded_.lock();
   auto merged = *store_.snapshot(*loaded);
-  {
-    const auto entries = entries_.lock();
+  for (auto& table : entries_) {
+    const auto entries = table.lock();
     for (const auto& [key, entry] : *entries) merge_into(merged, key, *entry.lock());
   }
   if (is_refreshing()) std::erase_if(merged, [](const auto& entry) { return !os::is_file(entry.first); });
@@ -158,7 +158,9 @@ const std::vector<Receipt>& VerificationCache::known_at_start(const std::string&
 }
 
 Guarded<VerificationCache::PathReceipts>& VerificationCache::entries_for(const std::string& key) {
-  return entries_.lock()->try_emplace(key, PathReceipts{known_at_start(key)}).first->second;
+  const auto entries = entries_[std::hash<std::string>{}(key) % entry_tables].lock();
+  if (const auto found = entries->find(key); found != entries->end()) return found->second;
+  return entries->try_emplace(key, PathReceipts{known_at_start(key)}).first->second;
 }
 
 Result<> VerifiedFiles::verify_installed_content(const Path& path, const Path& record_path, std::string_view sha512) {

@@ -6,8 +6,10 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -47,6 +49,30 @@ Result<std::optional<FileInfo>> find_entry(const Path& path);
 Result<bool> entry_exists(const Path& path);
 /// Fails with `too_many_symbolic_link_levels` when the path or any ancestor is a link, in one system call.
 Result<FileInfo> info_refusing_links(const Path& path);
+
+/// The folders that one piece of work, such as the preparation of a launch, found free of links. Once a folder is known
+/// a file in it is inspected in one system call, without a walk of the whole path or a descriptor. A link that takes
+/// the place of a known folder goes unseen until the next piece of work, which starts with none known.
+class LinkFreeFolders {
+ public:
+  LinkFreeFolders();
+
+  /// As the free function of this name; a folder is learnt by the first look into it.
+  Result<FileInfo> info_refusing_links(const Path& path);
+
+ private:
+  struct Hash : std::hash<std::string_view> {
+    using is_transparent = void;
+  };
+
+  bool is_known(std::string_view folder) const;
+  void learn(std::string_view folder);
+
+  /// Tells this set from one that a thread saw before at the same address.
+  std::uint64_t serial_;
+  mutable std::shared_mutex mutex_;
+  std::unordered_set<std::string, Hash, std::equal_to<>> folders_;
+};
 
 /// These follow links, and answer false to whatever cannot be inspected.
 bool is_file(const Path& path);
