@@ -93,7 +93,8 @@ class VerificationCache {
 
   const std::vector<verification::Receipt>& known_at_start(const std::string& key) const;
   Guarded<PathReceipts>& entries_for(const std::string& key);
-  void merge_into(verification::Receipts& merged, const std::string& key, const PathReceipts& found) const;
+  void merge_into(verification::Receipts& merged, const std::string& key, const PathReceipts& found,
+                  const std::optional<Fingerprint>& state) const;
 
   VerificationStore& store_;
   Verify depth_;

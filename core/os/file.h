@@ -6,10 +6,8 @@
 #include <functional>
 #include <limits>
 #include <optional>
-#include <shared_mutex>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -50,28 +48,20 @@ Result<bool> entry_exists(const Path& path);
 /// Fails with `too_many_symbolic_link_levels` when the path or any ancestor is a link, in one system call.
 Result<FileInfo> info_refusing_links(const Path& path);
 
-/// The folders that one piece of work, such as the preparation of a launch, found free of links. Once a folder is known
-/// a file in it is inspected in one system call, without a walk of the whole path or a descriptor. A link that takes
-/// the place of a known folder goes unseen until the next piece of work, which starts with none known.
+/// The folders that one piece of work, such as the preparation of a launch, found free of links. Each thread keeps
+/// the folder that it looked into last: neighbours in a list of files mostly share their folder, and a file in it is
+/// then inspected in one system call, without a walk of its whole path or a descriptor. A link that takes the place of
+/// a known folder goes unseen until the next piece of work, which starts with none known.
 class LinkFreeFolders {
  public:
   LinkFreeFolders();
 
-  /// As the free function of this name; a folder is learnt by the first look into it.
-  Result<FileInfo> info_refusing_links(const Path& path);
+  /// As the free function of this name.
+  Result<FileInfo> info_refusing_links(const Path& path) const;
 
  private:
-  struct Hash : std::hash<std::string_view> {
-    using is_transparent = void;
-  };
-
-  bool is_known(std::string_view folder) const;
-  void learn(std::string_view folder);
-
-  /// Tells this set from one that a thread saw before at the same address.
+  /// Tells this piece of work from one that a thread saw before.
   std::uint64_t serial_;
-  mutable std::shared_mutex mutex_;
-  std::unordered_set<std::string, Hash, std::equal_to<>> folders_;
 };
 
 /// These follow links, and answer false to whatever cannot be inspected.

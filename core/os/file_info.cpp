@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <mutex>
 
 #include "os/file.h"
 #include "os/system_call.h"
@@ -62,8 +61,7 @@ bool is_plain_absolute(std::string_view text) {
          !text.contains("/../") && !text.ends_with("/.") && !text.ends_with("/..");
 }
 
-/// The folder that the thread found in a set last. Neighbours in a list of files mostly share their folder, so the set
-/// and its lock are seldom needed.
+/// The folder that the thread found free of links last, and in which piece of work.
 struct LastFolder {
   std::uint64_t serial = 0;
   std::string folder;
@@ -98,11 +96,11 @@ Result<FileInfo> info_refusing_links(const Path& path) {
 
 LinkFreeFolders::LinkFreeFolders() : serial_(next_serial++) {}
 
-Result<FileInfo> LinkFreeFolders::info_refusing_links(const Path& path) {
+Result<FileInfo> LinkFreeFolders::info_refusing_links(const Path& path) const {
   const std::string_view text = path.native();
   const auto folder = text.substr(0, text.rfind('/'));
   if (!is_plain_absolute(text) || folder.empty()) return os::info_refusing_links(path);
-  if (is_known(folder)) {
+  if (last_folder.serial == serial_ && last_folder.folder == folder) {
     // Only the last component is left to check, and a look that does not follow it shows whether it is a link.
     auto info = TRY(link_info(path));
     if (info.is_link()) return fail(CoreError::from_system(ELOOP));
@@ -110,30 +108,13 @@ Result<FileInfo> LinkFreeFolders::info_refusing_links(const Path& path) {
   }
 
   auto info = os::info_refusing_links(path);
-  if (info) {
-    learn(folder);
-  } else if (info.error().is_not_found()) {
-    if (const auto found = os::info_refusing_links(Path(folder)); found && found->is_directory()) learn(folder);
+  bool is_known = info.has_value();
+  if (!info && info.error().is_not_found()) {
+    const auto found = os::info_refusing_links(Path(folder));
+    is_known = found && found->is_directory();
   }
+  if (is_known) last_folder = {serial_, std::string(folder)};
   return info;
-}
-
-bool LinkFreeFolders::is_known(std::string_view folder) const {
-  if (last_folder.serial == serial_ && last_folder.folder == folder) return true;
-  {
-    const std::shared_lock lock(mutex_);
-    if (!folders_.contains(folder)) return false;
-  }
-  last_folder = {serial_, std::string(folder)};
-  return true;
-}
-
-void LinkFreeFolders::learn(std::string_view folder) {
-  {
-    const std::unique_lock lock(mutex_);
-    folders_.emplace(folder);
-  }
-  last_folder = {serial_, std::string(folder)};
 }
 
 bool is_file(const Path& path) {
