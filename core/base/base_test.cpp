@@ -1,5 +1,9 @@
+#include <unistd.h>
+
 #include <atomic>
 #include <latch>
+#include <mutex>
+#include <set>
 
 #include "base/blocking_pool.h"
 #include "base/digest.h"
@@ -90,6 +94,23 @@ TEST(Workers, AnExceptionFailsOnlyItsJob) {
     EXPECT_THAT(outcome(done), testing::EndsWith("panicked with message \"boom\""));
     EXPECT_EQ(runs, expected_runs);
   }
+}
+
+TEST(Workers, TakeTheirHelpersFromThoseOfEarlierFanOuts) {
+  std::mutex mutex;
+  std::set<pid_t> helpers;
+  for (int round = 0; round < 20; ++round) {
+    std::latch all_running(4);
+    must(fan_out({4}, 4, [&](std::size_t) -> Result<> {
+      all_running.arrive_and_wait();
+      const std::lock_guard lock(mutex);
+      helpers.insert(gettid());
+      return {};
+    }));
+  }
+  // A fan-out that started threads of its own would have used some 60; a few more than 4 come from helpers that were
+  // still on their way back when the next fan-out asked for them.
+  EXPECT_LT(helpers.size(), 20u);
 }
 
 TEST(BlockingPool, GrowsSoThatNoWorkWaitsForOther) {

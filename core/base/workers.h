@@ -1,4 +1,5 @@
-// The one worker fan-out: a fixed list of jobs shared by a few threads, all joined before it returns.
+// The one worker fan-out: a fixed list of jobs shared by the caller and a few helper threads, all finished before it
+// returns.
 #pragma once
 
 #include <functional>

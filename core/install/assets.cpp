@@ -13,6 +13,83 @@ namespace {
 
 using json::at;
 
+/// What a launch needs of an asset index, read straight from its text: a large index as a tree of values took
+/// longer to build and to free than all of its objects took to check.
+struct AssetIndex {
+  struct Object {
+    std::string name;
+    /// None when the entry has no text under "hash".
+    std::optional<std::string> hash;
+    std::optional<std::uint64_t> size;
+  };
+
+  /// None unless "objects" is an object.
+  std::optional<std::vector<Object>> objects;
+  bool is_virtual = false;
+  bool maps_to_resources = false;
+};
+
+/// As `json::as_unsigned`.
+std::optional<std::uint64_t> read_unsigned(json::Reader& in) {
+  const auto number = in.read_number({});
+  if (const auto* positive = std::get_if<std::uint64_t>(&number)) return *positive;
+  if (const auto* negative = std::get_if<std::int64_t>(&number); negative && *negative >= 0) return *negative;
+  return std::nullopt;
+}
+
+}  // namespace
+
+template <>
+struct json::Codec<AssetIndex::Object> {
+  static void read(Reader& in, AssetIndex::Object& object) {
+    if (in.peek() != Kind::object) {
+      in.skip_value();
+      return;
+    }
+    for (in.enter_object({}); const auto key = in.next_key();) {
+      if (*key == "hash" && in.peek() == Kind::string) {
+        object.hash = std::string(in.read_string({}));
+      } else if (*key == "size" && in.peek() == Kind::number) {
+        object.size = read_unsigned(in);
+      } else {
+        in.skip_value();
+      }
+    }
+  }
+};
+
+/// Of the other keys only their syntax is checked.
+template <>
+struct json::Codec<AssetIndex> {
+  static void read(Reader& in, AssetIndex& index) {
+    if (in.peek() != Kind::object) {
+      in.skip_value();
+      return;
+    }
+    for (in.enter_object({}); const auto key = in.next_key();) {
+      if (*key == "objects" && in.peek() == Kind::object) {
+        read_objects(in, index.objects.emplace());
+      } else if (*key == "objects") {
+        index.objects.reset();
+        in.skip_value();
+      } else if (*key == "virtual" || *key == "map_to_resources") {
+        auto& flag = *key == "virtual" ? index.is_virtual : index.maps_to_resources;
+        flag = in.peek() == Kind::boolean ? in.read_boolean() : (in.skip_value(), false);
+      } else {
+        in.skip_value();
+      }
+    }
+  }
+
+  static void read_objects(Reader& in, std::vector<AssetIndex::Object>& objects) {
+    for (in.enter_object({}); const auto key = in.next_key();) {
+      json::read(in, objects.emplace_back(std::string(*key)));
+    }
+  }
+};
+
+namespace {
+
 /// The player may have edited a copy, so one that differs is never replaced.
 Result<> place_asset_copy(const NetClient& client, const Path& object, const Path& copy, std::string_view sha1) {
   if (!os::file_info(copy)) {
@@ -25,21 +102,26 @@ Result<> place_asset_copy(const NetClient& client, const Path& object, const Pat
   return {};
 }
 
-Result<> install_asset(const NetClient& client, const Assets& assets, std::span<const Path> copy_folders,
-                       std::string_view name, const json::Value& entry) {
-  auto hash = TRY(require_text(at(entry, "hash"), "Asset hash missing"));
+Result<Download> describe_object(const Path& root, const AssetIndex::Object& entry) {
+  if (!entry.hash) return fail("Asset hash missing");
+  const auto& hash = *entry.hash;
   if (!is_hex(hash, 40)) return fail("Invalid asset hash");
 
   const auto relative = fmt::format("/{:.2}/{}", hash, hash);
-  const Download object{.url = https_url(hosts::game_assets, relative),
-                        .path = assets.root.native() + "/objects" + relative,
-                        .digest = std::move(hash),
-                        .size = json::as_unsigned(at(entry, "size")),
-                        .notes_digest = false};
+  return Download{.url = https_url(hosts::game_assets, relative),
+                  .path = root.native() + "/objects" + relative,
+                  .digest = hash,
+                  .size = entry.size,
+                  .notes_digest = false};
+}
+
+Result<> install_asset(const NetClient& client, const Assets& assets, std::span<const Path> copy_folders,
+                       const AssetIndex::Object& entry) {
+  const auto object = TRY(describe_object(assets.root, entry));
   TRY(download_verified(client, object));
 
   for (const auto& folder : copy_folders) {
-    const auto copy = TRY(resolve_managed_path(folder, name));
+    const auto copy = TRY(resolve_managed_path(folder, entry.name));
     TRY(place_asset_copy(client, object.path, copy, object.digest));
   }
   return {};
@@ -54,7 +136,28 @@ FileBatch asset_batch(std::size_t count, std::shared_ptr<LocalCache> official) {
   return {count, label};
 }
 
+Result<AssetIndex> read_asset_index(const Path& path) {
+  const auto text = TRY(os::read_file(path));
+  return json::read<AssetIndex>(text);
+}
+
+Result<Path> asset_index_path(const Path& root, std::string_view id) {
+  return resolve_managed_path(root, fmt::format("indexes/{}.json", id));
+}
+
 }  // namespace
+
+std::vector<Download> listed_asset_objects(const Path& cache, const VersionProfile& profile) {
+  const auto root = cache / "assets";
+  const auto path = asset_index_path(root, json::text_at(at(profile, "assetIndex"), "id"));
+  const auto index = path ? read_asset_index(*path) : fail(path.error());
+  std::vector<Download> objects;
+  if (!index || !index->objects) return objects;
+  for (const auto& entry : *index->objects) {
+    if (auto object = describe_object(root, entry)) objects.push_back(std::move(*object));
+  }
+  return objects;
+}
 
 Result<Assets> install_assets(const NetClient& client, const Path& cache, const Instance& instance,
                               const VersionProfile& profile) {
@@ -62,23 +165,22 @@ Result<Assets> install_assets(const NetClient& client, const Path& cache, const 
   auto index_id = TRY(require_text(at(description, "id"), "This version has no supported asset index"));
   const Assets assets{cache / "assets", std::move(index_id)};
 
-  const auto index_path = TRY(resolve_managed_path(assets.root, fmt::format("indexes/{}.json", assets.index_id)));
+  const auto index_path = TRY(asset_index_path(assets.root, assets.index_id));
   TRY(download_artifact(client, description, index_path));
-  const auto index = TRY(read_json_document(index_path));
-  const auto* objects = at(index, "objects").if_object();
-  if (!objects) return fail("Invalid asset index");
+  const auto index = TRY(read_asset_index(index_path));
+  if (!index.objects) return fail("Invalid asset index");
+  const auto& objects = *index.objects;
 
   std::vector<Path> copy_folders;
-  if (json::as_boolean(at(index, "virtual")) == true) copy_folders.push_back(assets.virtual_tree());
-  if (json::as_boolean(at(index, "map_to_resources")) == true) copy_folders.push_back(instance.directory / "resources");
+  if (index.is_virtual) copy_folders.push_back(assets.virtual_tree());
+  if (index.maps_to_resources) copy_folders.push_back(instance.directory / "resources");
 
-  client.status(fmt::format("Verifying {} game assets", objects->size()));
-  const auto batch = asset_batch(objects->size(), client.local_cache);
+  client.status(fmt::format("Verifying {} game assets", objects.size()));
+  const auto batch = asset_batch(objects.size(), client.local_cache);
   auto quiet = client;
   quiet.status = [](std::string_view) {};
   TRY(run_file_workers(quiet, batch, [&](const auto& worker, std::size_t number) {
-    const auto& object = objects->begin()[number];
-    return install_asset(worker, assets, copy_folders, object.key(), object.value());
+    return install_asset(worker, assets, copy_folders, objects[number]);
   }));
   return assets;
 }

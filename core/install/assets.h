@@ -16,6 +16,10 @@ struct Assets {
   Path virtual_tree() const { return root / "virtual" / index_id; }
 };
 
+/// The objects that the profile's asset index lists, when the index is on the disk already. Only a guess at what
+/// `install_assets` will check, for reading them ahead of it.
+std::vector<Download> listed_asset_objects(const Path& cache, const VersionProfile& profile);
+
 Result<Assets> install_assets(const NetClient& client, const Path& cache, const Instance& instance,
                               const VersionProfile& profile);
 

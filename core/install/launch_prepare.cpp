@@ -1,8 +1,12 @@
 #include "install/launch_prepare.h"
 
+#include "base/workers.h"
 #include "files/json_file.h"
+#include "install/assets.h"
+#include "install/file_workers.h"
 #include "install/java/runtime.h"
 #include "install/launch_arguments.h"
+#include "install/libraries.h"
 #include "install/loaders/loaders.h"
 #include "install/native_cache.h"
 #include "install/profile/quick_play_arguments.h"
@@ -14,6 +18,8 @@
 
 namespace velmor {
 namespace {
+
+using json::at;
 
 /// Profiles from before the key existed.
 constexpr std::uint32_t legacy_java_major = 8;
@@ -34,11 +40,41 @@ Result<Java> choose_java(const InstallServices& services, const Instance& instan
   return resolve_java_runtime(services.client, services.java_checks, request);
 }
 
+std::vector<Download> files_named_by(const Path& cache, const std::string& version, const VersionProfile& profile) {
+  std::vector<Download> files = listed_library_jars(cache, profile);
+  const auto jar = version_file_path(cache, version, "jar");
+  if (auto client = jar ? describe_artifact(at(at(profile, "downloads"), "client"), *jar) : fail(jar.error())) {
+    files.push_back(std::move(*client));
+  }
+  std::ranges::move(listed_asset_objects(cache, profile), std::back_inserter(files));
+  return files;
+}
+
+/// A full check reads every file again, and the check of Java starts a whole JVM for it. So the files that the profile
+/// names are read beside it, and the steps after it find them verified in this run.
+Result<Java> choose_java_reading_ahead(const InstallServices& services, const Instance& instance, const Path& cache,
+                                       const VersionProfile& profile) {
+  const auto& client = services.client;
+  if (!client.verification || !is_full_check(client)) return choose_java(services, instance, profile);
+  std::optional<Result<Java>> java;
+  std::atomic<bool> has_failed = false;
+  TRY(fan_out({2}, 2, [&](std::size_t job) -> Result<> {
+    if (job == 0) {
+      java = choose_java(services, instance, profile);
+      has_failed = !*java;
+    } else {
+      read_ahead(client, files_named_by(cache, instance.game_version, profile), has_failed);
+    }
+    return {};
+  }));
+  return std::move(*java);
+}
+
 Result<InstalledGame> install_game(const InstallServices& services, const Instance& instance, const Path& cache,
                                    VersionProfile base) {
   const auto& client = services.client;
   InstalledGame game{.cache = cache};
-  game.java = TRY(choose_java(services, instance, base));
+  game.java = TRY(choose_java_reading_ahead(services, instance, cache, base));
   const auto client_jar = TRY(install_client(client, cache, instance.game_version, base));
   const LoaderSetting setting{client, cache, instance.game_version, game.java, client_jar, services.log};
   game.profile = TRY(resolve_loader_profile(setting, instance.loader, std::move(base)));
@@ -76,6 +112,8 @@ Result<LaunchPlan> instance_launch_prepare(InstallServices services, const Insta
   const auto cache = services.data_directory / "cache";
   auto& client = services.client;
   client.local_cache = official_game_dir(cache);
+  // Thousands of files lie in a few hundred folders, and each folder's way from the root is checked once.
+  client.link_free_folders = std::make_shared<os::LinkFreeFolders>();
 
   auto base = TRY(resolve_version_profile(client, cache, instance.game_version));
   if (destination && !supports_quick_play(base, destination->kind)) {

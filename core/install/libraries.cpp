@@ -139,6 +139,16 @@ Result<Libraries> resolve_libraries(const NetClient& client, const Path& cache, 
   return std::move(selection.libraries);
 }
 
+std::vector<Download> listed_library_jars(const Path& cache, const VersionProfile& profile) {
+  std::vector<Download> jars;
+  for (const auto& library : json::elements(at(profile, "libraries"))) {
+    const auto& artifact = at(at(library, "downloads"), "artifact");
+    const auto path = join_artifact_path(library_folder(cache), json::text_at(artifact, "path"));
+    if (auto jar = path ? describe_artifact(artifact, *path) : fail(path.error())) jars.push_back(std::move(*jar));
+  }
+  return jars;
+}
+
 Result<std::optional<std::string>> fetch_library_sha1(const NetClient& client, const Path& cache,
                                                       const std::string& url) {
   const auto text = fetch_cached_metadata(client, cache, url + ".sha1");

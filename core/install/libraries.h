@@ -22,6 +22,10 @@ struct Libraries {
 Result<Libraries> resolve_libraries(const NetClient& client, const Path& cache, const VersionProfile& profile,
                                     const Platform& platform);
 
+/// The jars that the profile gives with their digests, whatever the platform. Only a guess at what `resolve_libraries`
+/// will check, for reading them ahead of it.
+std::vector<Download> listed_library_jars(const Path& cache, const VersionProfile& profile);
+
 /// The digest that a Maven repository publishes beside a file; none only when it answers 404.
 Result<std::optional<std::string>> fetch_library_sha1(const NetClient& client, const Path& cache,
                                                       const std::string& url);

@@ -71,12 +71,15 @@ Result<Path> install_client(const NetClient& client, const Path& cache, const st
 }
 
 Result<> download_artifact(const NetClient& client, const json::Value& description, const Path& path) {
+  return download_verified(client, TRY(describe_artifact(description, path)));
+}
+
+Result<Download> describe_artifact(const json::Value& description, const Path& path) {
   auto url = TRY(require_text(json::at(description, "url"), "Artifact URL missing"));
-  return download_verified(client,
-                           {.url = std::move(url),
-                            .path = path,
-                            .digest = std::string(json::as_text(json::at(description, "sha1")).value_or("")),
-                            .size = json::as_unsigned(json::at(description, "size"))});
+  return Download{.url = std::move(url),
+                  .path = path,
+                  .digest = std::string(json::as_text(json::at(description, "sha1")).value_or("")),
+                  .size = json::as_unsigned(json::at(description, "size"))};
 }
 
 Result<json::Value> read_json_document(const Path& path) {

@@ -27,6 +27,8 @@ Result<Path> install_client(const NetClient& client, const Path& cache, const st
 
 /// Fetches a file that a profile describes by "url", "sha1" and "size".
 Result<> download_artifact(const NetClient& client, const json::Value& description, const Path& path);
+/// What `download_artifact` fetches.
+Result<Download> describe_artifact(const json::Value& description, const Path& path);
 
 Result<json::Value> read_json_document(const Path& path);
 

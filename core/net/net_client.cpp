@@ -81,7 +81,7 @@ Result<> attempt_download(const NetClient& client, const Download& download, std
 
 Result<> download_verified(const NetClient& client, const Download& download) {
   // A launch comes here for thousands of files that are in place, so one look at the path serves every check.
-  const auto found = os::info_refusing_links(download.path);
+  const auto found = info_refusing_links(client, download.path);
   if (!found) TRY(reject_symlinked_path(download.path));
 
   const auto digest = trim(download.digest);
@@ -108,8 +108,12 @@ Result<> download_verified(const NetClient& client, const Download& download) {
 bool matches_side_digest(const NetClient& client, const Path& path, std::optional<std::uint64_t> size) {
   const auto digest = os::read_file(side_digest_path(path), 128);
   if (!digest || !algorithm_of(*digest)) return false;
-  const auto found = os::info_refusing_links(path);
+  const auto found = info_refusing_links(client, path);
   return found && is_in_place(client, path, *found, *digest, size);
+}
+
+Result<os::FileInfo> info_refusing_links(const NetClient& client, const Path& path) {
+  return client.link_free_folders ? client.link_free_folders->info_refusing_links(path) : os::info_refusing_links(path);
 }
 
 bool is_full_check(const NetClient& client) { return !client.verification || client.verification->is_refreshing(); }

@@ -7,6 +7,7 @@
 
 #include "json/json.h"
 #include "net/http.h"
+#include "os/file.h"
 
 namespace velmor {
 
@@ -42,7 +43,12 @@ struct NetClient {
   std::shared_ptr<LocalCache> local_cache;
   /// Without one, each download is flushed before it is published.
   std::shared_ptr<FlushBatch> flush_batch;
+  /// Without them, the path of each download is checked for links from the root.
+  std::shared_ptr<os::LinkFreeFolders> link_free_folders;
 };
+
+/// `os::info_refusing_links`, through the client's folders when it has them.
+Result<os::FileInfo> info_refusing_links(const NetClient& client, const Path& path);
 
 /// Whether nothing that an earlier run found out may be taken on trust.
 bool is_full_check(const NetClient& client);

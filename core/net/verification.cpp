@@ -1,7 +1,10 @@
 #include "net/verification.h"
 
 #include <algorithm>
+#include <ranges>
+#include <unordered_set>
 
+#include "base/workers.h"
 #include "files/json_file.h"
 
 namespace velmor {
@@ -15,6 +18,8 @@ constexpr auto json::fields<Receipt> = json::record("Receipt",  //
                                                     json::field<&Receipt::fingerprint>("fingerprint"));
 
 namespace {
+
+constexpr Workers state_workers{8};
 
 bool contains(const std::vector<Receipt>& receipts, const Receipt& wanted) {
   return std::ranges::find(receipts, wanted) != receipts.end();
@@ -124,11 +129,37 @@ Result<> VerificationCache::save() {
   if (!changed_) return {};
   const auto loaded = store_.loaded_.lock();
   auto merged = *store_.snapshot(*loaded);
-  {
-    const auto entries = entries_.lock();
-    for (const auto& [key, entry] : *entries) merge_into(merged, key, *entry.lock());
+  // A run of a whole installation touched thousands of files, whose states are taken side by side.
+  std::vector<std::pair<const std::string*, Guarded<PathReceipts>*>> touched;
+  for (auto& table : entries_) {
+    for (auto& [key, entry] : *table.lock()) touched.emplace_back(&key, &entry);
   }
-  if (is_refreshing()) std::erase_if(merged, [](const auto& entry) { return !os::is_file(entry.first); });
+  std::vector<std::optional<Fingerprint>> states(touched.size());
+  for_each_parallel(state_workers, std::views::iota(std::size_t{0}, touched.size()), [&](std::size_t index) {
+    states[index] = state_of(*touched[index].first);
+    return Result<>();
+  }).ignore();
+  for (std::size_t index = 0; index < touched.size(); ++index) {
+    merge_into(merged, *touched[index].first, *touched[index].second->lock(), states[index]);
+  }
+
+  if (is_refreshing()) {
+    // The files that the run touched were looked at just now, and those that are gone have lost their receipts.
+    std::unordered_set<std::string_view> looked;
+    for (const auto& [key, entry] : touched) looked.insert(*key);
+    std::vector<const std::string*> others;
+    for (const auto& [key, receipts] : merged) {
+      if (!looked.contains(key)) others.push_back(&key);
+    }
+    std::vector<char> is_gone(others.size());
+    for_each_parallel(state_workers, std::views::iota(std::size_t{0}, others.size()), [&](std::size_t index) {
+      is_gone[index] = !os::is_file(*others[index]);
+      return Result<>();
+    }).ignore();
+    for (std::size_t index = 0; index < others.size(); ++index) {
+      if (is_gone[index]) merged.erase(*others[index]);
+    }
+  }
 
   TRY(write_json_file(store_.path_, merged, json::Style::compact));
   *loaded = {state_of(store_.path_), std::make_shared<Receipts>(std::move(merged))};
@@ -136,8 +167,8 @@ Result<> VerificationCache::save() {
   return {};
 }
 
-void VerificationCache::merge_into(Receipts& merged, const std::string& key, const PathReceipts& found) const {
-  const auto state = state_of(key);
+void VerificationCache::merge_into(Receipts& merged, const std::string& key, const PathReceipts& found,
+                                   const std::optional<Fingerprint>& state) const {
   auto& receipts = merged[key];
   std::erase_if(receipts, [&](const Receipt& receipt) {
     const bool was_disproved = contains(known_at_start(key), receipt) && !contains(found.receipts, receipt);
@@ -158,7 +189,9 @@ const std::vector<Receipt>& VerificationCache::known_at_start(const std::string&
 }
 
 Guarded<VerificationCache::PathReceipts>& VerificationCache::entries_for(const std::string& key) {
-  return entries_.lock()->try_emplace(key, PathReceipts{known_at_start(key)}).first->second;
+  const auto entries = entries_[std::hash<std::string>{}(key) % entry_tables].lock();
+  if (const auto found = entries->find(key); found != entries->end()) return found->second;
+  return entries->try_emplace(key, PathReceipts{known_at_start(key)}).first->second;
 }
 
 Result<> VerifiedFiles::verify_installed_content(const Path& path, const Path& record_path, std::string_view sha512) {

@@ -2,9 +2,10 @@
 //
 // The receipts are used in runs. A run starts from the store's snapshot and merges its findings into whatever the file
 // holds when it is saved, so that overlapping runs keep each other's receipts.
-// Lock order: the store, a run's table, one path's receipts.
+// Lock order: the store, one of a run's tables, one path's receipts.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <memory>
 #include <optional>
@@ -92,13 +93,16 @@ class VerificationCache {
 
   const std::vector<verification::Receipt>& known_at_start(const std::string& key) const;
   Guarded<PathReceipts>& entries_for(const std::string& key);
-  void merge_into(verification::Receipts& merged, const std::string& key, const PathReceipts& found) const;
+  void merge_into(verification::Receipts& merged, const std::string& key, const PathReceipts& found,
+                  const std::optional<Fingerprint>& state) const;
 
   VerificationStore& store_;
   Verify depth_;
   std::shared_ptr<const verification::Receipts> snapshot_;
-  /// Only the paths whose receipts this run had to touch.
-  Guarded<std::unordered_map<std::string, Guarded<PathReceipts>>> entries_;
+  /// Only the paths whose receipts this run had to touch, spread over a few tables so that workers that check files
+  /// side by side seldom wait for each other.
+  static constexpr std::size_t entry_tables = 16;
+  std::array<Guarded<std::unordered_map<std::string, Guarded<PathReceipts>>>, entry_tables> entries_;
   std::atomic<std::uint64_t> hashed_ = 0;
   std::atomic<bool> changed_ = false;
 };

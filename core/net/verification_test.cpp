@@ -48,6 +48,24 @@ TEST_F(Verification, ARefreshDisprovesAReceiptForGood) {
   EXPECT_FALSE(must(VerificationCache(store, Verify::changed_files).verify_file_checksum(a, good_sha1)));
 }
 
+TEST_F(Verification, OnlyARefreshForgetsDeletedFilesWhetherItLookedAtThemOrNot) {
+  const auto c = put_file(sandbox / "c", "good");
+  files_read({a, b, c});
+  must(os::remove_file(b));
+  files_read({a, c});
+  const auto known = [&](const Path& path) { return file_text(store.path()).contains(path.native()); };
+  EXPECT_TRUE(known(b));
+
+  VerificationCache refresh(store, Verify::everything);
+  EXPECT_TRUE(must(refresh.verify_file_checksum(a, good_sha1)));
+  EXPECT_FALSE(refresh.verify_file_checksum(b, good_sha1));
+  EXPECT_TRUE(must(refresh.verify_file_checksum(c, good_sha1)));
+  must(os::remove_file(c));
+  must(refresh.save());
+  EXPECT_TRUE(known(a));
+  EXPECT_FALSE(known(b) || known(c));
+}
+
 TEST_F(Verification, OverlappingRunsKeepEachOthersReceipts) {
   VerificationCache first(store, Verify::changed_files);
   VerificationCache second(store, Verify::changed_files);

@@ -51,6 +51,22 @@ bool has_vanished(const CoreError& error, const Path& path);
 /// Fails with `too_many_symbolic_link_levels` when the path or any ancestor is a link, in one system call.
 Result<FileInfo> info_refusing_links(const Path& path);
 
+/// The folders that one piece of work, such as the preparation of a launch, found free of links. Each thread keeps
+/// the folder that it looked into last: neighbours in a list of files mostly share their folder, and a file in it is
+/// then inspected in one system call, without a walk of its whole path or a descriptor. A link that takes the place of
+/// a known folder goes unseen until the next piece of work, which starts with none known.
+class LinkFreeFolders {
+ public:
+  LinkFreeFolders();
+
+  /// As the free function of this name.
+  Result<FileInfo> info_refusing_links(const Path& path) const;
+
+ private:
+  /// Tells this piece of work from one that a thread saw before.
+  std::uint64_t serial_;
+};
+
 /// These follow links, and answer false to whatever cannot be inspected.
 bool is_file(const Path& path);
 bool is_directory(const Path& path);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 
 #include "os/file.h"
 #include "os/system_call.h"
@@ -53,6 +54,22 @@ Result<FileInfo> walk_refusing_links(const Path& path) {
   return link_info(path);
 }
 
+/// Absolute and without "." and ".." components or doubled separators, so that the text before the last separator is
+/// the folder that the system walks to.
+bool is_plain_absolute(std::string_view text) {
+  return text.starts_with('/') && !text.ends_with('/') && !text.contains("//") && !text.contains("/./") &&
+         !text.contains("/../") && !text.ends_with("/.") && !text.ends_with("/..");
+}
+
+/// The folder that the thread found free of links last, and in which piece of work.
+struct LastFolder {
+  std::uint64_t serial = 0;
+  std::string folder;
+};
+thread_local LastFolder last_folder;
+
+std::atomic<std::uint64_t> next_serial = 1;
+
 }  // namespace
 
 Result<FileInfo> inspect_at(int folder, const char* name, int flags) { return inspect(folder, name, flags); }
@@ -79,6 +96,29 @@ Result<FileInfo> info_refusing_links(const Path& path) {
   const Descriptor entry(static_cast<int>(syscall(SYS_openat2, AT_FDCWD, path.c_str(), &how, sizeof how)));
   if (entry) return inspect(entry.number(), "", AT_EMPTY_PATH);
   return errno == ENOSYS || errno == EPERM ? walk_refusing_links(path) : last_error();
+}
+
+LinkFreeFolders::LinkFreeFolders() : serial_(next_serial++) {}
+
+Result<FileInfo> LinkFreeFolders::info_refusing_links(const Path& path) const {
+  const std::string_view text = path.native();
+  const auto folder = text.substr(0, text.rfind('/'));
+  if (!is_plain_absolute(text) || folder.empty()) return os::info_refusing_links(path);
+  if (last_folder.serial == serial_ && last_folder.folder == folder) {
+    // Only the last component is left to check, and a look that does not follow it shows whether it is a link.
+    auto info = TRY(link_info(path));
+    if (info.is_link()) return fail(CoreError::from_system(ELOOP));
+    return info;
+  }
+
+  auto info = os::info_refusing_links(path);
+  bool is_known = info.has_value();
+  if (!info && info.error().is_not_found()) {
+    const auto found = os::info_refusing_links(Path(folder));
+    is_known = found && found->is_directory();
+  }
+  if (is_known) last_folder = {serial_, std::string(folder)};
+  return info;
 }
 
 bool is_file(const Path& path) {

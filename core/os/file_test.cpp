@@ -27,6 +27,31 @@ TEST(File, RemovingATreeFollowsNoLink) {
   EXPECT_EQ(file_text(world), "world");
 }
 
+TEST(LinkFreeFolders, RefuseEveryLinkOnTheWayOnceTheirFolderIsKnown) {
+  const Sandbox sandbox;
+  put_file(sandbox / "real/a", "a");
+  put_file(sandbox / "real/b", "b");
+  must(create_symbolic_link(sandbox / "real/a", sandbox / "real/link"));
+  must(create_symbolic_link(sandbox / "real", sandbox / "linked"));
+
+  LinkFreeFolders folders;
+  const auto look = [&](std::string_view name) {
+    const auto info = folders.info_refusing_links(sandbox / name);
+    return info ? fmt::format("{} bytes", info->size) : outcome(info);
+  };
+  const auto looped = CoreError::from_system(ELOOP).text();
+  const auto missing = CoreError::from_system(ENOENT).text();
+  // The first look walks the whole way; those after it only look at the last name.
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(look("real/a"), "1 bytes");
+    EXPECT_EQ(look("real/link"), looped);
+    EXPECT_EQ(look("real/missing"), missing);
+    EXPECT_EQ(look("linked/b"), looped);
+    EXPECT_EQ(look("linked/missing"), looped);
+    EXPECT_EQ(look("real/../real/b"), "1 bytes");
+  }
+}
+
 TEST(File, RenamingWithoutReplacingKeepsBothFiles) {
   const Sandbox sandbox;
   const auto renamed = rename_without_replacing(put_file(sandbox / "a", "a"), put_file(sandbox / "b", "b"));
