@@ -53,6 +53,22 @@ Result<std::vector<DirectoryEntry>> list_directory(const Path& path) {
   return entries;
 }
 
+Result<std::vector<InspectedEntry>> inspect_directory(const Path& path,
+                                                      const std::function<bool(std::string_view)>& wanted) {
+  const std::unique_ptr<DIR, int (*)(DIR*)> folder(opendir(path.c_str()), closedir);
+  if (!folder) return last_error();
+
+  std::vector<InspectedEntry> entries;
+  TRY(read_listing(folder.get(), [&](const dirent& entry) -> Result<> {
+    if (wanted && !wanted(entry.d_name)) return {};
+    auto info = inspect_at(dirfd(folder.get()), entry.d_name, AT_SYMLINK_NOFOLLOW);
+    if (!info) return info.error().is_not_found() ? Result<>() : fail(std::move(info).error());
+    entries.push_back({entry.d_name, *info});
+    return {};
+  }));
+  return entries;
+}
+
 Result<Path> canonical(const Path& path) {
   char resolved[PATH_MAX];
   if (!realpath(path.c_str(), resolved)) return last_error();

@@ -78,12 +78,12 @@ std::optional<std::string> mod_icon_data_url(const Path& path, ModDetailsCache& 
 
 }  // namespace
 
-ContentListing describe_content(ContentEntries listed, ContentKind kind, std::optional<bool> bundled,
+ContentListing describe_content(SharedContentEntries listed, ContentKind kind, std::optional<bool> bundled,
                                 ModDetailsCache& cache) {
   ContentListing listing{.files = std::move(listed.entries)};
   for (auto& reading : read_details(listing.files, bundled, cache)) {
     auto& details = listing.details.emplace_back(mod_details_view(std::move(reading)));
-    if (kind != ContentKind::mod) name_after_release(details, listed.manifest, kind);
+    if (kind != ContentKind::mod) name_after_release(details, *listed.manifest, kind);
   }
   return listing;
 }
