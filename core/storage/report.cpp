@@ -143,7 +143,10 @@ struct Walk {
     const bool in_store = object != store.end();
     const bool is_linked = in_store && object->second.path != entry.path();
     if (is_linked) linked.insert(identity);
-    const bool is_repeat = !seen.insert(identity).second;
+    // A file with one name, reached through no link and under the data directory alone, is met once: only the others
+    // are remembered, which spares a look-up for nearly every file of a large world.
+    const bool may_repeat = info.link_count > 1 || followed || in_store || is_outside;
+    const bool is_repeat = may_repeat && !seen.insert(identity).second;
 
     if (is_repeat) {
       if (in_store) report.shared_savings_bytes += info.size;
