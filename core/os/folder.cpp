@@ -3,10 +3,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
+#include "base/workers.h"
 #include "os/file.h"
 #include "os/system_call.h"
 
@@ -57,15 +60,32 @@ Result<std::vector<InspectedEntry>> inspect_directory(const Path& path,
                                                       const std::function<bool(std::string_view)>& wanted) {
   const std::unique_ptr<DIR, int (*)(DIR*)> folder(opendir(path.c_str()), closedir);
   if (!folder) return last_error();
-
-  std::vector<InspectedEntry> entries;
+  std::vector<std::string> names;
   TRY(read_listing(folder.get(), [&](const dirent& entry) -> Result<> {
-    if (wanted && !wanted(entry.d_name)) return {};
-    auto info = inspect_at(dirfd(folder.get()), entry.d_name, AT_SYMLINK_NOFOLLOW);
-    if (!info) return info.error().is_not_found() ? Result<>() : fail(std::move(info).error());
-    entries.push_back({entry.d_name, *info});
+    if (!wanted || wanted(entry.d_name)) names.emplace_back(entry.d_name);
     return {};
   }));
+
+  // A large folder is inspected by a few threads at once: each look-up waits on the system on its own.
+  constexpr std::size_t names_per_job = 128;
+  std::vector<std::optional<FileInfo>> infos(names.size());
+  TRY(fan_out({4}, (names.size() + names_per_job - 1) / names_per_job, [&](std::size_t job) -> Result<> {
+    for (auto index = job * names_per_job; index < std::min(names.size(), (job + 1) * names_per_job); ++index) {
+      auto info = inspect_at(dirfd(folder.get()), names[index].c_str(), AT_SYMLINK_NOFOLLOW);
+      if (info) {
+        infos[index] = *info;
+      } else if (!info.error().is_not_found()) {
+        return fail(std::move(info).error());
+      }
+    }
+    return {};
+  }));
+
+  std::vector<InspectedEntry> entries;
+  entries.reserve(names.size());
+  for (std::size_t index = 0; index < names.size(); ++index) {
+    if (infos[index]) entries.push_back({std::move(names[index]), *infos[index]});
+  }
   return entries;
 }
 
