@@ -133,7 +133,7 @@ struct InspectedEntry {
 
 /// The entries whose names `wanted` takes (all without it), in the system's order, each inspected relative to the open
 /// folder: the system then looks up one name, not the whole path again for every entry. An entry that vanishes
-/// meanwhile is left out.
+/// meanwhile is left out. A link in place of the folder itself is not followed.
 Result<std::vector<InspectedEntry>> inspect_directory(const Path& path,
                                                       const std::function<bool(std::string_view)>& wanted = {});
 

@@ -58,8 +58,15 @@ Result<std::vector<DirectoryEntry>> list_directory(const Path& path) {
 
 Result<std::vector<InspectedEntry>> inspect_directory(const Path& path,
                                                       const std::function<bool(std::string_view)>& wanted) {
-  const std::unique_ptr<DIR, int (*)(DIR*)> folder(opendir(path.c_str()), closedir);
-  if (!folder) return last_error();
+  const int descriptor =
+      uninterrupted([&] { return open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); });
+  if (descriptor < 0) return last_error();
+  const std::unique_ptr<DIR, int (*)(DIR*)> folder(fdopendir(descriptor), closedir);
+  if (!folder) {
+    const auto failure = last_error();
+    close(descriptor);
+    return failure;
+  }
   std::vector<std::string> names;
   TRY(read_listing(folder.get(), [&](const dirent& entry) -> Result<> {
     if (!wanted || wanted(entry.d_name)) names.emplace_back(entry.d_name);
