@@ -2,6 +2,7 @@
 // rewritten whole, by a caller that has the instance to itself.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,6 +40,8 @@ std::optional<std::string_view> recorded_file_name(const SharedFile& entry, Cont
 
 /// Empty when the instance has none.
 Result<ContentManifest> read_content_manifest(const Instance& instance);
+/// The same without a copy. A file unchanged since it was last read is not parsed again.
+Result<std::shared_ptr<const ContentManifest>> read_shared_content_manifest(const Instance& instance);
 Result<std::string> content_manifest_json(const ContentManifest& manifest);
 Result<> write_content_manifest(const Instance& instance, const ContentManifest& manifest);
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "content/pack_base.h"
+#include "files/atomic_write.h"
 #include "support/support.h"
 
 namespace velmor {
@@ -46,6 +47,27 @@ TEST_F(Manifest, AReplacementLeavesOneRecordAtTheEnd) {
       must(json::write(must(read_content_manifest(instance)))),
       R"([{"dependency":false,"kept":true,"path":"mods/b.jar","sha512":"2","storage":"copy","version":null},)"
       R"({"dependency":false,"kept":false,"path":"mods/a.jar","sha512":"4","storage":"hardlink","version":null}])");
+}
+
+TEST_F(Manifest, AnUnchangedFileIsParsedOnceAndAChangedOneAgainThoughItsSizeAndTimesStay) {
+  constexpr std::string_view needed = R"([{"dependency":true,"kept":false,"path":"a","sha512":"1","storage":"copy"}])";
+  constexpr std::string_view wanted = R"([{"dependency":false,"kept":true,"path":"a","sha512":"1","storage":"copy"}])";
+  put_file(file, needed);
+  const auto written = std::filesystem::last_write_time(file);
+  const auto first = must(read_shared_content_manifest(instance));
+  EXPECT_EQ(must(read_shared_content_manifest(instance)), first);
+  EXPECT_TRUE(first->front().dependency);
+
+  // Rewritten in place and given its old time back, as a restored backup is.
+  put_file(file, wanted);
+  std::filesystem::last_write_time(file, written);
+  EXPECT_TRUE(must(read_content_manifest(instance)).front().kept);
+
+  // Replaced whole within the same tick of the clock, perhaps on the inode that the last version freed.
+  must(write_file_atomically(file, needed));
+  std::filesystem::last_write_time(file, written);
+  EXPECT_TRUE(must(read_content_manifest(instance)).front().dependency);
+  EXPECT_TRUE(first->front().dependency);
 }
 
 TEST_F(Manifest, OnlyAMissingFileCountsAsEmpty) {

@@ -25,8 +25,11 @@ namespace {
 
 constexpr auto screenshots_folder = "screenshots";
 
-std::optional<os::ImageFormat> format_of(const Path& name) {
-  const auto extension = to_ascii_lower(name.extension().native());
+/// Of a plain name, whose extension begins at its last dot unless that is its first character.
+std::optional<os::ImageFormat> format_of(std::string_view name) {
+  const auto dot = name.rfind('.');
+  if (dot == 0 || dot == name.npos) return std::nullopt;
+  const auto extension = to_ascii_lower(name.substr(dot));
   if (extension == ".png") return os::ImageFormat::png;
   if (extension == ".jpg" || extension == ".jpeg") return os::ImageFormat::jpeg;
   if (extension == ".webp") return os::ImageFormat::webp;
@@ -40,15 +43,14 @@ bool is_plain_name(std::string_view name) {
 
 Result<> add_screenshots(const Instance& instance, std::vector<ScreenshotEntry>& shots) {
   const auto folder = TRY(resolve_managed_path(instance.directory, screenshots_folder));
-  const auto entries = os::list_directory(folder);
+  const auto is_image_name = [](std::string_view name) { return is_plain_name(name) && format_of(name); };
+  const auto entries = os::inspect_directory(folder, is_image_name);
   if (!entries) return entries.error().is_not_found() ? Result<>() : fail(entries.error());
 
-  for (const auto& [name, type] : *entries) {
-    if (!is_plain_name(name) || !format_of(name)) continue;
-    const auto info = TRY(os::find_entry(folder / name));
-    if (!info || !info->is_file()) continue;
+  for (const auto& [name, info] : *entries) {
+    if (!info.is_file()) continue;
     shots.push_back(
-        {instance.id, instance.name, name, unix_milliseconds(info->modified), info->size, to_base64_url(name)});
+        {instance.id, instance.name, name, unix_milliseconds(info.modified), info.size, to_base64_url(name)});
   }
   return {};
 }

@@ -27,6 +27,15 @@ Result<> check_structure(ContentKind kind, const std::vector<ZipEntry>& entries)
   return {};
 }
 
+/// None for an entry that is no content of the kind. A link counts by its own name, whatever it leads to.
+std::optional<ContentFileEntry> content_file_entry(ContentKind kind, const Path& folder, const std::string& name,
+                                                   os::FileType type) {
+  auto path = folder / name;
+  const bool is_folder = type == os::FileType::directory;
+  if (is_folder ? !is_content_folder(kind, path) : !has_content_extension(kind, name)) return std::nullopt;
+  return ContentFileEntry{std::move(path), to_valid_utf8(name), is_folder};
+}
+
 }  // namespace
 
 bool has_content_extension(ContentKind kind, std::string_view file_name) {
@@ -53,10 +62,17 @@ Result<> validate_content_archive(ContentKind kind, const Path& path) {
 Result<std::vector<ContentFileEntry>> list_content_folder(ContentKind kind, const Path& folder) {
   std::vector<ContentFileEntry> content;
   for (const auto& entry : TRY(os::list_directory(folder))) {
-    auto path = folder / entry.name;
-    const bool is_folder = entry.type == os::FileType::directory;
-    if (is_folder ? is_content_folder(kind, path) : has_content_extension(kind, entry.name)) {
-      content.push_back({std::move(path), to_valid_utf8(entry.name), is_folder});
+    if (auto found = content_file_entry(kind, folder, entry.name, entry.type)) content.push_back(std::move(*found));
+  }
+  return content;
+}
+
+Result<std::vector<ContentFileEntry>> inspect_content_folder(ContentKind kind, const Path& folder) {
+  std::vector<ContentFileEntry> content;
+  for (const auto& entry : TRY(os::inspect_directory(folder))) {
+    if (auto found = content_file_entry(kind, folder, entry.name, entry.info.type)) {
+      found->info = entry.info;
+      content.push_back(std::move(*found));
     }
   }
   return content;

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "instances/instance.h"
+#include "os/file.h"
 
 namespace velmor {
 
@@ -39,10 +40,14 @@ struct ContentFileEntry {
   /// As text; `path` has the exact bytes.
   std::string name;
   bool is_folder;
+  /// Of the entry itself, a link not followed, when the listing inspected it.
+  std::optional<os::FileInfo> info;
 };
 
 /// The content in one kind's folder, in the system's order.
 Result<std::vector<ContentFileEntry>> list_content_folder(ContentKind kind, const Path& folder);
+/// The same with every entry inspected, relative to the open folder.
+Result<std::vector<ContentFileEntry>> inspect_content_folder(ContentKind kind, const Path& folder);
 
 /// Changes whenever files of this kind are added, removed or renamed, or the manifest is written. Lists no folder.
 Result<std::string> compute_content_stamp(const Instance& instance, ContentKind kind);

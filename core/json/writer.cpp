@@ -1,6 +1,7 @@
 #include "json/writer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -38,7 +39,22 @@ void Writer::number(double value) {
   raw(digits.find_first_of(".e") == digits.npos ? digits + ".0" : digits);
 }
 
+/// Printable ASCII but the quote and the backslash: what most texts are made of, written as it stands.
+constexpr auto plain_characters = [] {
+  std::array<bool, 256> plain{};
+  for (int c = 0x20; c < 0x7f; ++c) plain[c] = c != '"' && c != '\\';
+  return plain;
+}();
+
 void Writer::string(std::string_view value) {
+  if (std::ranges::all_of(value, [](unsigned char c) { return plain_characters[c]; })) {
+    begin_value();
+    text_.reserve(text_.size() + value.size() + 2);
+    text_ += '"';
+    text_ += value;
+    text_ += '"';
+    return;
+  }
   if (!is_valid_utf8(value)) return string(to_valid_utf8(value));
   raw("\"");
   append_escaped(text_, value);

@@ -14,10 +14,11 @@ namespace {
 /// The page asks for icons and digests as rows come into view.
 constexpr std::size_t most_files_in_a_request = 32;
 
-Result<ContentEntries> list_entries(Launcher& launcher, Uuid id, ContentKind kind, std::optional<bool> bundled = {}) {
+Result<SharedContentEntries> list_entries(Launcher& launcher, Uuid id, ContentKind kind,
+                                          std::optional<bool> bundled = {}) {
   const auto library = launcher.library.lock();
   const auto instance = TRY(library->find_instance(id));
-  return list_content_entries(instance, kind, launcher.data_directory, bundled);
+  return list_shared_content_entries(instance, kind, launcher.data_directory, bundled);
 }
 
 template <class Change, class Outcome = std::invoke_result_t<Change, const Instance&>>

@@ -25,6 +25,8 @@ struct FileInfo {
   std::uint64_t size;
   std::uint64_t size_on_disk;
   Time modified;
+  /// The last change of the bytes or the metadata: unlike `modified`, no program can set it back.
+  Time changed;
   /// The birth time in nanoseconds, else the inode: never the change time, which every hard link moves.
   std::uint64_t created;
   std::uint64_t device;
@@ -141,6 +143,18 @@ struct DirectoryEntry {
 
 /// In the system's order.
 Result<std::vector<DirectoryEntry>> list_directory(const Path& path);
+
+struct InspectedEntry {
+  std::string name;
+  /// As `link_info` says.
+  FileInfo info;
+};
+
+/// The entries whose names `wanted` takes (all without it), in the system's order, each inspected relative to the open
+/// folder: the system then looks up one name, not the whole path again for every entry. An entry that vanishes
+/// meanwhile is left out. A link in place of the folder itself is not followed.
+Result<std::vector<InspectedEntry>> inspect_directory(const Path& path,
+                                                      const std::function<bool(std::string_view)>& wanted = {});
 
 Result<Path> canonical(const Path& path);
 Result<Path> read_link(const Path& path);

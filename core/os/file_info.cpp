@@ -36,6 +36,7 @@ Result<FileInfo> inspect(int folder, const char* name, int flags) {
       .size = status.stx_size,
       .size_on_disk = status.stx_blocks * 512,
       .modified = time_of(status.stx_mtime),
+      .changed = time_of(status.stx_ctime),
       .created = status.stx_mask & STATX_BTIME ? birth : status.stx_ino,
       .device = device,
       .inode = status.stx_ino,

@@ -15,6 +15,33 @@ TEST(File, RefusesAFifoWithoutWaitingForAWriter) {
   EXPECT_EQ(outcome(read_file(sandbox / "pipe")), "Expected a regular file");
 }
 
+TEST(File, InspectingAFolderDescribesEachWantedEntryAsItIsInTheListingsOrder) {
+  const Sandbox sandbox;
+  // More than one thread's share, so that the entries are inspected apart and put back in order.
+  for (int number = 0; number < 300; ++number)
+    put_file(sandbox / fmt::format("{}.png", number), std::string(number, 'x'));
+  put_file(sandbox / "notes.txt", "skipped");
+  must(os::create_symbolic_link(sandbox / "missing", sandbox / "link.png"));
+  must(os::create_directory(sandbox / "folder.png"));
+
+  const auto is_image = [](std::string_view name) { return name.ends_with(".png"); };
+  const auto inspected = must(inspect_directory(sandbox.path(), is_image));
+  std::vector<std::string> listed;
+  for (const auto& entry : must(list_directory(sandbox.path()))) {
+    if (is_image(entry.name)) listed.push_back(entry.name);
+  }
+  ASSERT_EQ(inspected.size(), listed.size());
+  for (std::size_t index = 0; index < listed.size(); ++index) {
+    const auto& [name, info] = inspected[index];
+    EXPECT_EQ(name, listed[index]);
+    const auto expected = must(link_info(sandbox / name));
+    EXPECT_EQ(info.type, expected.type) << name;
+    EXPECT_EQ(info.inode, expected.inode) << name;
+    EXPECT_EQ(info.size, expected.size) << name;
+  }
+  EXPECT_THAT(outcome(inspect_directory(sandbox / "gone")), testing::HasSubstr("No such file"));
+}
+
 TEST(File, RemovingATreeFollowsNoLink) {
   const Sandbox sandbox;
   const auto world = put_file(sandbox / "elsewhere/level.dat", "world");

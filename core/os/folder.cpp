@@ -3,10 +3,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
+#include "base/workers.h"
 #include "os/file.h"
 #include "os/system_call.h"
 
@@ -50,6 +53,46 @@ Result<std::vector<DirectoryEntry>> list_directory(const Path& path) {
     entries.push_back({entry.d_name, type});
     return {};
   }));
+  return entries;
+}
+
+Result<std::vector<InspectedEntry>> inspect_directory(const Path& path,
+                                                      const std::function<bool(std::string_view)>& wanted) {
+  const int descriptor =
+      uninterrupted([&] { return open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); });
+  if (descriptor < 0) return last_error();
+  const std::unique_ptr<DIR, int (*)(DIR*)> folder(fdopendir(descriptor), closedir);
+  if (!folder) {
+    const auto failure = last_error();
+    close(descriptor);
+    return failure;
+  }
+  std::vector<std::string> names;
+  TRY(read_listing(folder.get(), [&](const dirent& entry) -> Result<> {
+    if (!wanted || wanted(entry.d_name)) names.emplace_back(entry.d_name);
+    return {};
+  }));
+
+  // A large folder is inspected by a few threads at once: each look-up waits on the system on its own.
+  constexpr std::size_t names_per_job = 128;
+  std::vector<std::optional<FileInfo>> infos(names.size());
+  TRY(fan_out({4}, (names.size() + names_per_job - 1) / names_per_job, [&](std::size_t job) -> Result<> {
+    for (auto index = job * names_per_job; index < std::min(names.size(), (job + 1) * names_per_job); ++index) {
+      auto info = inspect_at(dirfd(folder.get()), names[index].c_str(), AT_SYMLINK_NOFOLLOW);
+      if (info) {
+        infos[index] = *info;
+      } else if (!info.error().is_not_found()) {
+        return fail(std::move(info).error());
+      }
+    }
+    return {};
+  }));
+
+  std::vector<InspectedEntry> entries;
+  entries.reserve(names.size());
+  for (std::size_t index = 0; index < names.size(); ++index) {
+    if (infos[index]) entries.push_back({std::move(names[index]), *infos[index]});
+  }
   return entries;
 }
 

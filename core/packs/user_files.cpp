@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 #include "content/manifest.h"
 #include "content/pack_base.h"
@@ -48,22 +49,33 @@ struct Walk {
   std::set<std::string> carried;
 };
 
-enum class Decision { carry, replace_and_carry, leave, refuse };
+/// What becomes of a file of the player's, decided before it is known whether the new version has something at its
+/// place: that is learned from the hard link itself, which refuses a taken name.
+enum class Decision {
+  /// An untouched pack file: the new version's own copy, or its absence, wins.
+  leave,
+  refuse,
+  /// Whatever stands at the destination goes first.
+  replace,
+  /// Only where nothing stands at the destination; anything there is a conflict.
+  add,
+};
 
-Result<Decision> decide(const Walk& walk, const Path& entry, const std::string& relative, bool exists) {
-  if (is_user_data(relative)) return exists ? Decision::replace_and_carry : Decision::carry;
+Result<Decision> decide(const Walk& walk, const Path& entry, const std::string& relative) {
+  if (is_user_data(relative)) return Decision::replace;
   if (const auto listed = walk.pack_files.find(relative); listed != walk.pack_files.end()) {
     if (TRY(hash_file_sha512(entry)) == listed->second) return Decision::leave;
   }
-  const bool content = is_in_content_folder(relative);
-  if (exists) return content ? Decision::refuse : Decision::replace_and_carry;
-  if (content && relative.ends_with(disabled_suffix)) {
+  if (!is_in_content_folder(relative)) return Decision::replace;
+  // A disabled twin of a file that the new version ships conflicts with it, whether or not its own name is taken.
+  if (relative.ends_with(disabled_suffix)) {
     const auto enabled = relative.substr(0, relative.size() - disabled_suffix.size());
     if (os::is_file(walk.to / enabled)) return Decision::refuse;
   }
-  return Decision::carry;
+  return Decision::add;
 }
 
+/// Carries the file to a destination where nothing stands.
 Result<> carry(const Path& entry, const Path& destination, const std::string& relative, bool is_link) {
   if (is_link) {
     const auto target = TRY(os::read_link(entry));
@@ -76,31 +88,53 @@ Result<> carry(const Path& entry, const Path& destination, const std::string& re
   return copied->publish_as_new(destination).context("Could not preserve {}", relative);
 }
 
+Result<> place(const Path& entry, const Path& destination, const std::string& relative, bool is_link,
+               Decision decision) {
+  if (!is_link) {
+    // The common case costs this one call: the link is made, or its failure tells that the name is taken.
+    const auto linked = os::create_hard_link(entry, destination);
+    if (linked) return {};
+    if (!linked.error().is(std::errc::file_exists) && !TRY(os::find_entry(destination))) {
+      return carry(entry, destination, relative, is_link);
+    }
+  } else if (!TRY(os::find_entry(destination))) {
+    return carry(entry, destination, relative, is_link);
+  }
+  if (decision == Decision::add) return conflict(relative);
+  TRY(os::remove_file(destination).context("Cannot preserve {}", relative));
+  return carry(entry, destination, relative, is_link);
+}
+
 Result<> visit(Walk& walk, const Path& folder, const std::string& prefix) {
+  // Every entry of the folder shares these two parents, and the walk follows no link below the instance directory,
+  // so each is checked once, before the first entry that needs it.
+  bool destination_checked = false;
+  bool source_checked = false;
   for (const auto& listed : TRY(os::list_directory(folder))) {
     const auto entry = folder / listed.name;
     const auto relative = prefix + listed.name;
     if (is_reserved(relative)) continue;
     const auto destination = walk.to / relative;
-    TRY(reject_symlinked_path(destination.parent_path()));
+    if (!std::exchange(destination_checked, true)) TRY(reject_symlinked_path(destination.parent_path()));
     if (listed.type == os::FileType::directory) {
       TRY(reject_symlinked_path(destination));
       TRY(os::create_directories(destination));
       TRY(visit(walk, entry, relative + "/"));
       continue;
     }
-    const bool exists = TRY(os::find_entry(destination)).has_value();
-    TRY(verify_shared_mod_link(walk.data_directory, entry));
-    if (!os::is_file(entry)) return fail("Unsupported file in instance: {}", relative);
-    switch (TRY(decide(walk, entry, relative, exists))) {
-      case Decision::leave: continue;
-      case Decision::refuse: return conflict(relative);
-      case Decision::replace_and_carry:
-        TRY(os::remove_file(destination).context("Cannot preserve {}", relative));
-        [[fallthrough]];
-      case Decision::carry: break;
+    const bool is_link = listed.type == os::FileType::link;
+    if (is_link) {
+      TRY(verify_shared_mod_link(walk.data_directory, entry));
+    } else if (!std::exchange(source_checked, true)) {
+      TRY(reject_symlinked_path(folder));
     }
-    TRY(carry(entry, destination, relative, listed.type == os::FileType::link));
+    if (is_link ? !os::is_file(entry) : listed.type != os::FileType::file) {
+      return fail("Unsupported file in instance: {}", relative);
+    }
+    const auto decision = TRY(decide(walk, entry, relative));
+    if (decision == Decision::leave) continue;
+    if (decision == Decision::refuse) return conflict(relative);
+    TRY(place(entry, destination, relative, is_link, decision));
     walk.carried.insert(relative);
   }
   return {};

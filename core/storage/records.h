@@ -85,7 +85,8 @@ struct Inspection {
 
 using Inspections = std::map<std::string, Inspection>;
 
-/// Called before every long step of a storage refresh; its failure ends the refresh where it stands.
+/// Called before every long step of a storage refresh, by several threads at once while it walks; its failure ends the
+/// refresh where it stands.
 using StopCheck = std::function<Result<>()>;
 
 VELMOR_JSON_CODEC(CleanupPreview);

@@ -1,8 +1,11 @@
 #include "storage/report.h"
 
 #include <algorithm>
+#include <map>
+#include <optional>
 #include <unordered_set>
 
+#include "base/workers.h"
 #include "content/store/objects.h"
 #include "content/store/provenance.h"
 #include "files/json_file.h"
@@ -16,6 +19,48 @@ constexpr std::string_view report_file = "cache/storage/report-v1.json";
 constexpr std::string_view content_folder = "cache/content";
 /// Every download into the store holds the gate that this work excludes; the age only spares a writer that does not.
 constexpr auto abandoned_after = std::chrono::hours(1);
+
+/// A file that another entry may reach as well. Whether it counts is settled once the parts are added up in the walk's
+/// order, so that it counts where a walk of one thread would have met it first.
+struct Meeting {
+  FileIdentity identity;
+  std::uint64_t size = 0;
+  std::string_view category;
+  /// Of the instance whose folder holds the entry.
+  std::optional<std::size_t> owner;
+  bool in_store = false;
+  bool is_linked = false;
+};
+
+/// What the entries of one folder add up to.
+struct Tally {
+  std::uint64_t total_bytes = 0;
+  std::uint64_t shared_savings_bytes = 0;
+  std::map<std::string_view, std::uint64_t> categories;
+  /// Shared and private bytes, by instance.
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> instances;
+  IdentitySet linked;
+  ReferencedObjects referenced;
+  std::vector<Meeting> meetings;
+  /// A stop is no failure of the folder being walked, so it reaches the caller in its own words.
+  std::optional<CoreError> stopped;
+};
+
+/// A folder that went away, or was replaced by something else, since its parent was listed: a walk passes over it.
+bool is_gone(const CoreError& error) {
+  return error.is_not_found() || error.is(std::errc::not_a_directory) ||
+         error.is(std::errc::too_many_symbolic_link_levels);
+}
+
+/// One folder of a walk, and where a walk of one thread would meet it: after the folders whose places come before its
+/// own, compared as sequences, which puts a folder's own entries before its subfolders and those in name order.
+struct WalkedFolder {
+  Path folder;
+  std::vector<std::uint32_t> place;
+  Tally tally;
+};
+
+constexpr Workers walkers{4};
 
 /// What one walk learns on its way.
 struct Walk {
@@ -33,20 +78,16 @@ struct Walk {
   Inspections previous;
   Inspections next;
 
-  /// Of the folder being walked: its category and the instance whose files it holds. Counted anew by each walk.
-  std::uint64_t folder_number = std::uint64_t(-1);
-  std::string_view folder_category;
-  InstanceUsage* folder_owner = nullptr;
-
   /// A stop is no failure of the folder being walked, so it reaches the caller in its own words.
   std::optional<CoreError> stopped;
 
-  Result<> check_stop() {
+  Result<> check_stop(std::optional<CoreError>& stopped_here) const {
     if (!stop) return {};
     auto going_on = (*stop)();
-    if (!going_on) stopped = going_on.error();
+    if (!going_on) stopped_here = going_on.error();
     return going_on;
   }
+  Result<> check_stop() { return check_stop(stopped); }
 
   /// What a download that the system cut short, by a kill or a power loss, left in the store: its destructor never ran.
   Result<> remove_abandoned_temporaries() {
@@ -74,32 +115,128 @@ struct Walk {
     });
   }
 
+  /// The folders of each depth are listed by a few threads at once; what they met is added up in the order of one.
   Result<> walk_root(const Path& root) {
     TRY(reject_symlinked_path(root));
     const auto is_outside = root != data_directory;
-    folder_number = std::uint64_t(-1);
-    auto walked = os::walk_tree(root, [&](const os::TreeEntry& entry) { return visit(entry, is_outside); });
-    if (!walked && stopped) return fail(*stopped);
-    return std::move(walked).context("Cannot inspect {}", root);
+    std::vector<WalkedFolder> walked;
+    std::vector<WalkedFolder> depth;
+    depth.push_back({root, {}, {}});
+    while (!depth.empty()) {
+      std::vector<std::vector<std::string>> subfolders(depth.size());
+      auto listed = fan_out(walkers, depth.size(), [&](std::size_t index) -> Result<> {
+        auto& [folder, place, tally] = depth[index];
+        auto entries = os::inspect_directory(folder);
+        if (!entries && !place.empty() && is_gone(entries.error())) return {};
+        FolderVisitor part{*this, is_outside, tally};
+        for (const auto& [name, info] : TRY(std::move(entries))) {
+          TRY(part.visit({folder, 0, name, info}));
+          if (info.is_directory()) subfolders[index].push_back(name);
+        }
+        std::ranges::sort(subfolders[index]);
+        return {};
+      });
+      for (auto& folder : depth) {
+        if (folder.tally.stopped && !stopped) stopped = folder.tally.stopped;
+      }
+      if (!listed && stopped) return fail(*stopped);
+      TRY(std::move(listed).context("Cannot inspect {}", root));
+
+      std::vector<WalkedFolder> deeper;
+      for (std::size_t index = 0; index < depth.size(); ++index) {
+        for (std::uint32_t number = 0; number < subfolders[index].size(); ++number) {
+          auto place = depth[index].place;
+          place.push_back(number);
+          deeper.push_back({depth[index].folder / subfolders[index][number], std::move(place), {}});
+        }
+        walked.push_back(std::move(depth[index]));
+      }
+      depth = std::move(deeper);
+    }
+    std::ranges::sort(walked, {}, &WalkedFolder::place);
+    for (auto& folder : walked) add_up(std::move(folder.tally));
+    return {};
   }
 
-  void enter_folder(const os::TreeEntry& entry, bool is_outside) {
-    folder_number = entry.folder_number;
-    if (is_outside) {
-      folder_category = "Instances";
-    } else {
-      // The categories are folders, so every file of a folder falls in the category of the folder's own path.
-      const auto relative = entry.folder.lexically_relative(data_directory).generic_string();
-      folder_category = relative == "." ? classify_storage_path("") : classify_storage_path(relative + "/");
+  /// The entries of one folder, by one thread. It reads only what the walk settled before it began.
+  struct FolderVisitor {
+    const Walk& walk;
+    bool is_outside;
+    Tally& tally;
+
+    FolderVisitor(const Walk& walk, bool is_outside, Tally& tally) : walk(walk), is_outside(is_outside), tally(tally) {
+      tally.instances.resize(walk.instances.size());
     }
-    folder_owner = nullptr;
-    for (std::size_t index = 0; index < instances.size(); ++index) {
-      if (is_within(entry.folder, instances[index].directory)) {
-        folder_owner = &report.instances[index];
-        break;
+
+    /// Of the folder being walked: its category and the instance whose files it holds.
+    std::uint64_t folder_number = std::uint64_t(-1);
+    std::string_view folder_category;
+    std::optional<std::size_t> folder_owner;
+
+    void enter_folder(const os::TreeEntry& entry) {
+      folder_number = entry.folder_number;
+      if (is_outside) {
+        folder_category = "Instances";
+      } else {
+        // The categories are folders, so every file of a folder falls in the category of the folder's own path.
+        const auto relative = entry.folder.lexically_relative(walk.data_directory).generic_string();
+        folder_category = relative == "." ? classify_storage_path("") : classify_storage_path(relative + "/");
+      }
+      folder_owner.reset();
+      for (std::size_t index = 0; index < walk.instances.size(); ++index) {
+        if (is_within(entry.folder, walk.instances[index].directory)) {
+          folder_owner = index;
+          break;
+        }
       }
     }
-  }
+
+    /// The file that a link reaches, when it is an object of the store.
+    std::optional<os::FileInfo> linked_object(const Path& link) const {
+      const auto target = os::read_link(link);
+      if (!target) return std::nullopt;
+      const auto reached = (link.parent_path() / *target).lexically_normal();
+      if (!is_within(reached, walk.store_folder)) return std::nullopt;
+      auto info = os::file_info(link);
+      if (!info || !info->is_file()) return std::nullopt;
+      return *info;
+    }
+
+    Result<> visit(const os::TreeEntry& entry) {
+      TRY(walk.check_stop(tally.stopped));
+      if (entry.folder_number != folder_number) enter_folder(entry);
+
+      std::optional<os::FileInfo> followed;
+      if (entry.info.is_link()) {
+        followed = linked_object(entry.path());
+        if (!followed) return {};
+      } else if (entry.info.is_file()) {
+        if (!walk.report.cleanup_paused && is_bookkeeping_file(entry.folder, entry.name)) {
+          TRY(collect_referenced_objects(entry.folder, entry.name, tally.referenced));
+        }
+      } else {
+        return {};
+      }
+      const auto& info = followed ? *followed : entry.info;
+      const auto identity = FileIdentity::of(info);
+
+      const auto object = walk.store.find(identity);
+      const bool in_store = object != walk.store.end();
+      const bool is_linked = in_store && object->second.path != entry.path();
+      if (is_linked) tally.linked.insert(identity);
+      // A file with one name, reached through no link and under the data directory alone, is met once: only the
+      // others wait for the parts to be added up, which spares a look-up for nearly every file of a large world.
+      if (info.link_count > 1 || followed || in_store || is_outside) {
+        tally.meetings.push_back(
+            {identity, info.size, in_store ? "Shared downloads" : folder_category, folder_owner, in_store, is_linked});
+        return {};
+      }
+      tally.total_bytes += info.size;
+      tally.categories[folder_category] += info.size;
+      if (folder_owner) tally.instances[*folder_owner].second += info.size;
+      return {};
+    }
+  };
 
   void add_to_category(std::string_view category, std::uint64_t bytes) {
     const auto found = report.categories.find(category);
@@ -110,55 +247,33 @@ struct Walk {
     }
   }
 
-  /// The file that a link reaches, when it is an object of the store.
-  std::optional<os::FileInfo> linked_object(const Path& link) const {
-    const auto target = os::read_link(link);
-    if (!target) return std::nullopt;
-    const auto reached = (link.parent_path() / *target).lexically_normal();
-    if (!is_within(reached, store_folder)) return std::nullopt;
-    auto info = os::file_info(link);
-    if (!info || !info->is_file()) return std::nullopt;
-    return *info;
-  }
-
-  Result<> visit(const os::TreeEntry& entry, bool is_outside) {
-    TRY(check_stop());
-    if (entry.folder_number != folder_number) enter_folder(entry, is_outside);
-
-    std::optional<os::FileInfo> followed;
-    if (entry.info.is_link()) {
-      followed = linked_object(entry.path());
-      if (!followed) return {};
-    } else if (entry.info.is_file()) {
-      if (!report.cleanup_paused && is_bookkeeping_file(entry.folder, entry.name)) {
-        TRY(collect_referenced_objects(entry.folder, entry.name, referenced));
+  void add_up(Tally tally) {
+    report.total_bytes += tally.total_bytes;
+    report.shared_savings_bytes += tally.shared_savings_bytes;
+    for (const auto& [category, bytes] : tally.categories) add_to_category(category, bytes);
+    for (std::size_t index = 0; index < tally.instances.size(); ++index) {
+      report.instances[index].shared_bytes += tally.instances[index].first;
+      report.instances[index].private_bytes += tally.instances[index].second;
+    }
+    linked.merge(tally.linked);
+    referenced.merge(tally.referenced);
+    for (const auto& meeting : tally.meetings) {
+      const bool is_repeat = !seen.insert(meeting.identity).second;
+      if (is_repeat) {
+        if (meeting.in_store) report.shared_savings_bytes += meeting.size;
+      } else {
+        report.total_bytes += meeting.size;
+        add_to_category(meeting.category, meeting.size);
       }
-    } else {
-      return {};
-    }
-    const auto& info = followed ? *followed : entry.info;
-    const auto identity = FileIdentity::of(info);
-
-    const auto object = store.find(identity);
-    const bool in_store = object != store.end();
-    const bool is_linked = in_store && object->second.path != entry.path();
-    if (is_linked) linked.insert(identity);
-    const bool is_repeat = !seen.insert(identity).second;
-
-    if (is_repeat) {
-      if (in_store) report.shared_savings_bytes += info.size;
-    } else {
-      report.total_bytes += info.size;
-      add_to_category(in_store ? "Shared downloads" : folder_category, info.size);
-    }
-    if (folder_owner) {
-      if (is_linked) {
-        folder_owner->shared_bytes += info.size;
-      } else if (!is_repeat) {
-        folder_owner->private_bytes += info.size;
+      if (meeting.owner) {
+        auto& owner = report.instances[*meeting.owner];
+        if (meeting.is_linked) {
+          owner.shared_bytes += meeting.size;
+        } else if (!is_repeat) {
+          owner.private_bytes += meeting.size;
+        }
       }
     }
-    return {};
   }
 
   Result<> measure() {

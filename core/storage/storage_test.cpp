@@ -73,27 +73,31 @@ TEST_F(Storage, CountsASharedFileOnceAndEachLinkAsSaved) {
   std::filesystem::create_directories(outside.directory / "mods");
   std::filesystem::create_symlink(object(mod), outside.directory / "mods/a.jar");
   std::filesystem::create_symlink(home / "picked", outside.directory / "mods/foreign.jar");
-  // Two private files that are one file: counted once, for the instance met first.
-  put_file(second.directory / "saves/world.dat", "12345678");
-  must(os::create_hard_link(second.directory / "saves/world.dat", first.directory / "world-link.dat"));
+  // Two private files that are one file: counted once, for the instance met first, though its name lies deeper.
+  put_file(first.directory / "saves/world.dat", "12345678");
+  must(os::create_hard_link(first.directory / "saves/world.dat", second.directory / "world-link.dat"));
   put_file(data / "launcher-settings.json", "{}");
+  // An object with no other name, met in the store and through a link.
+  const auto single = stored(std::string(300, 's'), false);
+  std::filesystem::create_symlink(object(single), first.directory / "mods/b.jar");
 
   const auto report = refresh();
   EXPECT_EQ(report.root, data);
-  EXPECT_EQ(report.total_bytes, 1000 + 5 + 8 + 2);
-  EXPECT_EQ(report.shared_savings_bytes, 3 * 1000);
+  EXPECT_EQ(report.total_bytes, 1000 + 300 + 5 + 8 + 2);
+  EXPECT_EQ(report.shared_savings_bytes, 3 * 1000 + 300);
   EXPECT_EQ(report.categories,
             (std::map<std::string, std::uint64_t, std::less<>>{
-                {"Instances", 5 + 8}, {"Launcher and other files", 2}, {"Shared downloads", 1000}}));
+                {"Instances", 5 + 8}, {"Launcher and other files", 2}, {"Shared downloads", 1000 + 300}}));
   const auto private_bytes = [&](const InstanceUsage& usage) { return usage.private_bytes; };
   ASSERT_EQ(report.instances.size(), 3u);
   EXPECT_EQ(report.instances[0].id, first.id);
-  EXPECT_EQ(report.instances[0].shared_bytes, 1000u);
+  EXPECT_EQ(report.instances[0].shared_bytes, 1000u + 300u);
   EXPECT_EQ(report.instances[1].id, second.id);
   EXPECT_EQ(report.instances[1].shared_bytes, 1000u);
   EXPECT_EQ(report.instances[2].id, outside.id);
   EXPECT_EQ(report.instances[2].shared_bytes, 1000u);
-  EXPECT_EQ(private_bytes(report.instances[0]) + private_bytes(report.instances[1]), 5u + 8u);
+  EXPECT_EQ(private_bytes(report.instances[0]), 5u + 8u);
+  EXPECT_EQ(private_bytes(report.instances[1]), 0u);
   EXPECT_EQ(report.archives, CleanupPreview());
   EXPECT_EQ(report.mods, CleanupPreview());
 

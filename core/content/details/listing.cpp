@@ -1,5 +1,8 @@
 #include "content/details/listing.h"
 
+#include <bit>
+#include <initializer_list>
+
 #include "content/details/details_cache.h"
 #include "content/store/objects.h"
 
@@ -45,9 +48,32 @@ std::vector<Reading> read_details(const std::vector<ContentEntry>& entries, std:
   return readings;
 }
 
+/// SipHash-1-3 with both keys zero, of whole 64-bit words: a stamp for every file of a listing costs next to nothing.
+std::uint64_t sip_hash_1_3(std::initializer_list<std::uint64_t> words) {
+  std::uint64_t v0 = 0x736f6d6570736575, v1 = 0x646f72616e646f6d, v2 = 0x6c7967656e657261, v3 = 0x7465646279746573;
+  const auto round = [&] {
+    v0 += v1, v1 = std::rotl(v1, 13), v1 ^= v0, v0 = std::rotl(v0, 32);
+    v2 += v3, v3 = std::rotl(v3, 16), v3 ^= v2;
+    v0 += v3, v3 = std::rotl(v3, 21), v3 ^= v0;
+    v2 += v1, v1 = std::rotl(v1, 17), v1 ^= v2, v2 = std::rotl(v2, 32);
+  };
+  const auto compress = [&](std::uint64_t word) {
+    v3 ^= word;
+    round();
+    v0 ^= word;
+  };
+  for (const auto word : words) compress(word);
+  compress(std::uint64_t(words.size() * 8) << 56);
+  v2 ^= 0xff;
+  round(), round(), round();
+  return v0 ^ v1 ^ v2 ^ v3;
+}
+
+/// Changes with the file and is the same in every run, so that the page may key its rows and icons by it.
 std::string mod_stamp(const Fingerprint& fingerprint) {
   const auto& [size, modified, created] = fingerprint;
-  return short_digest(fmt::format("{} {} {}", size, modified.time_since_epoch().count(), created));
+  const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(modified.time_since_epoch()).count();
+  return fmt::format("{:x}", sip_hash_1_3({size, std::uint64_t(nanoseconds), created}));
 }
 
 ContentDetails mod_details_view(Reading reading) {
@@ -78,12 +104,12 @@ std::optional<std::string> mod_icon_data_url(const Path& path, ModDetailsCache& 
 
 }  // namespace
 
-ContentListing describe_content(ContentEntries listed, ContentKind kind, std::optional<bool> bundled,
+ContentListing describe_content(SharedContentEntries listed, ContentKind kind, std::optional<bool> bundled,
                                 ModDetailsCache& cache) {
   ContentListing listing{.files = std::move(listed.entries)};
   for (auto& reading : read_details(listing.files, bundled, cache)) {
     auto& details = listing.details.emplace_back(mod_details_view(std::move(reading)));
-    if (kind != ContentKind::mod) name_after_release(details, listed.manifest, kind);
+    if (kind != ContentKind::mod) name_after_release(details, *listed.manifest, kind);
   }
   return listing;
 }

@@ -27,7 +27,7 @@ struct ContentListing {
 VELMOR_JSON_CODEC(ContentListing);
 
 /// With `bundled` given, only the entries in that state get details. Opens only the archives that the cache lacks.
-ContentListing describe_content(ContentEntries listed, ContentKind kind, std::optional<bool> bundled,
+ContentListing describe_content(SharedContentEntries listed, ContentKind kind, std::optional<bool> bundled,
                                 ModDetailsCache& cache);
 
 /// A "data:" address, or none, by file name.

@@ -80,13 +80,11 @@ ByName<const SharedFile*> records_of_kind(const ContentManifest& manifest, Conte
   return records;
 }
 
-/// None for an entry that went away after the folder was read.
-Result<std::optional<os::FileInfo>> inspect(const Path& path, const Path& data_directory) {
-  const auto info = TRY(os::find_entry(path));
-  if (!info || !info->is_link()) return info;
-  TRY(verify_shared_mod_link(data_directory, path));
-  const auto target = TRY(os::file_info(path));
-  return std::optional(target);
+/// What the entry leads to: a link must lead into the shared store.
+Result<os::FileInfo> inspect(const ContentFileEntry& file, const Path& data_directory) {
+  if (!file.info->is_link()) return *file.info;
+  TRY(verify_shared_mod_link(data_directory, file.path));
+  return os::file_info(file.path);
 }
 
 void add_provenance(ContentEntry& entry, const SharedFile& record) {
@@ -125,35 +123,35 @@ Result<std::uint64_t> count_content(const Instance& instance) {
   return count;
 }
 
-Result<ContentEntries> list_content_entries(const Instance& instance, ContentKind kind, const Path& data_directory,
-                                            std::optional<bool> bundled) {
-  auto files = TRY(list_content_files(instance, kind));
+Result<SharedContentEntries> list_shared_content_entries(const Instance& instance, ContentKind kind,
+                                                         const Path& data_directory, std::optional<bool> bundled) {
+  auto files = TRY(inspect_content_folder(kind, TRY(ensure_content_directory(instance, kind))));
   const auto pack_base = TRY(read_pack_base(instance));
   const auto is_wanted = [&](const ContentFileEntry& file) {
     return !bundled || is_pack_supplied(pack_base, kind, file.name) == *bundled;
   };
-  if (std::ranges::none_of(files, is_wanted)) return ContentEntries();
+  if (std::ranges::none_of(files, is_wanted)) return SharedContentEntries{{}, std::make_shared<ContentManifest>()};
   std::ranges::stable_sort(files, {}, &ContentFileEntry::name);
 
-  ContentEntries listing;
-  listing.manifest = TRY(read_content_manifest(instance));
-  const auto records = records_of_kind(listing.manifest, kind);
-  auto required_by = collect_required_by(installed_releases(listing.manifest, kind, files));
+  SharedContentEntries listing{{}, TRY(read_shared_content_manifest(instance))};
+  const auto& manifest = *listing.manifest;
+  const auto records = records_of_kind(manifest, kind);
+  auto required_by = collect_required_by(installed_releases(manifest, kind, files));
 
   listing.entries.reserve(files.size());
   for (auto& file : files) {
-    auto inspected = inspect(file.path, data_directory);
+    // Removed by other work since the folder was read.
+    auto inspected = inspect(file, data_directory);
     if (!inspected && os::has_vanished(inspected.error(), file.path)) continue;
     const auto info = TRY(std::move(inspected));
-    if (!info) continue;
     ContentEntry entry{
         .bundled = is_pack_supplied(pack_base, kind, file.name),
         .is_directory = file.is_folder,
         .filename = file.name,
         .enabled = !file.name.ends_with(disabled_suffix),
-        .size = info->size,
+        .size = info.size,
         .path = std::move(file.path),
-        .fingerprint = Fingerprint::of(*info),
+        .fingerprint = Fingerprint::of(info),
     };
     const auto name = without_suffix(file.name, disabled_suffix);
     if (const auto record = records.find(name); record != records.end()) add_provenance(entry, *record->second);
@@ -162,6 +160,12 @@ Result<ContentEntries> list_content_entries(const Instance& instance, ContentKin
     listing.entries.push_back(std::move(entry));
   }
   return listing;
+}
+
+Result<ContentEntries> list_content_entries(const Instance& instance, ContentKind kind, const Path& data_directory,
+                                            std::optional<bool> bundled) {
+  auto listed = TRY(list_shared_content_entries(instance, kind, data_directory, bundled));
+  return ContentEntries{std::move(listed.entries), *listed.manifest};
 }
 
 Result<Path> locate_content_file(const Path& folder, std::string_view filename) {

@@ -2,6 +2,7 @@
 // inspection for each entry, opens none of them and creates nothing.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,6 +45,12 @@ struct ContentEntries {
   const ContentEntry* find(std::string_view filename) const;
 };
 
+/// As `ContentEntries`, for a listing that only reads the manifest: it is shared with the manifest cache, not copied.
+struct SharedContentEntries {
+  std::vector<ContentEntry> entries;
+  std::shared_ptr<const ContentManifest> manifest;
+};
+
 /// The content in the instance's folder of that kind, in the system's order; none when the folder is missing.
 Result<std::vector<ContentFileEntry>> list_owned_content(const Instance& instance, ContentKind kind);
 /// The same, with the folder created when it is missing.
@@ -54,6 +61,8 @@ Result<std::uint64_t> count_content(const Instance& instance);
 /// With `bundled` given, the result is empty unless some entry is in that state; it is never only a part of the folder.
 Result<ContentEntries> list_content_entries(const Instance& instance, ContentKind kind, const Path& data_directory,
                                             std::optional<bool> bundled = {});
+Result<SharedContentEntries> list_shared_content_entries(const Instance& instance, ContentKind kind,
+                                                         const Path& data_directory, std::optional<bool> bundled = {});
 
 /// The path of a name that the page gives back from a listing. A name that is not portable, or not text, passes only
 /// when the folder really has such an entry.
