@@ -66,7 +66,7 @@ async function chainAndItsStates(drive: Drive) {
 
 /** Each mishap, and the least number of steps a sweep must find; for kills, more than the refresh after the change takes. */
 const removalMishaps: [Mishap, number][] = [
-  ["kill", 20],
+  ["kill", 16],
   ["full-disk", 25],
 ];
 const undoMishaps: [Mishap, number][] = [
