@@ -1,3 +1,4 @@
+#include <atomic>
 #include <filesystem>
 
 #include "base/digest.h"
@@ -267,7 +268,8 @@ TEST_F(Storage, AStopAtAnyStepEndsTheRefreshInItsOwnWordsAndStoresNoReport) {
   put_file(data / "logs/latest.log", "line");
   // Stops one step later each time, until the refresh gets through.
   for (int allowed = 0;; ++allowed) {
-    int steps = 0;
+    // The walk asks from several threads at once.
+    std::atomic<int> steps = 0;
     const StopCheck stop_soon = [&]() -> Result<> {
       if (++steps > allowed) return fail("Storage refresh deferred while Minecraft starts.");
       return {};
