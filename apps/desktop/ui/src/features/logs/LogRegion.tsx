@@ -10,6 +10,8 @@ import { builtRange, entryAt, LogLayouter, PADDING } from "./logLayout";
 
 /** Within this distance of the bottom the region counts as at the end. */
 const END_SLACK = 4;
+/** Less than this between the anchor's place and the scroll position is rounding. */
+const ANCHOR_SLACK = 0.5;
 
 const GROUP_LABELS = { game: "Minecraft", launcher: "Project Velmor" };
 
@@ -90,8 +92,11 @@ export function LogRegion({ entries, grouped, empty, entering, onLeft }: LogRegi
   const { revision, watch, forget: forgetMeasurements } = useMeasurements(layouter);
   const following = useRef(true);
   const [showLatest, setShowLatest] = useState(false);
-  /** The entry at the top and how far into it the viewport starts, while the end is not followed. */
-  const anchor = useRef<{ id: number; into: number } | null>(null);
+  /**
+   * The entry at the top and how far into it the viewport starts, while the end is not followed, and the scroll
+   * position that this last stood for.
+   */
+  const anchor = useRef<{ id: number; into: number; top: number } | null>(null);
 
   // The layouter carries its work on from one list to the next; the revision stands for its measurements.
   const layout = useMemo(() => layouter.layout(entries, grouped), [layouter, entries, grouped, revision]);
@@ -107,7 +112,12 @@ export function LogRegion({ entries, grouped, empty, entering, onLeft }: LogRegi
     const held = anchor.current;
     const index = held ? indexOfId(entries, held.id) : -1;
     if (following.current) element.scrollTop = element.scrollHeight;
-    else if (held && index >= 0) element.scrollTop = layout.offsets[index]! + PADDING + held.into;
+    else if (held && index >= 0) {
+      const top = layout.offsets[index]! + PADDING + held.into;
+      // Lines appended below leave the anchor where it was: scrolling to it again would only force a layout.
+      if (Math.abs(top - held.top) < ANCHOR_SLACK) return;
+      element.scrollTop = held.top = top;
+    }
     setViewport((shown) => (shown.top === element.scrollTop ? shown : { ...shown, top: element.scrollTop }));
   }
 
@@ -137,7 +147,7 @@ export function LogRegion({ entries, grouped, empty, entering, onLeft }: LogRegi
     if (atEnd !== following.current) follow(atEnd);
     if (!atEnd && entries.length > 0) {
       const index = entryAt(layout, top - PADDING);
-      anchor.current = { id: entries.items[index]!.id, into: top - PADDING - layout.offsets[index]! };
+      anchor.current = { id: entries.items[index]!.id, into: top - PADDING - layout.offsets[index]!, top };
     }
     setViewport((shown) => ({ ...shown, top }));
   }

@@ -94,11 +94,19 @@ export function levelOf(line: string, previous: LogLevel): LogLevel {
 
 const twoDigits = (value: number) => String(value).padStart(2, "0");
 
+/** The last second shown and its clock time: a busy log writes many lines within one second. */
+let lastClock: { second: number; time: string | null } = { second: NaN, time: null };
+
 function clockTime(timestamp: number | null): string | null {
   if (timestamp === null) return null;
+  const second = Math.floor(timestamp / 1000);
+  if (second === lastClock.second) return lastClock.time;
   const date = new Date(timestamp);
-  if (Number.isNaN(date.getTime())) return null;
-  return [date.getHours(), date.getMinutes(), date.getSeconds()].map(twoDigits).join(":");
+  const time = Number.isNaN(date.getTime())
+    ? null
+    : [date.getHours(), date.getMinutes(), date.getSeconds()].map(twoDigits).join(":");
+  lastClock = { second, time };
+  return time;
 }
 
 interface EntryCursor {
@@ -115,23 +123,32 @@ export function cursorAfter({ items, length }: EntryList): EntryCursor {
   return { nextId: last.id + 1, level: last.lines.at(-1)?.level ?? "info" };
 }
 
-/** Builds the entries of `messages`, continuing after `cursor`. */
+/** The lines of a message's text, with CR LF and lone CR read as LF. */
+function splitLines(text: string): string[] {
+  if (text.includes("\r")) return text.replace(/\r\n?/g, "\n").split("\n");
+  return text.includes("\n") ? text.split("\n") : [text];
+}
+
+/** Builds the entries of `messages`, continuing after `cursor`. Plain loops: a flooding game sends thousands a second. */
 export function buildEntries(messages: readonly LogMessage[], cursor: EntryCursor): LogEntry[] {
   let { nextId, level } = cursor;
-  return messages.map((message) => {
-    let time = clockTime(message.timestamp);
-    const lines = message.text
-      .replace(/\r\n?/g, "\n")
-      .split("\n")
-      .map((raw): LogLine => {
-        const prefix = CLOCK_PREFIX.exec(raw);
-        if (prefix) time = prefix[1] ?? time;
-        const text = prefix ? raw.slice(prefix[0].length) : raw;
-        level = levelOf(text, level);
-        return { text, time, level };
-      });
-    return { ...message, id: nextId++, lines };
-  });
+  const entries: LogEntry[] = new Array(messages.length);
+  for (let index = 0; index < messages.length; index++) {
+    const { text, timestamp, source } = messages[index]!;
+    let time = clockTime(timestamp);
+    const raws = splitLines(text);
+    const lines: LogLine[] = new Array(raws.length);
+    for (let number = 0; number < raws.length; number++) {
+      const raw = raws[number]!;
+      const prefix = CLOCK_PREFIX.exec(raw);
+      if (prefix) time = prefix[1] ?? time;
+      const line = prefix ? raw.slice(prefix[0].length) : raw;
+      level = levelOf(line, level);
+      lines[number] = { text: line, time, level };
+    }
+    entries[index] = { text, timestamp, source, id: nextId++, lines };
+  }
+  return entries;
 }
 
 function sameMessage(a: LogMessage, b: LogMessage): boolean {

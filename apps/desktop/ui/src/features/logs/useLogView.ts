@@ -50,6 +50,20 @@ function useLiveLog(id: string, session: number, enabled: boolean, attempt: numb
     const { signal } = stop;
     update(() => ({ error: "" }));
 
+    // Pages that come in between two frames are shown together in the next one, so that a log that floods in is laid
+    // out once a frame however fast its pages come. What is still waiting when the loop stops is asked for again.
+    let waiting: LogMessage[] = [];
+    let frame = 0;
+    const show = () => {
+      cancelAnimationFrame(frame);
+      frame = 0;
+      const messages = waiting;
+      waiting = [];
+      if (messages.length > 0)
+        update(({ entries }) => ({ entries: appendEntries(entries, buildEntries(messages, cursorAfter(entries))) }));
+    };
+    signal.addEventListener("abort", () => cancelAnimationFrame(frame));
+
     async function follow() {
       let offset = shown.current.key === key ? shown.current.count : 0;
       while (!signal.aborted) {
@@ -57,7 +71,9 @@ function useLiveLog(id: string, session: number, enabled: boolean, attempt: numb
         try {
           page = await invokeCommand("live_log_page", { id, session, offset });
         } catch (failure) {
-          if (!signal.aborted) update(() => ({ error: failureText(failure) }));
+          if (signal.aborted) return;
+          show();
+          update(() => ({ error: failureText(failure) }));
           return;
         }
         if (signal.aborted) return;
@@ -66,9 +82,8 @@ function useLiveLog(id: string, session: number, enabled: boolean, attempt: numb
           await waitOrAbort(CAUGHT_UP_PAUSE, signal);
           continue;
         }
-        const { messages } = page;
-        if (messages.length > 0)
-          update(({ entries }) => ({ entries: appendEntries(entries, buildEntries(messages, cursorAfter(entries))) }));
+        for (const message of page.messages) waiting.push(message);
+        if (waiting.length > 0) frame ||= requestAnimationFrame(show);
         offset = page.next;
         if (page.next >= page.total) await waitOrAbort(CAUGHT_UP_PAUSE, signal);
       }
