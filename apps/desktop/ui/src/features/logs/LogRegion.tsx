@@ -164,7 +164,10 @@ export function LogRegion({ entries, grouped, empty, entering, onLeft }: LogRegi
     if (element) element.scrollTop = element.scrollHeight;
   }
 
-  const [from, to] = builtRange(layout, viewport.top, viewport.height);
+  // Following, the region is about to be scrolled to the end of this layout: the entries there are built at once,
+  // rather than after the scroll that would otherwise build them in a second pass.
+  const top = following.current ? Math.max(0, layout.contentHeight - viewport.height) : viewport.top;
+  const [from, to] = builtRange(layout, top, viewport.height);
   const built = entries.items.slice(from, to).map((entry, offset) => {
     const index = from + offset;
     const label = grouped && entries.items[index - 1]?.source !== entry.source ? GROUP_LABELS[entry.source] : null;
