@@ -2,46 +2,36 @@
  * The scrolling log itself. Only the entries around the viewport exist in the document; the region follows the end
  * of a growing log until the player scrolls away, and from then on holds the line at the top where it is.
  */
-import { useLayoutEffect, useMemo, useRef, useState, type ReactNode } from "react";
+import { useCallback, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import { Button } from "../../components/Button";
 import { ActionIcon } from "../../components/icons/ActionIcon";
-import type { LogEntry } from "./logEntries";
-import { builtRange, entryAt, layoutEntries, PADDING } from "./logLayout";
+import { indexOfId, type EntryList } from "./logEntries";
+import { builtRange, entryAt, LogLayouter, PADDING } from "./logLayout";
 
 /** Within this distance of the bottom the region counts as at the end. */
 const END_SLACK = 4;
-/** Smaller changes are rounding, and would make the layout chase itself. */
-const MEASURE_SLACK = 0.25;
+/** Less than this between the anchor's place and the scroll position is rounding. */
+const ANCHOR_SLACK = 0.5;
 
 const GROUP_LABELS = { game: "Minecraft", launcher: "Project Velmor" };
 
-function indexOfId(entries: readonly LogEntry[], id: number): number {
-  let [low, high] = [0, entries.length - 1];
-  while (low <= high) {
-    const middle = (low + high) >> 1;
-    const found = entries[middle]!.id;
-    if (found === id) return middle;
-    if (found < id) low = middle + 1;
-    else high = middle - 1;
-  }
-  return -1;
-}
-
-/** Heights of built entries, gathered for one frame so that a screenful of them changes the layout once. */
-function useMeasurements(): [ReadonlyMap<number, number>, ResizeObserver | undefined, () => void] {
-  const [measured, setMeasured] = useState<ReadonlyMap<number, number>>(() => new Map());
+/**
+ * Heights of built entries, gathered for one frame so that a screenful of them changes the layout once. Gives the
+ * layout's revision, which counts the measurements that moved it, and the ref that has an entry's element measured.
+ */
+function useMeasurements(layouter: LogLayouter) {
+  const [revision, setRevision] = useState(0);
   const [observer, setObserver] = useState<ResizeObserver>();
+  /** The elements being measured, and by which observer, for the reset that the region calls from its first render. */
+  const watched = useRef({ observer: undefined as ResizeObserver | undefined, elements: new Set<HTMLElement>() });
 
   useLayoutEffect(() => {
     const pending = new Map<number, number>();
     let frame = 0;
     const flush = () => {
       frame = 0;
-      setMeasured((held) => {
-        const changed = [...pending].filter(([id, height]) => Math.abs((held.get(id) ?? -1) - height) > MEASURE_SLACK);
-        pending.clear();
-        return changed.length === 0 ? held : new Map([...held, ...changed]);
-      });
+      if (layouter.measure(pending)) setRevision((count) => count + 1);
+      pending.clear();
     };
     const watching = new ResizeObserver((records) => {
       for (const { target, borderBoxSize } of records) {
@@ -51,17 +41,41 @@ function useMeasurements(): [ReadonlyMap<number, number>, ResizeObserver | undef
       frame ||= requestAnimationFrame(flush);
     });
     setObserver(watching);
+    watched.current.observer = watching;
     return () => {
       cancelAnimationFrame(frame);
       watching.disconnect();
     };
   }, []);
 
-  return [measured, observer, () => setMeasured(new Map())];
+  const watch = useCallback(
+    (element: HTMLElement | null) => {
+      if (!element || !observer) return;
+      const { elements } = watched.current;
+      observer.observe(element);
+      elements.add(element);
+      return () => {
+        observer.unobserve(element);
+        elements.delete(element);
+      };
+    },
+    [observer],
+  );
+  const forget = () => {
+    layouter.forget();
+    // Observed anew, the built entries report their heights again, whether or not the new width changed them.
+    const { observer: current, elements } = watched.current;
+    for (const element of elements) {
+      current?.unobserve(element);
+      current?.observe(element);
+    }
+    setRevision((count) => count + 1);
+  };
+  return { revision, watch, forget };
 }
 
 interface LogRegionProps {
-  entries: readonly LogEntry[];
+  entries: EntryList;
   grouped: boolean;
   /** Shown in place of the entries when there are none. */
   empty: ReactNode;
@@ -74,16 +88,18 @@ interface LogRegionProps {
 export function LogRegion({ entries, grouped, empty, entering, onLeft }: LogRegionProps) {
   const scroller = useRef<HTMLDivElement>(null);
   const [viewport, setViewport] = useState({ top: 0, height: 0 });
-  const [measured, observer, forgetMeasurements] = useMeasurements();
+  const [layouter] = useState(() => new LogLayouter());
+  const { revision, watch, forget: forgetMeasurements } = useMeasurements(layouter);
   const following = useRef(true);
   const [showLatest, setShowLatest] = useState(false);
-  /** The entry at the top and how far into it the viewport starts, while the end is not followed. */
-  const anchor = useRef<{ id: number; into: number } | null>(null);
+  /**
+   * The entry at the top and how far into it the viewport starts, while the end is not followed, and the scroll
+   * position that this last stood for.
+   */
+  const anchor = useRef<{ id: number; into: number; top: number } | null>(null);
 
-  const layout = useMemo(() => {
-    const startsGroup = (index: number) => grouped && entries[index]?.source !== entries[index - 1]?.source;
-    return layoutEntries(entries, startsGroup, measured);
-  }, [entries, grouped, measured]);
+  // The layouter carries its work on from one list to the next; the revision stands for its measurements.
+  const layout = useMemo(() => layouter.layout(entries, grouped), [layouter, entries, grouped, revision]);
 
   function follow(value: boolean) {
     following.current = value;
@@ -96,7 +112,12 @@ export function LogRegion({ entries, grouped, empty, entering, onLeft }: LogRegi
     const held = anchor.current;
     const index = held ? indexOfId(entries, held.id) : -1;
     if (following.current) element.scrollTop = element.scrollHeight;
-    else if (held && index >= 0) element.scrollTop = layout.offsets[index]! + PADDING + held.into;
+    else if (held && index >= 0) {
+      const top = layout.offsets[index]! + PADDING + held.into;
+      // Lines appended below leave the anchor where it was: scrolling to it again would only force a layout.
+      if (Math.abs(top - held.top) < ANCHOR_SLACK) return;
+      element.scrollTop = held.top = top;
+    }
     setViewport((shown) => (shown.top === element.scrollTop ? shown : { ...shown, top: element.scrollTop }));
   }
 
@@ -126,7 +147,7 @@ export function LogRegion({ entries, grouped, empty, entering, onLeft }: LogRegi
     if (atEnd !== following.current) follow(atEnd);
     if (!atEnd && entries.length > 0) {
       const index = entryAt(layout, top - PADDING);
-      anchor.current = { id: entries[index]!.id, into: top - PADDING - layout.offsets[index]! };
+      anchor.current = { id: entries.items[index]!.id, into: top - PADDING - layout.offsets[index]!, top };
     }
     setViewport((shown) => ({ ...shown, top }));
   }
@@ -143,18 +164,17 @@ export function LogRegion({ entries, grouped, empty, entering, onLeft }: LogRegi
     if (element) element.scrollTop = element.scrollHeight;
   }
 
-  const [from, to] = builtRange(layout, viewport.top, viewport.height);
-  const built = entries.slice(from, to).map((entry, offset) => {
+  // Following, the region is about to be scrolled to the end of this layout: the entries there are built at once,
+  // rather than after the scroll that would otherwise build them in a second pass.
+  const top = following.current ? Math.max(0, layout.contentHeight - viewport.height) : viewport.top;
+  const [from, to] = builtRange(layout, top, viewport.height);
+  const built = entries.items.slice(from, to).map((entry, offset) => {
     const index = from + offset;
-    const label = grouped && entries[index - 1]?.source !== entry.source ? GROUP_LABELS[entry.source] : null;
+    const label = grouped && entries.items[index - 1]?.source !== entry.source ? GROUP_LABELS[entry.source] : null;
     return (
       <div
         key={entry.id}
-        ref={(element) => {
-          if (!element || !observer) return;
-          observer.observe(element);
-          return () => observer.unobserve(element);
-        }}
+        ref={watch}
         className="log-entry"
         data-entry={entry.id}
         style={{ top: layout.offsets[index]! + PADDING }}

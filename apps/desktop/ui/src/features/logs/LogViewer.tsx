@@ -1,12 +1,12 @@
 // An instance's game output, live or from a saved file, with its filters. The instance page's Logs tab and the log
 // window show the same viewer.
-import { useMemo, useState } from "react";
+import { useMemo, useRef, useState } from "react";
 import { isDesktopShell, type RunStatus } from "../../bridge";
 import { Button } from "../../components/Button";
 import { SearchableSelect } from "../../components/forms/SearchableSelect";
 import { SearchField } from "../../components/SearchField";
 import { isKeyboardNavigating, prefersReducedMotion } from "../../lib/motion";
-import { filterEntries, type ChosenLevel } from "./logEntries";
+import { filterEntries, type ChosenLevel, type EntryList, type FilteredEntries } from "./logEntries";
 import { LogRegion } from "./LogRegion";
 import { ShareLog } from "./ShareLog";
 import { useLogView, type LogView } from "./useLogView";
@@ -49,6 +49,16 @@ function LevelFilter({
       ))}
     </div>
   );
+}
+
+/** The entries that the filter shows, carried on from the last result while the log grows under the same filter. */
+function useFilteredEntries(entries: EntryList, search: string, levels: ReadonlySet<ChosenLevel>): EntryList {
+  const last = useRef<FilteredEntries & { search: string; levels: ReadonlySet<ChosenLevel> }>(null);
+  const held = last.current?.search === search && last.current.levels === levels ? last.current : undefined;
+  if (held?.entries === entries) return held.shown;
+  const shown = filterEntries(entries, { search, levels }, held);
+  last.current = { entries, shown, search, levels };
+  return shown;
 }
 
 function emptyText(view: LogView, filtered: boolean): string {
@@ -94,7 +104,7 @@ export function LogViewer({ instanceId, status, active }: LogViewerProps) {
   const [search, setSearch] = useState("");
   const [levels, setLevels] = useState<ReadonlySet<ChosenLevel>>(new Set());
   const { view, entering, leaving, left } = useShownView(logs.view, active);
-  const entries = useMemo(() => filterEntries(view.entries, { search, levels }), [view.entries, search, levels]);
+  const entries = useFilteredEntries(view.entries, search, levels);
   const leavingEntries = useMemo(
     () => leaving && filterEntries(leaving.entries, { search, levels }),
     [leaving, search, levels],

@@ -1,7 +1,18 @@
 import { describe, expect, test } from "vitest";
 import type { LogMessage } from "../../bridge";
-import { buildEntries, filterEntries, FRESH_CURSOR, levelOf, replaceEntries, type LogLevel } from "./logEntries";
-import { builtRange, layoutEntries } from "./logLayout";
+import {
+  appendEntries,
+  buildEntries,
+  entriesOf,
+  entryList,
+  filterEntries,
+  FRESH_CURSOR,
+  levelOf,
+  NO_ENTRIES,
+  replaceEntries,
+  type LogLevel,
+} from "./logEntries";
+import { builtRange, LogLayouter } from "./logLayout";
 
 const game = (text: string, timestamp: number | null = null): LogMessage => ({ text, timestamp, source: "game" });
 
@@ -55,24 +66,100 @@ describe("reading a saved log again", () => {
   const read = (lines: string[]) => lines.map((line) => game(line));
 
   test("the same content keeps every entry", () => {
-    const held = replaceEntries([], read(["a", "b", "c"]));
+    const held = replaceEntries(NO_ENTRIES, read(["a", "b", "c"]));
     expect(replaceEntries(held, read(["a", "b", "c"]))).toBe(held);
   });
 
   test("a log whose start was cut keeps what repeats and numbers the rest after the last id", () => {
-    const held = replaceEntries([], read(["a", "b", "a", "b"]));
+    const held = replaceEntries(NO_ENTRIES, read(["a", "b", "a", "b"]));
     const next = replaceEntries(held, read(["a", "b", "c"]));
-    expect(next.map(({ id, text }) => [id, text])).toEqual([
+    expect(entriesOf(next).map(({ id, text }) => [id, text])).toEqual([
       [2, "a"],
       [3, "b"],
       [4, "c"],
     ]);
-    expect(next[0]).toBe(held[2]);
+    expect(next.items[0]).toBe(held.items[2]);
   });
 
   test("other content is built afresh", () => {
-    const held = replaceEntries([], read(["a", "b"]));
-    expect(replaceEntries(held, read(["x"])).map(({ id }) => id)).toEqual([2]);
+    const held = replaceEntries(NO_ENTRIES, read(["a", "b"]));
+    expect(entriesOf(replaceEntries(held, read(["x"]))).map(({ id }) => id)).toEqual([2]);
+  });
+});
+
+describe("a growing log", () => {
+  const lines = (from: number, count: number) =>
+    Array.from({ length: count }, (_, index) => game(`line ${from + index}`));
+  const grow = (list = NO_ENTRIES, count = 3) =>
+    appendEntries(list, buildEntries(lines(list.length, count), { nextId: list.length, level: "info" }));
+
+  test("appending extends the list, while a list it grew from keeps what it held", () => {
+    const first = grow();
+    const second = grow(first);
+    expect(second.items).toBe(first.items);
+    expect(entriesOf(first).map(({ text }) => text)).toEqual(["line 0", "line 1", "line 2"]);
+    expect(entriesOf(second).map(({ id }) => id)).toEqual([0, 1, 2, 3, 4, 5]);
+    // Growing an earlier list again must not disturb the later one.
+    const other = appendEntries(first, buildEntries([game("elsewhere")], { nextId: 3, level: "info" }));
+    expect(entriesOf(other).map(({ text }) => text)).toEqual(["line 0", "line 1", "line 2", "elsewhere"]);
+    expect(entriesOf(second).at(-1)?.text).toBe("line 5");
+  });
+
+  test("a filter carried on over appended entries gives what filtering the whole log gives", () => {
+    const filter = { search: "1", levels: new Set<never>() };
+    let list = grow(NO_ENTRIES, 12);
+    let earlier = { entries: list, shown: filterEntries(list, filter) };
+    for (let round = 0; round < 3; round++) {
+      list = grow(list, 7);
+      const carried = filterEntries(list, filter, earlier);
+      expect(entriesOf(carried)).toEqual(entriesOf(filterEntries(list, filter)));
+      earlier = { entries: list, shown: carried };
+    }
+    expect(entriesOf(earlier.shown).map(({ text }) => text)).toContain("line 31");
+    // Results of other lists are not carried on.
+    const elsewhere = entryList(buildEntries(lines(100, 3), FRESH_CURSOR));
+    expect(entriesOf(filterEntries(elsewhere, filter, earlier)).map(({ text }) => text)).toEqual([
+      "line 100",
+      "line 101",
+      "line 102",
+    ]);
+  });
+
+  test("the layout carried on over appends and measurements is the layout laid out afresh", () => {
+    const mixed = (count: number, from: number) =>
+      Array.from({ length: count }, (_, index): LogMessage => ({
+        text: index % 3 === 0 ? `a\nb ${from + index}` : `c ${from + index}`,
+        timestamp: null,
+        source: (from + index) % 5 < 2 ? "launcher" : "game",
+      }));
+    const carried = new LogLayouter();
+    let list = NO_ENTRIES;
+    for (let round = 0; round < 4; round++) {
+      list = appendEntries(list, buildEntries(mixed(50, list.length), { nextId: list.length, level: "info" }));
+      carried.layout(list, true);
+      expect(carried.measure(new Map([[round * 40 + 5, 300]]))).toBe(true);
+    }
+    // Within rounding of what is laid out already: nothing moves.
+    expect(
+      carried.measure(
+        new Map([
+          [5, 300.2],
+          [8, 21.6],
+        ]),
+      ),
+    ).toBe(false);
+    const layout = carried.layout(list, true);
+
+    const fresh = new LogLayouter();
+    fresh.layout(list, true);
+    fresh.measure(new Map([0, 1, 2, 3].map((round) => [round * 40 + 5, 300])));
+    const expected = fresh.layout(list, true);
+    expect(layout.count).toBe(200);
+    expect([...layout.offsets.subarray(0, 201)]).toEqual([...expected.offsets.subarray(0, 201)]);
+    expect(layout.contentHeight).toBeCloseTo(expected.contentHeight);
+    expect(layout.offsets[6]! - layout.offsets[5]!).toBe(300);
+    // Entry 0 starts the launcher's group and has two lines.
+    expect(layout.offsets[1]).toBeCloseTo(2 * 21.6 + 40);
   });
 });
 
@@ -87,7 +174,7 @@ test("filters match an entry by any of its lines and by its whole text", () => {
     FRESH_CURSOR,
   );
   const texts = (search: string, levels: string[]) =>
-    filterEntries(entries, { search, levels: new Set(levels as never[]) }).map(({ id }) => id);
+    entriesOf(filterEntries(entryList(entries), { search, levels: new Set(levels as never[]) })).map(({ id }) => id);
   expect(texts("", [])).toEqual([0, 1, 2, 3]);
   expect(texts("", ["error", "warn"])).toEqual([0, 1]);
   expect(texts("", ["info"])).toEqual([0, 3]);
@@ -96,11 +183,14 @@ test("filters match an entry by any of its lines and by its whole text", () => {
 });
 
 test("a long log builds only the entries around the viewport", () => {
-  const entries = buildEntries(
-    Array.from({ length: 100_000 }, (_, index) => game(`line ${index}`)),
-    FRESH_CURSOR,
+  const messages = Array.from({ length: 100_000 }, (_, index) => game(`line ${index}`));
+  const entries = entryList(
+    buildEntries([{ ...messages[0]!, source: "launcher" }, ...messages.slice(1)], FRESH_CURSOR),
   );
-  const layout = layoutEntries(entries, (index) => index === 0, new Map([[1, 100]]));
+  const layouter = new LogLayouter();
+  layouter.layout(entries, true);
+  expect(layouter.measure(new Map([[1, 100]]))).toBe(true);
+  const layout = layouter.layout(entries, true);
   expect(layout.offsets[1]).toBeCloseTo(61.6);
   expect(layout.offsets[2]).toBeCloseTo(161.6);
   expect(layout.contentHeight).toBeCloseTo(61.6 + 100 + 99_998 * 21.6 + 24);

@@ -1,6 +1,7 @@
 /**
  * What the logs viewer makes of the game's output: one entry per message, each line with its clock time and level.
- * Logs run to hundreds of thousands of lines, so an entry is built once and then only filtered and laid out.
+ * Logs run to hundreds of thousands of lines, so an entry is built once and then only filtered and laid out, and a
+ * growing log is extended rather than copied.
  */
 import type { LogMessage } from "../../bridge";
 
@@ -17,6 +18,53 @@ export interface LogEntry extends LogMessage {
   /** Unique within a view, so that the layout can keep what it measured. */
   id: number;
   lines: LogLine[];
+}
+
+/**
+ * Entries in the order of the log. Lists that grow from one another share one array, so that appending a page to a
+ * long log costs the page alone: a list reads only the first `length` items, which later appends leave as they are.
+ */
+export interface EntryList {
+  readonly items: readonly LogEntry[];
+  readonly length: number;
+}
+
+export const NO_ENTRIES: EntryList = { items: [], length: 0 };
+
+export function entryList(entries: readonly LogEntry[]): EntryList {
+  return entries.length === 0 ? NO_ENTRIES : { items: entries, length: entries.length };
+}
+
+/** The entries of `list` as an array of their own length. */
+export function entriesOf(list: EntryList): readonly LogEntry[] {
+  return list.items.length === list.length ? list.items : list.items.slice(0, list.length);
+}
+
+/** `list` followed by `fresh`. The shared array is extended in place unless another list has already grown it. */
+export function appendEntries(list: EntryList, fresh: readonly LogEntry[]): EntryList {
+  if (fresh.length === 0) return list;
+  const items =
+    list.length > 0 && list.items.length === list.length ? (list.items as LogEntry[]) : [...entriesOf(list)];
+  for (const entry of fresh) items.push(entry);
+  return { items, length: items.length };
+}
+
+/** Whether `list` is `earlier` with entries appended, or `earlier` itself. */
+export function grewFrom(list: EntryList, earlier: EntryList): boolean {
+  return earlier.length === 0 || (list.items === earlier.items && list.length >= earlier.length);
+}
+
+/** The index of the entry with `id`, or -1. Ids rise along a list. */
+export function indexOfId({ items, length }: EntryList, id: number): number {
+  let [low, high] = [0, length - 1];
+  while (low <= high) {
+    const middle = (low + high) >> 1;
+    const found = items[middle]!.id;
+    if (found === id) return middle;
+    if (found < id) low = middle + 1;
+    else high = middle - 1;
+  }
+  return -1;
 }
 
 const CLOCK_PREFIX = /^\[(\d{2}:\d{2}:\d{2})(?:[.,]\d+)?\][ \t]*/;
@@ -46,11 +94,19 @@ export function levelOf(line: string, previous: LogLevel): LogLevel {
 
 const twoDigits = (value: number) => String(value).padStart(2, "0");
 
+/** The last second shown and its clock time: a busy log writes many lines within one second. */
+let lastClock: { second: number; time: string | null } = { second: NaN, time: null };
+
 function clockTime(timestamp: number | null): string | null {
   if (timestamp === null) return null;
+  const second = Math.floor(timestamp / 1000);
+  if (second === lastClock.second) return lastClock.time;
   const date = new Date(timestamp);
-  if (Number.isNaN(date.getTime())) return null;
-  return [date.getHours(), date.getMinutes(), date.getSeconds()].map(twoDigits).join(":");
+  const time = Number.isNaN(date.getTime())
+    ? null
+    : [date.getHours(), date.getMinutes(), date.getSeconds()].map(twoDigits).join(":");
+  lastClock = { second, time };
+  return time;
 }
 
 interface EntryCursor {
@@ -61,29 +117,38 @@ interface EntryCursor {
 
 export const FRESH_CURSOR: EntryCursor = { nextId: 0, level: "info" };
 
-export function cursorAfter(entries: readonly LogEntry[]): EntryCursor {
-  const last = entries.at(-1);
+export function cursorAfter({ items, length }: EntryList): EntryCursor {
+  const last = items[length - 1];
   if (!last) return FRESH_CURSOR;
   return { nextId: last.id + 1, level: last.lines.at(-1)?.level ?? "info" };
 }
 
-/** Builds the entries of `messages`, continuing after `cursor`. */
+/** The lines of a message's text, with CR LF and lone CR read as LF. */
+function splitLines(text: string): string[] {
+  if (text.includes("\r")) return text.replace(/\r\n?/g, "\n").split("\n");
+  return text.includes("\n") ? text.split("\n") : [text];
+}
+
+/** Builds the entries of `messages`, continuing after `cursor`. Plain loops: a flooding game sends thousands a second. */
 export function buildEntries(messages: readonly LogMessage[], cursor: EntryCursor): LogEntry[] {
   let { nextId, level } = cursor;
-  return messages.map((message) => {
-    let time = clockTime(message.timestamp);
-    const lines = message.text
-      .replace(/\r\n?/g, "\n")
-      .split("\n")
-      .map((raw): LogLine => {
-        const prefix = CLOCK_PREFIX.exec(raw);
-        if (prefix) time = prefix[1] ?? time;
-        const text = prefix ? raw.slice(prefix[0].length) : raw;
-        level = levelOf(text, level);
-        return { text, time, level };
-      });
-    return { ...message, id: nextId++, lines };
-  });
+  const entries: LogEntry[] = new Array(messages.length);
+  for (let index = 0; index < messages.length; index++) {
+    const { text, timestamp, source } = messages[index]!;
+    let time = clockTime(timestamp);
+    const raws = splitLines(text);
+    const lines: LogLine[] = new Array(raws.length);
+    for (let number = 0; number < raws.length; number++) {
+      const raw = raws[number]!;
+      const prefix = CLOCK_PREFIX.exec(raw);
+      if (prefix) time = prefix[1] ?? time;
+      const line = prefix ? raw.slice(prefix[0].length) : raw;
+      level = levelOf(line, level);
+      lines[number] = { text: line, time, level };
+    }
+    entries[index] = { text, timestamp, source, id: nextId++, lines };
+  }
+  return entries;
 }
 
 function sameMessage(a: LogMessage, b: LogMessage): boolean {
@@ -104,10 +169,11 @@ function overlap(held: readonly LogMessage[], next: readonly LogMessage[]): numb
 }
 
 /** The entries for a list of messages that replaces `held`: what repeats keeps its entries, and so its place. */
-export function replaceEntries(held: readonly LogEntry[], messages: readonly LogMessage[]): LogEntry[] {
-  const kept = held.slice(held.length - overlap(held, messages));
+export function replaceEntries(held: EntryList, messages: readonly LogMessage[]): EntryList {
+  const entries = entriesOf(held);
+  const kept = entryList(entries.slice(entries.length - overlap(entries, messages)));
   const fresh = buildEntries(messages.slice(kept.length), { ...cursorAfter(kept), nextId: cursorAfter(held).nextId });
-  return kept.length === held.length && fresh.length === 0 ? (held as LogEntry[]) : [...kept, ...fresh];
+  return kept.length === held.length && fresh.length === 0 ? held : entryList([...entriesOf(kept), ...fresh]);
 }
 
 interface LogFilter {
@@ -115,12 +181,27 @@ interface LogFilter {
   levels: ReadonlySet<ChosenLevel>;
 }
 
-export function filterEntries(entries: readonly LogEntry[], { search, levels }: LogFilter): readonly LogEntry[] {
+/** A filter's result over a list, from which the result over a longer list of the same log is carried on. */
+export interface FilteredEntries {
+  entries: EntryList;
+  shown: EntryList;
+}
+
+/**
+ * The entries that `filter` lets through. Given the same filter's result over a list that `entries` grew from, only
+ * the appended entries are looked at.
+ */
+export function filterEntries(entries: EntryList, { search, levels }: LogFilter, earlier?: FilteredEntries): EntryList {
   const needle = search.trim().toLowerCase();
   if (needle === "" && levels.size === 0) return entries;
-  return entries.filter(
-    (entry) =>
-      (levels.size === 0 || entry.lines.some(({ level }) => levels.has(level as ChosenLevel))) &&
-      (needle === "" || entry.text.toLowerCase().includes(needle)),
-  );
+  const matches = (entry: LogEntry) =>
+    (levels.size === 0 || entry.lines.some(({ level }) => levels.has(level as ChosenLevel))) &&
+    (needle === "" || entry.text.toLowerCase().includes(needle));
+  const carried = earlier && grewFrom(entries, earlier.entries) ? earlier : undefined;
+  const fresh: LogEntry[] = [];
+  for (let index = carried?.entries.length ?? 0; index < entries.length; index++) {
+    const entry = entries.items[index]!;
+    if (matches(entry)) fresh.push(entry);
+  }
+  return carried ? appendEntries(carried.shown, fresh) : entryList(fresh);
 }

@@ -1,8 +1,11 @@
 /**
  * Where each entry of a log sits. Only the entries near the viewport are built, so the rest are placed by an estimate
  * that gives way to the measured height once an entry has been on screen.
+ *
+ * The layout is kept from one list to the next: entries that a growing log appends are placed after the last one, and
+ * a measurement moves only the entries below it, so that a long log costs what changed rather than its length.
  */
-import type { LogEntry } from "./logEntries";
+import { grewFrom, indexOfId, NO_ENTRIES, type EntryList } from "./logEntries";
 
 const LINE_HEIGHT = 21.6;
 const GROUP_LABEL_HEIGHT = 40;
@@ -10,31 +13,89 @@ const GROUP_LABEL_HEIGHT = 40;
 export const PADDING = 12;
 const BUILT_ABOVE = 8;
 const BUILT_BELOW = 9;
+/** Smaller changes are rounding, and would make the layout chase itself. */
+const MEASURE_SLACK = 0.25;
 
-interface LogLayout {
-  /** The top of each entry, and after the last one the bottom of the entries. */
+export interface LogLayout {
+  /** The top of each of the `count` entries, and after the last one the bottom of the entries. */
   offsets: Float64Array;
+  count: number;
   contentHeight: number;
 }
 
-export function layoutEntries(
-  entries: readonly LogEntry[],
-  startsGroup: (index: number) => boolean,
-  measured: ReadonlyMap<number, number>,
-): LogLayout {
-  const offsets = new Float64Array(entries.length + 1);
-  let top = 0;
-  entries.forEach((entry, index) => {
-    offsets[index] = top;
-    top += measured.get(entry.id) ?? entry.lines.length * LINE_HEIGHT + (startsGroup(index) ? GROUP_LABEL_HEIGHT : 0);
-  });
-  offsets[entries.length] = top;
-  return { offsets, contentHeight: top + 2 * PADDING };
+/** Group labels open the live log's runs of one source; saved logs have none. */
+function startsGroup({ items }: EntryList, index: number): boolean {
+  return items[index]!.source !== items[index - 1]?.source;
+}
+
+export class LogLayouter {
+  private entries = NO_ENTRIES;
+  private grouped = false;
+  private heights = new Float64Array(0);
+  private offsets = new Float64Array(1);
+  /** The offsets from this index on wait to be summed again. */
+  private staleFrom = 0;
+  /** Heights by entry id, kept across lists, since a filter shows the same entries again. */
+  private readonly measured = new Map<number, number>();
+
+  /** The layout of `entries`, carried on from the last one when they grew from its entries. */
+  layout(entries: EntryList, grouped: boolean): LogLayout {
+    const from = grouped === this.grouped && grewFrom(entries, this.entries) ? this.entries.length : 0;
+    this.reserve(entries.length);
+    for (let index = from; index < entries.length; index++) {
+      const entry = entries.items[index]!;
+      this.heights[index] =
+        this.measured.get(entry.id) ??
+        entry.lines.length * LINE_HEIGHT + (grouped && startsGroup(entries, index) ? GROUP_LABEL_HEIGHT : 0);
+    }
+    this.entries = entries;
+    this.grouped = grouped;
+    let top = this.offsets[Math.min(this.staleFrom, from)]!;
+    for (let index = Math.min(this.staleFrom, from); index < entries.length; index++) {
+      this.offsets[index] = top;
+      top += this.heights[index]!;
+    }
+    this.offsets[entries.length] = top;
+    this.staleFrom = entries.length;
+    return { offsets: this.offsets, count: entries.length, contentHeight: top + 2 * PADDING };
+  }
+
+  /** Takes the heights of built entries by id; says whether any of the laid out entries changed by more than rounding. */
+  measure(heights: ReadonlyMap<number, number>): boolean {
+    let moved = false;
+    for (const [id, height] of heights) {
+      const index = indexOfId(this.entries, id);
+      const held = index >= 0 ? this.heights[index]! : this.measured.get(id);
+      if (held !== undefined && Math.abs(held - height) <= MEASURE_SLACK) continue;
+      this.measured.set(id, height);
+      if (index < 0) continue;
+      this.heights[index] = height;
+      this.staleFrom = Math.min(this.staleFrom, index);
+      moved = true;
+    }
+    return moved;
+  }
+
+  /** Drops every measured height, as lines wrap anew at another width. */
+  forget(): void {
+    this.measured.clear();
+    this.entries = NO_ENTRIES;
+  }
+
+  private reserve(count: number): void {
+    if (count < this.heights.length) return;
+    const capacity = Math.max(256, count * 2);
+    const heights = new Float64Array(capacity);
+    heights.set(this.heights);
+    const offsets = new Float64Array(capacity + 1);
+    offsets.set(this.offsets);
+    [this.heights, this.offsets] = [heights, offsets];
+  }
 }
 
 /** The index of the entry that holds the point `y` of the entries' own space. */
-export function entryAt({ offsets }: LogLayout, y: number): number {
-  let [low, high] = [0, offsets.length - 2];
+export function entryAt({ offsets, count }: LogLayout, y: number): number {
+  let [low, high] = [0, count - 1];
   while (low < high) {
     const middle = (low + high + 1) >> 1;
     if (offsets[middle]! <= y) low = middle;
@@ -45,7 +106,7 @@ export function entryAt({ offsets }: LogLayout, y: number): number {
 
 /** The entries to build for a viewport, as a range of indices with the end left out. */
 export function builtRange(layout: LogLayout, scrollTop: number, viewportHeight: number): [number, number] {
-  const count = layout.offsets.length - 1;
+  const { count } = layout;
   if (count === 0) return [0, 0];
   const first = entryAt(layout, scrollTop - PADDING);
   const last = entryAt(layout, scrollTop + viewportHeight - PADDING);

@@ -6,13 +6,13 @@ import { useEffect, useRef, useState } from "react";
 import { failureText, invokeCommand, type LogMessage, type LogSource, type RunStatus } from "../../bridge";
 import { waitOrAbort } from "../../lib/promises";
 import { useLiveEffect } from "../../lib/useLiveEffect";
-import { buildEntries, cursorAfter, replaceEntries, type LogEntry } from "./logEntries";
+import { appendEntries, buildEntries, cursorAfter, NO_ENTRIES, replaceEntries, type EntryList } from "./logEntries";
 
 const CAUGHT_UP_PAUSE = 250;
 
 export interface LogView {
   key: string;
-  entries: readonly LogEntry[];
+  entries: EntryList;
   /** Saved files have no sources to tell apart. */
   grouped: boolean;
   loading: boolean;
@@ -24,14 +24,14 @@ export interface LogView {
 
 interface Held {
   key: string;
-  entries: readonly LogEntry[];
+  entries: EntryList;
   error: string;
 }
 
 /** State that starts afresh whenever its key changes. */
 function useKeyedState(key: string) {
-  const [held, setHeld] = useState<Held>({ key, entries: [], error: "" });
-  const current = held.key === key ? held : { key, entries: [], error: "" };
+  const [held, setHeld] = useState<Held>({ key, entries: NO_ENTRIES, error: "" });
+  const current = held.key === key ? held : { key, entries: NO_ENTRIES, error: "" };
   if (current !== held) setHeld(current);
   const update = (change: (held: Held) => Partial<Held>) =>
     setHeld((previous) => (previous.key === key ? { ...previous, ...change(previous) } : previous));
@@ -50,6 +50,20 @@ function useLiveLog(id: string, session: number, enabled: boolean, attempt: numb
     const { signal } = stop;
     update(() => ({ error: "" }));
 
+    // Pages that come in between two frames are shown together in the next one, so that a log that floods in is laid
+    // out once a frame however fast its pages come. What is still waiting when the loop stops is asked for again.
+    let waiting: LogMessage[] = [];
+    let frame = 0;
+    const show = () => {
+      cancelAnimationFrame(frame);
+      frame = 0;
+      const messages = waiting;
+      waiting = [];
+      if (messages.length > 0)
+        update(({ entries }) => ({ entries: appendEntries(entries, buildEntries(messages, cursorAfter(entries))) }));
+    };
+    signal.addEventListener("abort", () => cancelAnimationFrame(frame));
+
     async function follow() {
       let offset = shown.current.key === key ? shown.current.count : 0;
       while (!signal.aborted) {
@@ -57,7 +71,9 @@ function useLiveLog(id: string, session: number, enabled: boolean, attempt: numb
         try {
           page = await invokeCommand("live_log_page", { id, session, offset });
         } catch (failure) {
-          if (!signal.aborted) update(() => ({ error: failureText(failure) }));
+          if (signal.aborted) return;
+          show();
+          update(() => ({ error: failureText(failure) }));
           return;
         }
         if (signal.aborted) return;
@@ -66,9 +82,8 @@ function useLiveLog(id: string, session: number, enabled: boolean, attempt: numb
           await waitOrAbort(CAUGHT_UP_PAUSE, signal);
           continue;
         }
-        const { messages } = page;
-        if (messages.length > 0)
-          update(({ entries }) => ({ entries: entries.concat(buildEntries(messages, cursorAfter(entries))) }));
+        for (const message of page.messages) waiting.push(message);
+        if (waiting.length > 0) frame ||= requestAnimationFrame(show);
         offset = page.next;
         if (page.next >= page.total) await waitOrAbort(CAUGHT_UP_PAUSE, signal);
       }
@@ -98,8 +113,9 @@ interface SavedHeld extends Held {
 
 function useSavedLog(id: string, name: string | null, attempt: number) {
   const key = `${id}:${name ?? ""}`;
-  const [held, setHeld] = useState<SavedHeld>({ key, entries: [], error: "", loading: true, truncated: false });
-  const current = held.key === key ? held : { key, entries: [], error: "", loading: true, truncated: false };
+  const fresh = { key, entries: NO_ENTRIES, error: "", loading: true, truncated: false };
+  const [held, setHeld] = useState<SavedHeld>(fresh);
+  const current = held.key === key ? held : fresh;
   if (current !== held) setHeld(current);
 
   useLiveEffect(
