@@ -81,6 +81,7 @@ await benchmark(async ({ drive, sandbox }) => {
     measures: "the page's work for each change, scrolling and searching 500 mods",
     floorIs: "the same with 20",
     target: 1.5,
+    rounds: 11,
     launcher: async () => {
       const time = await measure(many, MANY);
       builtOfMany = built;

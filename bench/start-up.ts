@@ -79,7 +79,7 @@ await benchmark(async ({ drive, sandbox }) => {
     measures: "exec to a usable library of 200 instances",
     floorIs: "an empty WebKitGTK window",
     target: 2,
-    rounds: 7,
+    rounds: 11,
     launcher: () => startAndStop(launcher, launcherExec, (page) => page.evaluate(libraryIsUsable, INSTANCES)),
     floor: () => startAndStop(empty, emptyExec, (page) => page.evaluate(hasPainted)),
   };
