@@ -23,10 +23,9 @@ function libraryIsUsable(count: number): boolean {
   return !document.getElementById("startup-screen") && !root?.hasAttribute("inert") && names.length === count;
 }
 
-/** The empty page is complete and its window has drawn a frame since. */
-function hasPainted(): Promise<boolean> | boolean {
-  if (document.readyState !== "complete") return false;
-  return new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve(true))));
+/** The empty page is complete: a state of the page, as for the library, without waiting for a frame to show it. */
+function isComplete(): boolean {
+  return document.readyState === "complete";
 }
 
 /**
@@ -81,6 +80,6 @@ await benchmark(async ({ drive, sandbox }) => {
     target: 2,
     rounds: 11,
     launcher: () => startAndStop(launcher, launcherExec, (page) => page.evaluate(libraryIsUsable, INSTANCES)),
-    floor: () => startAndStop(empty, emptyExec, (page) => page.evaluate(hasPainted)),
+    floor: () => startAndStop(empty, emptyExec, (page) => page.evaluate(isComplete)),
   };
 });
