@@ -16,16 +16,40 @@ import { benchmark } from "./rig";
 
 const INSTANCES = 200;
 
-/** The start-up screen has gone, the library can take input, and it shows every instance. */
-function libraryIsUsable(count: number): boolean {
-  const root = document.getElementById("root");
-  const names = document.querySelectorAll(".instance-tile strong");
-  return !document.getElementById("startup-screen") && !root?.hasAttribute("inert") && names.length === count;
+declare global {
+  interface Window {
+    /** The wall-clock moment, in milliseconds, at which the library was first usable. */
+    usableAt?: number;
+  }
 }
 
-/** The empty page is complete: a state of the page, as for the library, without waiting for a frame to show it. */
-function isComplete(): boolean {
-  return document.readyState === "complete";
+/**
+ * From now on, notes the moment at which the start-up screen has gone, the library can take input, and it shows every
+ * instance: at the end of the task that made the last of those changes, before any frame shows it. Gives false if the
+ * library is usable already, as then that moment has passed unseen.
+ */
+function noteWhenLibraryIsUsable(count: number): boolean {
+  const isUsable = () =>
+    !document.getElementById("startup-screen") &&
+    !document.getElementById("root")?.hasAttribute("inert") &&
+    document.querySelectorAll(".instance-tile strong").length === count;
+  if (isUsable()) return false;
+  const observer = new MutationObserver(() => {
+    if (!isUsable()) return;
+    window.usableAt = performance.timeOrigin + performance.now();
+    observer.disconnect();
+  });
+  observer.observe(document, { subtree: true, childList: true, attributes: true, characterData: true });
+  return true;
+}
+
+/**
+ * The moment at which the empty page was complete. In automation the window shows a blank document, which holds
+ * nothing to load and is complete as it begins: so the moment is its time origin, as the page itself has it.
+ */
+function blankPageBegan(): number | undefined {
+  if (location.href !== "about:blank" || document.readyState !== "complete") return undefined;
+  return performance.timeOrigin;
 }
 
 /**
@@ -44,10 +68,12 @@ function startedThroughNote(sandbox: Sandbox, app: App, program: string): () => 
   return () => Number(readFileSync(note, "utf8")) * 1000;
 }
 
-async function startAndStop(app: App, exec: () => number, ready: (page: Page) => Promise<unknown>): Promise<number> {
-  const page = await app.start();
-  await waitFor(() => ready(page), "the window to be ready");
-  const figure = performance.timeOrigin + performance.now() - exec();
+/**
+ * From exec to the moment that the page itself has for `ready`, read afterwards: so neither the driver's start, nor its
+ * session, nor the polling for that moment, is in the figure.
+ */
+async function startAndStop(app: App, exec: () => number, ready: (page: Page) => Promise<number>): Promise<number> {
+  const figure = (await ready(await app.start())) - exec();
   await app.stop();
   // Lets the other window's driver take the port.
   await app.close();
@@ -79,7 +105,14 @@ await benchmark(async ({ drive, sandbox }) => {
     floorIs: "an empty WebKitGTK window",
     target: 2,
     rounds: 11,
-    launcher: () => startAndStop(launcher, launcherExec, (page) => page.evaluate(libraryIsUsable, INSTANCES)),
-    floor: () => startAndStop(empty, emptyExec, (page) => page.evaluate(isComplete)),
+    launcher: () =>
+      startAndStop(launcher, launcherExec, async (page) => {
+        if (!(await page.evaluate(noteWhenLibraryIsUsable, INSTANCES))) {
+          throw new Error("The library was usable before its moment could be noted");
+        }
+        return waitFor(() => page.evaluate(() => window.usableAt), "the library to be usable");
+      }),
+    floor: () =>
+      startAndStop(empty, emptyExec, (page) => waitFor(() => page.evaluate(blankPageBegan), "the blank page")),
   };
 });
