@@ -25,7 +25,7 @@ const SCROLL_STEPS = 80;
  * reads whole milliseconds.
  */
 function changeTimes(step: number, count: number): Promise<number> {
-  const scroller = document.querySelector<HTMLElement>(".content-scroller")!;
+  const scroller = document.querySelector<HTMLElement>(".content-scroller .scroll-area-viewport")!;
   const field = document.querySelector<HTMLInputElement>(".content-search input")!;
   const setValue = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value")!.set!;
   const steps: (() => void)[] = [];
@@ -81,7 +81,7 @@ await benchmark(async ({ drive, sandbox }) => {
       `the content tab with ${count} mods`,
     );
     await page.evaluate(installWorkMeter);
-    await page.evaluate(() => void (document.querySelector(".content-scroller")!.scrollTop = 0));
+    await page.evaluate(() => void (document.querySelector(".content-scroller .scroll-area-viewport")!.scrollTop = 0));
     const time = await page.evaluate(changeTimes, SCROLL_STEP, SCROLL_STEPS);
     built = await page.evaluate(() => document.querySelectorAll(".content-row").length);
     return time;
