@@ -30,8 +30,9 @@ export function installWorkMeter(): void {
   let onTask = () => {};
   channel.port1.onmessage = () => onTask();
   /**
-   * What one task of the chain costs from the one before, with nothing else queued: the least over several spans, as a
-   * page that is never quite idle, such as one that a running game adds to, leaves some spans free of its own tasks.
+   * What one task of the chain costs from the one before, with nothing else queued: the lower quartile over several
+   * spans, as a page that is never quite idle, such as one that a running game adds to, leaves some spans free of its
+   * own tasks, and the least would favour a span that the clock's rounding or the machine's load shortened.
    */
   let idleTask: number | undefined;
   const chainFor = (span: number) =>
@@ -47,9 +48,9 @@ export function installWorkMeter(): void {
       channel.port2.postMessage(null);
     });
   const measureIdleTask = async () => {
-    let least = Infinity;
-    for (let span = 0; span < 10; span++) least = Math.min(least, await chainFor(50));
-    return least;
+    const spans: number[] = [];
+    for (let span = 0; span < 11; span++) spans.push(await chainFor(50));
+    return spans.sort((a, b) => a - b)[2]!;
   };
   // Scroll events come before the animation-frame callbacks in a rendering update; the capture on the window hears
   // them before any element's listener.
