@@ -1,8 +1,11 @@
 /**
  * From exec to a library of 200 instances that takes clicks, in the real window with animations off, against an empty
- * WebKitGTK window started the same way.
+ * WebKitGTK window started the same way. Each page notes its own moment, which is read afterwards.
  */
+import { once } from "node:events";
 import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { createServer } from "node:http";
+import type { AddressInfo } from "node:net";
 import { basename, join } from "node:path";
 
 import { App } from "../tests/journeys/rig/app";
@@ -44,28 +47,28 @@ function noteWhenLibraryIsUsable(count: number): boolean {
 }
 
 /**
- * The moment at which the empty page was complete. In automation the window shows a blank document, which holds
- * nothing to load and is complete as it begins: so the moment is its time origin, as the page itself has it.
+ * An empty page that, once loaded, sends the moment to `port` on loopback. A window for a driver shows a blank page
+ * whatever it is asked to open, so the empty window runs without one.
  */
-function blankPageBegan(): number | undefined {
-  if (location.href !== "about:blank" || document.readyState !== "complete") return undefined;
-  return performance.timeOrigin;
+function emptyPage(port: number): string {
+  const moment = "String(performance.timeOrigin + performance.now())";
+  const report = `fetch("http://127.0.0.1:${port}/", { method: "POST", mode: "no-cors", body: ${moment} })`;
+  return `<!doctype html><title>Empty</title><script>addEventListener("load", () => ${report})</script>`;
 }
 
 /**
- * Has `app` start `program` through a script that notes the moment just before it becomes the program, so that a
- * figure runs from exec: starting a process from this one, which holds the stand-in, is the rig's cost.
+ * A script that notes the moment just before it becomes `program`, so that a figure runs from exec: starting a process
+ * from this one, which holds the stand-in, is the rig's cost. Gives the script, and a reader of the latest moment.
  */
-function startedThroughNote(sandbox: Sandbox, app: App, program: string): () => number {
+function throughNote(sandbox: Sandbox, program: string, args = '"$@"'): [string, () => number] {
   const [script, note] = [
     join(sandbox.root, `exec-${basename(program)}`),
     join(sandbox.root, `exec-${basename(program)}.time`),
   ];
-  writeFileSync(script, `#!/bin/bash\nprintf %s "$EPOCHREALTIME" > "${note}"\nexec "${program}" "$@"\n`, {
+  writeFileSync(script, `#!/bin/bash\nprintf %s "$EPOCHREALTIME" > "${note}"\nexec "${program}" ${args}\n`, {
     mode: 0o755,
   });
-  app.program = script;
-  return () => Number(readFileSync(note, "utf8")) * 1000;
+  return [script, () => Number(readFileSync(note, "utf8")) * 1000];
 }
 
 /**
@@ -80,6 +83,26 @@ async function startAndStop(app: App, exec: () => number, ready: (page: Page) =>
   return figure;
 }
 
+/** The moments that the empty pages send, in the order they arrive. */
+async function listenForMoments(): Promise<{ port: number; next: () => Promise<number> }> {
+  const waiting: ((moment: number) => void)[] = [];
+  const server = createServer((request, response) => {
+    let body = "";
+    request.on("data", (chunk: Buffer) => (body += chunk.toString()));
+    request.on("end", () => {
+      response.end();
+      waiting.shift()?.(Number(body));
+    });
+  });
+  server.listen(0, "127.0.0.1").unref();
+  await once(server, "listening");
+  const { port } = server.address() as AddressInfo;
+  return {
+    port,
+    next: () => new Promise((resolve) => waiting.push(resolve)),
+  };
+}
+
 await benchmark(async ({ drive, sandbox }) => {
   for (let index = 0; index < INSTANCES; index++) await createInstance(drive, `Instance ${index + 1}`);
   await drive.stop();
@@ -90,15 +113,31 @@ await benchmark(async ({ drive, sandbox }) => {
   const desktop = await Desktop.start(sandbox);
 
   const launcher = new App(desktop);
-  const launcherExec = startedThroughNote(sandbox, launcher, builtProgram(launcher.program));
+  const [launcherScript, launcherExec] = throughNote(sandbox, builtProgram(launcher.program));
+  launcher.program = launcherScript;
   const reducedMotion = () => matchMedia("(prefers-reduced-motion: reduce)").matches;
   if (!(await (await launcher.start()).evaluate(reducedMotion))) throw new Error("The page's animations are on");
   await launcher.stop();
   await launcher.close();
 
-  const empty = new App(desktop);
+  const moments = await listenForMoments();
+  const page = join(sandbox.root, "empty.html");
+  writeFileSync(page, emptyPage(moments.port));
   const libraries = await sandbox.run("pkg-config", ["--variable=libdir", "webkit2gtk-4.1"]);
-  const emptyExec = startedThroughNote(sandbox, empty, join(libraries.trim(), "webkit2gtk-4.1/MiniBrowser"));
+  const browser = join(libraries.trim(), "webkit2gtk-4.1/MiniBrowser");
+  const [emptyScript, emptyExec] = throughNote(sandbox, browser, `"file://${page}"`);
+  const emptyWindow = async () => {
+    const loaded = moments.next();
+    const window = sandbox.spawn(emptyScript);
+    const ended = once(window, "exit");
+    const early = ended.then(([code]) =>
+      Promise.reject(new Error(`The empty window ended with ${code} before it loaded`)),
+    );
+    const figure = (await Promise.race([loaded, early])) - emptyExec();
+    window.kill("SIGTERM");
+    await ended;
+    return figure;
+  };
 
   return {
     measures: "exec to a usable library of 200 instances",
@@ -112,7 +151,6 @@ await benchmark(async ({ drive, sandbox }) => {
         }
         return waitFor(() => page.evaluate(() => window.usableAt), "the library to be usable");
       }),
-    floor: () =>
-      startAndStop(empty, emptyExec, (page) => waitFor(() => page.evaluate(blankPageBegan), "the blank page")),
+    floor: emptyWindow,
   };
 });
