@@ -4,7 +4,7 @@
  * strikes both.
  */
 import { execFile } from "node:child_process";
-import { appendFileSync, mkdirSync, statSync } from "node:fs";
+import { appendFileSync, mkdirSync, statSync, writeFileSync } from "node:fs";
 import { basename, join } from "node:path";
 import { promisify } from "node:util";
 
@@ -122,9 +122,14 @@ function figureOf(output: string): number {
   return figure;
 }
 
-/** A process's memory in megabytes: what it holds, the most it ever held, and its fair share of shared pages. */
+/**
+ * A process's memory in megabytes: what it holds, the most it held since it started or since `resetPeak`, and its fair
+ * share of shared pages.
+ */
 export const memory = {
   resident: (pid: number) => processFigure(pid, "status", "VmRSS") / 1024,
   peak: (pid: number) => processFigure(pid, "status", "VmHWM") / 1024,
+  /** The kernel sets the peak back to what the process holds now, and leaves the process as it was. */
+  resetPeak: (pid: number) => writeFileSync(`/proc/${pid}/clear_refs`, "5"),
   proportional: (pid: number) => processFigure(pid, "smaps_rollup", "Pss") / 1024,
 };
