@@ -18,7 +18,10 @@
 
 declare global {
   interface Window {
-    /** The milliseconds of work that `change` causes, up to the end of the `frames` frames after it. */
+    /**
+     * The milliseconds of work that `change` causes, up to the end of the `frames` frames after it. The first call
+     * first learns what the meter's own tasks cost, for which the page should be idle.
+     */
     pageWork?: (change: () => void, frames?: number) => Promise<number>;
   }
 }
@@ -30,27 +33,31 @@ export function installWorkMeter(): void {
   let onTask = () => {};
   channel.port1.onmessage = () => onTask();
   /**
-   * What one task of the chain costs from the one before, with nothing else queued: the lower quartile over several
-   * spans, as a page that is never quite idle, such as one that a running game adds to, leaves some spans free of its
-   * own tasks, and the least would favour a span that the clock's rounding or the machine's load shortened.
+   * What one task of the chain costs from the one before, with nothing else queued: the least over several spans, as a
+   * page that is nearly idle leaves some spans free of its own tasks (one that a game floods leaves none).
+   * Each span runs from just after the clock ticks to just after it ticks again, so its rounding cannot shorten it.
    */
   let idleTask: number | undefined;
   const chainFor = (span: number) =>
     new Promise<number>((resolve) => {
-      const start = performance.now();
-      let count = 0;
+      const first = performance.now();
+      let [start, count] = [NaN, 0];
       onTask = () => {
-        count++;
-        const elapsed = performance.now() - start;
-        if (elapsed < span) channel.port2.postMessage(null);
-        else resolve(elapsed / count);
+        const now = performance.now();
+        if (Number.isNaN(start)) {
+          if (now !== first) start = now;
+        } else {
+          count++;
+          if (now - start >= span) return resolve((now - start) / count);
+        }
+        channel.port2.postMessage(null);
       };
       channel.port2.postMessage(null);
     });
   const measureIdleTask = async () => {
-    const spans: number[] = [];
-    for (let span = 0; span < 11; span++) spans.push(await chainFor(50));
-    return spans.sort((a, b) => a - b)[2]!;
+    let least = Infinity;
+    for (let span = 0; span < 21; span++) least = Math.min(least, await chainFor(20));
+    return least;
   };
   // Scroll events come before the animation-frame callbacks in a rendering update; the capture on the window hears
   // them before any element's listener.
