@@ -15,19 +15,30 @@ import { installWorkMeter } from "./rig/page-work";
 const MANY = 500;
 const FEW = 20;
 
+/** Each scroll step, the same for either table: a few rows at a time, as a wheel moves it. */
+const SCROLL_STEP = 160;
+const SCROLL_STEPS = 80;
+
 /**
- * Scrolls the table from top to bottom and back in equal steps, then types a search letter by letter and clears it,
- * and gives the mean of the page's work from each change to the end of its second frame: the mean, as the page's clock
+ * Scrolls the table by equal steps, turning at either end, then types a search letter by letter and clears it, and
+ * gives the mean of the page's work from each change to the end of its second frame: the mean, as the page's clock
  * reads whole milliseconds.
  */
-function changeTimes(): Promise<number> {
-  const scroller = document.querySelector<HTMLElement>(".content-scroller")!;
+function changeTimes(step: number, count: number): Promise<number> {
+  const scroller = document.querySelector<HTMLElement>(".content-scroller .scroll-area-viewport")!;
   const field = document.querySelector<HTMLInputElement>(".content-search input")!;
   const setValue = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value")!.set!;
   const steps: (() => void)[] = [];
-  const range = scroller.scrollHeight - scroller.clientHeight;
-  for (let step = 1; step <= 40; step++) steps.push(() => (scroller.scrollTop = (step / 40) * range));
-  for (let step = 39; step >= 0; step--) steps.push(() => (scroller.scrollTop = (step / 40) * range));
+  let direction = 1;
+  for (let index = 0; index < count; index++) {
+    steps.push(() => {
+      const range = scroller.scrollHeight - scroller.clientHeight;
+      if (range <= 0) throw new Error("The table does not scroll");
+      const next = scroller.scrollTop + direction * step;
+      if (next < 0 || next > range) direction = -direction;
+      scroller.scrollTop += direction * step;
+    });
+  }
   for (const text of ["m", "mo", "mod", "mod1", "mod1", "mod", "mo", "m", ""]) {
     steps.push(() => {
       setValue.call(field, text);
@@ -70,7 +81,8 @@ await benchmark(async ({ drive, sandbox }) => {
       `the content tab with ${count} mods`,
     );
     await page.evaluate(installWorkMeter);
-    const time = await page.evaluate(changeTimes);
+    await page.evaluate(() => void (document.querySelector(".content-scroller .scroll-area-viewport")!.scrollTop = 0));
+    const time = await page.evaluate(changeTimes, SCROLL_STEP, SCROLL_STEPS);
     built = await page.evaluate(() => document.querySelectorAll(".content-row").length);
     return time;
   };
@@ -81,6 +93,7 @@ await benchmark(async ({ drive, sandbox }) => {
     measures: "the page's work for each change, scrolling and searching 500 mods",
     floorIs: "the same with 20",
     target: 1.5,
+    rounds: 11,
     launcher: async () => {
       const time = await measure(many, MANY);
       builtOfMany = built;

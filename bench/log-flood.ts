@@ -20,14 +20,13 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
 
   let growth = 0;
   /** Pages the way the page does, until the game has ended and every line has been read. */
-  const readAll = async (before: number) => {
+  const readAll = async () => {
     let [session, next, read] = [0, 0, 0];
     for (let ended = false; ;) {
       const page = await drive.call<LiveLogPage>("live_log_page", { id: instance.id, session, offset: next });
       if (page.session !== session) read = 0;
       ({ session, next } = page);
       read += page.messages.length;
-      growth = Math.max(growth, memory.resident(drive.pid) - before);
       if (ended && next === page.total) return read;
       if (page.messages.length === 0) {
         ended = (await drive.call<RunStatus>("status", { id: instance.id })).pid === null;
@@ -41,12 +40,15 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
     target: 2,
     rounds: 11,
     launcher: async () => {
+      // The kernel keeps the peak, so that reading the memory stays out of the paging.
       const before = memory.resident(drive.pid);
+      memory.resetPeak(drive.pid);
       let read = 0;
       const time = await timed(async () => {
         await drive.call("prepare", { id: instance.id, launch: true });
-        read = await readAll(before);
+        read = await readAll();
       });
+      growth = Math.max(growth, memory.peak(drive.pid) - before);
       if (read < LINES) throw new Error(`Only ${read} lines were paged`);
       return time;
     },

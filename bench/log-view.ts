@@ -61,6 +61,11 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
   const app = new App(await Desktop.start(sandbox));
   const page = await app.start();
   await page.resize(1216, 668);
+  // The meter learns the cost of its own tasks on first use, which needs the page idle: once a game floods it, it never
+  // is, so that happens now, with the library shown and no game running.
+  await waitFor(() => page.evaluate(() => !document.getElementById("startup-screen")), "the library");
+  await page.evaluate(installWorkMeter);
+  await page.evaluate(() => window.pageWork!(() => {}, 1));
   // One game at a time: the short one has ended, and its log stays as it was.
   await page.button("Play Short").nth(0).click();
   await page.button("Stop Short").nth(0).shown();

@@ -1,6 +1,6 @@
 /**
  * A large pack installed from its archive as the page installs it, with a journal, checkpoints and a progress channel,
- * against curl fetching its files, unzip unpacking its overrides and a sync.
+ * against curl fetching its files, sha512sum checking them, unzip unpacking its overrides and a sync.
  */
 import { rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
@@ -14,6 +14,7 @@ const MODS = 300;
 const OVERRIDES = 3_000;
 const FETCH_AND_UNPACK = `
 curl -sS --fail --parallel --parallel-max 6 --create-dirs --config "$1"
+sha512sum --quiet --strict --check "$4"
 unzip -q -o "$2" "overrides/*" -d "$3"
 sync --file-system "$3"`;
 
@@ -42,6 +43,9 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
     list,
     files.map(({ downloads: [url], path }) => `url = ${url}\noutput = ${join(fetched, path)}\n`).join(""),
   );
+  // The launcher checks each mod against the digest that the pack gives.
+  const digests = join(sandbox.root, "sha512");
+  writeFileSync(digests, files.map(({ hashes, path }) => `${hashes.sha512}  ${join(fetched, path)}\n`).join(""));
   const sync = () => sandbox.run("sync", ["--file-system", sandbox.root]);
   const startEmpty = async () => {
     await drive.stop();
@@ -55,7 +59,7 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
   const progress = "progress";
   return {
     measures: "a large pack from its archive, as the page installs it",
-    floorIs: "curl, unzip of its overrides, and a sync",
+    floorIs: "curl, sha512sum, unzip of its overrides, and a sync",
     target: 1.5,
     launcher: async () => {
       await startEmpty();
@@ -72,7 +76,7 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
     },
     floor: async () => {
       await startEmpty();
-      return timedShell(sandbox, FETCH_AND_UNPACK, list, archive, fetched);
+      return timedShell(sandbox, FETCH_AND_UNPACK, list, archive, fetched, digests);
     },
   };
 });

@@ -23,8 +23,8 @@ const LIBRARY_SIZES = [
 ] as const;
 const CLIENT_SIZE = 25000 * KIB;
 
-/** Returns each large file's address and its path below the launcher's cache folder. */
-export function publishFullGame(standIn: StandIn): { url: string; path: string }[] {
+/** Returns each large file's address, its path below the launcher's cache folder, and its SHA-1. */
+export function publishFullGame(standIn: StandIn): { url: string; path: string; sha1: string }[] {
   const bodies = (kind: string, sizes: readonly (readonly [number, number])[]) =>
     sizes
       .flatMap(([count, size]) => Array<number>(count).fill(size))
@@ -46,11 +46,14 @@ export function publishFullGame(standIn: StandIn): { url: string; path: string }
     client: gameJar(FULL_GAME, undefined, stored(seededBytes("client", CLIENT_SIZE))),
   });
 
+  // Publishing fills in each artifact's digest.
+  const { client } = profile.downloads;
   return [
-    { url: profile.downloads.client.url, path: `versions/${FULL_GAME}/${FULL_GAME}.jar` },
-    ...artifacts.map(({ url, path }) => ({ url, path: `libraries/${path}` })),
-    ...assets
-      .map(([hash]) => `${hash.slice(0, 2)}/${hash}`)
-      .map((name) => ({ url: `https://${hosts.game_assets}/${name}`, path: `assets/objects/${name}` })),
+    { url: client.url, path: `versions/${FULL_GAME}/${FULL_GAME}.jar`, sha1: client.sha1 ?? "" },
+    ...artifacts.map(({ url, path, sha1 }) => ({ url, path: `libraries/${path}`, sha1: sha1 ?? "" })),
+    ...assets.map(([hash]) => {
+      const name = `${hash.slice(0, 2)}/${hash}`;
+      return { url: `https://${hosts.game_assets}/${name}`, path: `assets/objects/${name}`, sha1: hash };
+    }),
   ];
 }

@@ -4,7 +4,7 @@
  * strikes both.
  */
 import { execFile } from "node:child_process";
-import { appendFileSync, mkdirSync, statSync } from "node:fs";
+import { appendFileSync, mkdirSync, statSync, writeFileSync } from "node:fs";
 import { basename, join } from "node:path";
 import { promisify } from "node:util";
 
@@ -42,16 +42,19 @@ export async function benchmark(arrange: (rig: Rig) => Promise<Comparison>): Pro
   const sandbox = new Sandbox(standIn.env);
   const drive = new Drive(sandbox);
   try {
-    await compare(basename(process.argv[1] ?? "", ".ts"), await arrange({ standIn, sandbox, drive }));
+    const row = await compare(basename(process.argv[1] ?? "", ".ts"), await arrange({ standIn, sandbox, drive }));
     await drive.close();
     if (standIn.errors.length > 0) throw standIn.errors[0];
+    // scripts/bench gathers these into one table of the whole run; a benchmark that failed a check has no row in it.
+    const results = process.env.VELMOR_BENCH_RESULTS;
+    if (results) appendFileSync(results, `${JSON.stringify(row)}\n`);
   } finally {
     await sandbox.close();
     await standIn.close();
   }
 }
 
-async function compare(name: string, comparison: Comparison): Promise<void> {
+async function compare(name: string, comparison: Comparison): Promise<object> {
   const { target, unit = "ms", rounds = 5 } = comparison;
   const launcherFigures: number[] = [];
   const floorFigures: number[] = [];
@@ -64,13 +67,8 @@ async function compare(name: string, comparison: Comparison): Promise<void> {
   const remark = comparison.remark?.();
   console.log(`${name} ${launcher.toFixed(1)}${unit} ${floor.toFixed(1)}${unit} ratio ${ratio} target ${target}`);
   if (remark) console.log(`  ${remark}`);
-  // scripts/bench gathers these into one table of the whole run.
-  const results = process.env.VELMOR_BENCH_RESULTS;
-  if (results) {
-    const { measures, floorIs } = comparison;
-    const row = { name, measures, floorIs, target, unit, launcher, floor, ratio, remark, rounds };
-    appendFileSync(results, `${JSON.stringify(row)}\n`);
-  }
+  const { measures, floorIs } = comparison;
+  return { name, measures, floorIs, target, unit, launcher, floor, ratio, remark, rounds };
 }
 
 function median(figures: number[]): number {
@@ -124,9 +122,14 @@ function figureOf(output: string): number {
   return figure;
 }
 
-/** A process's memory in megabytes: what it holds, the most it ever held, and its fair share of shared pages. */
+/**
+ * A process's memory in megabytes: what it holds, the most it held since it started or since `resetPeak`, and its fair
+ * share of shared pages.
+ */
 export const memory = {
   resident: (pid: number) => processFigure(pid, "status", "VmRSS") / 1024,
   peak: (pid: number) => processFigure(pid, "status", "VmHWM") / 1024,
+  /** The kernel sets the peak back to what the process holds now, and leaves the process as it was. */
+  resetPeak: (pid: number) => writeFileSync(`/proc/${pid}/clear_refs`, "5"),
   proportional: (pid: number) => processFigure(pid, "smaps_rollup", "Pss") / 1024,
 };

@@ -10,16 +10,18 @@
  * - each rendering update that follows, from its start (the scroll events that it dispatches, or else this meter's
  *   animation-frame callback, which is asked for before the page's own) to the first task after it, which queues
  *   behind the update's painting and behind whatever its handlers scheduled, such as a render for a scroll;
- * - between the frames, every gap between two tasks of the chain that is long enough to hold a task of the page's: the
- *   chain's own tasks follow each other well within a millisecond.
- * The page's clock ticks in whole milliseconds, so a single change reads to within a millisecond or two, and work
- * between frames that takes less than a millisecond or so goes unseen: a figure is the mean of many changes, over
- * which the rounding of the parts that are always timed evens out.
+ * - between the frames, every gap between two tasks of the chain, less what the chain's own tasks cost, measured once
+ *   with the page idle: so a task of the page's counts however short it is.
+ * The page's clock ticks in whole milliseconds, so a single change reads to within a millisecond or two: a figure is
+ * the mean of many changes, over which the rounding evens out.
  */
 
 declare global {
   interface Window {
-    /** The milliseconds of work that `change` causes, up to the end of the `frames` frames after it. */
+    /**
+     * The milliseconds of work that `change` causes, up to the end of the `frames` frames after it. The first call
+     * first learns what the meter's own tasks cost, for which the page should be idle.
+     */
     pageWork?: (change: () => void, frames?: number) => Promise<number>;
   }
 }
@@ -27,11 +29,36 @@ declare global {
 /** Runs in the page, once, before `window.pageWork` is used. */
 export function installWorkMeter(): void {
   if (window.pageWork) return;
-  /** The least reading of a gap between two tasks of the chain that is taken for a task of the page's between them. */
-  const TASK_GAP = 2;
   const channel = new MessageChannel();
   let onTask = () => {};
   channel.port1.onmessage = () => onTask();
+  /**
+   * What one task of the chain costs from the one before, with nothing else queued: the least over several spans, as a
+   * page that is nearly idle leaves some spans free of its own tasks (one that a game floods leaves none).
+   * Each span runs from just after the clock ticks to just after it ticks again, so its rounding cannot shorten it.
+   */
+  let idleTask: number | undefined;
+  const chainFor = (span: number) =>
+    new Promise<number>((resolve) => {
+      const first = performance.now();
+      let [start, count] = [NaN, 0];
+      onTask = () => {
+        const now = performance.now();
+        if (Number.isNaN(start)) {
+          if (now !== first) start = now;
+        } else {
+          count++;
+          if (now - start >= span) return resolve((now - start) / count);
+        }
+        channel.port2.postMessage(null);
+      };
+      channel.port2.postMessage(null);
+    });
+  const measureIdleTask = async () => {
+    let least = Infinity;
+    for (let span = 0; span < 21; span++) least = Math.min(least, await chainFor(20));
+    return least;
+  };
   // Scroll events come before the animation-frame callbacks in a rendering update; the capture on the window hears
   // them before any element's listener.
   let scrolled: number | undefined;
@@ -52,15 +79,15 @@ export function installWorkMeter(): void {
       };
       onTask = () => {
         const now = performance.now();
+        const idle = idleTask ?? 0;
         if (frameStart === undefined) {
-          if (now - last >= TASK_GAP) total += now - last;
+          total += now - last - idle;
         } else {
-          if (frameStart - last >= TASK_GAP) total += frameStart - last;
-          total += now - frameStart;
+          total += frameStart - last - idle + (now - frameStart);
           frameStart = undefined;
         }
         last = now;
-        if (seen === frames) resolve(total);
+        if (seen === frames) resolve(Math.max(total, 0));
         else channel.port2.postMessage(null);
       };
       requestAnimationFrame(onFrame);
@@ -72,6 +99,7 @@ export function installWorkMeter(): void {
     });
 
   window.pageWork = async (change, frames = 2) => {
+    idleTask ??= await measureIdleTask();
     // Starts after a frame and the work it left, so that the change shares its frames with nothing of before.
     await work(1);
     scrolled = undefined;
