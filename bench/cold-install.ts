@@ -19,7 +19,9 @@ sync --file-system "$3"`;
 await benchmark(async ({ drive, standIn, sandbox }) => {
   const files = publishFullGame(standIn);
   const instance = await instanceOf(drive, FULL_GAME);
-  const [fetched, list, digests] = ["fetched", "curl.conf", "sha1"].map((name) => join(sandbox.root, name));
+  const fetched = join(sandbox.root, "fetched");
+  const list = join(sandbox.root, "curl.conf");
+  const digests = join(sandbox.root, "sha1");
   const fetchedPath = new Map(files.map(({ url, path }) => [url, join(fetched, path)]));
   for (let part = 0; part < PARTS; part++) {
     const mine = files.filter((_, index) => index % PARTS === part);
