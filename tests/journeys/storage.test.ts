@@ -4,10 +4,21 @@ import { join } from "node:path";
 
 import { storeObject, storeObjectPath } from "../rig/content";
 import { seededBytes, sha512 } from "../stand-in";
-import { createInstance, expect, test, waitFor, type Drive } from "./rig";
+import { createInstance, expect, test, waitFor, type Drive, type Page } from "./rig";
 
 /** A mod in the shared store whose source is recorded, so that the launcher may offer to remove it. */
 const storeMod = (drive: Drive, seed: string, size: number) => storeObject(drive, seededBytes(seed, size));
+
+/** The launcher settings, open at their storage section. */
+async function openStorage(page: Page) {
+  await page.button("Launcher settings").click();
+  const dialog = page.role("dialog", "Settings");
+  await dialog
+    .role("navigation", "Settings sections")
+    .button(/Storage/)
+    .click();
+  return { dialog, card: dialog.role("region", "Storage usage") };
+}
 
 test("the storage panel reports the data directory and removes the unused mods it offers", async ({ app, drive }) => {
   const instances = [];
@@ -19,13 +30,7 @@ test("the storage panel reports the data directory and removes the unused mods i
   await drive.stop();
 
   const page = await app.start();
-  await page.button("Launcher settings").click();
-  const dialog = page.role("dialog", "Settings");
-  await dialog
-    .role("navigation", "Settings sections")
-    .button(/Storage/)
-    .click();
-  const card = dialog.role("region", "Storage usage");
+  const { dialog, card } = await openStorage(page);
   await card.text("Total used").shown();
   expect(await card.css("code").innerText()).toBe(drive.sandbox.dataDir);
   // Seven instances: five rows, and the other two behind a button.
@@ -99,13 +104,7 @@ test("in the smallest window the storage report fits its panel, with a long name
   const page = await app.start();
   await page.resize(760, 600);
   await waitFor(() => page.evaluate(() => window.innerWidth === 760), "the window at 760 px");
-  await page.button("Launcher settings").click();
-  const dialog = page.role("dialog", "Settings");
-  await dialog
-    .role("navigation", "Settings sections")
-    .button(/Storage/)
-    .click();
-  const card = dialog.role("region", "Storage usage");
+  const { card } = await openStorage(page);
   await card.text("3.6 GiB").shown();
   await card.text("819.2 MiB").shown();
   expect(await page.evaluate(cutParts)).toEqual({ shown: 8, cut: [], area: 0, panel: 0 });

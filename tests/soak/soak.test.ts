@@ -155,14 +155,7 @@ async function play(drive: Drive, instance: Instance, mod: Release, library: Rel
   }, "the game to quit");
   expect(ended).toMatchObject({ phase: "exited", exit_code: 0 });
 
-  const { batch } = await call<{ batch: string }>(drive, "remove_content", {
-    id,
-    kind: "mod",
-    filename: mod.modrinth.fileName,
-    includeDependents: false,
-    expectedDependents: [],
-    cleanupDependencies: [library.modrinth.fileName],
-  });
+  const { batch } = await removal(drive, instance, mod, library);
   await call(drive, "finish_mod_removal", { id, batch });
   expect(modFiles(instance)).toEqual([]);
 }
