@@ -21,12 +21,21 @@ void set_default_icon(std::string_view png) {
 /// Without a GPU, WebKit paints on a software GL that takes tenths of a second over the first use of each effect, a
 /// shadow or a layer, and so holds back the first frames; painting on the CPU draws the same at once. Compositing the
 /// layers on that GL costs as much again, compiling its shaders while the first frames wait, so the page is drawn as
-/// one picture instead; a 3-D canvas still draws, read back into it. Before any thread starts, since the environment is
-/// not safe to change beside them. A choice of the player's own stands.
+/// one picture instead; a 3-D canvas still draws, read back into it.
+///
+/// That picture reaches the window through shared memory, and there is no render node to name to the web process. Left
+/// to find both out, WebKit starts the software GL in this process only to ask it, and its 30 MB stay here while the
+/// window is released for a game. So the buffers go by shared memory from the start, and the render node named is one
+/// that no GPU answers at.
+///
+/// Before any thread starts, since the environment is not safe to change beside them. A choice of the player's own
+/// stands.
 void paint_on_cpu_without_gpu() {
   if (g_file_test("/dev/dri", G_FILE_TEST_IS_DIR)) return;
   g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", false);
   g_setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", false);
+  g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", false);
+  g_setenv("WEBKIT_WEB_RENDER_DEVICE_FILE", "/dev/null", false);
 }
 
 /// GIO tells a desktop with no application for the address only as "Operation not supported", which reads as a fault

@@ -28,15 +28,24 @@ export function reportStartupProgress(fraction: number): () => void {
     });
   };
 
-  const frame = requestAnimationFrame(() => {
+  const advance = () => {
     const target = Math.max(Number(track.getAttribute("aria-valuenow")) / 100, Math.min(fraction, 1));
-    const from = getComputedStyle(bar).transform;
+    const from = animated ? getComputedStyle(bar).transform : "";
     track.setAttribute("aria-valuenow", String(Math.round(target * 100)));
     bar.style.transform = `scaleX(${target})`;
     animate(bar, { transform: [from, bar.style.transform] }, "--motion-enter", () => {
       if (target === 1) handOver();
     });
-  });
+  };
+
+  // Without motion there is nothing to draw on the way, so the page takes input as soon as its data is there, not a
+  // frame later, behind the drawing of everything that data brought.
+  const animated = motionDuration("--motion-enter") > 0;
+  if (!animated) {
+    advance();
+    return () => {};
+  }
+  const frame = requestAnimationFrame(advance);
 
   return () => {
     cancelAnimationFrame(frame);
