@@ -3,7 +3,7 @@
  * WebKitGTK window started the same way. Each page notes its own moment, which is read afterwards.
  */
 import { once } from "node:events";
-import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { createServer } from "node:http";
 import type { AddressInfo } from "node:net";
 import { basename, join } from "node:path";
@@ -126,9 +126,19 @@ await benchmark(async ({ drive, sandbox }) => {
   const libraries = await sandbox.run("pkg-config", ["--variable=libdir", "webkit2gtk-4.1"]);
   const browser = join(libraries.trim(), "webkit2gtk-4.1/MiniBrowser");
   const [emptyScript, emptyExec] = throughNote(sandbox, browser, `"file://${page}"`);
+  // Without a GPU the launcher tells WebKit to draw on the CPU and to leave GL alone, which starts it sooner; the empty
+  // window is told the same.
+  const sameDrawing = existsSync("/dev/dri")
+    ? {}
+    : {
+        WEBKIT_SKIA_ENABLE_CPU_RENDERING: "1",
+        WEBKIT_DISABLE_COMPOSITING_MODE: "1",
+        WEBKIT_DISABLE_DMABUF_RENDERER: "1",
+        WEBKIT_WEB_RENDER_DEVICE_FILE: "/dev/null",
+      };
   const emptyWindow = async () => {
     const loaded = moments.next();
-    const window = sandbox.spawn(emptyScript);
+    const window = sandbox.spawn(emptyScript, [], sameDrawing);
     const ended = once(window, "exit");
     const early = ended.then(([code]) =>
       Promise.reject(new Error(`The empty window ended with ${code} before it loaded`)),

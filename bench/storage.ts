@@ -1,4 +1,7 @@
-/** A storage refresh over 100,000 files whose unused objects were inspected before, against `du` of the same tree. */
+/**
+ * A storage refresh over 100,000 files whose unused objects were inspected before, against one walk of the same tree on
+ * as many threads as the launcher walks with.
+ */
 import { linkSync, mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 
@@ -6,7 +9,7 @@ import type { StorageReport } from "../apps/desktop/ui/src/bridge/types/launcher
 import { createInstance } from "../tests/rig/instances";
 import { processFigure } from "../tests/rig/sandbox";
 import { seededBytes, sha512 } from "../tests/stand-in";
-import { benchmark, timed, timedShell } from "./rig";
+import { benchmark, timed, timedWalk } from "./rig";
 
 const FOLDERS = 1000;
 const FILES_PER_FOLDER = 99;
@@ -48,11 +51,11 @@ await benchmark(async ({ drive, sandbox }) => {
 
   return {
     measures: "a refresh over 100,000 files",
-    floorIs: "`du` of the same tree",
+    floorIs: "one readdir pass with one fstatat per entry, on four threads",
     target: 1.5,
     rounds: 11,
     launcher: () => timed(async () => (await refresh(), refreshes++)),
-    floor: () => timedShell(sandbox, 'du -s "$1"', data),
+    floor: () => timedWalk(sandbox, data, FOLDERS * FILES_PER_FOLDER),
     remark: () =>
       `${first.totalBytes} bytes in the report; ${((read() - before) / refreshes / 1024).toFixed(0)} KiB read ` +
       `by each refresh after the first, against ${(OBJECTS / 2) * 256} KiB of unused objects`,

@@ -99,19 +99,30 @@ export async function timedShell(sandbox: Sandbox, script: string, ...args: stri
  * folder once with one `fstatat` for each entry, and times itself. It must find `entries` entries.
  */
 export async function timedListing(sandbox: Sandbox, folder: string, entries: number): Promise<number> {
-  const [time, found] = (await sandbox.run(await listingProgram(), [folder])).trim().split(" ");
+  const [time, found] = (await sandbox.run(await benchProgram("list-folder"), [folder])).trim().split(" ");
   if (Number(found) !== entries) throw new Error(`The listing found ${found} entries in ${folder}, not ${entries}`);
   return figureOf(time ?? "") / 1000;
 }
 
-/** Built with the system's compiler whenever its source is newer. */
-async function listingProgram(): Promise<string> {
-  const source = join(import.meta.dirname, "../list-folder.c");
-  const program = join(buildFolder, "bench/list-folder");
+/**
+ * The least that measuring the tree under `folder` costs, in milliseconds: a small program that reads each folder once
+ * with one `fstatat` for each entry on four threads, as the launcher walks, and times itself. It must find at least
+ * `entries` entries.
+ */
+export async function timedWalk(sandbox: Sandbox, folder: string, entries: number): Promise<number> {
+  const [time, , found] = (await sandbox.run(await benchProgram("walk-tree"), [folder])).trim().split(" ");
+  if (!(Number(found) >= entries)) throw new Error(`The walk found ${found} entries under ${folder}, not ${entries}`);
+  return figureOf(time ?? "") / 1000;
+}
+
+/** A small program of `bench/`, built with the system's compiler whenever its source is newer. */
+async function benchProgram(name: string): Promise<string> {
+  const source = join(import.meta.dirname, `../${name}.c`);
+  const program = join(buildFolder, "bench", name);
   const age = (path: string) => statSync(path, { throwIfNoEntry: false })?.mtimeMs ?? -Infinity;
   if (age(program) < age(source)) {
     mkdirSync(join(buildFolder, "bench"), { recursive: true });
-    await promisify(execFile)("cc", ["-O2", "-Wall", "-Wextra", "-Werror", "-o", program, source]);
+    await promisify(execFile)("cc", ["-O2", "-Wall", "-Wextra", "-Werror", "-pthread", "-o", program, source]);
   }
   return program;
 }
