@@ -1,8 +1,9 @@
 /*
  * The least that measuring a tree costs on the launcher's four walkers: one pass of readdir for each folder and one
  * fstatat for each entry, on four threads that share the folders still to read. A file with more than one link counts
- * once, as `du` counts it. It times itself, so that starting it stays out of the figure, and prints the microseconds,
- * the bytes and the entries it found.
+ * once, as `du` counts it. With --flat it reads the one folder alone, on this thread: the least that listing a folder
+ * with each entry's details costs. It times itself, so that starting it stays out of the figure, and prints the
+ * microseconds, the bytes and the entries it found.
  */
 #define _GNU_SOURCE
 #include <dirent.h>
@@ -30,6 +31,7 @@ static struct {
   long long bytes;
   long entries;
   int failed;
+  int flat;
   /* The identities of files with more than one link; a small table, since few such files are ever seen. */
   struct stat *linked;
   size_t linked_count, linked_capacity;
@@ -81,7 +83,7 @@ static void read_folder(const char *path) {
       continue;
     }
     entries++;
-    if (S_ISDIR(details.st_mode)) {
+    if (S_ISDIR(details.st_mode) && !walk.flat) {
       char *inner;
       if (asprintf(&inner, "%s/%s", path, entry->d_name) < 0) abort();
       pthread_mutex_lock(&walk.lock);
@@ -124,15 +126,20 @@ static void *walker(void *unused) {
 }
 
 int main(int argc, char **argv) {
-  if (argc != 2) {
-    fprintf(stderr, "Usage: walk-tree <folder>\n");
+  walk.flat = argc == 3 && strcmp(argv[1], "--flat") == 0;
+  if (argc != 2 + walk.flat) {
+    fprintf(stderr, "Usage: walk-tree [--flat] <folder>\n");
     return 2;
   }
   const double start = microseconds();
-  add_folder(strdup(argv[1]));
-  pthread_t walkers[WALKERS];
-  for (int index = 0; index < WALKERS; index++) pthread_create(&walkers[index], NULL, walker, NULL);
-  for (int index = 0; index < WALKERS; index++) pthread_join(walkers[index], NULL);
+  add_folder(strdup(argv[argc - 1]));
+  if (walk.flat) {
+    walker(NULL);
+  } else {
+    pthread_t walkers[WALKERS];
+    for (int index = 0; index < WALKERS; index++) pthread_create(&walkers[index], NULL, walker, NULL);
+    for (int index = 0; index < WALKERS; index++) pthread_join(walkers[index], NULL);
+  }
   const double elapsed = microseconds() - start;
   if (walk.failed) return 1;
   printf("%.1f %lld %ld\n", elapsed, walk.bytes, walk.entries);

@@ -99,7 +99,7 @@ export async function timedShell(sandbox: Sandbox, script: string, ...args: stri
  * folder once with one `fstatat` for each entry, and times itself. It must find `entries` entries.
  */
 export async function timedListing(sandbox: Sandbox, folder: string, entries: number): Promise<number> {
-  const [time, found] = (await sandbox.run(await benchProgram("list-folder"), [folder])).trim().split(" ");
+  const [time, , found] = (await sandbox.run(await walkProgram(), ["--flat", folder])).trim().split(" ");
   if (Number(found) !== entries) throw new Error(`The listing found ${found} entries in ${folder}, not ${entries}`);
   return figureOf(time ?? "") / 1000;
 }
@@ -110,15 +110,15 @@ export async function timedListing(sandbox: Sandbox, folder: string, entries: nu
  * `entries` entries.
  */
 export async function timedWalk(sandbox: Sandbox, folder: string, entries: number): Promise<number> {
-  const [time, , found] = (await sandbox.run(await benchProgram("walk-tree"), [folder])).trim().split(" ");
+  const [time, , found] = (await sandbox.run(await walkProgram(), [folder])).trim().split(" ");
   if (!(Number(found) >= entries)) throw new Error(`The walk found ${found} entries under ${folder}, not ${entries}`);
   return figureOf(time ?? "") / 1000;
 }
 
-/** A small program of `bench/`, built with the system's compiler whenever its source is newer. */
-async function benchProgram(name: string): Promise<string> {
-  const source = join(import.meta.dirname, `../${name}.c`);
-  const program = join(buildFolder, "bench", name);
+/** The walk of `bench/walk-tree.c`, built with the system's compiler whenever its source is newer. */
+async function walkProgram(): Promise<string> {
+  const source = join(import.meta.dirname, "../walk-tree.c");
+  const program = join(buildFolder, "bench/walk-tree");
   const age = (path: string) => statSync(path, { throwIfNoEntry: false })?.mtimeMs ?? -Infinity;
   if (age(program) < age(source)) {
     mkdirSync(join(buildFolder, "bench"), { recursive: true });
