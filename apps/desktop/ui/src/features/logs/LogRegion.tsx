@@ -2,10 +2,10 @@
  * The scrolling log itself. Only the entries around the viewport exist in the document; the region follows the end
  * of a growing log until the player scrolls away, and from then on holds the line at the top where it is.
  */
-import { useCallback, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from "react";
+import { memo, useCallback, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import { Button } from "../../components/Button";
 import { ActionIcon } from "../../components/icons/ActionIcon";
-import { indexOfId, type EntryList } from "./logEntries";
+import { indexOfId, type EntryList, type LogEntry } from "./logEntries";
 import { builtRange, entryAt, LogLayouter, PADDING } from "./logLayout";
 
 /** Within this distance of the bottom the region counts as at the end. */
@@ -73,6 +73,28 @@ function useMeasurements(layouter: LogLayouter) {
   };
   return { revision, watch, forget };
 }
+
+interface EntryRowProps {
+  entry: LogEntry;
+  top: number;
+  label: string | null;
+  watch: (element: HTMLElement | null) => (() => void) | undefined;
+}
+
+/** One built entry. A page appended below the viewport leaves the rows on screen as they were, unrendered. */
+const EntryRow = memo(function EntryRow({ entry, top, label, watch }: EntryRowProps) {
+  return (
+    <div ref={watch} className="log-entry" data-entry={entry.id} style={{ top }}>
+      {label && <div className="log-group-label">{label}</div>}
+      {entry.lines.map((line, number) => (
+        <div key={number} className="log-line" data-level={line.level}>
+          <span className="log-time">{line.time}</span>
+          <span className="log-text">{line.text}</span>
+        </div>
+      ))}
+    </div>
+  );
+});
 
 interface LogRegionProps {
   entries: EntryList;
@@ -171,23 +193,7 @@ export function LogRegion({ entries, grouped, empty, entering, onLeft }: LogRegi
   const built = entries.items.slice(from, to).map((entry, offset) => {
     const index = from + offset;
     const label = grouped && entries.items[index - 1]?.source !== entry.source ? GROUP_LABELS[entry.source] : null;
-    return (
-      <div
-        key={entry.id}
-        ref={watch}
-        className="log-entry"
-        data-entry={entry.id}
-        style={{ top: layout.offsets[index]! + PADDING }}
-      >
-        {label && <div className="log-group-label">{label}</div>}
-        {entry.lines.map((line, number) => (
-          <div key={number} className="log-line" data-level={line.level}>
-            <span className="log-time">{line.time}</span>
-            <span className="log-text">{line.text}</span>
-          </div>
-        ))}
-      </div>
-    );
+    return <EntryRow key={entry.id} entry={entry} top={layout.offsets[index]! + PADDING} label={label} watch={watch} />;
   });
 
   return (
