@@ -105,9 +105,11 @@ interface LogRegionProps {
   entering: boolean;
   /** Given to a view that is being replaced: it slides out, inert, and then calls this. */
   onLeft?: () => void;
+  /** Told whether the end of the log is within a screenful of the view, from the first render on. */
+  onEndInSight?: (shown: boolean) => void;
 }
 
-export function LogRegion({ entries, grouped, empty, entering, onLeft }: LogRegionProps) {
+export function LogRegion({ entries, grouped, empty, entering, onLeft, onEndInSight }: LogRegionProps) {
   const scroller = useRef<HTMLDivElement>(null);
   const [viewport, setViewport] = useState({ top: 0, height: 0 });
   const [layouter] = useState(() => new LogLayouter());
@@ -123,9 +125,19 @@ export function LogRegion({ entries, grouped, empty, entering, onLeft }: LogRegi
   // The layouter carries its work on from one list to the next; the revision stands for its measurements.
   const layout = useMemo(() => layouter.layout(entries, grouped), [layouter, entries, grouped, revision]);
 
+  const endInSight = useRef(true);
+  function seeEnd(shown: boolean) {
+    if (shown === endInSight.current) return;
+    endInSight.current = shown;
+    onEndInSight?.(shown);
+  }
+  // A region starts at the end.
+  useLayoutEffect(() => onEndInSight?.(true), []);
+
   function follow(value: boolean) {
     following.current = value;
     setShowLatest(!value);
+    if (value) seeEnd(true);
   }
 
   function place() {
@@ -165,8 +177,10 @@ export function LogRegion({ entries, grouped, empty, entering, onLeft }: LogRegi
     const element = scroller.current;
     if (!element) return;
     const top = element.scrollTop;
-    const atEnd = element.scrollHeight - top - element.clientHeight <= END_SLACK;
+    const below = element.scrollHeight - top - element.clientHeight;
+    const atEnd = below <= END_SLACK;
     if (atEnd !== following.current) follow(atEnd);
+    seeEnd(below <= element.clientHeight);
     if (!atEnd && entries.length > 0) {
       const index = entryAt(layout, top - PADDING);
       anchor.current = { id: entries.items[index]!.id, into: top - PADDING - layout.offsets[index]!, top };

@@ -169,9 +169,12 @@ class Entry implements LogEntry {
     before: LogEntry | undefined,
     level: LogLevel,
   ) {
-    [this.text, this.timestamp, this.source] = [text, timestamp, source];
+    this.text = text;
+    this.timestamp = timestamp;
+    this.source = source;
     this.lineCount = countLines(text);
-    [this.#before, this.#level] = [before, level];
+    this.#before = before;
+    this.#level = level;
   }
 
   get lines(): readonly LogLine[] {
