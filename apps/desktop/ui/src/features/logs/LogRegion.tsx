@@ -121,6 +121,8 @@ export function LogRegion({ entries, grouped, empty, entering, onLeft, onEndInSi
    * position that this last stood for.
    */
   const anchor = useRef<{ id: number; into: number; top: number } | null>(null);
+  /** The scroll position that the region last set or heard of. */
+  const scrolledTo = useRef(0);
 
   // The layouter carries its work on from one list to the next; the revision stands for its measurements.
   const layout = useMemo(() => layouter.layout(entries, grouped), [layouter, entries, grouped, revision]);
@@ -140,12 +142,20 @@ export function LogRegion({ entries, grouped, empty, entering, onLeft, onEndInSi
     if (value) seeEnd(true);
   }
 
+  /** Scrolls a following region to its end. */
+  function toEnd(element: HTMLElement) {
+    element.scrollTop = element.scrollHeight;
+    scrolledTo.current = element.scrollTop;
+  }
+
   function place() {
     const element = scroller.current;
     if (!element) return;
+    // The player's scroll comes to be heard of in the next frame: a layout before that must not undo it.
+    if (following.current && Math.abs(element.scrollTop - scrolledTo.current) > END_SLACK) onScroll();
     const held = anchor.current;
     const index = held ? indexOfId(entries, held.id) : -1;
-    if (following.current) element.scrollTop = element.scrollHeight;
+    if (following.current) toEnd(element);
     else if (held && index >= 0) {
       const top = layout.offsets[index]! + PADDING + held.into;
       // Lines appended below leave the anchor where it was: scrolling to it again would only force a layout.
@@ -166,7 +176,7 @@ export function LogRegion({ entries, grouped, empty, entering, onLeft, onEndInSi
       if (element.clientWidth !== width) forgetMeasurements();
       width = element.clientWidth;
       setViewport({ top: element.scrollTop, height: element.clientHeight });
-      if (following.current) element.scrollTop = element.scrollHeight;
+      if (following.current) toEnd(element);
     });
     watching.observe(element);
     return () => watching.disconnect();
@@ -176,7 +186,7 @@ export function LogRegion({ entries, grouped, empty, entering, onLeft, onEndInSi
   function onScroll() {
     const element = scroller.current;
     if (!element) return;
-    const top = element.scrollTop;
+    const top = (scrolledTo.current = element.scrollTop);
     const below = element.scrollHeight - top - element.clientHeight;
     const atEnd = below <= END_SLACK;
     if (atEnd !== following.current) follow(atEnd);
@@ -197,7 +207,7 @@ export function LogRegion({ entries, grouped, empty, entering, onLeft, onEndInSi
     const element = scroller.current;
     element?.focus();
     follow(true);
-    if (element) element.scrollTop = element.scrollHeight;
+    if (element) toEnd(element);
   }
 
   // Following, the region is about to be scrolled to the end of this layout: the entries there are built at once,

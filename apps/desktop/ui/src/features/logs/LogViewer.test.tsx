@@ -81,16 +81,8 @@ test("the live log pages to its end, groups its sources, empties for a new run a
   expect(shownLines()).toEqual(["A new run"]);
 });
 
-test("lines that come while the end is out of sight wait there, and show in order once it is back in sight", async () => {
-  const log = liveLog(4);
-  log.write(...Array.from({ length: 40 }, (_, index) => game(`line ${index}`)));
-  await openApp("/instances/one?tab=logs", {
-    status: () => makeStatus({ log_session: 1, phase: "running" }),
-    log_files: () => [],
-    live_log_page: log.page,
-  });
-  await settle();
-  // The test window lays nothing out: the region is given a screenful of 200 px over the height of its entries.
+/** The test window lays nothing out: the region is given a screenful of 200 px over the height of its entries. */
+function sizeRegion() {
   const element = region();
   const height = () => parseFloat(element.querySelector<HTMLElement>(".log-content")!.style.height);
   let top = 0;
@@ -104,6 +96,40 @@ test("lines that come while the end is out of sight wait there, and show in orde
       element.scrollTop = value;
       fireEvent.scroll(element);
     });
+  return { element, height, scrollTo };
+}
+
+test("a scroll away from the end that a page overtakes before it is heard of stops the following", async () => {
+  const log = liveLog(40);
+  log.write(...Array.from({ length: 40 }, (_, index) => game(`line ${index}`)));
+  await openApp("/instances/one?tab=logs", {
+    status: () => makeStatus({ log_session: 1, phase: "running" }),
+    log_files: () => [],
+    live_log_page: log.page,
+  });
+  await settle();
+  const { element, scrollTo } = sizeRegion();
+  await scrollTo(10_000);
+  expect(screen.queryByRole("button", { name: "Latest" })).toBeNull();
+
+  // As a drag of the scroll bar does: the scroll event comes with the next frame, after the page.
+  element.scrollTop = 100;
+  log.write(game("line 40"));
+  await act(() => passTime(300));
+  expect(element.scrollTop).toBe(100);
+  expect(screen.getByRole("button", { name: "Latest" })).toBeTruthy();
+});
+
+test("lines that come while the end is out of sight wait there, and show in order once it is back in sight", async () => {
+  const log = liveLog(4);
+  log.write(...Array.from({ length: 40 }, (_, index) => game(`line ${index}`)));
+  await openApp("/instances/one?tab=logs", {
+    status: () => makeStatus({ log_session: 1, phase: "running" }),
+    log_files: () => [],
+    live_log_page: log.page,
+  });
+  await settle();
+  const { height, scrollTo } = sizeRegion();
   const grown = height();
   expect(grown).toBeCloseTo(40 * 21.6 + 40 + 24);
 
