@@ -144,6 +144,16 @@ test.for(Object.keys(LOG_PLACES) as (keyof typeof LOG_PLACES)[])(
     await page.button("Latest").click();
     await waitFor(async () => (await regionState(page)).atEnd);
     await page.text(/Flood line 199999/).shown();
+    // The lines that came while the log was scrolled up are all there, in order, up to the last.
+    const flooded = await logOutput(page).evaluate((region) =>
+      [...region.querySelectorAll(".log-text")].flatMap(({ textContent }) => {
+        const number = /Flood line (\d+)$/.exec(textContent ?? "")?.[1];
+        return number ? [Number(number)] : [];
+      }),
+    );
+    expect(flooded.at(-1)).toBe(199_999);
+    expect(flooded).toEqual(flooded.map((_, index) => flooded[0]! + index));
+    expect((await regionState(page)).atEnd).toBe(true);
 
     await page.role("group", "Log level").button("Warn").click();
     await logOutput(page)

@@ -2,10 +2,10 @@
  * The scrolling log itself. Only the entries around the viewport exist in the document; the region follows the end
  * of a growing log until the player scrolls away, and from then on holds the line at the top where it is.
  */
-import { useCallback, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from "react";
+import { memo, useCallback, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import { Button } from "../../components/Button";
 import { ActionIcon } from "../../components/icons/ActionIcon";
-import { indexOfId, type EntryList } from "./logEntries";
+import { indexOfId, type EntryList, type LogEntry } from "./logEntries";
 import { builtRange, entryAt, LogLayouter, PADDING } from "./logLayout";
 
 /** Within this distance of the bottom the region counts as at the end. */
@@ -74,6 +74,28 @@ function useMeasurements(layouter: LogLayouter) {
   return { revision, watch, forget };
 }
 
+interface EntryRowProps {
+  entry: LogEntry;
+  top: number;
+  label: string | null;
+  watch: (element: HTMLElement | null) => (() => void) | undefined;
+}
+
+/** One built entry. A page appended below the viewport leaves the rows on screen as they were, unrendered. */
+const EntryRow = memo(function EntryRow({ entry, top, label, watch }: EntryRowProps) {
+  return (
+    <div ref={watch} className="log-entry" data-entry={entry.id} style={{ top }}>
+      {label && <div className="log-group-label">{label}</div>}
+      {entry.lines.map((line, number) => (
+        <div key={number} className="log-line" data-level={line.level}>
+          <span className="log-time">{line.time}</span>
+          <span className="log-text">{line.text}</span>
+        </div>
+      ))}
+    </div>
+  );
+});
+
 interface LogRegionProps {
   entries: EntryList;
   grouped: boolean;
@@ -83,9 +105,11 @@ interface LogRegionProps {
   entering: boolean;
   /** Given to a view that is being replaced: it slides out, inert, and then calls this. */
   onLeft?: () => void;
+  /** Told whether the end of the log is within a screenful of the view, from the first render on. */
+  onEndInSight?: (shown: boolean) => void;
 }
 
-export function LogRegion({ entries, grouped, empty, entering, onLeft }: LogRegionProps) {
+export function LogRegion({ entries, grouped, empty, entering, onLeft, onEndInSight }: LogRegionProps) {
   const scroller = useRef<HTMLDivElement>(null);
   const [viewport, setViewport] = useState({ top: 0, height: 0 });
   const [layouter] = useState(() => new LogLayouter());
@@ -97,21 +121,41 @@ export function LogRegion({ entries, grouped, empty, entering, onLeft }: LogRegi
    * position that this last stood for.
    */
   const anchor = useRef<{ id: number; into: number; top: number } | null>(null);
+  /** The scroll position that the region last set or heard of. */
+  const scrolledTo = useRef(0);
 
   // The layouter carries its work on from one list to the next; the revision stands for its measurements.
   const layout = useMemo(() => layouter.layout(entries, grouped), [layouter, entries, grouped, revision]);
 
+  const endInSight = useRef(true);
+  function seeEnd(shown: boolean) {
+    if (shown === endInSight.current) return;
+    endInSight.current = shown;
+    onEndInSight?.(shown);
+  }
+  // A region starts at the end.
+  useLayoutEffect(() => onEndInSight?.(true), []);
+
   function follow(value: boolean) {
     following.current = value;
     setShowLatest(!value);
+    if (value) seeEnd(true);
+  }
+
+  /** Scrolls a following region to its end. */
+  function toEnd(element: HTMLElement) {
+    element.scrollTop = element.scrollHeight;
+    scrolledTo.current = element.scrollTop;
   }
 
   function place() {
     const element = scroller.current;
     if (!element) return;
+    // The player's scroll comes to be heard of in the next frame: a layout before that must not undo it.
+    if (following.current && Math.abs(element.scrollTop - scrolledTo.current) > END_SLACK) onScroll();
     const held = anchor.current;
     const index = held ? indexOfId(entries, held.id) : -1;
-    if (following.current) element.scrollTop = element.scrollHeight;
+    if (following.current) toEnd(element);
     else if (held && index >= 0) {
       const top = layout.offsets[index]! + PADDING + held.into;
       // Lines appended below leave the anchor where it was: scrolling to it again would only force a layout.
@@ -132,7 +176,7 @@ export function LogRegion({ entries, grouped, empty, entering, onLeft }: LogRegi
       if (element.clientWidth !== width) forgetMeasurements();
       width = element.clientWidth;
       setViewport({ top: element.scrollTop, height: element.clientHeight });
-      if (following.current) element.scrollTop = element.scrollHeight;
+      if (following.current) toEnd(element);
     });
     watching.observe(element);
     return () => watching.disconnect();
@@ -142,9 +186,11 @@ export function LogRegion({ entries, grouped, empty, entering, onLeft }: LogRegi
   function onScroll() {
     const element = scroller.current;
     if (!element) return;
-    const top = element.scrollTop;
-    const atEnd = element.scrollHeight - top - element.clientHeight <= END_SLACK;
+    const top = (scrolledTo.current = element.scrollTop);
+    const below = element.scrollHeight - top - element.clientHeight;
+    const atEnd = below <= END_SLACK;
     if (atEnd !== following.current) follow(atEnd);
+    seeEnd(below <= element.clientHeight);
     if (!atEnd && entries.length > 0) {
       const index = entryAt(layout, top - PADDING);
       anchor.current = { id: entries.items[index]!.id, into: top - PADDING - layout.offsets[index]!, top };
@@ -161,7 +207,7 @@ export function LogRegion({ entries, grouped, empty, entering, onLeft }: LogRegi
     const element = scroller.current;
     element?.focus();
     follow(true);
-    if (element) element.scrollTop = element.scrollHeight;
+    if (element) toEnd(element);
   }
 
   // Following, the region is about to be scrolled to the end of this layout: the entries there are built at once,
@@ -171,23 +217,7 @@ export function LogRegion({ entries, grouped, empty, entering, onLeft }: LogRegi
   const built = entries.items.slice(from, to).map((entry, offset) => {
     const index = from + offset;
     const label = grouped && entries.items[index - 1]?.source !== entry.source ? GROUP_LABELS[entry.source] : null;
-    return (
-      <div
-        key={entry.id}
-        ref={watch}
-        className="log-entry"
-        data-entry={entry.id}
-        style={{ top: layout.offsets[index]! + PADDING }}
-      >
-        {label && <div className="log-group-label">{label}</div>}
-        {entry.lines.map((line, number) => (
-          <div key={number} className="log-line" data-level={line.level}>
-            <span className="log-time">{line.time}</span>
-            <span className="log-text">{line.text}</span>
-          </div>
-        ))}
-      </div>
-    );
+    return <EntryRow key={entry.id} entry={entry} top={layout.offsets[index]! + PADDING} label={label} watch={watch} />;
   });
 
   return (

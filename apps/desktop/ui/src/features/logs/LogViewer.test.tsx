@@ -1,8 +1,9 @@
-import { fireEvent, screen, within } from "@testing-library/react";
+import { act, fireEvent, screen, within } from "@testing-library/react";
 import { beforeEach, expect, test, vi } from "vitest";
 import { stubLayoutParts } from "../../testing/controls";
 import { openApp, press, settle } from "../../testing/app";
 import type { LiveLogPage, LogMessage } from "../../bridge";
+import { passTime } from "../../testing/scriptedProgram";
 import { makeStatus } from "../../testing/launcher";
 
 beforeEach(stubLayoutParts);
@@ -78,6 +79,79 @@ test("the live log pages to its end, groups its sources, empties for a new run a
   );
   await settle();
   expect(shownLines()).toEqual(["A new run"]);
+});
+
+/** The test window lays nothing out: the region is given a screenful of 200 px over the height of its entries. */
+function sizeRegion() {
+  const element = region();
+  const height = () => parseFloat(element.querySelector<HTMLElement>(".log-content")!.style.height);
+  let top = 0;
+  Object.defineProperties(element, {
+    clientHeight: { value: 200 },
+    scrollHeight: { get: height },
+    scrollTop: { get: () => top, set: (value: number) => (top = Math.max(0, Math.min(value, height() - 200))) },
+  });
+  const scrollTo = (value: number) =>
+    act(() => {
+      element.scrollTop = value;
+      fireEvent.scroll(element);
+    });
+  return { element, height, scrollTo };
+}
+
+test("a scroll away from the end that a page overtakes before it is heard of stops the following", async () => {
+  const log = liveLog(40);
+  log.write(...Array.from({ length: 40 }, (_, index) => game(`line ${index}`)));
+  await openApp("/instances/one?tab=logs", {
+    status: () => makeStatus({ log_session: 1, phase: "running" }),
+    log_files: () => [],
+    live_log_page: log.page,
+  });
+  await settle();
+  const { element, scrollTo } = sizeRegion();
+  await scrollTo(10_000);
+  expect(screen.queryByRole("button", { name: "Latest" })).toBeNull();
+
+  // As a drag of the scroll bar does: the scroll event comes with the next frame, after the page.
+  element.scrollTop = 100;
+  log.write(game("line 40"));
+  await act(() => passTime(300));
+  expect(element.scrollTop).toBe(100);
+  expect(screen.getByRole("button", { name: "Latest" })).toBeTruthy();
+});
+
+test("lines that come while the end is out of sight wait there, and show in order once it is back in sight", async () => {
+  const log = liveLog(4);
+  log.write(...Array.from({ length: 40 }, (_, index) => game(`line ${index}`)));
+  await openApp("/instances/one?tab=logs", {
+    status: () => makeStatus({ log_session: 1, phase: "running" }),
+    log_files: () => [],
+    live_log_page: log.page,
+  });
+  await settle();
+  const { height, scrollTo } = sizeRegion();
+  const grown = height();
+  expect(grown).toBeCloseTo(40 * 21.6 + 40 + 24);
+
+  await scrollTo(0);
+  log.write(...Array.from({ length: 10 }, (_, index) => game(`line ${40 + index}`)));
+  // Asked for after the caught-up pause; held past the next frames.
+  await act(() => passTime(260));
+  await act(() => passTime(50));
+  expect(height()).toBe(grown);
+  await scrollTo(grown);
+  await act(() => passTime(20));
+  expect(height()).toBeCloseTo(50 * 21.6 + 40 + 24);
+  // Following again, the region shows its end: every line, in order.
+  await scrollTo(height());
+  await act(() => passTime(20));
+  expect(shownLines()).toEqual(Array.from({ length: 9 }, (_, index) => `line ${41 + index}`));
+
+  // Far from the end, held lines still come, a little later.
+  await scrollTo(0);
+  log.write(game("line 50"));
+  await settle(() => passTime(600));
+  expect(height()).toBeCloseTo(51 * 21.6 + 40 + 24);
 });
 
 test("the level buttons and the search narrow the log, and say when nothing is left", async () => {

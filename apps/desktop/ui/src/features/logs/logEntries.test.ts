@@ -3,6 +3,7 @@ import type { LogMessage } from "../../bridge";
 import {
   appendEntries,
   buildEntries,
+  cursorAfter,
   entriesOf,
   entryList,
   filterEntries,
@@ -10,6 +11,7 @@ import {
   levelOf,
   NO_ENTRIES,
   replaceEntries,
+  type LogEntry,
   type LogLevel,
 } from "./logEntries";
 import { builtRange, LogLayouter } from "./logLayout";
@@ -54,6 +56,29 @@ describe("building entries", () => {
     const [next] = buildEntries([game("\tat a.b.C.d(C.java:1)")], { nextId: 1, level: "warn" });
     expect(first[0]?.id).toBe(0);
     expect(next).toMatchObject({ id: 1, lines: [{ level: "warn" }] });
+  });
+
+  test("pages read out of order, or never before the next page came, classify as the whole log read at once", () => {
+    const messages = [
+      game("[main/WARN]: Ticking entity\r\n\tat a.b.C.d(C.java:1)"),
+      game("\tat e.f.G.h(G.java:2)"),
+      game("Caused by: java.io.IOException"),
+      game("java.lang.IllegalStateException: broken"),
+      game("\t... 3 more\rplain words"),
+      game("\tat i.j.K.l(K.java:3)"),
+    ];
+    const levels = (entries: readonly LogEntry[]) => entries.map(({ lines }) => lines.map(({ level }) => level));
+    const whole = buildEntries(messages, FRESH_CURSOR);
+    let list = NO_ENTRIES;
+    for (const page of [messages.slice(0, 1), messages.slice(1, 3), messages.slice(3)])
+      list = appendEntries(list, buildEntries(page, cursorAfter(list)));
+    const paged = entriesOf(list);
+    expect(paged.map(({ id }) => id)).toEqual([0, 1, 2, 3, 4, 5]);
+    expect(paged.map(({ lineCount }) => lineCount)).toEqual([2, 1, 1, 1, 2, 1]);
+    // The last entry is read first, then one in the middle.
+    expect(levels([paged[5]!, paged[2]!])).toEqual([["info"], ["warn"]]);
+    expect(levels(paged)).toEqual(levels(whole));
+    expect(levels(whole)).toEqual([["warn", "warn"], ["warn"], ["warn"], ["error"], ["error", "info"], ["info"]]);
   });
 
   test("a timestamp gives the first lines their time", () => {

@@ -1,7 +1,8 @@
 /**
  * What the logs viewer makes of the game's output: one entry per message, each line with its clock time and level.
  * Logs run to hundreds of thousands of lines, so an entry is built once and then only filtered and laid out, and a
- * growing log is extended rather than copied.
+ * growing log is extended rather than copied. An entry's lines are split and classified when they are first read, so
+ * that the pages which a flooding game sends while the player reads elsewhere cost little more than their count.
  */
 import type { LogMessage } from "../../bridge";
 
@@ -16,8 +17,10 @@ export interface LogLine {
 
 export interface LogEntry extends LogMessage {
   /** Unique within a view, so that the layout can keep what it measured. */
-  id: number;
-  lines: LogLine[];
+  readonly id: number;
+  /** The number of `lines`, known without splitting and classifying them. */
+  readonly lineCount: number;
+  readonly lines: readonly LogLine[];
 }
 
 /**
@@ -111,16 +114,16 @@ function clockTime(timestamp: number | null): string | null {
 
 interface EntryCursor {
   nextId: number;
-  /** The level of the line before the next one. */
+  /** The level of the line before the next one, when there is no entry `before` it to take it from. */
   level: LogLevel;
+  before?: LogEntry;
 }
 
 export const FRESH_CURSOR: EntryCursor = { nextId: 0, level: "info" };
 
 export function cursorAfter({ items, length }: EntryList): EntryCursor {
   const last = items[length - 1];
-  if (!last) return FRESH_CURSOR;
-  return { nextId: last.id + 1, level: last.lines.at(-1)?.level ?? "info" };
+  return last ? { nextId: last.id + 1, level: "info", before: last } : FRESH_CURSOR;
 }
 
 /** The lines of a message's text, with CR LF and lone CR read as LF. */
@@ -129,25 +132,80 @@ function splitLines(text: string): string[] {
   return text.includes("\n") ? text.split("\n") : [text];
 }
 
-/** Builds the entries of `messages`, continuing after `cursor`. Plain loops: a flooding game sends thousands a second. */
-export function buildEntries(messages: readonly LogMessage[], cursor: EntryCursor): LogEntry[] {
-  let { nextId, level } = cursor;
-  const entries: LogEntry[] = new Array(messages.length);
-  for (let index = 0; index < messages.length; index++) {
-    const { text, timestamp, source } = messages[index]!;
-    let time = clockTime(timestamp);
-    const raws = splitLines(text);
-    const lines: LogLine[] = new Array(raws.length);
-    for (let number = 0; number < raws.length; number++) {
-      const raw = raws[number]!;
-      const prefix = CLOCK_PREFIX.exec(raw);
-      if (prefix) time = prefix[1] ?? time;
-      const line = prefix ? raw.slice(prefix[0].length) : raw;
-      level = levelOf(line, level);
-      lines[number] = { text: line, time, level };
-    }
-    entries[index] = { text, timestamp, source, id: nextId++, lines };
+function countLines(text: string): number {
+  return text.includes("\r") || text.includes("\n") ? splitLines(text).length : 1;
+}
+
+/** The lines of one message, each classified after the one before it, starting from `level`. */
+function linesOf(text: string, timestamp: number | null, level: LogLevel): LogLine[] {
+  let time = clockTime(timestamp);
+  const raws = splitLines(text);
+  const lines: LogLine[] = new Array(raws.length);
+  for (let number = 0; number < raws.length; number++) {
+    const raw = raws[number]!;
+    const prefix = CLOCK_PREFIX.exec(raw);
+    if (prefix) time = prefix[1] ?? time;
+    const line = prefix ? raw.slice(prefix[0].length) : raw;
+    level = levelOf(line, level);
+    lines[number] = { text: line, time, level };
   }
+  return lines;
+}
+
+class Entry implements LogEntry {
+  readonly text: string;
+  readonly timestamp: number | null;
+  readonly source: LogMessage["source"];
+  readonly lineCount: number;
+  #lines: readonly LogLine[] | undefined;
+  /** Until this entry is built: the entry before it, whose last level its first line is classified after. */
+  #before: LogEntry | undefined;
+  /** The level before the first line when there is no entry before. */
+  #level: LogLevel;
+
+  constructor(
+    { text, timestamp, source }: LogMessage,
+    readonly id: number,
+    before: LogEntry | undefined,
+    level: LogLevel,
+  ) {
+    this.text = text;
+    this.timestamp = timestamp;
+    this.source = source;
+    this.lineCount = countLines(text);
+    this.#before = before;
+    this.#level = level;
+  }
+
+  get lines(): readonly LogLine[] {
+    if (this.#lines) return this.#lines;
+    // A level carries on across messages, so the entries before this one that nobody has read yet are built first, in
+    // order, from the nearest one that was built.
+    const waiting: Entry[] = [];
+    let earliest: Entry = this;
+    for (let entry: LogEntry | undefined = this; entry instanceof Entry && !entry.#lines; entry = entry.#before) {
+      waiting.push(entry);
+      earliest = entry;
+    }
+    const before = earliest.#before;
+    let level = before ? (before.lines.at(-1)?.level ?? earliest.#level) : earliest.#level;
+    for (let index = waiting.length - 1; index >= 0; index--) {
+      const entry = waiting[index]!;
+      const lines = linesOf(entry.text, entry.timestamp, level);
+      level = lines.at(-1)?.level ?? level;
+      entry.#lines = lines;
+      entry.#before = undefined;
+    }
+    return this.#lines!;
+  }
+}
+
+/** The entries of `messages`, continuing after `cursor`; their lines are built when first read. */
+export function buildEntries(messages: readonly LogMessage[], cursor: EntryCursor): LogEntry[] {
+  let { nextId, before } = cursor;
+  const entries: LogEntry[] = new Array(messages.length);
+  for (let index = 0; index < messages.length; index++)
+    entries[index] = before = new Entry(messages[index]!, nextId++, before, cursor.level);
   return entries;
 }
 

@@ -46,7 +46,7 @@ export class LogLayouter {
       const entry = entries.items[index]!;
       this.heights[index] =
         this.measured.get(entry.id) ??
-        entry.lines.length * LINE_HEIGHT + (grouped && startsGroup(entries, index) ? GROUP_LABEL_HEIGHT : 0);
+        entry.lineCount * LINE_HEIGHT + (grouped && startsGroup(entries, index) ? GROUP_LABEL_HEIGHT : 0);
     }
     this.entries = entries;
     this.grouped = grouped;

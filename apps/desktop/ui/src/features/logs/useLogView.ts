@@ -2,13 +2,15 @@
  * The log that the viewer shows: the live log of the present run, paged while the game writes it, or a saved file of
  * the instance's logs folder. Each is a view of its own, keyed so that a new run or another file never mixes with it.
  */
-import { useEffect, useRef, useState } from "react";
+import { useEffect, useRef, useState, type RefObject } from "react";
 import { failureText, invokeCommand, type LogMessage, type LogSource, type RunStatus } from "../../bridge";
 import { waitOrAbort } from "../../lib/promises";
 import { useLiveEffect } from "../../lib/useLiveEffect";
 import { appendEntries, buildEntries, cursorAfter, NO_ENTRIES, replaceEntries, type EntryList } from "./logEntries";
 
 const CAUGHT_UP_PAUSE = 250;
+/** How long pages wait, while the end of the log is out of sight, to be shown together. */
+const HELD_PAUSE = 250;
 
 export interface LogView {
   key: string;
@@ -38,7 +40,13 @@ function useKeyedState(key: string) {
   return [current, update] as const;
 }
 
-function useLiveLog(id: string, session: number, enabled: boolean, attempt: number) {
+/** Whether the player can see the end of the log, and what to call when that becomes so. */
+interface EndSight {
+  shown: RefObject<boolean>;
+  onShown: RefObject<() => void>;
+}
+
+function useLiveLog(id: string, session: number, enabled: boolean, attempt: number, end: EndSight) {
   const key = `${id}:live:${session}`;
   const [held, update] = useKeyedState(key);
   const shown = useRef({ key, count: 0 });
@@ -51,18 +59,37 @@ function useLiveLog(id: string, session: number, enabled: boolean, attempt: numb
     update(() => ({ error: "" }));
 
     // Pages that come in between two frames are shown together in the next one, so that a log that floods in is laid
-    // out once a frame however fast its pages come. What is still waiting when the loop stops is asked for again.
+    // out once a frame however fast its pages come. While the player reads far from the end, where the new lines are
+    // out of sight, pages are held a little longer, as each showing lays out and renders the log anew whatever it
+    // adds; they are shown in the next frame once the end comes into sight. What is still waiting when the loop stops
+    // is asked for again.
     let waiting: LogMessage[] = [];
     let frame = 0;
+    let held: ReturnType<typeof setTimeout> | undefined;
     const show = () => {
       cancelAnimationFrame(frame);
-      frame = 0;
+      clearTimeout(held);
+      [frame, held] = [0, undefined];
       const messages = waiting;
       waiting = [];
       if (messages.length > 0)
         update(({ entries }) => ({ entries: appendEntries(entries, buildEntries(messages, cursorAfter(entries))) }));
     };
-    signal.addEventListener("abort", () => cancelAnimationFrame(frame));
+    const schedule = () => {
+      if (waiting.length === 0 || frame) return;
+      if (!end.shown.current) {
+        held ??= setTimeout(show, HELD_PAUSE);
+        return;
+      }
+      clearTimeout(held);
+      held = undefined;
+      frame = requestAnimationFrame(show);
+    };
+    end.onShown.current = schedule;
+    signal.addEventListener("abort", () => {
+      cancelAnimationFrame(frame);
+      clearTimeout(held);
+    });
 
     async function follow() {
       let offset = shown.current.key === key ? shown.current.count : 0;
@@ -83,7 +110,7 @@ function useLiveLog(id: string, session: number, enabled: boolean, attempt: numb
           continue;
         }
         for (const message of page.messages) waiting.push(message);
-        if (waiting.length > 0) frame ||= requestAnimationFrame(show);
+        schedule();
         offset = page.next;
         if (page.next >= page.total) await waitOrAbort(CAUGHT_UP_PAUSE, signal);
       }
@@ -177,7 +204,12 @@ export function useLogView({ instanceId: id, status, active, native }: LogViewOp
   const session = status?.log_session ?? 0;
 
   const files = useSavedFiles(id, status?.phase, native, attempt);
-  const live = useLiveLog(id, session, native && active && name === null, attempt);
+  const endShown = useRef(true);
+  const onEndShown = useRef(() => {});
+  const live = useLiveLog(id, session, native && active && name === null, attempt, {
+    shown: endShown,
+    onShown: onEndShown,
+  });
   const preview = useStatusLog(id, native ? undefined : status?.logs);
   const saved = useSavedLog(id, name, attempt);
 
@@ -199,5 +231,10 @@ export function useLogView({ instanceId: id, status, active, native }: LogViewOp
     files: name !== null && !files.names.includes(name) ? [...files.names, name] : files.names,
     error,
     retry: () => setAttempt((count) => count + 1),
+    /** Told by the region whenever the end of the log comes into sight or leaves it. */
+    endInSight(shown: boolean) {
+      endShown.current = shown;
+      if (shown) onEndShown.current();
+    },
   };
 }
