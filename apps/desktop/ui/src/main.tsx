@@ -1,7 +1,7 @@
 // The entry of every window: a log window when the address names an instance, otherwise the launcher itself.
 import { lazy, StrictMode } from "react";
 import { createRoot } from "react-dom/client";
-import { App } from "./app/App";
+import { App, startApp } from "./app/App";
 import { applyStoredTheme } from "./app/theme";
 import { installShellGestures } from "./bridge";
 
@@ -13,5 +13,5 @@ applyStoredTheme();
 const logInstance = new URLSearchParams(location.search).get("logInstance");
 
 createRoot(document.getElementById("root")!).render(
-  <StrictMode>{logInstance ? <LogWindow instanceId={logInstance} /> : <App />}</StrictMode>,
+  <StrictMode>{logInstance ? <LogWindow instanceId={logInstance} /> : <App started={startApp()} />}</StrictMode>,
 );

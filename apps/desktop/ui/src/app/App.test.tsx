@@ -44,3 +44,14 @@ test("Ctrl+K searches the library from another screen, and the search can be cle
   await press("Clear search");
   expect(location.hash).toBe("#/");
 });
+
+// The start-up screen waits for the library, so a window that asks for it only once it has rendered renders twice.
+test.for([
+  [false, undefined],
+  [true, "Instance one"],
+] as const)("a window started before its first render (%s) shows there: %s", async ([startFirst, shown]) => {
+  const { firstRender } = await openApp("/", {}, { startFirst });
+  const library = firstRender.querySelector(".library");
+  expect(library?.querySelector("[role=status], .instance-tile strong")?.textContent).toBe(shown);
+  expect(document.querySelector(".instance-tile strong")?.textContent).toBe("Instance one");
+});

@@ -1,5 +1,5 @@
 // Drives the start-up screen, which is plain HTML so that it shows before any script has run.
-import { useEffect } from "react";
+import { useLayoutEffect } from "react";
 import { motionDuration, motionEasing } from "../lib/motion";
 
 /** Moves the bar, never backwards, and at 1 hands the window over to the page. Returns the function that interrupts it. */
@@ -55,6 +55,10 @@ export function reportStartupProgress(fraction: number): () => void {
   };
 }
 
+/**
+ * Reports as the page commits: a passive effect of the first render would wait for a frame to be drawn behind the
+ * start-up screen before the window is handed over.
+ */
 export function useStartupProgress(fraction: number): void {
-  useEffect(() => reportStartupProgress(fraction), [fraction]);
+  useLayoutEffect(() => reportStartupProgress(fraction), [fraction]);
 }

@@ -7,9 +7,16 @@ import { useStore, type Store } from "./store";
 
 const LauncherContext = createContext<Store<Launcher> | null>(null);
 
-export function LauncherProvider({ children }: { children: ReactNode }) {
-  const [store] = useState(createLauncherStore);
-  useEffect(() => store.start(), [store]);
+interface LauncherProviderProps {
+  /** A store that its owner has started already; without it the provider starts its own while it is shown. */
+  started?: Store<Launcher>;
+  children: ReactNode;
+}
+
+export function LauncherProvider({ started, children }: LauncherProviderProps) {
+  const [own] = useState(() => (started ? undefined : createLauncherStore()));
+  const store = started ?? own!;
+  useEffect(() => own?.start(), [own]);
 
   // Fetching ahead for Discover waits until it no longer competes with the library.
   const libraryShown = useStore(store, ({ native, loading }) => native && !loading);

@@ -3,7 +3,7 @@ import { act, cleanup, fireEvent, render, screen } from "@testing-library/react"
 import { onTestFinished, vi } from "vitest";
 import { passTime, startScriptedProgram, type Script } from "./scriptedProgram";
 import { QUIET_PROGRAM } from "./launcher";
-import { App } from "../app/App";
+import { App, startApp } from "../app/App";
 
 /** Takes a step, such as an answer of the program, then lets screens load and popups open and close. */
 export async function settle(step?: () => unknown): Promise<void> {
@@ -21,7 +21,8 @@ export class StillObserver {
   disconnect() {}
 }
 
-export async function openApp(route = "/", script: Script = {}) {
+/** Opens the main window at `route`; `startFirst` starts it before its first render, as the page's entry does. */
+export async function openApp(route = "/", script: Script = {}, { startFirst = false } = {}) {
   const program = startScriptedProgram({ ...QUIET_PROGRAM, recent_plays: () => [], ...script });
   vi.stubGlobal("IS_REACT_ACT_ENVIRONMENT", true);
   vi.stubGlobal("scrollTo", () => {});
@@ -39,9 +40,14 @@ export async function openApp(route = "/", script: Script = {}) {
   });
 
   history.replaceState(null, "", `#${route}`);
-  render(<App />);
+  const started = startFirst ? startApp() : undefined;
+  if (started) onTestFinished(started.stop);
+  // The program's answers come in before the page's first render, as they do in the window.
+  if (started) await passTime();
+  render(<App started={started} />);
+  const firstRender = document.body.cloneNode(true) as HTMLElement;
   await settle();
-  return program;
+  return { ...program, firstRender };
 }
 
 export async function press(name: string | RegExp, role = "button"): Promise<void> {

@@ -11,6 +11,7 @@ import {
   use,
   useCallback,
   useEffect,
+  useLayoutEffect,
   useRef,
   useState,
   type ReactNode,
@@ -74,7 +75,8 @@ export function GroupBoard({ sections, renderEntry, onGroupMove, onInstanceMove 
   // The tiles further down follow in one go once the first screenful has been drawn, so that a large library appears as
   // quickly as a small one. A deferred render would start over with every change of state while the launcher starts.
   const [tileLimit, setTileLimit] = useState(FIRST_SCREENFUL);
-  useEffect(() => {
+  // Asked for as the first screenful commits, so that the rest follows the very next frame rather than one after it.
+  useLayoutEffect(() => {
     const frame = requestAnimationFrame(() => setTileLimit(Infinity));
     return () => cancelAnimationFrame(frame);
   }, []);
