@@ -95,6 +95,33 @@ export async function timedShell(sandbox: Sandbox, script: string, ...args: stri
 }
 
 /**
+ * Shell lines for a floor that fetches everything that the curl config `config` lists on `transfers` connections, while
+ * as many `hasher` (sha1sum, sha512sum) hash each file as soon as it has arrived, as the launcher checks each file
+ * while the others still come. They fail unless every line of `digests`, written by `writeDigests`, is among what the
+ * hashers print. `config` and `digests` are shell words, such as "$1".
+ */
+export function fetchingAndChecking(transfers: number, hasher: string, config: string, digests: string): string {
+  // Line-buffered, curl names each file the moment it completes; a hasher takes a few names at a time.
+  return `export LC_ALL=C
+set -o pipefail
+unchecked=$(stdbuf -oL curl -sS --no-progress-meter --fail --parallel --parallel-max ${transfers} --create-dirs \\
+    --config ${config} --write-out '%{filename_effective}\\n' |
+  xargs -P ${transfers} -n 8 ${hasher} | sort | comm -13 - ${digests})
+[[ -z $unchecked ]] || { echo "Not fetched as expected: $unchecked" >&2; exit 1; }`;
+}
+
+/** Writes what `hasher` prints for each of `files`, at `path` and in the order of `fetchingAndChecking`'s sort. */
+export function writeDigests(path: string, files: { path: string; digest: string }[]): void {
+  writeFileSync(
+    path,
+    files
+      .map(({ path, digest }) => `${digest}  ${path}\n`)
+      .toSorted()
+      .join(""),
+  );
+}
+
+/**
  * The least that listing `folder` with each entry's details costs, in milliseconds: a small program that reads the
  * folder once with one `fstatat` for each entry, and times itself. It must find `entries` entries.
  */
