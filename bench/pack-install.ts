@@ -3,13 +3,13 @@
  * against curl fetching its files while sha512sum checks those already fetched and unzip unpacks its overrides, and a
  * sync.
  */
-import { rmSync, writeFileSync } from "node:fs";
+import { rmSync } from "node:fs";
 import { join } from "node:path";
 
 import type { PackInstallOutcome } from "../apps/desktop/ui/src/bridge/types/packs";
 import { writeFiles } from "../tests/rig/files";
 import { seededBytes, sha1, sha512, zip, type ZipEntries } from "../tests/stand-in";
-import { benchmark, fetchingAndChecking, timed, timedShell, writeDigests } from "./rig";
+import { benchmark, fetchingAndChecking, timed, timedShell, writeDigests, writeFetchRuns } from "./rig";
 
 const MODS = 300;
 const OVERRIDES = 3_000;
@@ -41,10 +41,11 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
   writeFiles(sandbox.root, { "large.mrpack": zip({ "modrinth.index.json": JSON.stringify(index), ...overrides }) });
   const archive = join(sandbox.root, "large.mrpack");
 
-  const [fetched, list] = [join(sandbox.root, "fetched"), join(sandbox.root, "curl.conf")];
-  writeFileSync(
-    list,
-    files.map(({ downloads: [url], path }) => `url = ${url}\noutput = ${join(fetched, path)}\n`).join(""),
+  const [fetched, runs] = [join(sandbox.root, "fetched"), join(sandbox.root, "curl.conf")];
+  writeFetchRuns(
+    runs,
+    files.map(({ downloads, path }) => ({ url: downloads[0]!, output: join(fetched, path) })),
+    TRANSFERS,
   );
   // The launcher checks each mod against the digest that the pack gives.
   const digests = join(sandbox.root, "sha512");
@@ -65,7 +66,7 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
   const progress = "progress";
   return {
     measures: "a large pack from its archive, as the page installs it",
-    floorIs: `curl on ${TRANSFERS} connections, ${TRANSFERS} sha512sum checking each mod once it has arrived, unzip of its overrides beside them, and a sync`,
+    floorIs: `${TRANSFERS} curl at once fetching its mods in runs, sha512sum checking each once it has arrived, unzip of its overrides beside them, and a sync`,
     target: 1.5,
     launcher: async () => {
       await startEmpty();
@@ -82,7 +83,7 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
     },
     floor: async () => {
       await startEmpty();
-      return timedShell(sandbox, FETCH_AND_UNPACK, list, archive, fetched, digests);
+      return timedShell(sandbox, FETCH_AND_UNPACK, runs, archive, fetched, digests);
     },
   };
 });
