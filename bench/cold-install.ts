@@ -5,7 +5,7 @@ import { rmSync } from "node:fs";
 import { join } from "node:path";
 
 import { instanceOf, prepare } from "../tests/rig/installing";
-import { benchmark, fetchingAndChecking, memory, timed, timedShell, writeDigests, writeFetchRuns } from "./rig";
+import { benchmark, fetchingAndChecking, memory, timed, timedShell, writeDigests, writeFetchShares } from "./rig";
 import { FULL_GAME, publishFullGame } from "./rig/full-game";
 
 /** The launcher's file workers, each fetching one file at a time and checking it as its bytes arrive. */
@@ -17,7 +17,7 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
   const files = publishFullGame(standIn);
   const instance = await instanceOf(drive, FULL_GAME);
   const fetched = join(sandbox.root, "fetched");
-  const runs = join(sandbox.root, "curl.conf");
+  const shares = join(sandbox.root, "curl.conf");
   const digests = join(sandbox.root, "sha1");
   const fetchedPath = new Map(files.map(({ url, path }) => [url, join(fetched, path)]));
   writeDigests(
@@ -29,8 +29,8 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
     const urls = standIn.requests().map(({ url }) => url);
     if (urls.length < files.length) throw new Error(`The installation fetched ${urls.length} files`);
     const output = (url: string) => fetchedPath.get(url) ?? join(fetched, "documents", new URL(url).pathname);
-    writeFetchRuns(
-      runs,
+    writeFetchShares(
+      shares,
       urls.map((url) => ({ url, output: output(url) })),
       TRANSFERS,
     );
@@ -49,7 +49,7 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
   let peak = 0;
   return {
     measures: "a first installation of a version",
-    floorIs: `${TRANSFERS} curl at once fetching the same files in runs, sha1sum checking each once it has arrived, and a sync`,
+    floorIs: `${TRANSFERS} curl fetching a share of the same files each, sha1sum checking each file once it has arrived, and a sync`,
     target: 1.5,
     launcher: async () => {
       await startEmpty();
@@ -61,7 +61,7 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
     },
     floor: async () => {
       await startEmpty();
-      return timedShell(sandbox, FETCH_AND_CHECK, runs, digests, sandbox.root);
+      return timedShell(sandbox, FETCH_AND_CHECK, shares, digests, sandbox.root);
     },
     remark: () => `peak memory ${peak.toFixed(0)} MB, target 100`,
   };

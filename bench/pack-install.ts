@@ -9,7 +9,7 @@ import { join } from "node:path";
 import type { PackInstallOutcome } from "../apps/desktop/ui/src/bridge/types/packs";
 import { writeFiles } from "../tests/rig/files";
 import { seededBytes, sha1, sha512, zip, type ZipEntries } from "../tests/stand-in";
-import { benchmark, fetchingAndChecking, timed, timedShell, writeDigests, writeFetchRuns } from "./rig";
+import { benchmark, fetchingAndChecking, timed, timedShell, writeDigests, writeFetchShares } from "./rig";
 
 const MODS = 300;
 const OVERRIDES = 3_000;
@@ -41,9 +41,9 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
   writeFiles(sandbox.root, { "large.mrpack": zip({ "modrinth.index.json": JSON.stringify(index), ...overrides }) });
   const archive = join(sandbox.root, "large.mrpack");
 
-  const [fetched, runs] = [join(sandbox.root, "fetched"), join(sandbox.root, "curl.conf")];
-  writeFetchRuns(
-    runs,
+  const [fetched, shares] = [join(sandbox.root, "fetched"), join(sandbox.root, "curl.conf")];
+  writeFetchShares(
+    shares,
     files.map(({ downloads, path }) => ({ url: downloads[0]!, output: join(fetched, path) })),
     TRANSFERS,
   );
@@ -66,7 +66,7 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
   const progress = "progress";
   return {
     measures: "a large pack from its archive, as the page installs it",
-    floorIs: `${TRANSFERS} curl at once fetching its mods in runs, sha512sum checking each once it has arrived, unzip of its overrides beside them, and a sync`,
+    floorIs: `${TRANSFERS} curl fetching a share of its mods each, sha512sum checking each mod once it has arrived, unzip of its overrides beside them, and a sync`,
     target: 1.5,
     launcher: async () => {
       await startEmpty();
@@ -83,7 +83,7 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
     },
     floor: async () => {
       await startEmpty();
-      return timedShell(sandbox, FETCH_AND_UNPACK, runs, archive, fetched, digests);
+      return timedShell(sandbox, FETCH_AND_UNPACK, shares, archive, fetched, digests);
     },
   };
 });

@@ -94,42 +94,40 @@ export async function timedShell(sandbox: Sandbox, script: string, ...args: stri
   return figureOf(await sandbox.run("bash", ["-c", timing, "floor", ...args])) / 1000;
 }
 
-/** As the launcher's workers take their files: runs of neighbours, enough of them that the workers end together. */
-const RUNS_PER_TRANSFER = 8;
-
 /**
- * Writes curl configs that fetch each of `files` to its `output`, at `path` followed by the number of each run, for
- * `fetchingAndChecking` to take.
+ * Writes curl configs that fetch each of `files` to its `output`, one for each of `transfers` shares of neighbouring
+ * files, at `path` followed by the number of the share, for `fetchingAndChecking` to take.
  */
-export function writeFetchRuns(path: string, files: { url: string; output: string }[], transfers: number): void {
-  const length = Math.ceil(files.length / (transfers * RUNS_PER_TRANSFER));
-  for (let run = 0; run * length < files.length; run++) {
-    const mine = files.slice(run * length, (run + 1) * length);
+export function writeFetchShares(path: string, files: { url: string; output: string }[], transfers: number): void {
+  const length = Math.ceil(files.length / transfers);
+  for (let share = 0; share * length < files.length; share++) {
+    const mine = files.slice(share * length, (share + 1) * length);
     const config = mine.map(({ url, output }) => `url = ${url}\noutput = ${output}\n`).join("");
-    writeFileSync(`${path}.${String(run).padStart(3, "0")}`, config);
+    writeFileSync(`${path}.${String(share).padStart(3, "0")}`, config);
   }
 }
 
 /**
- * Shell lines for a floor that fetches the runs that `writeFetchRuns` wrote at `runs` on `transfers` connections, as
- * many curl taking one run after another, each naming every file once it has arrived to a `hasher` (sha1sum,
- * sha512sum) while its next files still come: as the launcher checks each file as it arrives. They fail unless every
- * line of `digests`, written by `writeDigests`, is among what the hashers print. `runs` and `digests` are shell words,
- * such as "$1".
+ * Shell lines for a floor that fetches the shares that `writeFetchShares` wrote at `shares`, each by a curl of its own
+ * on one connection, which names every file once it has arrived to a `hasher` (sha1sum, sha512sum) while the next ones
+ * still come: as the launcher's workers check each file as it arrives. A curl for each share costs less than one curl
+ * for them all, which decrypts every connection on one thread, and less than smaller shares, which start more curl.
+ * The lines fail unless every line of `digests`, written by `writeDigests`, is among what the hashers print. `shares`
+ * and `digests` are shell words, such as "$1".
  */
-export function fetchingAndChecking(transfers: number, hasher: string, runs: string, digests: string): string {
+export function fetchingAndChecking(transfers: number, hasher: string, shares: string, digests: string): string {
   // Line-buffered, curl names each file the moment it completes; a hasher takes a few names at a time.
   return `export LC_ALL=C
 set -o pipefail
-rm -f ${runs}.???.sums
-fetch_run() {
+rm -f ${shares}.???.sums
+fetch_share() {
   set -o pipefail
   stdbuf -oL curl -sS --no-progress-meter --fail --create-dirs --config "$1" --write-out '%{filename_effective}\\n' |
     xargs -n 8 ${hasher} > "$1.sums"
 }
-export -f fetch_run
-printf '%s\\0' ${runs}.??? | xargs -0 -P ${transfers} -n 1 bash -c 'fetch_run "$0"'
-unchecked=$(sort ${runs}.???.sums | comm -13 - ${digests})
+export -f fetch_share
+printf '%s\\0' ${shares}.??? | xargs -0 -P ${transfers} -n 1 bash -c 'fetch_share "$0"'
+unchecked=$(sort ${shares}.???.sums | comm -13 - ${digests})
 [[ -z $unchecked ]] || { echo "Not fetched as expected: $unchecked" >&2; exit 1; }`;
 }
 
