@@ -24,7 +24,8 @@ declare global {
     /**
      * The milliseconds of work that `change` causes, up to the end of the `frames` frames after it. The first call
      * first learns what the meter's own tasks cost, for which the page should be idle; the first with each number of
-     * frames in a state of the page learns what an empty change reads.
+     * frames in a state of the page learns what an empty change reads, for which the page should do nothing else, or
+     * its work would pass for the meter's.
      */
     pageWork?: (change: () => void, frames?: number) => Promise<number>;
     forgetEmptyChange?: () => void;
