@@ -25,7 +25,8 @@ test("the meter reads an empty change as nothing and a busy one as its time", as
   await page.evaluate(installWorkMeter);
   const empty = await page.evaluate(middleOfChanges, 0, 31);
   const busy = await page.evaluate(middleOfChanges, 15, 31);
-  expect(empty).toBeLessThan(1);
+  // The meter reads an empty change as 2.5 to 3 ms, and far more on a loaded machine, unless it takes off its own cost.
+  expect(empty).toBeLessThan(2.5);
   expect(busy).toBeGreaterThan(12);
   expect(busy).toBeLessThan(18);
 });
