@@ -1,38 +1,39 @@
-/** A first installation, against curl fetching the same files, checking their SHA-1 digests, and a sync. */
-import { rmSync, writeFileSync } from "node:fs";
+/**
+ * A first installation, against curl fetching the same files while sha1sum checks those already fetched, and a sync.
+ */
+import { rmSync } from "node:fs";
 import { join } from "node:path";
 
 import { instanceOf, prepare } from "../tests/rig/installing";
-import { benchmark, memory, timed, timedShell } from "./rig";
+import { benchmark, fetchingAndChecking, memory, timed, timedShell, writeDigests, writeFetchShares } from "./rig";
 import { FULL_GAME, publishFullGame } from "./rig/full-game";
 
-/** The checks run in as many parts as curl has downloads at once, since the launcher checks each file as it comes. */
-const PARTS = 8;
-
-const FETCH = `
-curl -sS --fail --parallel --parallel-max ${PARTS} --create-dirs --config "$1"
-checks=()
-for part in "$2".*; do sha1sum --quiet --strict --check "$part" & checks+=($!); done
-for check in "\${checks[@]}"; do wait "$check"; done
+/** The launcher's file workers, each fetching one file at a time and checking it as its bytes arrive. */
+const TRANSFERS = 8;
+const FETCH_AND_CHECK = `${fetchingAndChecking(TRANSFERS, "sha1sum", '"$1"', '"$2"')}
 sync --file-system "$3"`;
 
 await benchmark(async ({ drive, standIn, sandbox }) => {
   const files = publishFullGame(standIn);
   const instance = await instanceOf(drive, FULL_GAME);
   const fetched = join(sandbox.root, "fetched");
-  const list = join(sandbox.root, "curl.conf");
+  const shares = join(sandbox.root, "curl.conf");
   const digests = join(sandbox.root, "sha1");
   const fetchedPath = new Map(files.map(({ url, path }) => [url, join(fetched, path)]));
-  for (let part = 0; part < PARTS; part++) {
-    const mine = files.filter((_, index) => index % PARTS === part);
-    writeFileSync(`${digests}.${part}`, mine.map(({ path, sha1 }) => `${sha1}  ${join(fetched, path)}\n`).join(""));
-  }
+  writeDigests(
+    digests,
+    files.map(({ path, sha1 }) => ({ path: join(fetched, path), digest: sha1 })),
+  );
   /** Whatever the launcher's last installation fetched, the version's documents with the files, is the floor's. */
   const listFetched = () => {
     const urls = standIn.requests().map(({ url }) => url);
     if (urls.length < files.length) throw new Error(`The installation fetched ${urls.length} files`);
     const output = (url: string) => fetchedPath.get(url) ?? join(fetched, "documents", new URL(url).pathname);
-    writeFileSync(list, urls.map((url) => `url = ${url}\noutput = ${output(url)}\n`).join(""));
+    writeFetchShares(
+      shares,
+      urls.map((url) => ({ url, output: output(url) })),
+      TRANSFERS,
+    );
   };
 
   const sync = () => sandbox.run("sync", ["--file-system", sandbox.root]);
@@ -48,7 +49,7 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
   let peak = 0;
   return {
     measures: "a first installation of a version",
-    floorIs: "curl fetching the same files, sha1sum checking them, and a sync",
+    floorIs: `${TRANSFERS} curl fetching a share of the same files each, sha1sum checking each file once it has arrived, and a sync`,
     target: 1.5,
     launcher: async () => {
       await startEmpty();
@@ -60,7 +61,7 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
     },
     floor: async () => {
       await startEmpty();
-      return timedShell(sandbox, FETCH, list, digests, sandbox.root);
+      return timedShell(sandbox, FETCH_AND_CHECK, shares, digests, sandbox.root);
     },
     remark: () => `peak memory ${peak.toFixed(0)} MB, target 100`,
   };

@@ -73,6 +73,9 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
   await page.button("Play Long").nth(0).click();
   await openLogs(page, "Short");
   await waitFor(async () => (await page.evaluate(shownLines)) >= 100, "the short log");
+  // What an empty change reads is learned here, on the logs tab as the rounds find it, and kept for both logs: on the
+  // long one, the page's work on the lines that keep coming would pass for the meter's own.
+  await page.evaluate(() => window.pageWork!(() => {}, 2));
   await page.role("link", "Project Velmor home").click();
   await openLogs(page, "Long");
   await waitFor(async () => (await page.evaluate(shownLines)) >= LONG, "the long log", 600_000);
@@ -85,7 +88,6 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
     // A log that opens again fills from its start.
     await waitFor(async () => (await page.evaluate(shownLines)) >= lines, `the ${name.toLowerCase()} log`);
     const before = await page.evaluate(shownLines);
-    await page.evaluate(installWorkMeter);
     const work = await page.evaluate(scrollSteps, STEPS);
     if (name === "Long") {
       const after = await page.evaluate(shownLines);

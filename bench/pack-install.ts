@@ -1,21 +1,24 @@
 /**
  * A large pack installed from its archive as the page installs it, with a journal, checkpoints and a progress channel,
- * against curl fetching its files, sha512sum checking them, unzip unpacking its overrides and a sync.
+ * against curl fetching its files while sha512sum checks those already fetched and unzip unpacks its overrides, and a
+ * sync.
  */
-import { rmSync, writeFileSync } from "node:fs";
+import { rmSync } from "node:fs";
 import { join } from "node:path";
 
 import type { PackInstallOutcome } from "../apps/desktop/ui/src/bridge/types/packs";
 import { writeFiles } from "../tests/rig/files";
 import { seededBytes, sha1, sha512, zip, type ZipEntries } from "../tests/stand-in";
-import { benchmark, timed, timedShell } from "./rig";
+import { benchmark, fetchingAndChecking, timed, timedShell, writeDigests, writeFetchShares } from "./rig";
 
 const MODS = 300;
 const OVERRIDES = 3_000;
-const FETCH_AND_UNPACK = `
-curl -sS --fail --parallel --parallel-max 6 --create-dirs --config "$1"
-sha512sum --quiet --strict --check "$4"
-unzip -q -o "$2" "overrides/*" -d "$3"
+/** The store's download slots, each fetching one mod at a time and checking it as its bytes arrive. */
+const TRANSFERS = 6;
+/** unzip needs no file of the downloads, so it unpacks the overrides beside them. */
+const FETCH_AND_UNPACK = `unzip -q -o "$2" "overrides/*" -d "$3" & unpacking=$!
+${fetchingAndChecking(TRANSFERS, "sha512sum", '"$1"', '"$4"')}
+wait "$unpacking"
 sync --file-system "$3"`;
 
 await benchmark(async ({ drive, standIn, sandbox }) => {
@@ -38,14 +41,18 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
   writeFiles(sandbox.root, { "large.mrpack": zip({ "modrinth.index.json": JSON.stringify(index), ...overrides }) });
   const archive = join(sandbox.root, "large.mrpack");
 
-  const [fetched, list] = [join(sandbox.root, "fetched"), join(sandbox.root, "curl.conf")];
-  writeFileSync(
-    list,
-    files.map(({ downloads: [url], path }) => `url = ${url}\noutput = ${join(fetched, path)}\n`).join(""),
+  const [fetched, shares] = [join(sandbox.root, "fetched"), join(sandbox.root, "curl.conf")];
+  writeFetchShares(
+    shares,
+    files.map(({ downloads, path }) => ({ url: downloads[0]!, output: join(fetched, path) })),
+    TRANSFERS,
   );
   // The launcher checks each mod against the digest that the pack gives.
   const digests = join(sandbox.root, "sha512");
-  writeFileSync(digests, files.map(({ hashes, path }) => `${hashes.sha512}  ${join(fetched, path)}\n`).join(""));
+  writeDigests(
+    digests,
+    files.map(({ hashes, path }) => ({ path: join(fetched, path), digest: hashes.sha512 })),
+  );
   const sync = () => sandbox.run("sync", ["--file-system", sandbox.root]);
   const startEmpty = async () => {
     await drive.stop();
@@ -59,7 +66,7 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
   const progress = "progress";
   return {
     measures: "a large pack from its archive, as the page installs it",
-    floorIs: "curl, sha512sum, unzip of its overrides, and a sync",
+    floorIs: `${TRANSFERS} curl fetching a share of its mods each, sha512sum checking each mod once it has arrived, unzip of its overrides beside them, and a sync`,
     target: 1.5,
     launcher: async () => {
       await startEmpty();
@@ -76,7 +83,7 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
     },
     floor: async () => {
       await startEmpty();
-      return timedShell(sandbox, FETCH_AND_UNPACK, list, archive, fetched, digests);
+      return timedShell(sandbox, FETCH_AND_UNPACK, shares, archive, fetched, digests);
     },
   };
 });

@@ -13,9 +13,15 @@ import { scriptGame } from "../tests/stand-in/game";
 import { benchmark, timed } from "./rig";
 import { FULL_GAME, publishFullGame } from "./rig/full-game";
 
-/** Prints the microseconds that the calls took, without the time that Perl needs to start. */
-const TIMED_STAT =
-  'local $/ = "\\0"; my @paths = <STDIN>; chomp @paths; my $start = time; stat for @paths; printf "%d", (time - $start) * 1e6';
+/**
+ * Prints the microseconds that the calls took, without the time that Perl needs to start, and fails unless it read as
+ * many paths as its argument says and every call found its file.
+ */
+const TIMED_STAT = `
+local $/ = "\\0"; my @paths = <STDIN>; chomp @paths;
+my $start = time; my $found = grep { stat } @paths; my $took = time - $start;
+die "Found $found of @{[scalar @paths]} files, of $ARGV[0] listed\\n" unless $found == @paths && @paths == $ARGV[0];
+printf "%d", $took * 1e6`;
 
 const MODS = 200;
 
@@ -35,7 +41,7 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
   const ended = () => drive.poll<RunStatus>("status", { id: instance.id }, ({ pid }) => pid === null);
   return {
     measures: "`prepare` to a started game, 200 mods",
-    floorIs: "one `stat` of its files",
+    floorIs: "one `stat` of its files, each of which it must find",
     target: 2,
     rounds: 15,
     launcher: async () => {
@@ -43,7 +49,9 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
       await ended();
       return time;
     },
-    floor: async () =>
-      Number(await sandbox.run("bash", ["-c", 'perl -MTime::HiRes=time -e "$0" < "$1"', TIMED_STAT, list])) / 1000,
+    floor: async () => {
+      const perl = 'perl -MTime::HiRes=time -e "$0" "$2" < "$1"';
+      return Number(await sandbox.run("bash", ["-c", perl, TIMED_STAT, list, String(paths.length)])) / 1000;
+    },
   };
 });

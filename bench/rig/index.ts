@@ -95,6 +95,54 @@ export async function timedShell(sandbox: Sandbox, script: string, ...args: stri
 }
 
 /**
+ * Writes curl configs that fetch each of `files` to its `output`, one for each of `transfers` shares of neighbouring
+ * files, at `path` followed by the number of the share, for `fetchingAndChecking` to take.
+ */
+export function writeFetchShares(path: string, files: { url: string; output: string }[], transfers: number): void {
+  const length = Math.ceil(files.length / transfers);
+  for (let share = 0; share * length < files.length; share++) {
+    const mine = files.slice(share * length, (share + 1) * length);
+    const config = mine.map(({ url, output }) => `url = ${url}\noutput = ${output}\n`).join("");
+    writeFileSync(`${path}.${String(share).padStart(3, "0")}`, config);
+  }
+}
+
+/**
+ * Shell lines for a floor that fetches the shares that `writeFetchShares` wrote at `shares`, each by a curl of its own
+ * on one connection, which names every file once it has arrived to a `hasher` (sha1sum, sha512sum) while the next ones
+ * still come: as the launcher's workers check each file as it arrives. A curl for each share costs less than one curl
+ * for them all, which decrypts every connection on one thread, and less than smaller shares, which start more curl.
+ * The lines fail unless every line of `digests`, written by `writeDigests`, is among what the hashers print. `shares`
+ * and `digests` are shell words, such as "$1".
+ */
+export function fetchingAndChecking(transfers: number, hasher: string, shares: string, digests: string): string {
+  // Line-buffered, curl names each file the moment it completes; a hasher takes a few names at a time.
+  return `export LC_ALL=C
+set -o pipefail
+rm -f ${shares}.???.sums
+fetch_share() {
+  set -o pipefail
+  stdbuf -oL curl -sS --no-progress-meter --fail --create-dirs --config "$1" --write-out '%{filename_effective}\\n' |
+    xargs -n 8 ${hasher} > "$1.sums"
+}
+export -f fetch_share
+printf '%s\\0' ${shares}.??? | xargs -0 -P ${transfers} -n 1 bash -c 'fetch_share "$0"'
+unchecked=$(sort ${shares}.???.sums | comm -13 - ${digests})
+[[ -z $unchecked ]] || { echo "Not fetched as expected: $unchecked" >&2; exit 1; }`;
+}
+
+/** Writes what `hasher` prints for each of `files`, at `path` and in the order of `fetchingAndChecking`'s sort. */
+export function writeDigests(path: string, files: { path: string; digest: string }[]): void {
+  writeFileSync(
+    path,
+    files
+      .map(({ path, digest }) => `${digest}  ${path}\n`)
+      .toSorted()
+      .join(""),
+  );
+}
+
+/**
  * The least that listing `folder` with each entry's details costs, in milliseconds: a small program that reads the
  * folder once with one `fstatat` for each entry, and times itself. It must find `entries` entries.
  */

@@ -12,6 +12,9 @@
  *   behind the update's painting and behind whatever its handlers scheduled, such as a render for a scroll;
  * - between the frames, every gap between two tasks of the chain, less what the chain's own tasks cost, measured once
  *   with the page idle: so a task of the page's counts however short it is.
+ * Even so an empty change reads some milliseconds, and more on a busy machine: the chain's tasks cost more than the
+ * least the idle page showed. So the meter also learns, in the state in which the changes are measured and over as
+ * many frames, what an empty change reads for each task of the chain, and takes that off each task of a change.
  * The page's clock ticks in whole milliseconds, so a single change reads to within a millisecond or two: a figure is
  * the mean of many changes, over which the rounding evens out.
  */
@@ -20,15 +23,21 @@ declare global {
   interface Window {
     /**
      * The milliseconds of work that `change` causes, up to the end of the `frames` frames after it. The first call
-     * first learns what the meter's own tasks cost, for which the page should be idle.
+     * first learns what the meter's own tasks cost, for which the page should be idle; the first with each number of
+     * frames in a state of the page learns what an empty change reads, for which the page should do nothing else, or
+     * its work would pass for the meter's.
      */
     pageWork?: (change: () => void, frames?: number) => Promise<number>;
+    forgetEmptyChange?: () => void;
   }
 }
 
-/** Runs in the page, once, before `window.pageWork` is used. */
+/**
+ * Runs in the page before `window.pageWork` is used in each state of the page, such as another screen or another
+ * instance. Run again, it keeps what the meter's own tasks cost and forgets what an empty change read.
+ */
 export function installWorkMeter(): void {
-  if (window.pageWork) return;
+  if (window.pageWork) return window.forgetEmptyChange!();
   const channel = new MessageChannel();
   let onTask = () => {};
   channel.port1.onmessage = () => onTask();
@@ -65,10 +74,10 @@ export function installWorkMeter(): void {
   addEventListener("scroll", () => (scrolled ??= performance.now()), { capture: true, passive: true });
   const forceLayout = () => document.documentElement.getBoundingClientRect();
 
-  /** The work of `first` and what follows it to the end of the next `frames` rendering updates. */
+  /** The work of `first` and what follows it to the end of the next `frames` rendering updates, and the chain's tasks. */
   const work = (frames: number, first = () => {}) =>
-    new Promise<number>((resolve) => {
-      let [total, seen, last] = [0, 0, 0];
+    new Promise<{ total: number; tasks: number }>((resolve) => {
+      let [total, seen, last, tasks] = [0, 0, 0, 0];
       let frameStart: number | undefined;
       const onFrame = () => {
         // A long task can hold back the chain past two frames: the work runs from the earlier one.
@@ -80,6 +89,7 @@ export function installWorkMeter(): void {
       onTask = () => {
         const now = performance.now();
         const idle = idleTask ?? 0;
+        tasks++;
         if (frameStart === undefined) {
           total += now - last - idle;
         } else {
@@ -87,7 +97,7 @@ export function installWorkMeter(): void {
           frameStart = undefined;
         }
         last = now;
-        if (seen === frames) resolve(Math.max(total, 0));
+        if (seen === frames) resolve({ total, tasks });
         else channel.port2.postMessage(null);
       };
       requestAnimationFrame(onFrame);
@@ -97,15 +107,36 @@ export function installWorkMeter(): void {
       total = last - start;
       channel.port2.postMessage(null);
     });
-
-  window.pageWork = async (change, frames = 2) => {
-    idleTask ??= await measureIdleTask();
-    // Starts after a frame and the work it left, so that the change shares its frames with nothing of before.
+  /** Starts after a frame and the work it left, so that the change shares its frames with nothing of before. */
+  const measured = async (frames: number, change: () => void) => {
     await work(1);
     scrolled = undefined;
     return work(frames, () => {
       change();
       forceLayout();
     });
+  };
+
+  /**
+   * What an empty change reads for each task of the chain, by the number of frames. Taken off as a constant, it would
+   * take the whole of it from a change that fills its frames too, which leaves the chain few tasks and little waiting.
+   */
+  const emptyPerTask = new Map<number, number>();
+  const learnEmpty = async (frames: number) => {
+    let [total, tasks] = [0, 0];
+    for (let change = 0; change < 20; change++) {
+      const empty = await measured(frames, () => {});
+      [total, tasks] = [total + empty.total, tasks + empty.tasks];
+    }
+    return total / tasks;
+  };
+  window.forgetEmptyChange = () => emptyPerTask.clear();
+
+  window.pageWork = async (change, frames = 2) => {
+    idleTask ??= await measureIdleTask();
+    const perTask = emptyPerTask.get(frames) ?? (await learnEmpty(frames));
+    emptyPerTask.set(frames, perTask);
+    const { total, tasks } = await measured(frames, change);
+    return Math.max(total - tasks * perTask, 0);
   };
 }
