@@ -29,8 +29,8 @@ os::FileType type_of(std::uint32_t mode, std::string_view name) {
 
 }  // namespace
 
-ZipArchive::ZipArchive(zip* archive, std::unique_ptr<std::string> bytes)
-    : bytes_(std::move(bytes)), archive_(archive, zip_discard) {}
+ZipArchive::ZipArchive(zip* archive, std::unique_ptr<std::string> bytes, os::Descriptor file)
+    : bytes_(std::move(bytes)), file_(std::move(file)), archive_(archive, zip_discard) {}
 
 Result<ZipArchive> ZipArchive::open(const Path& path) {
   auto file = TRY(os::File::open(path));
@@ -41,9 +41,10 @@ Result<ZipArchive> ZipArchive::open(os::File file) {
   // libzip takes a file without bytes for an archive without entries.
   int code = ZIP_ER_NOZIP;
   if (TRY(file.info()).size > 0) {
+    auto kept = TRY(os::duplicate(file.descriptor()));
     if (zip_t* archive = zip_fdopen(file.descriptor().number(), 0, &code)) {
       file.descriptor().release();
-      return ZipArchive(archive, nullptr);
+      return ZipArchive(archive, nullptr, std::move(kept));
     }
   }
   OpenError error;
@@ -60,6 +61,11 @@ Result<ZipArchive> ZipArchive::from_bytes(std::string bytes) {
   }
   zip_source_free(source);
   return fail_with(&error);
+}
+
+Result<ZipArchive> ZipArchive::reopen() const {
+  if (bytes_) return from_bytes(*bytes_);
+  return open(TRY(os::File::reopen(file_.number())));
 }
 
 std::uint64_t ZipArchive::size() const { return zip_get_num_entries(archive_.get(), 0); }

@@ -33,6 +33,9 @@ class ZipArchive {
   /// An archive that lay inside another.
   static Result<ZipArchive> from_bytes(std::string bytes);
 
+  /// Another reader of the same archive, for another thread.
+  Result<ZipArchive> reopen() const;
+
   std::uint64_t size() const;
   Result<std::vector<ZipEntry>> entries() const;
   std::optional<ZipEntry> find(const std::string& name) const;
@@ -45,10 +48,12 @@ class ZipArchive {
   Result<std::string> read(const ZipEntry& entry, std::uint64_t limit) const;
 
  private:
-  ZipArchive(zip* archive, std::unique_ptr<std::string> bytes);
+  ZipArchive(zip* archive, std::unique_ptr<std::string> bytes, os::Descriptor file = {});
   Result<ZipEntry> entry_at(std::uint64_t index) const;
 
   std::unique_ptr<std::string> bytes_;
+  /// The archive's file, kept for `reopen`, as the reader keeps a copy of its own; none for an archive read from bytes.
+  os::Descriptor file_;
   std::unique_ptr<zip, void (*)(zip*)> archive_;
 };
 

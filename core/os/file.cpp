@@ -36,6 +36,14 @@ Result<File> File::open(const Path& path) {
   return file;
 }
 
+Result<Descriptor> duplicate(const Descriptor& descriptor) {
+  const int number = fcntl(descriptor.number(), F_DUPFD_CLOEXEC, 0);
+  if (number < 0) return last_error();
+  return Descriptor(number);
+}
+
+Result<File> File::reopen(int descriptor) { return open(Path(fmt::format("/proc/self/fd/{}", descriptor))); }
+
 Result<File> File::create_new(const Path& path, std::uint32_t permissions) {
   return open_with(path, O_RDWR | O_CREAT | O_EXCL, permissions);
 }

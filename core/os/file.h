@@ -93,6 +93,9 @@ class Descriptor {
   int number_ = -1;
 };
 
+/// Another descriptor of the same open file, closed on exec.
+Result<Descriptor> duplicate(const Descriptor& descriptor);
+
 using BlockSink = std::function<Result<>(std::string_view block)>;
 inline constexpr std::uint64_t no_limit = std::numeric_limits<std::uint64_t>::max();
 
@@ -106,6 +109,10 @@ class File {
   static Result<File> open_or_create(const Path& path);
 
   explicit File(Descriptor descriptor) : descriptor_(std::move(descriptor)) {}
+
+  /// The file that `descriptor` has open, opened again for reading, with a position of its own: so that another thread
+  /// can read it beside the first, and finds the same file even if its name has moved on meanwhile.
+  static Result<File> reopen(int descriptor);
 
   /// The number of bytes read; 0 at the end.
   Result<std::size_t> read(char* buffer, std::size_t size);

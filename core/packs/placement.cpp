@@ -1,5 +1,8 @@
 #include "packs/placement.h"
 
+#include <mutex>
+#include <variant>
+
 #include "base/digest.h"
 #include "base/text.h"
 #include "base/workers.h"
@@ -17,6 +20,44 @@ namespace {
 constexpr Workers pack_file_workers{download_slots, OnFailure::keep_going};
 
 std::vector<std::string_view> components_of(std::string_view path) { return split(path, '/'); }
+
+constexpr std::size_t override_readers = 8;
+/// The least overrides for one more reader of the archive to pay for its opening.
+constexpr std::size_t override_share = 64;
+
+struct UnpackedOverride {
+  std::string path;
+  /// Through the store, or kept privately with the digest of what was written.
+  std::variant<SharedFile, std::string> placed;
+};
+
+/// Writes one override into the staging folder, hashing it as it goes. The store takes one import at a time, as two
+/// overrides can bring the same object.
+Result<UnpackedOverride> unpack_override(const PlacementContext& context, const ZipArchive& archive,
+                                         const ZipEntry& entry, const std::string& path, std::mutex& importing) {
+  const auto target = TRY(pack_target_path(context.staging, path));
+  TRY(os::create_directories(target.parent_path()));
+  // The staging folder is the run's alone, and every override path in it is unique: no temporary name is needed.
+  Hasher hasher(Algorithm::sha512);
+  {
+    auto file = TRY(os::File::create_new(target));
+    const auto streamed = archive.stream(entry, [&](std::string_view block) {
+      hasher.add(block);
+      return file.write(block);
+    });
+    if (!streamed && streamed.error().cause<AnnouncedSizeMismatch>()) return fail("Override size mismatch");
+    TRY(streamed);
+  }
+  if (shared_kind_of_pack_path(path) == SharedKind::none) return UnpackedOverride{path, hasher.finish()};
+
+  const std::scoped_lock lock(importing);
+  const auto object = TRY(import_file_into_store(context.data_directory, target));
+  TRY(os::remove_file(target));
+  auto storage = TRY(link_or_copy_file(object, target));
+  const auto name = TRY(shared_object_name(object));
+  TRY(context.verified.verify_installed_content(target, Path(path), name));
+  return UnpackedOverride{path, SharedFile{.path = path, .sha512 = name, .storage = std::move(storage)}};
+}
 
 /// The bytes of a store object at a pack path, shared or private by the path's kind.
 Result<std::string> put_object(const PlacementContext& context, const Path& object, std::string_view path,
@@ -106,34 +147,32 @@ Result<PlacedFiles> place_pack_files(const PlacementContext& context, const std:
   TRY(placed);
 
   PlacedFiles result{std::move(*finished.lock()), {}};
-  if (!overrides.empty()) context.progress.enter_overrides_stage(overrides.size());
+  if (overrides.empty()) return result;
+  context.progress.enter_overrides_stage(overrides.size());
+  const std::vector<std::pair<std::string, std::uint64_t>> unpacking(overrides.begin(), overrides.end());
   const auto listed = TRY(archive.entries());
-  for (const auto& [path, index] : overrides) {
-    if (context.progress.is_pause_requested()) return paused();
-    const auto target = TRY(pack_target_path(context.staging, path));
-    TRY(os::create_directories(target.parent_path()));
-    // The staging folder is the run's alone, and every override path in it is unique: no temporary name is needed.
-    Hasher hasher(Algorithm::sha512);
-    {
-      auto file = TRY(os::File::create_new(target));
-      const auto streamed = archive.stream(listed.at(index), [&](std::string_view block) {
-        hasher.add(block);
-        return file.write(block);
-      });
-      if (!streamed && streamed.error().cause<AnnouncedSizeMismatch>()) return fail("Override size mismatch");
-      TRY(streamed);
+  std::vector<std::optional<UnpackedOverride>> unpacked(unpacking.size());
+  // A small file costs its creation more than its bytes, so the overrides unpack on several readers of the archive.
+  const auto shares = std::min(override_readers, (unpacking.size() + override_share - 1) / override_share);
+  std::mutex importing;
+  TRY(fan_out({shares}, shares, [&](std::size_t share) -> Result<> {
+    std::optional<ZipArchive> reopened;
+    if (shares > 1) reopened = TRY(archive.reopen());
+    const auto& reader = reopened ? *reopened : archive;
+    for (auto index = share; index < unpacking.size(); index += shares) {
+      if (context.progress.is_pause_requested()) return paused();
+      const auto& [path, entry] = unpacking[index];
+      unpacked[index] = TRY(unpack_override(context, reader, listed.at(entry), path, importing));
+      context.progress.finish_file(path, 0);
     }
-    if (shared_kind_of_pack_path(path) == SharedKind::none) {
-      result.private_digests.emplace(path, hasher.finish());
+    return {};
+  }));
+  for (auto& done : unpacked) {
+    if (auto* shared = std::get_if<SharedFile>(&done->placed)) {
+      result.entries.push_back(std::move(*shared));
     } else {
-      const auto object = TRY(import_file_into_store(context.data_directory, target));
-      TRY(os::remove_file(target));
-      auto storage = TRY(link_or_copy_file(object, target));
-      const auto name = TRY(shared_object_name(object));
-      TRY(context.verified.verify_installed_content(target, Path(path), name));
-      result.entries.push_back({.path = path, .sha512 = name, .storage = std::move(storage)});
+      result.private_digests.emplace(done->path, std::get<std::string>(done->placed));
     }
-    context.progress.finish_file(path, 0);
   }
   return result;
 }
