@@ -99,8 +99,9 @@ function sizeRegion() {
   return { element, height, scrollTo };
 }
 
-test("a scroll away from the end that a page overtakes before it is heard of stops the following", async () => {
-  const log = liveLog(40);
+/** The logs tab of a running game whose live log holds 40 lines, which it hands out `pageSize` at a time. */
+async function openRunningLog(pageSize: number) {
+  const log = liveLog(pageSize);
   log.write(...Array.from({ length: 40 }, (_, index) => game(`line ${index}`)));
   await openApp("/instances/one?tab=logs", {
     status: () => makeStatus({ log_session: 1, phase: "running" }),
@@ -108,6 +109,11 @@ test("a scroll away from the end that a page overtakes before it is heard of sto
     live_log_page: log.page,
   });
   await settle();
+  return log;
+}
+
+test("a scroll away from the end that a page overtakes before it is heard of stops the following", async () => {
+  const log = await openRunningLog(40);
   const { element, scrollTo } = sizeRegion();
   await scrollTo(10_000);
   expect(screen.queryByRole("button", { name: "Latest" })).toBeNull();
@@ -121,14 +127,7 @@ test("a scroll away from the end that a page overtakes before it is heard of sto
 });
 
 test("lines that come while the end is out of sight wait there, and show in order once it is back in sight", async () => {
-  const log = liveLog(4);
-  log.write(...Array.from({ length: 40 }, (_, index) => game(`line ${index}`)));
-  await openApp("/instances/one?tab=logs", {
-    status: () => makeStatus({ log_session: 1, phase: "running" }),
-    log_files: () => [],
-    live_log_page: log.page,
-  });
-  await settle();
+  const log = await openRunningLog(4);
   const { height, scrollTo } = sizeRegion();
   const grown = height();
   expect(grown).toBeCloseTo(40 * 21.6 + 40 + 24);
