@@ -10,7 +10,7 @@ import { placeContent } from "../tests/rig/content";
 import { createInstance } from "../tests/rig/instances";
 import { waitFor } from "../tests/rig/wait";
 import { benchmark } from "./rig";
-import { installWorkMeter } from "./rig/page-work";
+import { PageWork } from "./rig/page-work";
 
 const MANY = 500;
 const FEW = 20;
@@ -20,11 +20,10 @@ const SCROLL_STEP = 160;
 const SCROLL_STEPS = 80;
 
 /**
- * Scrolls the table by equal steps, turning at either end, then types a search letter by letter and clears it, and
- * gives the mean of the page's work from each change to the end of its second frame: the mean, as the page's clock
- * reads whole milliseconds.
+ * Puts in the page the change of each step: the table scrolled by equal steps, turning at either end, then a search
+ * typed letter by letter and cleared. It gives the number of steps.
  */
-function changeTimes(step: number, count: number): Promise<number> {
+function installChanges(step: number, count: number): number {
   const scroller = document.querySelector<HTMLElement>(".content-scroller .scroll-area-viewport")!;
   const field = document.querySelector<HTMLInputElement>(".content-search input")!;
   const setValue = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value")!.set!;
@@ -45,11 +44,8 @@ function changeTimes(step: number, count: number): Promise<number> {
       field.dispatchEvent(new Event("input", { bubbles: true }));
     });
   }
-  return (async () => {
-    let total = 0;
-    for (const change of steps) total += await window.pageWork!(change, 2);
-    return total / steps.length;
-  })();
+  window.pageChanges = { content: (index) => steps[index]!() };
+  return steps.length;
 }
 
 async function fabricInstance(
@@ -70,8 +66,10 @@ await benchmark(async ({ drive, sandbox }) => {
   const few = await fabricInstance(drive, "Few", FEW);
   await drive.stop();
   const desktop = await Desktop.start(sandbox);
-  const page: Page = await new App(desktop).start();
+  const app = new App(desktop);
+  const page: Page = await app.start();
   await page.resize(1216, 668);
+  const meter = await PageWork.attach(app);
 
   const measure = async ({ id }: Instance, count: number) => {
     await page.evaluate((hash) => void (location.hash = hash), `#/instances/${id}?tab=mods&content=mod`);
@@ -80,11 +78,13 @@ await benchmark(async ({ drive, sandbox }) => {
         await page.evaluate(() => document.querySelector(".content-table tbody tr:not(.content-spacer)") !== null),
       `the content tab with ${count} mods`,
     );
-    await page.evaluate(installWorkMeter);
     await page.evaluate(() => void (document.querySelector(".content-scroller .scroll-area-viewport")!.scrollTop = 0));
-    const time = await page.evaluate(changeTimes, SCROLL_STEP, SCROLL_STEPS);
+    const steps = await page.evaluate(installChanges, SCROLL_STEP, SCROLL_STEPS);
+    await meter.learnEmpty();
+    let total = 0;
+    for (let step = 0; step < steps; step++) total += await meter.work("content", step);
     built = await page.evaluate(() => document.querySelectorAll(".content-row").length);
-    return time;
+    return total / steps;
   };
   let built = 0;
   let builtOfMany = 0;

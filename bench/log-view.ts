@@ -11,7 +11,7 @@ import { signIn } from "../tests/rig/sign-in";
 import { waitFor } from "../tests/rig/wait";
 import { scriptGame } from "../tests/stand-in/game";
 import { benchmark } from "./rig";
-import { installWorkMeter } from "./rig/page-work";
+import { PageWork } from "./rig/page-work";
 
 const LONG = 100_000;
 /** Enough that the game is still writing while every round scrolls. */
@@ -26,21 +26,21 @@ function shownLines(): number {
 }
 
 /**
- * Scrolls by most of a screenful at a time, up and back down, and gives the mean of the page's work from each step to
- * the end of its second frame: the mean, as the page's clock reads whole milliseconds.
+ * Puts in the page the change of each step: a scroll by most of a screenful, up and back down, of a log that no
+ * longer follows its end.
  */
-async function scrollSteps(steps: number): Promise<number> {
+function installScroll(): void {
   const region = document.querySelector<HTMLElement>(".log-region");
   if (!region) throw new Error("No log is open");
-  // Stops the log from following its end.
   region.dispatchEvent(new WheelEvent("wheel", { deltaY: -100, bubbles: true }));
   let direction = -1;
-  let total = 0;
-  for (let step = 0; step < steps; step++) {
-    if (region.scrollTop <= 0 || region.scrollTop + region.clientHeight >= region.scrollHeight) direction = -direction;
-    total += await window.pageWork!(() => (region.scrollTop += direction * region.clientHeight * 0.8), 2);
-  }
-  return total / steps;
+  window.pageChanges = {
+    scroll: () => {
+      if (region.scrollTop <= 0 || region.scrollTop + region.clientHeight >= region.scrollHeight)
+        direction = -direction;
+      region.scrollTop += direction * region.clientHeight * 0.8;
+    },
+  };
 }
 
 async function openLogs(page: Page, name: string): Promise<void> {
@@ -61,11 +61,8 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
   const app = new App(await Desktop.start(sandbox));
   const page = await app.start();
   await page.resize(1216, 668);
-  // The meter learns the cost of its own tasks on first use, which needs the page idle: once a game floods it, it never
-  // is, so that happens now, with the library shown and no game running.
   await waitFor(() => page.evaluate(() => !document.getElementById("startup-screen")), "the library");
-  await page.evaluate(installWorkMeter);
-  await page.evaluate(() => window.pageWork!(() => {}, 1));
+  const meter = await PageWork.attach(app);
   // One game at a time: the short one has ended, and its log stays as it was.
   await page.button("Play Short").nth(0).click();
   await page.button("Stop Short").nth(0).shown();
@@ -73,9 +70,9 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
   await page.button("Play Long").nth(0).click();
   await openLogs(page, "Short");
   await waitFor(async () => (await page.evaluate(shownLines)) >= 100, "the short log");
-  // What an empty change reads is learned here, on the logs tab as the rounds find it, and kept for both logs: on the
-  // long one, the page's work on the lines that keep coming would pass for the meter's own.
-  await page.evaluate(() => window.pageWork!(() => {}, 2));
+  // What an empty change costs is learned on the short log, and kept for the long one: there, the page's work on the
+  // lines that keep coming would pass for the empty change's own.
+  await meter.learnEmpty();
   await page.role("link", "Project Velmor home").click();
   await openLogs(page, "Long");
   await waitFor(async () => (await page.evaluate(shownLines)) >= LONG, "the long log", 600_000);
@@ -88,7 +85,10 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
     // A log that opens again fills from its start.
     await waitFor(async () => (await page.evaluate(shownLines)) >= lines, `the ${name.toLowerCase()} log`);
     const before = await page.evaluate(shownLines);
-    const work = await page.evaluate(scrollSteps, STEPS);
+    await page.evaluate(installScroll);
+    meter.following = name === "Short";
+    let work = 0;
+    for (let step = 0; step < STEPS; step++) work += (await meter.work("scroll", step)) / STEPS;
     if (name === "Long") {
       const after = await page.evaluate(shownLines);
       grew &&= after > before;

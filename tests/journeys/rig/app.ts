@@ -49,6 +49,21 @@ export class App {
     return launcher.pid;
   }
 
+  /** The process that runs the page of the launcher's window, which must have no other. */
+  get webProcess(): number {
+    const processes = this.desktop.sandbox.processes();
+    const ours = new Set([this.pid]);
+    for (let grown = true; grown;) {
+      grown = false;
+      for (const { pid, parent } of processes) if (ours.has(parent) && !ours.has(pid)) grown = !!ours.add(pid);
+    }
+    const web = processes.filter(
+      ({ pid, commandLine }) => ours.has(pid) && commandLine[0]?.endsWith("/WebKitWebProcess"),
+    );
+    if (web.length !== 1) throw new Error(`The launcher runs ${web.length} web processes, not one`);
+    return web[0]!.pid;
+  }
+
   async start(): Promise<Page> {
     const { sandbox } = this.desktop;
     const launcher = [builtProgram(this.program), "--automation"];
