@@ -69,6 +69,7 @@ await benchmark(async ({ drive, sandbox }) => {
   const app = new App(desktop);
   const page: Page = await app.start();
   await page.resize(1216, 668);
+  await waitFor(() => page.evaluate(() => !document.getElementById("startup-screen")), "the library");
   const meter = await PageWork.attach(app);
 
   const measure = async ({ id }: Instance, count: number) => {
