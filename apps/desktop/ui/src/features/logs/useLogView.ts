@@ -66,10 +66,13 @@ function useLiveLog(id: string, session: number, enabled: boolean, attempt: numb
     let waiting: LogMessage[] = [];
     let frame = 0;
     let held: ReturnType<typeof setTimeout> | undefined;
+    let onShow: (() => void) | undefined;
     const show = () => {
       cancelAnimationFrame(frame);
       clearTimeout(held);
       [frame, held] = [0, undefined];
+      onShow?.();
+      onShow = undefined;
       const messages = waiting;
       waiting = [];
       if (messages.length > 0)
@@ -89,7 +92,9 @@ function useLiveLog(id: string, session: number, enabled: boolean, attempt: numb
     signal.addEventListener("abort", () => {
       cancelAnimationFrame(frame);
       clearTimeout(held);
+      onShow?.();
     });
+    const untilShown = () => new Promise<void>((resolve) => (onShow = resolve));
 
     async function follow() {
       let offset = shown.current.key === key ? shown.current.count : 0;
@@ -113,6 +118,9 @@ function useLiveLog(id: string, session: number, enabled: boolean, attempt: numb
         schedule();
         offset = page.next;
         if (page.next >= page.total) await waitOrAbort(CAUGHT_UP_PAUSE, signal);
+        // While held, further pages would only be read and parsed to wait with this one: the next is asked for once
+        // these are shown.
+        else if (held !== undefined) await untilShown();
       }
     }
     void follow();
