@@ -15,18 +15,13 @@ const launcher = (text: string): LogMessage => ({ text, timestamp: null, source:
 function liveLog(pageSize = 2) {
   const sessions = new Map<number, LogMessage[]>([[1, []]]);
   let current = 1;
-  let asked = 0;
   return {
-    get asked() {
-      return asked;
-    },
     write: (...messages: LogMessage[]) => sessions.get(current)!.push(...messages),
     newRun() {
       sessions.set(++current, []);
       return current;
     },
     page({ offset }: { offset: number }): LiveLogPage {
-      asked++;
       const messages = sessions.get(current)!;
       const next = Math.min(messages.length, offset + pageSize);
       return { session: current, next, total: messages.length, messages: messages.slice(offset, next) };
@@ -156,20 +151,6 @@ test("lines that come while the end is out of sight wait there, and show in orde
   log.write(game("line 50"));
   await settle(() => passTime(600));
   expect(height()).toBeCloseTo(51 * 21.6 + 40 + 24);
-});
-
-test("far from the end, the next page is asked for only once the held ones are shown", async () => {
-  const log = await openRunningLog(4);
-  const { height, scrollTo } = sizeRegion();
-  await scrollTo(0);
-  log.write(...Array.from({ length: 20 }, (_, index) => game(`line ${40 + index}`)));
-  const before = log.asked;
-  // Asked for after the caught-up pause, and held: the four pages behind it wait too.
-  await act(() => passTime(260));
-  await act(() => passTime(50));
-  expect(log.asked - before).toBe(1);
-  await settle(() => passTime(2_000));
-  expect(height()).toBeCloseTo(60 * 21.6 + 40 + 24);
 });
 
 test("the level buttons and the search narrow the log, and say when nothing is left", async () => {

@@ -66,13 +66,10 @@ function useLiveLog(id: string, session: number, enabled: boolean, attempt: numb
     let waiting: LogMessage[] = [];
     let frame = 0;
     let held: ReturnType<typeof setTimeout> | undefined;
-    let onShow: (() => void) | undefined;
     const show = () => {
       cancelAnimationFrame(frame);
       clearTimeout(held);
       [frame, held] = [0, undefined];
-      onShow?.();
-      onShow = undefined;
       const messages = waiting;
       waiting = [];
       if (messages.length > 0)
@@ -92,9 +89,7 @@ function useLiveLog(id: string, session: number, enabled: boolean, attempt: numb
     signal.addEventListener("abort", () => {
       cancelAnimationFrame(frame);
       clearTimeout(held);
-      onShow?.();
     });
-    const untilShown = () => new Promise<void>((resolve) => (onShow = resolve));
 
     async function follow() {
       let offset = shown.current.key === key ? shown.current.count : 0;
@@ -118,9 +113,6 @@ function useLiveLog(id: string, session: number, enabled: boolean, attempt: numb
         schedule();
         offset = page.next;
         if (page.next >= page.total) await waitOrAbort(CAUGHT_UP_PAUSE, signal);
-        // While held, further pages would only be read and parsed to wait with this one: the next is asked for once
-        // these are shown.
-        else if (held !== undefined) await untilShown();
       }
     }
     void follow();
