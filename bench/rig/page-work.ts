@@ -1,6 +1,7 @@
 /**
  * The page's own work for a change: the processor time of the web process's main thread, which runs the page's
- * script, style, layout and painting, from just before the change to the first task after the frames that show it.
+ * script, style and layout, and its painting too while WebKit draws on the processor, from just before the change to
+ * the first task after the frames that show it.
  * The frame clock cannot show it, since a frame takes the display's interval whenever the work fits in one, so that a
  * change of 1 ms and one of 15 ms read alike; and the page's own clock ticks in whole milliseconds.
  *
@@ -12,7 +13,6 @@ import { readFileSync } from "node:fs";
 
 import type { App } from "../../tests/journeys/rig/app";
 import type { Page } from "../../tests/journeys/rig/page";
-import { median } from ".";
 
 declare global {
   interface Window {
@@ -29,13 +29,14 @@ declare global {
 
 /** The empty changes measured before the first change with a number of frames. */
 const LEARNED = 5;
-/** The empty changes whose median is taken off a change. */
-const KEPT = 9;
+/** The empty changes whose mean is taken off a change. */
+const KEPT = 10;
 
 export class PageWork {
   /**
-   * Whether each change is measured beside an empty one. Off, the meter keeps what it learned, for a page whose own
-   * work between the changes must count against them, such as the lines that a flooding log keeps adding.
+   * Whether each change is measured beside an empty one. Off, the meter keeps what it learned last, in another state of
+   * the page, for a page whose own work between the changes must count against them, such as the lines that a flooding
+   * log keeps adding.
    */
   following = true;
   private readonly empties = new Map<number, number[]>();
@@ -62,8 +63,9 @@ export class PageWork {
       empties.push(await this.measured(null, 0, frames));
       empties.splice(0, empties.length - KEPT);
     }
-    // The median, as a task of the page's that happens to fall in an empty change must not count against the next few.
-    return (await this.measured(name, step, frames)) - median(empties);
+    // The mean, as the page's own tasks fall now in an empty change, now in a real one: taken off as the median, they
+    // would count against the changes, and on both sides of a comparison alike, which draws its ratio towards 1.
+    return (await this.measured(name, step, frames)) - mean(empties);
   }
 
   /** Learns what an empty change costs now, as the page stands, in place of what it learned before. */
@@ -89,10 +91,17 @@ export class PageWork {
     return this.threadTime() - start;
   }
 
-  /** The milliseconds that the page's thread has run, to the nanosecond. */
+  /**
+   * The milliseconds that the page's thread has run. While it runs, the kernel brings the figure up to date only at its
+   * ticks, so a reading taken then can lag by one; as either end of a change can lag alike, the mean of many is sound.
+   */
   threadTime(): number {
     return Number(readFileSync(this.schedstat, "utf8").split(" ")[0]) / 1e6;
   }
+}
+
+function mean(figures: number[]): number {
+  return figures.reduce((sum, figure) => sum + figure, 0) / figures.length;
 }
 
 /** Runs in the page. */

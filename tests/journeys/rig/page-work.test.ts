@@ -3,20 +3,16 @@ import { PageWork } from "../../../bench/rig/page-work";
 import { expect, test, waitFor } from ".";
 
 /**
- * Changes that cost nothing, a fixed amount of script, and a repaint of the whole window through a blur. The script
+ * Changes that cost nothing, script of a number of steps, and a repaint of the whole window through a blur. The script
  * is counted in steps of work rather than timed by the page's clock, so that a loaded machine, which takes the page's
  * thread away while it runs, cannot change what it costs.
  */
 function installChanges(): void {
   let [blurred, sink] = [false, 0];
-  const script = () => {
-    for (let step = 0; step < 1_000_000; step++) sink = (sink * 31 + step) | 0;
-  };
   window.pageChanges = {
     none: () => {},
-    script,
-    scripts: (count) => {
-      for (let run = 0; run < count; run++) script();
+    script: (steps) => {
+      for (let step = 0; step < steps; step++) sink = (sink * 31 + step) | 0;
     },
     painting: () => {
       blurred = !blurred;
@@ -26,23 +22,29 @@ function installChanges(): void {
   window.addEventListener("pagehide", () => console.log(sink));
 }
 
-test("the meter reads the page's own work for a change, its painting included", async ({ app, page }) => {
+test("the meter reads 1 ms and 15 ms of script as such, nothing as nothing, and counts a repaint", async ({
+  app,
+  page,
+}) => {
   await waitFor(() => page.evaluate(() => !document.getElementById("startup-screen")), "the library");
   const meter = await PageWork.attach(app);
   await page.evaluate(installChanges);
-  const mean = async (name: string) => {
+  const mean = async (name: string, step = 0) => {
     let total = 0;
-    for (let step = 0; step < 20; step++) total += await meter.work(name, step);
+    for (let change = 0; change < 20; change++) total += await meter.work(name, step);
     return total / 20;
   };
-  // What the script costs, from its running many times over in one call, which leaves the call's own cost negligible.
-  await page.evaluate(() => window.pageChanges!.scripts!(5));
+  // What a step of script costs, from so many in one call that the call's own cost is lost in them.
+  const steps = 50_000_000;
+  await page.evaluate((count) => window.pageChanges!.script!(count), steps / 10);
   const start = meter.threadTime();
-  await page.evaluate(() => window.pageChanges!.scripts!(40));
-  const script = (meter.threadTime() - start) / 40;
-  expect(script).toBeGreaterThan(5);
+  await page.evaluate((count) => window.pageChanges!.script!(count), steps);
+  const perStep = (meter.threadTime() - start) / steps;
+  expect(perStep).toBeGreaterThan(0);
 
   expect(Math.abs(await mean("none"))).toBeLessThan(0.75);
-  expect(Math.abs((await mean("script")) - script)).toBeLessThan(1);
+  expect(Math.abs((await mean("script", Math.round(1 / perStep))) - 1)).toBeLessThan(0.5);
+  // A step costs a little more on a loaded machine, whose other work crowds the processor's caches.
+  expect(Math.abs((await mean("script", Math.round(15 / perStep))) - 15)).toBeLessThan(2);
   expect(await mean("painting")).toBeGreaterThan(5);
 });
