@@ -158,26 +158,30 @@ test("a file put in the way of an undo cut short keeps the rest of its batch unt
   const removed = join(directory, "mods/.removed");
   let batch = "";
   let seen = false;
-  await sweep(drive, {
-    arrange: async () => ({ batch } = await drive.call<ContentRemoval>("remove_content", { id, ...CHAIN })),
-    work: () => drive.call("undo_content_removal", { id, kind: "mod", batch }),
-    check: async () => {
-      // Only where the first file is back and the others are not.
-      if (!existsSync(join(directory, "mods/Base.jar")) || !existsSync(join(removed, `${batch}-addon.jar`))) return;
-      seen = true;
-      writeFiles(directory, { "mods/addon.jar": "a newcomer" });
-      await drive.start();
-      await waitFor(() =>
-        drive.stderr.includes(`Could not recover removed content for ${id}: Could not put back addon.jar`),
-      );
-      const waiting = [`${batch}-addon.jar`, `${batch}-library.jar`, `${batch}.restoring.json`];
-      expect(readdirSync(removed).sort()).toEqual(waiting);
+  // The state wanted is one kill in the sweep. The content index's own writes in the background can fall among the
+  // undo's steps in that round and move the kill off it, so the sweep goes again until a round has landed there.
+  for (let sweeps = 0; sweeps < 3 && !seen; sweeps++) {
+    await sweep(drive, {
+      arrange: async () => ({ batch } = await drive.call<ContentRemoval>("remove_content", { id, ...CHAIN })),
+      work: () => drive.call("undo_content_removal", { id, kind: "mod", batch }),
+      check: async () => {
+        // Only where the first file is back and the others are not.
+        if (!existsSync(join(directory, "mods/Base.jar")) || !existsSync(join(removed, `${batch}-addon.jar`))) return;
+        seen = true;
+        writeFiles(directory, { "mods/addon.jar": "a newcomer" });
+        await drive.start();
+        await waitFor(() =>
+          drive.stderr.includes(`Could not recover removed content for ${id}: Could not put back addon.jar`),
+        );
+        const waiting = [`${batch}-addon.jar`, `${batch}-library.jar`, `${batch}.restoring.json`];
+        expect(readdirSync(removed).sort()).toEqual(waiting);
 
-      rmSync(join(directory, "mods/addon.jar"));
-      await drive.restart();
-      expect(await settled(drive, instance)).toEqual(whole);
-      expect(await leftovers(drive)).toEqual([]);
-    },
-  });
+        rmSync(join(directory, "mods/addon.jar"));
+        await drive.restart();
+        expect(await settled(drive, instance)).toEqual(whole);
+        expect(await leftovers(drive)).toEqual([]);
+      },
+    });
+  }
   expect(seen).toBe(true);
 });
