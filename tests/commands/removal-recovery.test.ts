@@ -1,4 +1,4 @@
-import { existsSync, readdirSync, rmSync } from "node:fs";
+import { readdirSync, renameSync, rmSync } from "node:fs";
 import { join } from "node:path";
 
 import type { ContentFile, ContentRemoval } from "../../apps/desktop/ui/src/bridge/types/content";
@@ -156,32 +156,23 @@ test("a file put in the way of an undo cut short keeps the rest of its batch unt
   const { instance, whole } = await chainAndItsStates(drive);
   const { id, directory } = instance;
   const removed = join(directory, "mods/.removed");
-  let batch = "";
-  let seen = false;
-  // The state wanted is one kill in the sweep. The content index's own writes in the background can fall among the
-  // undo's steps in that round and move the kill off it, so the sweep goes again until a round has landed there.
-  for (let sweeps = 0; sweeps < 3 && !seen; sweeps++) {
-    await sweep(drive, {
-      arrange: async () => ({ batch } = await drive.call<ContentRemoval>("remove_content", { id, ...CHAIN })),
-      work: () => drive.call("undo_content_removal", { id, kind: "mod", batch }),
-      check: async () => {
-        // Only where the first file is back and the others are not.
-        if (!existsSync(join(directory, "mods/Base.jar")) || !existsSync(join(removed, `${batch}-addon.jar`))) return;
-        seen = true;
-        writeFiles(directory, { "mods/addon.jar": "a newcomer" });
-        await drive.start();
-        await waitFor(() =>
-          drive.stderr.includes(`Could not recover removed content for ${id}: Could not put back addon.jar`),
-        );
-        const waiting = [`${batch}-addon.jar`, `${batch}-library.jar`, `${batch}.restoring.json`];
-        expect(readdirSync(removed).sort()).toEqual(waiting);
+  const { batch } = await drive.call<ContentRemoval>("remove_content", { id, ...CHAIN });
+  await drive.stop();
+  // What an undo leaves when it is killed after putting back its first file: the sweeps above reach it, but which of
+  // their steps lands there depends on what else the launcher writes meanwhile.
+  renameSync(join(removed, `${batch}.json`), join(removed, `${batch}.restoring.json`));
+  renameSync(join(removed, `${batch}-Base.jar`), join(directory, "mods/Base.jar"));
 
-        rmSync(join(directory, "mods/addon.jar"));
-        await drive.restart();
-        expect(await settled(drive, instance)).toEqual(whole);
-        expect(await leftovers(drive)).toEqual([]);
-      },
-    });
-  }
-  expect(seen).toBe(true);
+  writeFiles(directory, { "mods/addon.jar": "a newcomer" });
+  await drive.start();
+  await waitFor(() =>
+    drive.stderr.includes(`Could not recover removed content for ${id}: Could not put back addon.jar`),
+  );
+  const waiting = [`${batch}-addon.jar`, `${batch}-library.jar`, `${batch}.restoring.json`];
+  expect(readdirSync(removed).sort()).toEqual(waiting);
+
+  rmSync(join(directory, "mods/addon.jar"));
+  await drive.restart();
+  expect(await settled(drive, instance)).toEqual(whole);
+  expect(await leftovers(drive)).toEqual([]);
 });
