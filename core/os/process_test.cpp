@@ -4,7 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "support/support.h"
@@ -28,13 +30,38 @@ TEST(Process, GetsItsFolderEnvironmentAndPrivateFile) {
   EXPECT_EQ(finished.errors, "[]\n");
 }
 
+/// What `body` wrote, run in a child process: whatever it changes of its process, such as the environment, stays there.
+std::string in_child_process(const std::function<std::string()>& body) {
+  int ends[2];
+  if (pipe(ends) != 0) return "no pipe";
+  const pid_t child = fork();
+  if (child == 0) {
+    close(ends[0]);
+    const auto text = body();
+    [[maybe_unused]] const auto written = write(ends[1], text.data(), text.size());
+    _exit(0);
+  }
+  close(ends[1]);
+  std::string text;
+  char block[4096];
+  for (ssize_t count; (count = read(ends[0], block, sizeof block)) > 0;) text.append(block, count);
+  close(ends[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? text : fmt::format("{} and then status {}", text, status);
+}
+
 TEST(Process, LeavesOutTheVariablesOfItsPrefixes) {
-  setenv("LEFT_OUT_ONE", "1", 1);
-  setenv("LEFT_OUT_", "2", 1);
-  setenv("LEFT_OUTSIDE", "3", 1);
-  auto command = shell("env | grep ^LEFT_OUT");
-  command.removed_prefixes = {"LEFT_OUT_"};
-  EXPECT_EQ(must(run(command, 60s)).output, "LEFT_OUTSIDE=3\n");
+  const auto output = in_child_process([] {
+    setenv("LEFT_OUT_ONE", "1", 1);
+    setenv("LEFT_OUT_", "2", 1);
+    setenv("LEFT_OUTSIDE", "3", 1);
+    auto command = shell("env | grep ^LEFT_OUT");
+    command.removed_prefixes = {"LEFT_OUT_"};
+    const auto finished = run(command, 60s);
+    return finished ? finished->output : outcome(finished);
+  });
+  EXPECT_EQ(output, "LEFT_OUTSIDE=3\n");
 }
 
 TEST(Process, ReportsSignalsTimeOutsAndMissingPrograms) {
