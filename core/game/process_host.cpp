@@ -1,5 +1,6 @@
 #include "game/process_host.h"
 
+#include <algorithm>
 #include <latch>
 
 #include "base/blocking_pool.h"
@@ -8,6 +9,7 @@
 #include "game/java_command.h"
 #include "game/logs/live_log.h"
 #include "game/play_time.h"
+#include "game/running_games.h"
 
 namespace velmor {
 namespace {
@@ -53,7 +55,7 @@ std::pair<RunPhase, std::string> describe_end(const Result<int>& exit_code, bool
 
 /// Lock order: `runs`, then the play time.
 struct ProcessHost::State {
-  explicit State(const Path& directory) : data_directory(directory), play_time(directory) {}
+  explicit State(const Path& directory) : data_directory(directory), play_time(directory), running(directory) {}
 
   struct Runs {
     std::map<Uuid, Run> by_instance;
@@ -65,6 +67,8 @@ struct ProcessHost::State {
 
   const Path data_directory;
   PlayTimeJournal play_time;
+  /// Changed and read only under the lock of `runs`.
+  const RunningGames running;
   Guarded<Runs> runs;
   Guarded<StatusListener> listener;
   Guarded<Redactor> redactor;
@@ -111,6 +115,14 @@ struct ProcessHost::State {
     if (all->is_closing) return fail("Launcher is closing");
     if (all->game_of(id)) return fail("Instance is already running");
     auto process = TRY(os::Process::start(command).context("Java game process could not start"));
+    // Before anyone hears that it runs: a launcher killed from then on leaves the game known to the next start.
+    if (const auto identity = os::identify_process(process.id())) {
+      if (auto recorded = running.record(id, *identity); !recorded) {
+        process.kill().ignore();
+        process.wait().ignore();
+        return fail(std::move(recorded).error().wrapped_in("Java game process could not start"));
+      }
+    }
 
     auto& run = run_of(*all, id);
     run.game.reset(new Game{GameProcess(std::move(process), command.directory), std::move(session)});
@@ -140,6 +152,7 @@ struct ProcessHost::State {
 
     auto end = describe_end(exit_code, game.process.was_stopped());
     announce(id, [&](Run& run) {
+      running.forget(id);
       run.game.reset();
       run.status.pid.reset();
       if (exit_code) run.status.exit_code = *exit_code;
@@ -159,6 +172,7 @@ struct ProcessHost::State {
 Result<std::unique_ptr<ProcessHost>> ProcessHost::create(const Path& data_directory) {
   auto state = std::make_unique<State>(data_directory);
   TRY(state->play_time.load());
+  state->running.tidy();
   return std::unique_ptr<ProcessHost>(new ProcessHost(std::move(state)));
 }
 
@@ -240,6 +254,17 @@ void ProcessHost::stop_all_games() {
 }
 
 bool ProcessHost::is_instance_running(Uuid id) const { return state_->runs.lock()->game_of(id) != nullptr; }
+
+bool ProcessHost::is_instance_in_play(Uuid id) const {
+  const auto all = state_->runs.lock();
+  return all->game_of(id) || state_->running.is_running(id);
+}
+
+bool ProcessHost::is_any_instance_in_play(const std::vector<Uuid>& ids) const {
+  const auto all = state_->runs.lock();
+  return std::ranges::any_of(ids, [&](Uuid id) { return all->game_of(id) != nullptr; }) ||
+         state_->running.is_any_running(ids);
+}
 
 bool ProcessHost::has_game_sessions() const { return !game_sessions().empty(); }
 

@@ -40,7 +40,13 @@ class ProcessHost {
   /// For good: no game starts afterwards. Returns when all have ended and their play time is saved.
   void stop_all_games();
 
+  /// Whether this host runs a game of the instance.
   bool is_instance_running(Uuid id) const;
+  /// Whether a game plays in the instance: one of this host's, or one that an earlier run of the launcher started and
+  /// that outlived it.
+  bool is_instance_in_play(Uuid id) const;
+  /// The same for any of the instances.
+  bool is_any_instance_in_play(const std::vector<Uuid>& ids) const;
   bool has_game_sessions() const;
   std::vector<GameSession> game_sessions() const;
 

@@ -74,6 +74,23 @@ TEST_F(ProcessHostTest, AHelperThatKeepsThePipesOpenDoesNotHideTheEnd) {
   EXPECT_THAT(phases, ElementsAre(RunPhase::starting, RunPhase::running, RunPhase::failed));
 }
 
+TEST_F(ProcessHostTest, TheNextStartKnowsAGameThatStillRunsUntilItEnds) {
+  must(start("exec sleep 600"));
+  // As the next start of a launcher that was killed finds it.
+  const auto next = must(ProcessHost::create(folder.path()));
+  EXPECT_FALSE(next->is_instance_running(id));
+  EXPECT_TRUE(next->is_instance_in_play(id));
+  EXPECT_TRUE(next->is_any_instance_in_play({Uuid::random(), id}));
+  EXPECT_FALSE(next->is_any_instance_in_play({Uuid::random()}));
+
+  must(host->stop_game_process(id));
+  wait_for_end();
+  // Forgotten by the time its end is heard, not only once someone looks.
+  EXPECT_EQ(names_in(folder / "running-games"), std::vector<std::string>{});
+  EXPECT_FALSE(next->is_instance_in_play(id));
+  EXPECT_FALSE(host->is_instance_in_play(id));
+}
+
 TEST_F(ProcessHostTest, RefusesWhatCannotStart) {
   EXPECT_EQ(outcome(start("echo ${unknown}")), "Unresolved launch argument");
   EXPECT_THAT(outcome(host->start_game_process(id, {.java = {folder / "missing"}}, player, {})),

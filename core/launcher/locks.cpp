@@ -1,13 +1,10 @@
 #include "launcher/locks.h"
 
-#include <algorithm>
-
 #include "game/process_host.h"
 #include "launcher/content_index.h"
 #include "launcher/instances.h"
 #include "launcher/mod_updates.h"
 #include "launcher/packs.h"
-#include "os/process.h"
 
 namespace velmor {
 
@@ -22,20 +19,12 @@ Result<> ensure_not_guarded(Launcher& launcher, Uuid id) {
   return {};
 }
 
-bool is_instance_in_play(Launcher& launcher, Uuid id) {
-  if (launcher.process_host->is_instance_running(id)) return true;
-  const auto instance = find_instance(launcher, id);
-  return instance && os::is_folder_in_use(instance->directory);
-}
+bool is_instance_in_play(Launcher& launcher, Uuid id) { return launcher.process_host->is_instance_in_play(id); }
 
 bool is_any_instance_in_play(Launcher& launcher, const std::vector<Instance>& instances) {
-  const auto& host = *launcher.process_host;
-  if (std::ranges::any_of(instances, [&](const Instance& instance) { return host.is_instance_running(instance.id); })) {
-    return true;
-  }
-  std::vector<Path> folders;
-  for (const auto& instance : instances) folders.push_back(instance.directory);
-  return os::is_any_folder_in_use(folders);
+  std::vector<Uuid> ids;
+  for (const auto& instance : instances) ids.push_back(instance.id);
+  return launcher.process_host->is_any_instance_in_play(ids);
 }
 
 Result<> ensure_not_running(Launcher& launcher, Uuid id) {

@@ -12,8 +12,8 @@ namespace velmor {
 Result<> ensure_no_pack_install_running(Launcher& launcher, Uuid id);
 /// Refuses while content is being installed into the instance.
 Result<> ensure_not_guarded(Launcher& launcher, Uuid id);
-/// Whether a game plays in the instance: one that this launcher started, or one that still works in its folder after
-/// an earlier run of the launcher, or another program, started it.
+/// Whether a game plays in the instance: one that this launcher started, or one that an earlier run of the launcher
+/// started and that outlived it. Another program that works in the instance's folder is no game.
 bool is_instance_in_play(Launcher& launcher, Uuid id);
 /// The same for any of the instances.
 bool is_any_instance_in_play(Launcher& launcher, const std::vector<Instance>& instances);

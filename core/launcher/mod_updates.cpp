@@ -14,6 +14,7 @@
 #include "launcher/content_index.h"
 #include "launcher/instances.h"
 #include "launcher/locks.h"
+#include "os/process.h"
 
 namespace velmor {
 
@@ -121,7 +122,10 @@ Result<> apply_selected_mod_updates(Launcher& launcher, Uuid id, const std::vect
                                     const std::vector<std::string>& dependencies) {
   const auto use = TRY(acquire_instance_guard(launcher, id, ContentKind::mod));
   const auto [instance, loader] = TRY(find_target(launcher, id));
-  if (is_instance_in_play(launcher, id)) return fail("Stop Minecraft before updating its mods");
+  // A program that works in the folder counts as a game here: the files would be replaced under it.
+  if (is_instance_in_play(launcher, id) || os::is_folder_in_use(instance.directory)) {
+    return fail("Stop Minecraft before updating its mods");
+  }
   const auto before = TRY(fingerprint_instance_content(instance, ContentKind::mod, launcher.data_directory));
 
   const auto scan = TRY(scan_mods(launcher, instance));

@@ -13,7 +13,9 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <csignal>
+#include <ranges>
 
 #include "base/cleanup.h"
 #include "os/system_call.h"
@@ -227,6 +229,46 @@ Result<Finished> run(Command command, Milliseconds timeout, std::size_t kept_byt
   const int exit_code = TRY(process.wait());
   if (!is_running) finished.exit_code = exit_code;
   return finished;
+}
+
+namespace {
+
+/// Changes with every boot, so that a start time from before a reboot matches nothing after it.
+const std::string& boot_id() {
+  static const std::string id = [] {
+    auto text = read_file("/proc/sys/kernel/random/boot_id").value_or("");
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    return text;
+  }();
+  return id;
+}
+
+}  // namespace
+
+std::optional<ProcessIdentity> identify_process(std::uint32_t id) {
+  const auto line = read_file(fmt::format("/proc/{}/stat", id), 4096);
+  if (!line) return std::nullopt;
+  // The name in parentheses may hold spaces and parentheses itself; the fields after it hold neither.
+  const auto name_end = line->rfind(')');
+  if (name_end == std::string::npos) return std::nullopt;
+  std::vector<std::string_view> fields;
+  for (const auto field : std::views::split(std::string_view(*line).substr(name_end + 1), ' ')) {
+    if (!field.empty()) fields.emplace_back(field.begin(), field.end());
+  }
+  // From the third field on: the state, and the start time as the twenty-second.
+  constexpr std::size_t state = 0;
+  constexpr std::size_t start_time = 22 - 3;
+  if (fields.size() <= start_time || fields[state] == "Z" || fields[state] == "X") return std::nullopt;
+  std::uint64_t ticks = 0;
+  const auto text = fields[start_time];
+  if (std::from_chars(text.data(), text.data() + text.size(), ticks).ptr != text.data() + text.size()) {
+    return std::nullopt;
+  }
+  return ProcessIdentity{id, ticks, boot_id()};
+}
+
+bool is_running(const ProcessIdentity& identity) {
+  return identity.id != 0 && identify_process(identity.id) == identity;
 }
 
 bool is_folder_in_use(const Path& folder) { return is_any_folder_in_use({folder}); }

@@ -71,9 +71,24 @@ struct Finished {
 Result<Finished> run(Command command, Milliseconds timeout, std::size_t kept_bytes = 1 << 20,
                      std::stop_token stop = {});
 
+/// Tells a process from every other, also from one that takes its number over later, or after a reboot.
+struct ProcessIdentity {
+  std::uint32_t id = 0;
+  /// In clock ticks after the boot.
+  std::uint64_t start_time = 0;
+  std::string boot;
+
+  bool operator==(const ProcessIdentity&) const = default;
+};
+
+/// The identity of a process that runs now; none once it has ended, even while it waits to be reaped.
+std::optional<ProcessIdentity> identify_process(std::uint32_t id);
+/// Whether the very process of `identity` still runs.
+bool is_running(const ProcessIdentity& identity);
+
 /// Whether a process of this user, other than this one, works in `folder` or below it. A folder in use can still be
-/// renamed here, so this is how a game that the launcher did not start, or no longer watches, is noticed. `folder` is
-/// canonical.
+/// renamed here, and a program that works in it would find its files swapped under it; so this is asked before an
+/// instance's folder or its mods are replaced. Any program counts, not only a game. `folder` is canonical.
 bool is_folder_in_use(const Path& folder);
 /// The same for several folders, with one look at the processes.
 bool is_any_folder_in_use(const std::vector<Path>& folders);

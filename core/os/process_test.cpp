@@ -83,6 +83,39 @@ TEST(Process, DoesNotInheritALock) {
   EXPECT_EQ(must(child.wait()), 128 + 9);
 }
 
+TEST(Process, IsKnownByItsIdentityUntilItEnds) {
+  const Sandbox sandbox;
+  // The system shows a program's file name in parentheses, and such a name may hold parentheses and spaces itself.
+  const auto program = sandbox / "odd) name (";
+  std::filesystem::copy_file("/bin/sleep", program);
+  std::filesystem::permissions(program, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
+  const auto launcher = identify_process(getpid()).value();
+  auto child = must(Process::start({.program = program, .arguments = {"600"}}));
+  auto later = must(Process::start(shell("exec sleep 600")));
+
+  const auto game = identify_process(child.id());
+  ASSERT_TRUE(game);
+  EXPECT_TRUE(is_running(*game));
+  EXPECT_EQ(game->boot, launcher.boot);
+  EXPECT_EQ(game->boot.size(), 36u);
+  // Clock ticks only go forward.
+  EXPECT_GE(game->start_time, launcher.start_time);
+  EXPECT_LE(game->start_time, identify_process(later.id()).value().start_time);
+  const ProcessIdentity took_the_number_over{game->id, game->start_time + 1, game->boot};
+  const ProcessIdentity before_a_reboot{game->id, game->start_time, "00000000-0000-4000-8000-000000000000"};
+  EXPECT_FALSE(is_running(took_the_number_over));
+  EXPECT_FALSE(is_running(before_a_reboot));
+
+  must(child.kill());
+  ASSERT_TRUE(child.has_exited(60s));
+  // It has ended, though it waits to be reaped.
+  EXPECT_FALSE(identify_process(child.id()));
+  EXPECT_FALSE(is_running(*game));
+  EXPECT_EQ(must(child.wait()), 128 + 9);
+  must(later.kill());
+  EXPECT_EQ(must(later.wait()), 128 + 9);
+}
+
 /// Whether the process is gone or only waits to be reaped.
 bool has_ended(const std::string& id) {
   std::ifstream stat("/proc/" + id + "/stat");
