@@ -33,6 +33,12 @@ async function gameReady(drive: Drive, { id }: Instance): Promise<void> {
   }, "the game to be ready");
 }
 
+/** The launcher's records of the games it started, which outlive a killed launcher. */
+function recordedGames(drive: Drive): string[] {
+  const folder = join(drive.sandbox.dataDir, "running-games");
+  return existsSync(folder) ? readdirSync(folder) : [];
+}
+
 /** The refusal of each call, one after the other. */
 async function refusals(drive: Drive, calls: [string, object][]): Promise<string[]> {
   const texts = [];
@@ -83,7 +89,34 @@ test("a game that outlived its launcher holds its instance after a new start", a
   process.kill(game!, "SIGKILL");
   await waitFor(() => workingIn(instance.directory).length === 0, "the game to end");
   await drive.call("prepare", { id: instance.id, launch: false });
+  expect(recordedGames(drive)).toEqual([]);
   expect(await drive.call("save_instance", { instance: renamed })).toEqual(renamed);
   expect(await drive.call("delete_instance", { id: instance.id })).toBeNull();
   expect(existsSync(join(drive.sandbox.trash, instance.id))).toBe(true);
+});
+
+test("a program that works in an instance folder is no game", async ({ drive, standIn }) => {
+  await signIn(drive, standIn);
+  const instance = await createInstance(drive, "Played");
+  const other = await createInstance(drive, "Other");
+  scriptGame(instance.directory, {});
+  // As a terminal left open there.
+  const shell = drive.sandbox.spawn("bash", ["-c", 'cd "$0" && exec sleep 300', instance.directory]);
+  await waitFor(() => workingIn(instance.directory).includes(shell.pid!), "the shell to work in the folder");
+
+  const renamed: Instance = { ...instance, name: "Renamed" };
+  expect(await drive.call("prepare", { id: other.id, launch: false })).toBeTruthy();
+  expect(await drive.call("save_instance", { instance: renamed })).toEqual(renamed);
+  expect(await drive.call("cleanup_storage", { kind: "mods", candidates: [] })).toBeTruthy();
+  await drive.call("prepare", { id: instance.id, launch: true });
+  await gameReady(drive, instance);
+  expect(recordedGames(drive)).toEqual([`${instance.id}.json`]);
+
+  await drive.call("stop", { id: instance.id });
+  await drive.waitForEvent<{ id: string; status: { phase: string } }>(
+    "launcher-status",
+    (event) => event.id === instance.id && event.status.phase === "stopped",
+  );
+  expect(recordedGames(drive)).toEqual([]);
+  expect(workingIn(instance.directory)).toEqual([shell.pid]);
 });
