@@ -64,11 +64,13 @@ bool RunningGames::is_any_running(const std::vector<Uuid>& ids) const {
 Path RunningGames::file_of(Uuid id) const { return folder_ / fmt::format("{}{}", id, suffix); }
 
 bool RunningGames::is_recorded_game_running(Uuid id) const {
-  const auto path = file_of(id);
-  const auto game = read_json_file<os::ProcessIdentity>(path);
-  if (game && !*game) return false;
-  if (game && os::is_running(**game)) return true;
-  if (!game) report("Dropping the unreadable record of a game of {}: {}", id, game.error());
+  const auto text = read_managed_file(file_of(id));
+  // A file that could not be read now may hold a game that still runs: it is looked at again next time.
+  if (!text) report("Could not read the record of a game of {}: {}", id, text.error());
+  if (!text || !*text) return false;
+  const auto game = json::read<os::ProcessIdentity>(**text);
+  if (game && os::is_running(*game)) return true;
+  if (!game) report("Dropping the damaged record of a game of {}: {}", id, game.error());
   forget(id);
   return false;
 }

@@ -25,7 +25,7 @@ class RunningGames {
 
  private:
   Path file_of(Uuid id) const;
-  /// Drops the file when its game has ended, or when it cannot be read and so holds nothing.
+  /// Drops the file when its game has ended, or when it is damaged and so holds nothing.
   bool is_recorded_game_running(Uuid id) const;
 
   Path folder_;
