@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <filesystem>
 #include <thread>
 
 #include "base/guarded.h"
+#include "os/process.h"
 #include "support/support.h"
 
 namespace velmor {
@@ -96,6 +98,12 @@ TEST_F(ProcessHostTest, RefusesWhatCannotStart) {
   EXPECT_THAT(outcome(host->start_game_process(id, {.java = {folder / "missing"}}, player, {})),
               HasSubstr("Java game process could not start: No such file"));
   EXPECT_EQ(outcome(host->stop_game_process(id)), "Instance is not running");
+  // The next start could not know of a game that outlived the launcher, so none is left to run.
+  put_file(folder / "running-games", "");
+  EXPECT_THAT(outcome(start("exec sleep 600")), HasSubstr("Java game process could not start: "));
+  EXPECT_FALSE(host->is_instance_in_play(id));
+  EXPECT_FALSE(os::is_folder_in_use(folder.path()));
+  std::filesystem::remove(folder / "running-games");
 
   must(start("exec sleep 600"));
   EXPECT_EQ(outcome(start("true")), "Instance is already running");
