@@ -37,7 +37,13 @@ std::string in_child_process(const std::function<std::string()>& body) {
   const pid_t child = fork();
   if (child == 0) {
     close(ends[0]);
-    const auto text = body();
+    std::string text;
+    // Never back into the test runner, which would go on with the other tests in this process.
+    try {
+      text = body();
+    } catch (...) {
+      text = "an exception";
+    }
     [[maybe_unused]] const auto written = write(ends[1], text.data(), text.size());
     _exit(0);
   }
