@@ -1,4 +1,4 @@
-import { existsSync, readdirSync, readFileSync, renameSync, rmSync } from "node:fs";
+import { existsSync, mkdirSync, readdirSync, readFileSync, renameSync, rmSync } from "node:fs";
 import { join, relative } from "node:path";
 
 import type { Instance } from "../../apps/desktop/ui/src/bridge/types/instances";
@@ -304,14 +304,19 @@ test.for([
 
     await drive.restart();
     if (parentToo) {
-      // As an unmounted drive would: the receipt waits for the folder to come back.
-      expect(existsSync(cut.receipt)).toBe(true);
-      for (const [command, args] of commands) {
-        expect(await drive.failure(command, args)).toBe(
-          "Restart the launcher to finish recovering this modpack update",
-        );
+      // As an unmounted drive would: the receipt waits for the folder to come back, and another start alone won't.
+      for (let start = 0; start < 2; start++) {
+        expect(existsSync(cut.receipt)).toBe(true);
+        for (const [command, args] of commands) {
+          expect(await drive.failure(command, args)).toBe(
+            `The folder ${cut.parent} is missing. Reconnect its drive or create the folder again, then restart the ` +
+              "launcher to finish recovering this modpack update",
+          );
+        }
+        await drive.restart();
       }
-      return;
+      mkdirSync(cut.parent);
+      await drive.restart();
     }
     expect(existsSync(cut.receipt)).toBe(false);
     expect((await drive.call<Instance>("unlink_modpack", { id: cut.id })).pack ?? null).toBeNull();
