@@ -169,7 +169,7 @@ test("a start removes the temporaries of killed writes where they are made, and 
     `mods/sub/${own}`,
   ];
   for (const [folder, names] of [
-    [sandbox.dataDir, [...left, ...kept, `pack-installs/${own}`]],
+    [sandbox.dataDir, [...left, ...kept]],
     [instance.directory, [...inInstance, ...keptInInstance]],
   ] as const) {
     writeFiles(folder, Object.fromEntries(names.map((name) => [name, "bytes"])));
