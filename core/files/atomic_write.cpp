@@ -7,7 +7,11 @@ namespace velmor {
 namespace {
 
 constexpr std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-constexpr std::string_view temporary_prefix = ".tmp";
+/// A name of its own, which tells the launcher's temporaries from the files that players and mods put beside them.
+constexpr std::string_view temporary_prefix = ".velmor-";
+constexpr std::string_view temporary_suffix = ".tmp";
+/// What earlier versions named them; old folders may still hold such leftovers.
+constexpr std::string_view earlier_temporary_prefix = ".tmp";
 constexpr std::size_t random_length = 6;
 
 std::string random_name(std::string_view prefix, std::string_view suffix) {
@@ -36,7 +40,10 @@ Result<Path> create_unique(const Path& folder, std::string_view prefix, std::str
 
 }  // namespace
 
-bool is_temporary_name(std::string_view name) { return is_temporary_name(name, temporary_prefix, ""); }
+bool is_temporary_name(std::string_view name, Temporaries which) {
+  return is_temporary_name(name, temporary_prefix, temporary_suffix) ||
+         (which == Temporaries::own_and_earlier && is_temporary_name(name, earlier_temporary_prefix, ""));
+}
 
 bool is_temporary_name(std::string_view name, std::string_view prefix, std::string_view suffix) {
   return name.size() == prefix.size() + random_length + suffix.size() && name.starts_with(prefix) &&
@@ -44,18 +51,31 @@ bool is_temporary_name(std::string_view name, std::string_view prefix, std::stri
          name.substr(prefix.size(), random_length).find_first_not_of(alphabet) == std::string_view::npos;
 }
 
-Result<std::vector<os::DirectoryEntry>> remove_abandoned_temporaries(const Path& folder) {
+Result<std::vector<os::DirectoryEntry>> remove_abandoned_temporaries(const Path& folder, Temporaries which) {
   std::vector<os::DirectoryEntry> left;
   // Not through a link: what it leads to is not where this launcher writes.
   if (const auto info = os::link_info(folder); !info || !info->is_directory()) return left;
   for (auto& entry : TRY(os::list_directory(folder))) {
-    if (entry.type != os::FileType::file || !is_temporary_name(entry.name)) {
+    if (entry.type != os::FileType::file || !is_temporary_name(entry.name, which)) {
       left.push_back(std::move(entry));
     } else if (auto removed = os::remove_file(folder / entry.name); !removed && !removed.error().is_not_found()) {
       return fail(std::move(removed).error());
     }
   }
   return left;
+}
+
+Result<> remove_abandoned_temporaries_below(const Path& folder) {
+  for (const auto& entry : TRY(remove_abandoned_temporaries(folder, Temporaries::own_and_earlier))) {
+    if (entry.type != os::FileType::directory) continue;
+    const auto path = folder / entry.name;
+    if (!is_temporary_name(entry.name, Temporaries::own_and_earlier)) {
+      TRY(remove_abandoned_temporaries_below(path));
+    } else if (auto removed = os::remove_tree(path); !removed && !removed.error().is_not_found()) {
+      return fail(std::move(removed).error());
+    }
+  }
+  return {};
 }
 
 TemporaryFile::TemporaryFile(Path path, os::File file) : path_(std::move(path)), file_(std::move(file)) {}
@@ -74,7 +94,7 @@ Result<TemporaryFile> TemporaryFile::beside(const Path& target) {
 
 Result<TemporaryFile> TemporaryFile::inside(const Path& folder) {
   std::optional<os::File> file;
-  auto path = TRY(create_unique(folder, temporary_prefix, "", [&](const Path& candidate) -> Result<> {
+  auto path = TRY(create_unique(folder, temporary_prefix, temporary_suffix, [&](const Path& candidate) -> Result<> {
     file = TRY(os::File::create_new(candidate));
     return {};
   }));
@@ -96,6 +116,10 @@ Result<> TemporaryFile::publish_as_new(const Path& target) {
   TRY(os::rename_without_replacing(path_, target));
   path_.clear();
   return {};
+}
+
+Result<TemporaryDirectory> TemporaryDirectory::inside(const Path& folder) {
+  return inside(folder, temporary_prefix, temporary_suffix);
 }
 
 Result<TemporaryDirectory> TemporaryDirectory::inside(const Path& folder, std::string_view prefix,

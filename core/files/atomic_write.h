@@ -7,15 +7,28 @@
 
 namespace velmor {
 
-/// Whether `name` is one that `TemporaryFile` or `TemporaryDirectory` gives by default.
-bool is_temporary_name(std::string_view name);
+/// Which names of temporaries a folder can be trusted to hold only from this launcher.
+enum class Temporaries {
+  /// Only the name this launcher gives now, which no player or mod has reason to use: for the folders they write too.
+  own,
+  /// Also ".tmp" and six letters or digits, the name of earlier versions: for the folders of the launcher alone.
+  own_and_earlier,
+};
+
+/// Whether `name` is one that `TemporaryFile` or `TemporaryDirectory` gives by default, now or, with
+/// `own_and_earlier`, in earlier versions.
+bool is_temporary_name(std::string_view name, Temporaries which = Temporaries::own_and_earlier);
 /// Whether `name` is one that `TemporaryDirectory::inside` gives with that prefix and suffix.
 bool is_temporary_name(std::string_view name, std::string_view prefix, std::string_view suffix);
 
 /// Deletes the files in `folder` that a killed process left under the name of a `TemporaryFile`: plain files only, and
 /// none below it; nothing when `folder` is a link. Only for a folder that nothing writes meanwhile, as at start under
 /// the data directory's lock. Gives the entries that stay.
-Result<std::vector<os::DirectoryEntry>> remove_abandoned_temporaries(const Path& folder);
+Result<std::vector<os::DirectoryEntry>> remove_abandoned_temporaries(const Path& folder, Temporaries which);
+
+/// The same in `folder` and every folder below it, for a folder of the launcher alone: the temporary folders that
+/// killed work left go too, with all they hold. Links are not followed.
+Result<> remove_abandoned_temporaries_below(const Path& folder);
 
 /// Deleted by its destructor unless it was published.
 class TemporaryFile {
@@ -47,9 +60,10 @@ class TemporaryFile {
 /// Deleted with its contents by its destructor unless it was published or kept.
 class TemporaryDirectory {
  public:
-  /// Named `prefix`, six random characters and `suffix`. `folder` is created when it is missing.
-  static Result<TemporaryDirectory> inside(const Path& folder, std::string_view prefix = ".tmp",
-                                           std::string_view suffix = "");
+  /// Named `prefix`, six random characters and `suffix`, by default the name of a `TemporaryFile`. `folder` is created
+  /// when it is missing.
+  static Result<TemporaryDirectory> inside(const Path& folder);
+  static Result<TemporaryDirectory> inside(const Path& folder, std::string_view prefix, std::string_view suffix = "");
 
   TemporaryDirectory(TemporaryDirectory&& other) noexcept;
   ~TemporaryDirectory();

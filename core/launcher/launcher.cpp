@@ -17,6 +17,8 @@
 #include "game/recent_plays.h"
 #include "game/servers/server_statuses.h"
 #include "install/java/check_cache.h"
+#include "launcher/instances.h"
+#include "launcher/locks.h"
 #include "launcher/packs.h"
 #include "net/verification.h"
 #include "packs/journal.h"
@@ -26,42 +28,58 @@
 namespace velmor {
 namespace {
 
+void report_temporaries_left(const CoreError& error) {
+  report("Could not remove what interrupted writes left: {}", error);
+}
+
 /// What else the folder holds. A failure is reported: temporaries are litter, and the next start tries again.
-std::vector<os::DirectoryEntry> remove_reporting(const Result<Path>& folder) {
-  auto left = folder ? remove_abandoned_temporaries(*folder) : fail(folder.error());
+std::vector<os::DirectoryEntry> remove_reporting(const Result<Path>& folder, Temporaries which) {
+  auto left = folder ? remove_abandoned_temporaries(*folder, which) : fail(folder.error());
   if (left) return std::move(*left);
-  report("Could not remove what interrupted writes left: {}", left.error());
+  report_temporaries_left(left.error());
   return {};
 }
 
 /// A write cut short by a kill or a power loss leaves its temporary file, which no later write reuses. None can be
 /// in progress now: the data directory's lock keeps every other launcher out. Only the folders where state files,
-/// journals and content copies are written are looked at.
+/// journals and content copies are written are looked at, and where players put files too, only the name that this
+/// launcher gives its temporaries now counts.
 void remove_abandoned_state_temporaries(const InstanceLibrary& library) {
   const auto& root = library.root();
-  remove_reporting(root);
-  for (const auto name : {std::string_view("cache"),
-                          std::string_view("cache/storage"),
-                          std::string_view("plans"),
-                          mod_update_journals_folder}) {
-    remove_reporting(resolve_managed_path(root, name));
+  remove_reporting(root, Temporaries::own);
+  // Every download and cache write of an earlier run is over, whatever its age.
+  if (const auto cache = resolve_managed_path(root, "cache"); !cache) {
+    report_temporaries_left(cache.error());
+  } else if (auto removed = remove_abandoned_temporaries_below(*cache); !removed) {
+    report_temporaries_left(removed.error());
+  }
+  for (const auto name : {std::string_view("plans"), mod_update_journals_folder}) {
+    remove_reporting(resolve_managed_path(root, name), Temporaries::own_and_earlier);
   }
   const auto journals = resolve_managed_path(root, pack_installs_folder);
   if (journals && os::is_directory(*journals)) {
     for (const auto& entry : os::list_directory(*journals).value_or(std::vector<os::DirectoryEntry>{})) {
       const auto id = Uuid::parse(entry.name);
       if (entry.type == os::FileType::directory && id && id->text() == entry.name) {
-        remove_reporting(pack_install_dir(root, *id));
+        remove_reporting(pack_install_dir(root, *id), Temporaries::own_and_earlier);
       }
     }
   }
-  // Once for each folder, as a start with hundreds of instances must not wait for thousands of lookups.
-  for (const auto& instance : library.instances()) {
-    for (const auto& entry : remove_reporting(instance.directory)) {
+}
+
+/// The same in the instance folders, which belong to the player and their mods: only this launcher's own names go, and
+/// nothing at all in the folder of a game that still plays there from before this start.
+void remove_abandoned_instance_temporaries(Launcher& launcher) {
+  const auto instances = list_instances(launcher);
+  // One look for all first, as a start with hundreds of instances must not wait for hundreds of process scans.
+  const bool some_in_play = is_any_instance_in_play(launcher, instances);
+  for (const auto& instance : instances) {
+    if (some_in_play && is_instance_in_play(launcher, instance.id)) continue;
+    for (const auto& entry : remove_reporting(instance.directory, Temporaries::own)) {
       const auto is_content_folder =
           std::ranges::any_of(content_kinds, [&](ContentKind kind) { return entry.name == folder_name(kind); });
       if (entry.type == os::FileType::directory && is_content_folder) {
-        remove_reporting(instance.directory / entry.name);
+        remove_reporting(instance.directory / entry.name, Temporaries::own);
       }
     }
   }
@@ -93,6 +111,7 @@ Result<std::shared_ptr<Launcher>> open_launcher(const Path& data_directory) {
   launcher->java_checks = std::make_unique<JavaCheckCache>(root);
   launcher->pack_installs = std::make_unique<PackInstallTable>();
   launcher->process_host = TRY(ProcessHost::create(root));
+  remove_abandoned_instance_temporaries(*launcher);
 
   const auto closing = launcher->closing.get_token();
   const auto account_work = launcher->account_work.get_token();

@@ -47,13 +47,21 @@ Result<Instance> create_pack_instance(Launcher& launcher, StagedPack staged) {
 
   auto library = launcher.library.lock();
   instance.name = library->unique_instance_name(instance.name);
+  // Until the record is stored, nothing else tells a later start that this folder is no instance of the player's.
+  TRY(write_file_atomically(
+      staged.staging_dir.path() / pack_unstored_marker_name, instance.id.text(), Durability::unflushed));
   // A power cut after the instance is stored must not leave it with files that were never written.
   TRY(flush_staged_pack(launcher.data_directory, staged.staging_dir.path()));
   TRY(save_pack_profile(launcher.data_directory, instance));
   TRY(staged.staging_dir.publish_as(instance.directory));
   TRY(os::sync_directory(instance.directory.parent_path()));
   auto stored = library->store_instance(instance, Storing::new_instance);
-  if (!stored) os::remove_tree(instance.directory).ignore();
+  if (!stored) {
+    remove_unstored_pack_folder(instance.directory, instance.id).ignore();
+    return stored;
+  }
+  // Left behind, the next start removes it.
+  os::remove_file(instance.directory / pack_unstored_marker_name).ignore();
   return stored;
 }
 

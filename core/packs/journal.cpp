@@ -3,6 +3,7 @@
 #include "base/text.h"
 #include "files/json_file.h"
 #include "files/managed_path.h"
+#include "json/value.h"
 
 namespace velmor {
 
@@ -71,6 +72,16 @@ Result<Path> journal_file(const Path& data_directory, Uuid id, std::string_view 
   return resolve_managed_path(folder, name);
 }
 
+/// The folder that should hold the instance directory of a switch receipt, when it cannot be found.
+std::optional<Path> missing_switch_folder(const Path& receipt) {
+  const auto text = os::read_file(receipt);
+  const auto value = text ? json::read<json::Value>(*text) : fail("unreadable");
+  if (!value) return std::nullopt;
+  const auto folder = Path(std::string(json::text_at(json::at(*value, "profile"), "directory"))).parent_path();
+  if (folder.empty() || os::entry_exists(folder).value_or(true)) return std::nullopt;
+  return folder;
+}
+
 }  // namespace
 
 std::string pack_staging_prefix(Uuid id) { return ".pack-" + id.text() + "-"; }
@@ -113,6 +124,14 @@ Result<> ensure_no_pending_pack_swap(const Path& data_directory, Uuid id) {
   // Anything but "not found" may be a receipt that cannot be read now, so it blocks as one would.
   const auto info = os::file_info(swap);
   if (!info && info.error().is_not_found()) return {};
+  // A start leaves the receipt alone while the folder that holds the instance is missing, as on a drive that is not
+  // mounted; another start alone does not bring it back.
+  if (const auto folder = missing_switch_folder(swap)) {
+    return fail(
+        "The folder {} is missing. Reconnect its drive or create the folder again, then restart the launcher to finish "
+        "recovering this modpack update",
+        *folder);
+  }
   return fail("Restart the launcher to finish recovering this modpack update");
 }
 

@@ -111,13 +111,20 @@ std::optional<Uuid> instance_folder_id(std::string_view name) {
   return *id;
 }
 
+bool is_plain_file(const Path& path) {
+  const auto info = os::link_info(path);
+  return info && info->is_file();
+}
+
+/// Whether the launcher left its mark of an unstored instance in `folder`, for instance `id`.
+Result<bool> is_marked_unstored(const Path& folder, Uuid id) {
+  const auto marker = folder / pack_unstored_marker_name;
+  return is_plain_file(marker) && TRY(os::read_file(marker, 64)) == id.text();
+}
+
 /// Whether `folder` holds what staging left in it for install `id` and nothing more: its own files, and each pack file
 /// it listed with the bytes it listed. A folder that anyone has played in or changed holds something else.
 Result<bool> holds_only_staged_pack(const Path& folder, Uuid id) {
-  const auto is_plain_file = [](const Path& path) {
-    const auto info = os::link_info(path);
-    return info && info->is_file();
-  };
   const auto marker = folder / owner_marker_name;
   if (!is_plain_file(marker) || TRY(os::read_file(marker, 64)) != id.text()) return false;
   const auto listing = folder / pack_files_name;
@@ -125,8 +132,8 @@ Result<bool> holds_only_staged_pack(const Path& folder, Uuid id) {
   const auto listed = json::read<std::map<std::string, std::string>>(TRY(os::read_file(listing)));
   if (!listed) return false;
 
-  constexpr std::array<std::string_view, 4> own_files = {
-      owner_marker_name, content_manifest_name, pack_base_name, pack_files_name};
+  constexpr std::array<std::string_view, 5> own_files = {
+      owner_marker_name, content_manifest_name, pack_base_name, pack_files_name, pack_unstored_marker_name};
   std::vector<std::pair<Path, std::string_view>> pack_files;
   bool fits = true;
   const auto walked = os::walk_tree(folder, [&](const os::TreeEntry& entry) -> Result<> {
@@ -168,18 +175,25 @@ struct Named {
 
 /// What a pack install without a journal leaves in "games" when it is killed: its staging folders, and the folder it
 /// moved into place before its instance was stored. No record or journal names them, so nothing would ever finish
-/// them. Staging folders hold only pack files and copies; a moved folder goes only while it is exactly as staged.
+/// them. Staging folders hold only pack files and copies. A folder with an instance's name goes only on the proof
+/// that the install marked it before the move and never got to store it, and only while it is exactly as staged: a
+/// folder that merely no record names may be one whose record the player lost or moved aside.
 Result<> remove_if_abandoned(const Path& data_directory, const Named& named, const Path& games,
                              const os::DirectoryEntry& entry) {
   if (entry.type != os::FileType::directory) return {};
-  const auto staging = staging_folder_id(entry.name);
-  const auto moved = staging ? std::nullopt : instance_folder_id(entry.name);
-  const auto id = staging ? staging : moved;
   const auto folder = games / entry.name;
-  if (!id || (moved && named.names(*id, folder))) return {};
+  if (const auto staging = staging_folder_id(entry.name)) {
+    if (TRY(os::entry_exists(TRY(pack_install_dir(data_directory, *staging))))) return {};
+    return os::remove_tree(folder);
+  }
+  const auto id = instance_folder_id(entry.name);
+  if (!id || !TRY(is_marked_unstored(folder, *id))) return {};
+  // Stored after all: only the removal of the mark was cut short.
+  if (named.names(*id, folder)) return os::remove_file(folder / pack_unstored_marker_name);
+  // Its journal's recovery has stored it, or keeps it for a later start.
   if (TRY(os::entry_exists(TRY(pack_install_dir(data_directory, *id))))) return {};
-  if (moved && !TRY(holds_only_staged_pack(folder, *id))) return {};
-  return os::remove_tree(folder);
+  if (!TRY(holds_only_staged_pack(folder, *id))) return {};
+  return remove_unstored_pack_folder(folder, *id);
 }
 
 /// Litter, unlike the journals: what cannot go now is tried again at the next start.

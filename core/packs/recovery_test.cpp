@@ -139,7 +139,12 @@ class AbandonedPackFolders : public testing::Test {
     must(write_owner_marker(folder, id));
     return folder;
   }
-  Path staged(Uuid id) { return staged(id.text(), id); }
+  /// The same, moved into place by an install that then never stored its record.
+  Path unstored(Uuid id) {
+    const auto folder = staged(id.text(), id);
+    put_file(folder / pack_unstored_marker_name, id.text());
+    return folder;
+  }
 
   const Sandbox sandbox;
   const Path data = sandbox / "data";
@@ -151,12 +156,12 @@ TEST_F(AbandonedPackFolders, GoWhenTheyCanBeNothingElse) {
   const auto games = data / "games";
   const auto id = Uuid::random();
   std::vector<Path> removed{staged(pack_staging_prefix(id) + "Ab3dE9.tmp", id),
-                            staged(Uuid::random()),
+                            unstored(Uuid::random()),
                             staged(pack_staging_prefix(stored.id) + "000000.tmp", stored.id)};
   put_file(games / (pack_staging_prefix(id) + "zzzzzz.tmp/mods/half.jar"), "half");
   removed.push_back(games / (pack_staging_prefix(id) + "zzzzzz.tmp"));
 
-  std::vector<Path> kept;
+  std::vector<Path> kept{stored.directory};
   // Named unlike a staging folder, or a file.
   kept.push_back(staged(pack_staging_prefix(id) + "Ab3dE.tmp", id));
   kept.push_back(staged(pack_staging_prefix(id) + "Ab3dE9", id));
@@ -166,9 +171,13 @@ TEST_F(AbandonedPackFolders, GoWhenTheyCanBeNothingElse) {
   auto shouted = upper.text();
   std::ranges::transform(shouted, shouted.begin(), [](unsigned char letter) { return std::toupper(letter); });
   kept.push_back(staged(shouted, upper));
-  // Played in, changed, short of a pack file, or owned by another.
+  put_file(kept.back() / pack_unstored_marker_name, upper.text());
+  // Exactly as staged but without the proof that no record was ever stored for it: one whose record was lost.
+  const auto lost = Uuid::random();
+  kept.push_back(staged(lost.text(), lost));
+  // Played in, changed, short of a pack file, owned by another, or marked for another.
   const auto with = [&](auto change) {
-    const auto folder = staged(Uuid::random());
+    const auto folder = unstored(Uuid::random());
     change(folder);
     kept.push_back(folder);
   };
@@ -179,17 +188,21 @@ TEST_F(AbandonedPackFolders, GoWhenTheyCanBeNothingElse) {
   with([](const Path& folder) { must(os::remove_file(folder / pack_files_name)); });
   with([](const Path& folder) { put_file(folder / owner_marker_name, Uuid::random().text()); });
   with([&](const Path& folder) { must(os::create_symbolic_link(sandbox / "elsewhere", folder / "mods/link.jar")); });
-  // A stored instance exactly as it was staged, and an install whose journal decides.
+  with([](const Path& folder) { put_file(folder / pack_unstored_marker_name, Uuid::random().text()); });
+  with([](const Path& folder) { put_file(folder / pack_unstored_marker_name, folder.filename().string() + "\n"); });
+  // A stored instance still marked, as when the mark's removal was cut short, and an install whose journal decides.
   auto unplayed = new_instance("Unplayed", Path());
-  unplayed.directory = staged(unplayed.id);
+  unplayed.directory = unstored(unplayed.id);
   kept.push_back(must(library.store_instance(unplayed, Storing::new_instance)).directory);
   const auto journaled = Uuid::random();
   must(save_pack_request(data, {journaled, std::nullopt, "Pack", {PackSource::modrinth, "v"}, {}, {}}));
-  kept.push_back(staged(journaled));
+  kept.push_back(unstored(journaled));
 
   must(recover_pack_installs(library));
   for (const auto& path : removed) EXPECT_FALSE(os::find_entry(path)->has_value()) << path;
   for (const auto& path : kept) EXPECT_TRUE(os::find_entry(path)->has_value()) << path;
+  EXPECT_FALSE(os::find_entry(unplayed.directory / pack_unstored_marker_name)->has_value());
+  EXPECT_EQ(names_in(games).size(), kept.size());
   EXPECT_EQ(library.instances().size(), 2);
 }
 

@@ -183,6 +183,14 @@ Result<StagedPack> stage_pack(ContentDownloads& downloads, const Path& data_dire
   return StagedPack{std::move(profile), std::nullopt, std::move(staging), std::move(verified)};
 }
 
+Result<> remove_unstored_pack_folder(const Path& folder, Uuid id) {
+  const auto parent = folder.parent_path();
+  auto aside = TRY(TemporaryDirectory::inside(parent, pack_staging_prefix(id), pack_staging_suffix));
+  TRY(os::rename(folder, aside.path() / folder.filename()));
+  TRY(os::sync_directory(parent));
+  return os::remove_tree(aside.keep());
+}
+
 Result<> flush_staged_pack(const Path& data_directory, const Path& staging) {
   TRY(os::sync_file_system(staging));
   const auto store = TRY(os::file_info(data_directory));

@@ -436,7 +436,7 @@ test("an install that is killed at any step leaves whole files and a true manife
       expect([[first.modrinth.fileName], [...published.keys()]]).toContainEqual(recorded.toSorted());
       for (const name of recorded) expect(mods(instance)).toContain(name);
       // A temporary file of a killed download may stay behind; no object is ever half written.
-      for (const name of listFiles(store).filter((name) => !basename(name).startsWith(".tmp"))) {
+      for (const name of listFiles(store).filter((name) => !/^\.velmor-\w{6}\.tmp$/.test(basename(name)))) {
         expect(sha512(readFileSync(join(store, name)))).toBe(basename(name));
       }
       if (struck) expect(await install(drive, instance, mod.modrinth.id)).toBeGreaterThanOrEqual(0);

@@ -1,4 +1,4 @@
-import { existsSync, readdirSync, rmSync, utimesSync } from "node:fs";
+import { existsSync, mkdirSync, readdirSync, readFileSync, renameSync, rmSync } from "node:fs";
 import { join, relative } from "node:path";
 
 import type { Instance } from "../../apps/desktop/ui/src/bridge/types/instances";
@@ -7,9 +7,8 @@ import { createInstance, expect, interrupt, snapshot, sweep, test, writeFiles, t
 import { sha1 } from "../stand-in";
 import { Catalogue, type Release } from "../stand-in/catalogue";
 
-/** A temporary file of an atomic write, a pack's staging folder, a switch's backup. */
-const LEFTOVER = /^(\.tmp[A-Za-z0-9]{6}|\.pack-.+\.tmp|\.pack-backup-.+)$/;
-const STORE = "cache/content";
+/** A temporary of an atomic write, a pack's staging folder, a switch's backup, the mark of an unstored instance. */
+const LEFTOVER = /^(\.velmor-[A-Za-z0-9]{6}\.tmp|\.pack-.+\.tmp|\.pack-backup-.+|\.velmor-pack-unstored)$/;
 const UUID = /^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$/;
 
 function* entries(folder: string): Generator<string> {
@@ -24,11 +23,6 @@ function* entries(folder: string): Generator<string> {
 async function leftovers(drive: Drive, sandbox: Sandbox): Promise<string[]> {
   const { dataDir } = sandbox;
   const found = () => [...entries(dataDir)].filter((path) => LEFTOVER.test(path.slice(path.lastIndexOf("/") + 1)));
-  // The shared store's own temporaries go with the storage refresh, once they are older than any download could be.
-  const hourAgo = new Date(Date.now() - 2 * 3600_000);
-  for (const path of found()) if (path.startsWith(join(dataDir, STORE))) utimesSync(path, hourAgo, hourAgo);
-  await drive.call("storage_usage");
-
   const instances = await drive.call<Instance[]>("instances");
   const games = join(dataDir, "games");
   const owned = new Set(instances.map(({ directory }) => directory));
@@ -134,7 +128,7 @@ test("a kill at any step of delete_instance leaves the instance, or a record tha
   expect(deletedOver).toBeGreaterThanOrEqual(1);
 });
 
-test("a start removes the temporaries of killed writes where they are made, and nothing that only looks alike", async ({
+test("a start removes the temporaries of killed writes where they are made, and no file of a player or a mod", async ({
   drive,
   sandbox,
 }) => {
@@ -145,32 +139,120 @@ test("a start removes the temporaries of killed writes where they are made, and 
   writeFiles(sandbox.dataDir, {
     [`${journal}/request.json`]: JSON.stringify({ id: pending, title: "Voyage", source: { modrinth: "AAAAAAAA" } }),
   });
+  const own = ".velmor-Abc123.tmp";
   const left = [
-    ".tmpAbc123",
+    own,
+    `cache/${own}`,
+    `plans/${own}`,
+    `${journal}/${own}`,
+    // The name of earlier versions, where only the launcher writes: in its caches at any depth, whatever the age.
     "cache/.tmp000000",
     "cache/storage/.tmpZzZzZz",
+    "cache/content/sha512/ab/.tmpq1W2e3",
+    "cache/versions/1.21.1/.tmpq1W2e3",
+    "cache/libraries/org/ow2/.tmpq1W2e3",
+    "cache/assets/objects/ab/.tmpq1W2e3",
+    "cache/metadata/.tmpq1W2e3",
     "plans/.tmpq1W2e3",
     `${journal}/.tmpxYz789`,
   ];
-  const inInstance = [".tmpAbc123", "mods/.tmpAbc123", "shaderpacks/.tmpAbc123"];
-  const alike = [".tmpAbc12", ".tmpAbc1234", "cache/.tmpAb-123", "cache/x.tmpAbc123", "pack-installs/.tmpAbc123"];
-  const alikeInInstance = ["saves/World/.tmpAbc123", "mods/.tmpAbc123.jar", "mods/sub/.tmpAbc123"];
+  const inInstance = [own, `mods/${own}`, `shaderpacks/${own}`];
+  // What a player or a mod may name a file, and near misses of the launcher's name.
+  const kept = [".tmpNotes1", ".tmpAbc12", ".velmor-Abc12.tmp", "cache/.tmpAb-123", "cache/x.tmpAbc123"];
+  const keptInInstance = [
+    ".tmpBackup",
+    "mods/.tmpMyMod1",
+    "resourcepacks/.tmpPack01",
+    "shaderpacks/.tmpShadr1",
+    `saves/World/${own}`,
+    `mods/${own}.jar`,
+    `mods/sub/${own}`,
+  ];
   for (const [folder, names] of [
-    [sandbox.dataDir, [...left, ...alike]],
-    [instance.directory, [...inInstance, ...alikeInInstance]],
+    [sandbox.dataDir, [...left, ...kept]],
+    [instance.directory, [...inInstance, ...keptInInstance]],
   ] as const) {
     writeFiles(folder, Object.fromEntries(names.map((name) => [name, "bytes"])));
   }
-  writeFiles(sandbox.dataDir, { ".tmpFolder/inside": "bytes" });
+  writeFiles(sandbox.dataDir, { ".tmpFolder/inside": "bytes", "cache/versions/.tmpFolder/half": "unpacked" });
 
   await drive.call("instances");
   const present = (folder: string) => (name: string) => existsSync(join(folder, name));
   expect(left.filter(present(sandbox.dataDir))).toEqual([]);
   expect(inInstance.filter(present(instance.directory))).toEqual([]);
-  expect(alike.filter(present(sandbox.dataDir))).toEqual(alike);
-  expect(alikeInInstance.filter(present(instance.directory))).toEqual(alikeInInstance);
+  expect(existsSync(join(sandbox.dataDir, "cache/versions/.tmpFolder"))).toBe(false);
+  expect(kept.filter(present(sandbox.dataDir))).toEqual(kept);
+  expect(keptInInstance.filter(present(instance.directory))).toEqual(keptInInstance);
   expect(existsSync(join(sandbox.dataDir, ".tmpFolder/inside"))).toBe(true);
   expect(await drive.call<{ id: string }[]>("pending_pack_installs")).toMatchObject([{ id: pending }]);
+});
+
+test("pack instances never played outlive a library file moved aside, and are back with it", async ({
+  drive,
+  sandbox,
+  standIn,
+}) => {
+  const { pack } = smallPack(standIn.service(Catalogue));
+  // One installed by a command that keeps no journal, one by one that does.
+  const bare = await drive.call<Instance>("install_modrinth_pack", { version: pack.modrinth.id, optional: true });
+  const outcome = await drive.call<Outcome>("install_pack", {
+    request: request(crypto.randomUUID(), pack),
+    progress: "p",
+  });
+  if (!("installed" in outcome)) throw new Error("not installed");
+  const installed = [bare, outcome.installed];
+  const files = installed.map(({ directory }) => snapshot(directory));
+  await drive.stop();
+
+  const library = join(sandbox.dataDir, "instances.json");
+  renameSync(library, `${library}.aside`);
+  await drive.start();
+  expect(await drive.call("instances")).toEqual([]);
+  await drive.stop();
+  expect(installed.map(({ directory }) => snapshot(directory))).toEqual(files);
+
+  renameSync(`${library}.aside`, library);
+  await drive.start();
+  expect(await drive.call("instances")).toEqual(installed);
+  expect(installed.map(({ directory }) => snapshot(directory))).toEqual(files);
+});
+
+test("a kill at any step of the start that deletes an install cut short leaves its folder whole or gone", async ({
+  drive,
+  sandbox,
+  standIn,
+}) => {
+  const { pack } = smallPack(standIn.service(Catalogue));
+  const games = join(sandbox.dataDir, "games");
+  const library = join(sandbox.dataDir, "instances.json");
+  const unstored = () =>
+    (existsSync(games) ? readdirSync(games) : []).filter(
+      (name) => UUID.test(name) && !(existsSync(library) && readFileSync(library, "utf8").includes(name)),
+    );
+  // Killed once its folder is in place and before its record is stored.
+  for (let step = 1; unstored().length === 0; step++) {
+    expect(step).toBeLessThan(500);
+    const struck = await interrupt(drive, "kill", step, () =>
+      drive.call("install_modrinth_pack", { version: pack.modrinth.id, optional: true }),
+    );
+    expect(struck).toBe(true);
+  }
+  const folder = join(games, unstored()[0]!);
+  const whole = snapshot(folder);
+  let half = 0;
+
+  const steps = await sweep(drive, {
+    check: async () => {
+      // As the kill left it, before the next start looks.
+      if (existsSync(folder)) expect(snapshot(folder)).toEqual(whole);
+      else if (readdirSync(games).some((name) => name.startsWith(".pack-"))) half++;
+      await noLeftovers(drive, sandbox);
+      expect(await drive.call("instances")).toEqual([]);
+    },
+  });
+  expect(steps).toBeGreaterThanOrEqual(10);
+  // Some kills fell while the folder was on its way out, under a name that every start deletes.
+  expect(half).toBeGreaterThanOrEqual(5);
 });
 
 type Outcome = PackInstallOutcome;
@@ -222,14 +304,19 @@ test.for([
 
     await drive.restart();
     if (parentToo) {
-      // As an unmounted drive would: the receipt waits for the folder to come back.
-      expect(existsSync(cut.receipt)).toBe(true);
-      for (const [command, args] of commands) {
-        expect(await drive.failure(command, args)).toBe(
-          "Restart the launcher to finish recovering this modpack update",
-        );
+      // As an unmounted drive would: the receipt waits for the folder to come back, and another start alone won't.
+      for (let start = 0; start < 2; start++) {
+        expect(existsSync(cut.receipt)).toBe(true);
+        for (const [command, args] of commands) {
+          expect(await drive.failure(command, args)).toBe(
+            `The folder ${cut.parent} is missing. Reconnect its drive or create the folder again, then restart the ` +
+              "launcher to finish recovering this modpack update",
+          );
+        }
+        await drive.restart();
       }
-      return;
+      mkdirSync(cut.parent);
+      await drive.restart();
     }
     expect(existsSync(cut.receipt)).toBe(false);
     expect((await drive.call<Instance>("unlink_modpack", { id: cut.id })).pack ?? null).toBeNull();

@@ -133,7 +133,12 @@ test("a removal's receipt reaches the disk before a file moves, and an undo's le
     async () => ({ batch } = await drive.call<ContentRemoval>("remove_content", { id, ...CHAIN })),
   );
   const moved = (name: string) => indexOf(removing, "rename", `/mods/${name}`, `/mods/.removed/${batch}-${name}`);
-  const written = indexOf(removing, "rename", /\/mods\/\.removed\/\.tmp\w{6}$/, `/.removed/${batch}.removing.json`);
+  const written = indexOf(
+    removing,
+    "rename",
+    /\/mods\/\.removed\/\.velmor-\w{6}\.tmp$/,
+    `/.removed/${batch}.removing.json`,
+  );
   const flushed = indexOf(removing.slice(written), "fsync", "/mods/.removed") + written;
   expect(flushed).toBeLessThan(moved("Base.jar"));
   const lastMove = moved("library.jar");

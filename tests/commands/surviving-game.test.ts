@@ -3,7 +3,7 @@ import { join } from "node:path";
 
 import type { LiveLogPage } from "../../apps/desktop/ui/src/bridge/types/game";
 import type { Instance } from "../../apps/desktop/ui/src/bridge/types/instances";
-import { createInstance, expect, signIn, test, waitFor, type Drive } from "../rig";
+import { createInstance, expect, signIn, test, waitFor, writeFiles, type Drive } from "../rig";
 import { GAME_READY, scriptGame } from "../stand-in/game";
 
 const RUNNING = "Stop this instance before changing its settings or mods";
@@ -55,6 +55,7 @@ function identity(path: string): string {
 test("a game that outlived its launcher holds its instance after a new start", async ({ drive, standIn }) => {
   await signIn(drive, standIn);
   const instance = await createInstance(drive, "Played");
+  const idle = await createInstance(drive, "Idle");
   scriptGame(instance.directory, {});
   await drive.call("prepare", { id: instance.id, launch: true });
   await gameReady(drive, instance);
@@ -63,7 +64,15 @@ test("a game that outlived its launcher holds its instance after a new start", a
 
   await drive.kill();
   expect(existsSync(`/proc/${game}`)).toBe(true);
+  // Named as the launcher names its temporaries: the game or its mods may be writing there now.
+  const temporaries = [".velmor-Abc123.tmp", "mods/.velmor-Abc123.tmp", ".tmpGame01"];
+  for (const { directory } of [instance, idle]) {
+    writeFiles(directory, Object.fromEntries(temporaries.map((name) => [name, "bytes"])));
+  }
   const other = await createInstance(drive, "Other");
+  const present = (directory: string) => temporaries.filter((name) => existsSync(join(directory, name)));
+  expect(present(instance.directory)).toEqual(temporaries);
+  expect(present(idle.directory)).toEqual([".tmpGame01"]);
   const natives = join(drive.sandbox.dataDir, "natives", instance.id, "current");
   const built = identity(natives);
   const renamed: Instance = { ...instance, name: "Renamed" };
@@ -84,7 +93,7 @@ test("a game that outlived its launcher holds its instance after a new start", a
     "Close Minecraft before cleaning cached files",
   ]);
   expect(identity(natives)).toBe(built);
-  expect(await drive.call<Instance[]>("instances")).toContainEqual(instance);
+  expect(await drive.call<Instance[]>("instances")).toEqual(expect.arrayContaining([instance, idle]));
 
   process.kill(game!, "SIGKILL");
   await waitFor(() => workingIn(instance.directory).length === 0, "the game to end");

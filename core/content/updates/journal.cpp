@@ -266,7 +266,7 @@ Result<> settle_journals(const InstanceLibrary& library) {
 
   for (const auto& entry : TRY(os::list_directory(folder))) {
     // A journal whose write was cut short; no update relied on it, as none starts before its journal is in place.
-    if (entry.name.starts_with(".tmp")) TRY(os::remove_tree(folder / entry.name));
+    if (is_temporary_name(entry.name)) TRY(os::remove_tree(folder / entry.name));
     if (!is_valid_utf8(entry.name) || !entry.name.ends_with(".json")) continue;
     const auto id = Uuid::parse(without_suffix(entry.name, ".json"));
     // Only the name this launcher writes, so that the journal read is the one listed.
