@@ -31,7 +31,7 @@ RunningGames::RunningGames(const Path& data_directory) : folder_(data_directory 
 
 void RunningGames::tidy() const {
   if (!os::is_directory(folder_)) return;
-  const auto left = remove_abandoned_temporaries(folder_);
+  const auto left = remove_abandoned_temporaries(folder_, Temporaries::own);
   if (!left) return report("Could not look at the games that ran before: {}", left.error());
   for (const auto& entry : *left) {
     if (const auto id = instance_of(entry.name)) is_recorded_game_running(*id);
