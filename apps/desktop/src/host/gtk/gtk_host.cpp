@@ -67,6 +67,11 @@ class GtkHost final : public host::Host {
     g_autoptr(GList) windows = gtk_window_list_toplevels();
     for (auto* window = windows; window; window = window->next) gtk_widget_hide(GTK_WIDGET(window->data));
     gdk_display_flush(gdk_display_get_default());
+    // A page kept busy, as one playing a video is, would not hear for seconds that the program has gone, and would run
+    // on meanwhile. Its process ends now.
+    for (const auto& [label, window] : windows_) {
+      if (auto* view = window->view()) webkit_web_view_terminate_web_process(view);
+    }
     return *exit_code_;
   }
 

@@ -1,0 +1,60 @@
+/** The web engine's own processes, which run pages from outside too: what they are given, and that they end. */
+import { readFileSync } from "node:fs";
+
+import type { Sandbox } from "../rig/sandbox";
+import { expect, test, waitFor } from "./rig";
+import type { App } from "./rig/app";
+
+/** The names of the launcher's own variables in a process's environment. */
+function ownVariables(pid: number): string[] {
+  const entries = readFileSync(`/proc/${pid}/environ`, "latin1").split("\0");
+  return entries.flatMap((entry) => (entry.startsWith("VELMOR_") ? [entry.slice(0, entry.indexOf("="))] : []));
+}
+
+/** Every process that the launcher started, and each that those started in turn. */
+function descendants(app: App, sandbox: Sandbox): { pid: number; program: string }[] {
+  const processes = sandbox.processes();
+  const ours = new Set([app.pid]);
+  for (let grown = true; grown;) {
+    grown = false;
+    for (const { pid, parent } of processes) if (ours.has(parent) && !ours.has(pid)) grown = !!ours.add(pid);
+  }
+  ours.delete(app.pid);
+  return processes.flatMap(({ pid, commandLine }) => (ours.has(pid) ? [{ pid, program: commandLine[0] ?? "" }] : []));
+}
+
+/**
+ * A busy page, as one playing a video is, keeps its process from hearing that the launcher has gone, and the web
+ * engine gives it seconds. The launcher's own way out ends it at once; a kill leaves nobody to, so that page is idle.
+ */
+test.for([
+  { signal: "SIGTERM", busy: true },
+  { signal: "SIGINT", busy: true },
+  { signal: "SIGKILL", busy: false },
+] as const)(
+  "the web engine's processes get none of the launcher's variables, and end with it on $signal",
+  async ({ signal, busy }, { app, page, sandbox }) => {
+    await page.text("No instances yet").shown();
+    expect(ownVariables(app.pid)).toEqual(expect.arrayContaining(["VELMOR_DATA_DIR", "VELMOR_CURSEFORGE_API_KEY"]));
+
+    const engine = descendants(app, sandbox);
+    expect(engine.map(({ program }) => program.split("/").at(-1))).toEqual(
+      expect.arrayContaining(["WebKitWebProcess", "WebKitNetworkProcess"]),
+    );
+    for (const { pid, program } of engine) expect(ownVariables(pid), program).toEqual([]);
+
+    // The launcher hides its windows first on its way out.
+    if (busy) {
+      await page.evaluate(() =>
+        document.addEventListener("visibilitychange", () => {
+          for (;;);
+        }),
+      );
+    }
+    await app.stop(signal);
+    const left = () => sandbox.processes().filter(({ pid }) => engine.some((each) => each.pid === pid));
+    await waitFor(() => left().length === 0, "the web engine's processes to end", 5000).catch((error) => {
+      throw new Error(`${error.message}: ${left().map(({ commandLine }) => commandLine[0])}`);
+    });
+  },
+);
