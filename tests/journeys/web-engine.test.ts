@@ -28,12 +28,13 @@ function descendants(app: App, sandbox: Sandbox): { pid: number; program: string
  * engine gives it seconds. The launcher's own way out ends it at once; a kill leaves nobody to, so that page is idle.
  */
 test.for([
-  { signal: "SIGTERM", busy: true },
-  { signal: "SIGINT", busy: true },
-  { signal: "SIGKILL", busy: false },
+  { way: "SIGTERM", busy: true },
+  { way: "SIGINT", busy: true },
+  { way: "SIGKILL", busy: false },
+  { way: "closing the window", busy: true },
 ] as const)(
-  "the web engine's processes get none of the launcher's variables, and end with it on $signal",
-  async ({ signal, busy }, { app, page, sandbox }) => {
+  "the web engine's processes get none of the launcher's variables, and end with it on $way",
+  async ({ way, busy }, { app, page, sandbox, desktop }) => {
     await page.text("No instances yet").shown();
     expect(ownVariables(app.pid)).toEqual(expect.arrayContaining(["VELMOR_DATA_DIR", "VELMOR_CURSEFORGE_API_KEY"]));
 
@@ -51,7 +52,13 @@ test.for([
         }),
       );
     }
-    await app.stop(signal);
+    if (way === "closing the window") {
+      await app.detach();
+      await desktop.closeWindow(await desktop.waitForWindow("Project Velmor"));
+      expect(await app.exited()).toMatchObject({ code: 0 });
+    } else {
+      await app.stop(way);
+    }
     const left = () => sandbox.processes().filter(({ pid }) => engine.some((each) => each.pid === pid));
     await waitFor(() => left().length === 0, "the web engine's processes to end", 5000).catch((error) => {
       throw new Error(`${error.message}: ${left().map(({ commandLine }) => commandLine[0])}`);
