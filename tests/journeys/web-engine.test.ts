@@ -25,7 +25,8 @@ function descendants(app: App, sandbox: Sandbox): { pid: number; program: string
 
 /**
  * A busy page, as one playing a video is, keeps its process from hearing that the launcher has gone, and the web
- * engine gives it seconds. The launcher's own way out ends it at once; a kill leaves nobody to, so that page is idle.
+ * engine's own watch gives it about ten seconds more; the wait here allows half that. The launcher's own way out ends
+ * it at once. A kill leaves nobody to, so there the page is idle and its process has to notice by itself.
  */
 test.for([
   { way: "SIGTERM", busy: true },
@@ -44,7 +45,7 @@ test.for([
     );
     for (const { pid, program } of engine) expect(ownVariables(pid), program).toEqual([]);
 
-    // The launcher hides its windows first on its way out.
+    // The page turns busy as its window is hidden, the launcher's first step on its way out, or closed.
     if (busy) {
       await page.evaluate(() =>
         document.addEventListener("visibilitychange", () => {
