@@ -1,6 +1,7 @@
 #include "os/environment.h"
 
 #include <gio/gio.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
@@ -19,6 +20,28 @@ std::optional<Path> absolute_path_in(const char* variable) {
 std::optional<std::string> environment_variable(const char* name) {
   const char* value = std::getenv(name);
   return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+const std::map<std::string, std::string, std::less<>>& own_variables() {
+  static const auto taken = [] {
+    std::map<std::string, std::string, std::less<>> variables;
+    for (char** entry = environ; *entry; ++entry) {
+      const std::string_view text = *entry;
+      const auto equals = text.find('=');
+      if (text.starts_with("VELMOR_") && equals != text.npos) {
+        variables.emplace(text.substr(0, equals), text.substr(equals + 1));
+      }
+    }
+    for (const auto& [name, value] : variables) unsetenv(name.c_str());
+    return variables;
+  }();
+  return taken;
+}
+
+std::optional<std::string> own_variable(std::string_view name) {
+  const auto& variables = own_variables();
+  const auto found = variables.find(name);
+  return found == variables.end() ? std::nullopt : std::optional(found->second);
 }
 
 Result<Path> home_folder() {

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <thread>
 
+#include "os/environment.h"
 #include "os/file.h"
 
 namespace velmor::os {
@@ -32,7 +33,14 @@ Result<> replace_process(const ProgramImage& program) {
   std::vector<char*> arguments;
   for (const auto& argument : program.arguments) arguments.push_back(const_cast<char*>(argument.c_str()));
   arguments.push_back(nullptr);
-  ::execv(program.executable.c_str(), arguments.data());
+  // The launcher's own variables left the environment at start, and the new program is given them back.
+  std::vector<std::string> own;
+  for (const auto& [name, value] : own_variables()) own.push_back(name + "=" + value);
+  std::vector<char*> environment;
+  for (char** entry = environ; *entry; ++entry) environment.push_back(*entry);
+  for (auto& entry : own) environment.push_back(entry.data());
+  environment.push_back(nullptr);
+  ::execve(program.executable.c_str(), arguments.data(), environment.data());
   return fail(CoreError::from_system(errno).wrapped_in(fmt::format("Could not start {}", program.executable)));
 }
 

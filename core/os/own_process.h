@@ -18,7 +18,8 @@ struct ProgramImage {
 
 /// Read at the first call, which should come early.
 const Result<ProgramImage>& running_program();
-/// Starts `program` in place of this process, which keeps its number, its standard streams and its environment.
+/// Starts `program` in place of this process, which keeps its number, its standard streams and the environment that
+/// it was started in, the launcher's own variables included.
 /// Returns only on failure.
 Result<> replace_process(const ProgramImage& program);
 

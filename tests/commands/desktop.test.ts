@@ -4,7 +4,7 @@ import { connect, type Socket } from "node:net";
 import { join } from "node:path";
 
 import type { ScreenshotList } from "../../apps/desktop/ui/src/bridge/types/launcher";
-import { createInstance, expect, test, waitFor, writeFiles } from "../rig";
+import { createInstance, describe, expect, test, waitFor, writeFiles } from "../rig";
 import { ProgramEnded } from "../rig/run";
 import { Keyring, startSessionBus } from "../rig/session-bus";
 import { hosts } from "../stand-in";
@@ -150,4 +150,41 @@ test("a termination signal ends the program while a call waits on a silent serve
   await waitFor(() => standIn.requests(hosts.modrinth_api).length > 0, "the request");
   expect(await drive.kill("SIGTERM")).toMatchObject({ code: 0 });
   await expect(waiting).rejects.toBeInstanceOf(ProgramEnded);
+});
+
+describe("a call is answered in one line of JSON", () => {
+  const nested = (depth: number) => "[".repeat(depth) + "]".repeat(depth);
+  const call = (id: string | Buffer) =>
+    Buffer.concat([
+      Buffer.from(`{"id":`),
+      Buffer.from(id),
+      Buffer.from(`,"command":"curseforge_available","args":{}}`),
+    ]);
+
+  test("under an id as deep as a call may hold, as it came", async ({ drive }) => {
+    expect(await drive.sendLine(call(nested(127)))).toEqual({ id: JSON.parse(nested(127)), ok: true });
+  });
+
+  test.for([
+    { what: "an id one level too deep", line: call(nested(128)), error: "recursion limit exceeded" },
+    { what: "an id far too deep", line: call(nested(100_000)), error: "recursion limit exceeded" },
+    {
+      what: "an id of objects and lists too deep",
+      line: call(`${'[{"a":'.repeat(64)}null${"}]".repeat(64)}`),
+      error: "recursion limit exceeded",
+    },
+    {
+      what: "an id with bytes that are no UTF-8",
+      line: call(Buffer.from([0x22, 0x61, 0xff, 0x22])),
+      error: "invalid unicode code point",
+    },
+    { what: "an id cut short", line: Buffer.from(`{"id":"cut short`), error: "EOF while parsing a string" },
+  ])("under a null id, for $what", async ({ line, error }, { drive }) => {
+    expect(await drive.sendLine(line)).toEqual({
+      id: null,
+      error: expect.stringMatching(new RegExp(`^Invalid call: ${error} at line 1 column \\d+$`)),
+    });
+    // The program reads on.
+    expect(await drive.call("curseforge_available")).toBe(true);
+  });
 });

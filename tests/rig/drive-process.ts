@@ -10,6 +10,8 @@ export type Notice = { event: string; payload: unknown } | { channel: string; re
 export class DriveProcess extends Run {
   private readonly open = new Map<number, { resolve(answer: Answer): void; reject(error: Error): void }>();
   private readonly strayLines: string[] = [];
+  /** Calls sent as lines of their own, answered in turn by whatever answers no call of `send`. */
+  private readonly lineCalls: { resolve(answer: unknown): void; reject(error: Error): void }[] = [];
   private nextId = 1;
 
   constructor(
@@ -19,7 +21,9 @@ export class DriveProcess extends Run {
     super("velmor-drive", child);
     child.stdin.on("error", () => {}); // A broken pipe shows as the exit that caused it.
     createInterface(child.stdout).on("line", (line) => this.receive(line));
-    void this.ended.then((exit) => this.open.forEach((call) => call.reject(new ProgramEnded(this.name, exit))));
+    void this.ended.then((exit) => {
+      for (const call of [...this.open.values(), ...this.lineCalls]) call.reject(new ProgramEnded(this.name, exit));
+    });
   }
 
   get busy(): boolean {
@@ -34,6 +38,13 @@ export class DriveProcess extends Run {
     return new Promise((resolve, reject) => this.open.set(id, { resolve, reject }));
   }
 
+  /** Sends `line` as it stands, for a call that no page would make. Rejects if the answer is no JSON. */
+  sendLine(line: string | Buffer): Promise<unknown> {
+    if (this.exit) return Promise.reject(new ProgramEnded(this.name, this.exit));
+    this.child.stdin.write(Buffer.concat([Buffer.from(line), Buffer.from("\n")]));
+    return new Promise((resolve, reject) => this.lineCalls.push({ resolve, reject }));
+  }
+
   override problem(): Error | undefined {
     // A kill may cut the last line short.
     const stray = this.exit?.signal ? this.strayLines.slice(0, -1) : this.strayLines;
@@ -45,10 +56,13 @@ export class DriveProcess extends Run {
     try {
       message = JSON.parse(line);
     } catch {
+      this.lineCalls.shift()?.reject(new Error(`velmor-drive answered with no JSON: ${line.slice(0, 500)}`));
       return void this.strayLines.push(line);
     }
     if (!("id" in message)) return this.onNotice(message);
-    this.open.get(message.id)?.resolve(message);
+    const call = this.open.get(message.id);
+    if (!call) return this.lineCalls.shift()?.resolve(message);
+    call.resolve(message);
     this.open.delete(message.id);
   }
 }

@@ -69,6 +69,11 @@ export class Drive {
     throw new Error(`${command} should have failed, but gave ${JSON.stringify(answer.ok)}`);
   }
 
+  /** The whole answer to a line sent as it stands: one that no page would send. Rejects if the answer is no JSON. */
+  sendLine(line: string | Buffer): Promise<unknown> {
+    return this.running().sendLine(line);
+  }
+
   /** The payloads of the events called `name` since the latest start or `clearRecord`. */
   events<Payload = unknown>(name: string): Payload[] {
     return this.notices.flatMap((each) => ("event" in each && each.event === name ? [each.payload as Payload] : []));

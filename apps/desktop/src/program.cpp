@@ -26,7 +26,7 @@ namespace {
 
 Result<Path> choose_data_directory() {
   const auto standard = TRY(os::application_data_folder()) / product_identifier;
-  return Path(os::environment_variable("VELMOR_DATA_DIR").value_or(standard));
+  return Path(os::own_variable("VELMOR_DATA_DIR").value_or(standard));
 }
 
 /// Before the first window, so that every command finds it.

@@ -20,7 +20,7 @@ constexpr int max_download_requests = 5;
 
 /// Empty when there is none. A variable that is set but blank switches a built-in key off.
 std::string curseforge_api_key() {
-  const auto variable = os::environment_variable("VELMOR_CURSEFORGE_API_KEY");
+  const auto variable = os::own_variable("VELMOR_CURSEFORGE_API_KEY");
   return std::string(trim(variable && is_valid_utf8(*variable) ? *variable : build_settings.curseforge_api_key));
 }
 

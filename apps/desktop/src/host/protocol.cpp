@@ -1,11 +1,19 @@
 #include "host/protocol.h"
 
+#include "base/text.h"
+
 namespace velmor {
 namespace {
 
-/// A value as it stands, whatever its strings and numbers hold: the id goes back to the page as it came.
+/// A value as it stands, whatever its strings and numbers hold: the id goes back to the page as it came. An id that
+/// cannot be read whole, too deep or cut short, or whose bytes are no UTF-8, would spoil the answer that carries it;
+/// the call is refused, and answered under a null id.
 struct Passed {
-  static void read(json::Reader& in, json::Raw& value) { value.text = in.pass_value(); }
+  static void read(json::Reader& in, json::Raw& value) {
+    const auto text = in.pass_value();
+    if (!in.failed() && !is_valid_utf8(text)) in.fail("invalid unicode code point");
+    value.text = in.failed() ? "null" : std::string(text);
+  }
   static void write(json::Writer& out, const json::Raw& value) { out.raw(value.text); }
 };
 

@@ -2,6 +2,8 @@
 
 #include <malloc.h>
 
+#include <atomic>
+
 #include "base/build_settings.h"
 #include "host/gtk/dialogs.h"
 #include "host/gtk/tray.h"
@@ -67,10 +69,16 @@ class GtkHost final : public host::Host {
     g_autoptr(GList) windows = gtk_window_list_toplevels();
     for (auto* window = windows; window; window = window->next) gtk_widget_hide(GTK_WIDGET(window->data));
     gdk_display_flush(gdk_display_get_default());
+    // A page kept busy, as one playing a video is, would not hear for seconds that the program has gone, and would run
+    // on meanwhile, at full speed. Its process ends now.
+    for (const auto& [label, window] : windows_) {
+      if (auto* view = window->view()) webkit_web_view_terminate_web_process(view);
+    }
     return *exit_code_;
   }
 
   void exit(int code) override {
+    exiting_ = true;
     gtk::post([this, code] { exit_code_ = exit_code_.value_or(code); });
   }
 
@@ -172,9 +180,14 @@ class GtkHost final : public host::Host {
 
   /// Called while the window's widgets are being destroyed, so the window itself has to stay a moment longer.
   void retire(const std::string& label, const std::function<void()>& on_destroyed) {
-    gtk::post([window = std::move(windows_.extract(label).mapped())] { malloc_trim(0); });
+    auto window = std::move(windows_.extract(label).mapped());
+    auto* view = window->view();
+    gtk::post([window = std::move(window)] { malloc_trim(0); });
     on_destroyed();
     if (windows_.empty()) on_last_window_closed_();
+    // The program ends with this window, and so does its page's process, as on every other way out (see `run`). A
+    // window that merely goes leaves its page to end by itself.
+    if (exiting_ && view) webkit_web_view_terminate_web_process(view);
   }
 
   void allow_automation() {
@@ -197,6 +210,8 @@ class GtkHost final : public host::Host {
   std::function<void(host::Message)> on_message_;
   std::function<void()> on_last_window_closed_ = [] {};
   std::optional<int> exit_code_;
+  /// Set at once by `exit`, which may be called from any thread; `exit_code_` follows on the main thread.
+  std::atomic<bool> exiting_ = false;
 };
 
 }  // namespace
