@@ -64,14 +64,14 @@ async function chainAndItsStates(drive: Drive) {
   return { instance, whole, removed: keeping(whole, ["other.jar"]) };
 }
 
-/** Each mishap, and the least number of steps a sweep must find; for kills, more than the refresh after the change takes. */
+/** Each mishap, and the number of steps that the work takes: the sweep's count no longer moves with the index's. */
 const removalMishaps: [Mishap, number][] = [
   ["kill", 16],
-  ["full-disk", 25],
+  ["full-disk", 31],
 ];
 const undoMishaps: [Mishap, number][] = [
-  ["kill", 15],
-  ["full-disk", 20],
+  ["kill", 16],
+  ["full-disk", 30],
 ];
 
 test.for(removalMishaps)(
