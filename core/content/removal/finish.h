@@ -11,6 +11,6 @@ Result<> finalize_removal_batch(const Instance& instance, Uuid batch_id, const P
 
 /// At start-up. An instance's failure is reported, and its batches wait for the next start. Those held back by this
 /// start's recovery wait too: the player is to hear of them first.
-void finalize_pending_mod_removals(const InstanceLibrary& library, const std::vector<HeldBackRemoval>& held_back = {});
+void finalize_pending_mod_removals(const InstanceLibrary& library, const std::vector<HeldBackRemoval>& held_back);
 
 }  // namespace velmor
