@@ -4,6 +4,7 @@
 #include "catalog/modrinth/identities.h"
 #include "content/index/indexer.h"
 #include "launcher/content.h"
+#include "os/own_process.h"
 
 namespace velmor {
 namespace {
@@ -59,6 +60,9 @@ Result<std::map<std::string, std::string>> identify_modrinth_hashes(Launcher& la
   return project_ids(releases);
 }
 
-void run_content_indexer(std::stop_token stop, Launcher& launcher) { indexer_of(launcher, stop).keep_indexing(); }
+void run_content_indexer(std::stop_token stop, Launcher& launcher) {
+  os::name_this_thread(content_indexer_thread_name);
+  indexer_of(launcher, stop).keep_indexing();
+}
 
 }  // namespace velmor

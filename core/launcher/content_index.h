@@ -33,7 +33,10 @@ Result<std::map<std::string, Version>> resolve_provider_identities(Launcher& lau
 Result<std::map<std::string, std::string>> identify_modrinth_hashes(Launcher& launcher,
                                                                     const std::vector<std::string>& hashes);
 
-/// The background indexer, until it is stopped.
+/// The background indexer's thread, as system tools show it.
+inline constexpr std::string_view content_indexer_thread_name = "content-index";
+
+/// The background indexer, until it is stopped, on a thread of that name.
 void run_content_indexer(std::stop_token stop, Launcher& launcher);
 
 }  // namespace velmor

@@ -1,5 +1,6 @@
 #include "os/own_process.h"
 
+#include <pthread.h>
 #include <semaphore.h>
 #include <unistd.h>
 
@@ -56,6 +57,11 @@ void handle_termination_signals(std::function<void()> handler) {
       if (sem_wait(&signalled) == 0) handler();
     }
   }).detach();
+}
+
+void name_this_thread(std::string_view name) {
+  const std::string cut(name.substr(0, 15));
+  pthread_setname_np(pthread_self(), cut.c_str());
 }
 
 }  // namespace velmor::os

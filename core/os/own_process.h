@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/path.h"
@@ -25,5 +26,8 @@ Result<> replace_process(const ProgramImage& program);
 
 /// Ignores broken pipes, and calls `handler` on a thread of its own whenever the system asks the program to end.
 void handle_termination_signals(std::function<void()> handler);
+
+/// What system tools call the calling thread: at most 15 bytes of `name`.
+void name_this_thread(std::string_view name);
 
 }  // namespace velmor::os

@@ -1,11 +1,12 @@
-import { readdirSync, renameSync, rmSync } from "node:fs";
+import { existsSync, readdirSync, renameSync, rmSync } from "node:fs";
 import { join } from "node:path";
 
 import type { ContentFile, ContentRemoval } from "../../apps/desktop/ui/src/bridge/types/content";
 import type { Instance } from "../../apps/desktop/ui/src/bridge/types/instances";
-import { expect, readJson, snapshot, sweep, test, traced, waitFor, writeFiles, type Drive } from "../rig";
+import { expect, readJson, snapshot, sweep, test, traced, writeFiles, type Drive } from "../rig";
 import { instanceWithChain, MANIFEST, WHOLE_CHAIN } from "../rig/content";
 import type { Mishap } from "../kill-sweep/sweep";
+import { sha1 } from "../stand-in";
 
 const CHAIN = { kind: "mod", ...WHOLE_CHAIN };
 const BATCH = /^([0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12})/;
@@ -64,14 +65,14 @@ async function chainAndItsStates(drive: Drive) {
   return { instance, whole, removed: keeping(whole, ["other.jar"]) };
 }
 
-/** Each mishap, and the least number of steps a sweep must find; for kills, more than the refresh after the change takes. */
+/** Each mishap, and the number of steps that the work takes: the sweep's count no longer moves with the index's. */
 const removalMishaps: [Mishap, number][] = [
   ["kill", 16],
-  ["full-disk", 25],
+  ["full-disk", 31],
 ];
 const undoMishaps: [Mishap, number][] = [
-  ["kill", 15],
-  ["full-disk", 20],
+  ["kill", 16],
+  ["full-disk", 30],
 ];
 
 test.for(removalMishaps)(
@@ -157,27 +158,126 @@ test("a removal's receipt reaches the disk before a file moves, and an undo's le
   }
 });
 
-test("a file put in the way of an undo cut short keeps the rest of its batch until it is gone", async ({ drive }) => {
-  const { instance, whole } = await chainAndItsStates(drive);
-  const { id, directory } = instance;
-  const removed = join(directory, "mods/.removed");
+const NEWCOMER = { "mods/addon.jar": "a newcomer" };
+
+/** The state with the newcomer in the add-on's place, and the batch that holds the add-on back. */
+function withNewcomer(state: State, { id }: Instance, batch: string) {
+  const held = { id, kind: "mod", batch, filenames: ["addon.jar"], finishable: true };
+  const mods = { ...state.mods, "addon.jar": sha1(Buffer.from(NEWCOMER["mods/addon.jar"])) };
+  return { held, state: { ...state, listed: [...new Set([...state.listed, "addon.jar"])].sort(), mods } };
+}
+
+function withoutRemoved(mods: Record<string, string>): Record<string, string> {
+  return Object.fromEntries(Object.entries(mods).filter(([name]) => !name.startsWith(".removed/")));
+}
+
+/** What an undo leaves when it is killed after putting back its first file, with a newcomer in the add-on's place. */
+async function undoCutShortUnderNewcomer(drive: Drive, { id, directory }: Instance): Promise<string> {
+  const folder = join(directory, "mods/.removed");
   const { batch } = await drive.call<ContentRemoval>("remove_content", { id, ...CHAIN });
   await drive.stop();
-  // What an undo leaves when it is killed after putting back its first file: the sweeps above reach it, but which of
-  // their steps lands there depends on what else the launcher writes meanwhile.
-  renameSync(join(removed, `${batch}.json`), join(removed, `${batch}.restoring.json`));
-  renameSync(join(removed, `${batch}-Base.jar`), join(directory, "mods/Base.jar"));
+  renameSync(join(folder, `${batch}.json`), join(folder, `${batch}.restoring.json`));
+  renameSync(join(folder, `${batch}-Base.jar`), join(directory, "mods/Base.jar"));
+  writeFiles(directory, NEWCOMER);
+  return batch;
+}
 
-  writeFiles(directory, { "mods/addon.jar": "a newcomer" });
-  await drive.start();
-  await waitFor(() =>
-    drive.stderr.includes(`Could not recover removed content for ${id}: Could not put back addon.jar`),
-  );
-  const waiting = [`${batch}-addon.jar`, `${batch}-library.jar`, `${batch}.restoring.json`];
-  expect(readdirSync(removed).sort()).toEqual(waiting);
+test.for(["undone once the newcomer is gone", "finished", "finished by the next start"])(
+  "a start puts back what it can of an undo cut short, and keeps the add-on whose place a newcomer took removed, to be %s",
+  async (end, { drive }) => {
+    const { instance, whole } = await chainAndItsStates(drive);
+    const { id, directory } = instance;
+    const folder = join(directory, "mods/.removed");
+    const batch = await undoCutShortUnderNewcomer(drive, instance);
 
-  rmSync(join(directory, "mods/addon.jar"));
-  await drive.restart();
-  expect(await settled(drive, instance)).toEqual(whole);
-  expect(await leftovers(drive)).toEqual([]);
+    const expected = withNewcomer(whole, instance, batch);
+    expect(await drive.call("held_back_removals")).toEqual([expected.held]);
+    expect(readdirSync(folder).sort()).toEqual([`${batch}-addon.jar`, `${batch}.json`]);
+    const { mods, ...rest } = await settled(drive, instance);
+    expect({ ...rest, mods: withoutRemoved(mods) }).toEqual(expected.state);
+
+    if (end === "undone once the newcomer is gone") {
+      expect(await drive.failure("undo_content_removal", { id, kind: "mod", batch })).toContain(
+        "addon.jar already exists. Remove it before undoing this removal.",
+      );
+      rmSync(join(directory, "mods/addon.jar"));
+      expect(await drive.call("undo_content_removal", { id, kind: "mod", batch })).toEqual(["addon.jar"]);
+      expect(await settled(drive, instance)).toEqual(whole);
+    } else {
+      await (end === "finished" ? drive.call("finish_mod_removal", { id, batch }) : drive.restart());
+      expect(readdirSync(folder)).toEqual([]);
+      expect((await settled(drive, instance)).mods).toEqual(expected.state.mods);
+    }
+    expect(await drive.call("held_back_removals")).toEqual([]);
+    expect(await leftovers(drive)).toEqual([]);
+  },
+);
+
+test("an undo cut short by a kill at any step, and a newcomer in the add-on's place, keep only the add-on removed", async ({
+  drive,
+}) => {
+  const { instance, whole, removed } = await chainAndItsStates(drive);
+  const { id, directory } = instance;
+  const folder = join(directory, "mods/.removed");
+  let batch = "";
+  let heldRounds = 0;
+  const steps = await sweep(drive, {
+    arrange: async () => ({ batch } = await drive.call<ContentRemoval>("remove_content", { id, ...CHAIN })),
+    work: () => drive.call("undo_content_removal", { id, kind: "mod", batch }),
+    check: async () => {
+      const wasBack = existsSync(join(directory, "mods/addon.jar"));
+      if (!wasBack) writeFiles(directory, NEWCOMER);
+      const { mods, ...rest } = await settled(drive, instance);
+      const now = { ...rest, mods: withoutRemoved(mods) };
+      const held = await drive.call<unknown[]>("held_back_removals");
+      const expected = withNewcomer(whole, instance, batch);
+      if (wasBack) {
+        expect(now).toEqual(whole);
+      } else if (held.length > 0) {
+        // The undo had begun: everything else is back.
+        heldRounds++;
+        expect(held).toEqual([expected.held]);
+        expect(now).toEqual(expected.state);
+        expect(readdirSync(folder).sort()).toEqual([`${batch}-addon.jar`, `${batch}.json`]);
+      } else {
+        // The undo had not begun, and the start finished the removal.
+        expect(now.mods).toEqual(withNewcomer(removed, instance, batch).state.mods);
+      }
+      expect(await leftovers(drive)).toEqual([]);
+    },
+  });
+  expect(steps).toBeGreaterThanOrEqual(16);
+  // Once the receipt has its new name and until the add-on is back: kills before the flush that follows, before the
+  // base's return and before the add-on's.
+  expect(heldRounds).toBe(3);
+});
+
+test("a start that puts back an undo cut short under a newcomer, killed at any step, leaves the next start the same", async ({
+  drive,
+}) => {
+  const { instance, whole } = await chainAndItsStates(drive);
+  const folder = join(instance.directory, "mods/.removed");
+  const batch = await undoCutShortUnderNewcomer(drive, instance);
+  const expected = withNewcomer(whole, instance, batch);
+  let heldRounds = 0;
+  const steps = await sweep(drive, {
+    check: async () => {
+      const { mods, ...rest } = await settled(drive, instance);
+      expect({ ...rest, mods: withoutRemoved(mods) }).toEqual(expected.state);
+      const held = await drive.call<unknown[]>("held_back_removals");
+      if (held.length > 0) {
+        heldRounds++;
+        expect(held).toEqual([expected.held]);
+        expect(readdirSync(folder).sort()).toEqual([`${batch}-addon.jar`, `${batch}.json`]);
+      } else {
+        // The start that was killed had put everything in order, and this one took the held file for a removal.
+        expect(readdirSync(folder)).toEqual([]);
+      }
+      expect(await leftovers(drive)).toEqual([]);
+    },
+  });
+  expect(steps).toBeGreaterThanOrEqual(8);
+  // All but two: a kill at the last step, once the receipt on its way is gone, and the round that ran whole leave a
+  // plain removal, which the start after them finishes.
+  expect(heldRounds).toBe(steps - 1);
 });

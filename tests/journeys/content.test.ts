@@ -1,6 +1,11 @@
+import { readdirSync, renameSync, rmSync } from "node:fs";
+import { join } from "node:path";
+
+import type { ContentRemoval } from "../../apps/desktop/ui/src/bridge/types/content";
 import type { Instance } from "../../apps/desktop/ui/src/bridge/types/instances";
-import { createInstance } from "../rig";
-import { placeContent } from "../rig/content";
+import { createInstance, waitFor, writeFiles } from "../rig";
+import { instanceWithChain, placeContent, WHOLE_CHAIN } from "../rig/content";
+import { buildFolder } from "../rig/paths";
 import { Catalogue } from "../stand-in/catalogue";
 import { expect, test } from "./rig";
 import type { Page } from "./rig/page";
@@ -83,4 +88,46 @@ test("the focused row stays built, and focused, while the list scrolls it out of
   await expect.poll(() => page.focused.attribute("aria-label")).toBe("Enable crate00.jar");
   await page.press("Space");
   await expect.poll(() => page.role("switch", "Enable crate00.jar").attribute("aria-checked")).toBe("true");
+});
+
+test("a start that could not put back a mod, because another file took its name, says so and undoes it once it is gone", async ({
+  app,
+  drive,
+}) => {
+  const instance = await instanceWithChain(drive);
+  const { id, directory } = instance;
+  const folder = join(directory, "mods/.removed");
+  const { batch } = await drive.call<ContentRemoval>("remove_content", { id, kind: "mod", ...WHOLE_CHAIN });
+  await drive.stop();
+  // An undo that was cut short after its first file, and a new file under the add-on's name.
+  renameSync(join(folder, `${batch}.json`), join(folder, `${batch}.restoring.json`));
+  renameSync(join(folder, `${batch}-Base.jar`), join(directory, "mods/Base.jar"));
+  writeFiles(directory, { "mods/addon.jar": "a newcomer" });
+  const page = await app.start();
+
+  await page.css(".notification-trigger[data-expanded]").containing("addon.jar wasn’t restored").shown();
+  await page.button(/^Notification center/).click();
+  const row = page.role("list", "Notifications").role("listitem").containing("addon.jar wasn’t restored");
+  await row
+    .text("Another file named addon.jar is in the mods folder of Test. Remove it and undo, or keep the removal.")
+    .shown();
+  for (const [width, height] of [
+    [1216, 668],
+    [760, 600],
+  ] as const) {
+    await page.resize(width, height);
+    const still = (wide: number) =>
+      window.innerWidth === wide && document.getAnimations().every(({ playState }) => playState !== "running");
+    await waitFor(() => page.evaluate(still, width), `the window at ${width} px, and the popup open in full`);
+    // Kept in the build folder, to be looked at.
+    await page.screenshot(join(buildFolder, "screens", `held-back-removal-${width}x${height}.png`));
+  }
+
+  await row.button("Undo").click();
+  await page.text("addon.jar already exists. Remove it before undoing this removal.").shown();
+  rmSync(join(directory, "mods/addon.jar"));
+  await row.button("Undo").click();
+  await page.text("Restored addon.jar").shown();
+  await page.text("No notifications").shown();
+  expect(readdirSync(folder)).toEqual([]);
 });

@@ -2,9 +2,14 @@
 // the Nth write on, or writes down each of those steps with its path, in order. The test arms it through a small
 // shared file (see sweep.ts), so a sweep can cover a single command of a running program. Only calls through the C
 // library are seen: a raw `syscall` is not.
+//
+// The content index's background passes keep a time of their own, and their steps would fall among those of the work
+// now here and now there. So the thread that makes them is left out of the count: a kill strikes the same step of the
+// work in every run, and a full disk fails its writes only once the work's own count has run out.
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/mman.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
@@ -19,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -56,7 +62,22 @@ int trace_file = -1;
 
 bool armed(Mishap mishap) { return control && control->mishap == mishap; }
 
-bool take_last_step() { return --control->steps_left <= 0; }
+/// The name that the launcher gives its background indexer's thread.
+constexpr std::string_view background_thread = "content-index";
+
+bool is_background_thread() {
+  thread_local const bool background = [] {
+    std::array<char, 16> name{};
+    return pthread_getname_np(pthread_self(), name.data(), name.size()) == 0 && name.data() == background_thread;
+  }();
+  return background;
+}
+
+/// A background step is not counted, and is struck only once the count has run out.
+bool take_last_step() {
+  if (is_background_thread()) return control->steps_left <= 0;
+  return --control->steps_left <= 0;
+}
 
 std::string path_of(int file) {
   std::array<char, 4096> target{};

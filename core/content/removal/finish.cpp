@@ -41,12 +41,16 @@ Result<> forget_finished(const Instance& instance, const ContentManifest& finish
   return dropped > 0 ? write_content_manifest(instance, manifest) : Result<>();
 }
 
-Result<> finalize_batches_of(const Instance& instance, const Path& data_directory) {
+Result<> finalize_batches_of(const Instance& instance, const Path& data_directory,
+                             const std::vector<HeldBackRemoval>& held_back) {
   const auto names = TRY(list_removed_folder(instance.directory / folder_name(ContentKind::mod)));
+  const auto is_held_back = [&](Uuid batch) {
+    return std::ranges::any_of(held_back, [&](const HeldBackRemoval& held) { return held.batch == batch; });
+  };
   for (const auto& name : names) {
     // A batch on its way is not finished: the start brought its files back before this pass, or failed to.
     const auto receipt = RemovalBatch::receipt_named(name);
-    if (receipt && receipt->second == BatchState::removed) {
+    if (receipt && receipt->second == BatchState::removed && !is_held_back(receipt->first)) {
       TRY(finalize_removal_batch(instance, receipt->first, data_directory));
     }
   }
@@ -80,9 +84,9 @@ Result<> finalize_removal_batch(const Instance& instance, Uuid batch_id, const P
   return batch.write_receipt(rest);
 }
 
-void finalize_pending_mod_removals(const InstanceLibrary& library) {
+void finalize_pending_mod_removals(const InstanceLibrary& library, const std::vector<HeldBackRemoval>& held_back) {
   for (const auto& instance : library.instances()) {
-    const auto finished = finalize_batches_of(instance, library.root());
+    const auto finished = finalize_batches_of(instance, library.root(), held_back);
     if (!finished) report("Could not finalize removed mods for {}: {}", instance.id, finished.error());
   }
 }

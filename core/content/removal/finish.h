@@ -2,14 +2,15 @@
 // is deleted; one that was added by hand, or edited since, stays restorable. Each step may be repeated after a crash.
 #pragma once
 
-#include "instances/library.h"
+#include "content/removal/removal.h"
 
 namespace velmor {
 
 /// Does nothing for a batch that was undone or finished before.
 Result<> finalize_removal_batch(const Instance& instance, Uuid batch_id, const Path& data_directory);
 
-/// At start-up. An instance's failure is reported, and its batches wait for the next start.
-void finalize_pending_mod_removals(const InstanceLibrary& library);
+/// At start-up. An instance's failure is reported, and its batches wait for the next start. Those held back by this
+/// start's recovery wait too: the player is to hear of them first.
+void finalize_pending_mod_removals(const InstanceLibrary& library, const std::vector<HeldBackRemoval>& held_back);
 
 }  // namespace velmor

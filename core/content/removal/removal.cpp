@@ -1,6 +1,9 @@
 #include "content/removal/removal.h"
 
+#include <fmt/ranges.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <set>
 
 #include "content/pack_base.h"
@@ -8,6 +11,7 @@
 #include "content/removal/moves.h"
 #include "content/store/objects.h"
 #include "files/atomic_write.h"
+#include "files/json_file.h"
 #include "files/managed_path.h"
 #include "instances/library.h"
 
@@ -19,6 +23,15 @@ constexpr auto json::fields<RemovalResult> =
                  json::field<&RemovalResult::batch>("batch"), json::field<&RemovalResult::filenames>("filenames"),
                  json::field<&RemovalResult::managed_dependencies>("managed_dependencies"));
 VELMOR_JSON_RECORD(RemovalResult);
+
+template <>
+constexpr auto json::fields<HeldBackRemoval> = json::record("HeldBackRemoval",  //
+                                                            json::field<&HeldBackRemoval::id>("id"),
+                                                            json::field<&HeldBackRemoval::kind>("kind"),
+                                                            json::field<&HeldBackRemoval::batch>("batch"),
+                                                            json::field<&HeldBackRemoval::filenames>("filenames"),
+                                                            json::field<&HeldBackRemoval::finishable>("finishable"));
+VELMOR_JSON_RECORD(HeldBackRemoval);
 
 namespace {
 
@@ -88,9 +101,18 @@ Result<> restore_records(const Instance& instance, ContentKind kind, const Remov
   return write_content_manifest(instance, manifest);
 }
 
+/// Whether a file of this name, enabled or disabled, is in the content folder.
+bool is_taken(const Path& origin) {
+  const std::string enabled(without_suffix(origin.native(), disabled_suffix));
+  return os::link_info(enabled) || os::link_info(enabled + std::string(disabled_suffix));
+}
+
 /// Either way the files go back: a removal cut short never answered, so nobody holds its batch, and an undo cut short
 /// was asked for. Each step finds what the last attempt did, so a crash here is recovered by the next start in turn.
-Result<> return_batch(const Instance& instance, ContentKind kind, const RemovalBatch& batch, BatchState state) {
+/// A file whose place another has taken meanwhile is not put back: the other is the player's. It stays removed, and
+/// its name is returned.
+Result<FileNames> return_batch(const Instance& instance, ContentKind kind, const RemovalBatch& batch,
+                               BatchState state) {
   const auto text = TRY(os::read_file(batch.receipt_path(state)));
   const auto receipt = TRY(json::read<RemovalReceipt>(text));
   if (!names_only_content(receipt, kind)) return fail("Invalid removal receipt");
@@ -98,18 +120,35 @@ Result<> return_batch(const Instance& instance, ContentKind kind, const RemovalB
     return fail("Invalid recovery metadata");
   }
 
+  FileNames held;
   for (const auto& name : receipt.filenames) {
     const auto copy = batch.moved_copy(name);
     if (!copy) return fail("Invalid removal receipt");
     // Never moved, or already back.
     if (!TRY(os::find_entry(*copy))) continue;
-    TRY(os::rename_without_replacing(*copy, batch.origin_of(*copy)).context("Could not put back {}", name));
+    const auto origin = batch.origin_of(*copy);
+    auto back =
+        is_taken(origin) ? Result<>(fail(CoreError::from_system(EEXIST))) : os::rename_without_replacing(*copy, origin);
+    if (!back && back.error().is(std::errc::file_exists)) {
+      held.push_back(name);
+      continue;
+    }
+    TRY(std::move(back).context("Could not put back {}", name));
   }
   TRY(restore_records(instance, kind, receipt));
-  return batch.forget(state);
+  // Under the name of a removed batch, which the files of the receipt on its way are by now. Should the start end
+  // before that receipt goes, the next one finds both and does this again; if by then every file could go back, the
+  // earlier attempt's receipt speaks of nothing.
+  if (!held.empty()) {
+    TRY(batch.write_receipt({receipt.expire_with_toast, held, records_of(receipt.records, kind, held)}));
+  } else if (TRY(os::find_entry(batch.receipt_path()))) {
+    TRY(os::remove_file(batch.receipt_path()));
+  }
+  TRY(batch.forget(state));
+  return held;
 }
 
-Result<> recover_removals_of(const Instance& instance) {
+Result<> recover_removals_of(const Instance& instance, std::vector<HeldBackRemoval>& held_back) {
   for (const auto kind : content_kinds) {
     const auto folder = instance.directory / folder_name(kind);
     const auto removed = TRY(resolve_managed_path(folder, removed_folder_name));
@@ -123,10 +162,24 @@ Result<> recover_removals_of(const Instance& instance) {
       const auto receipt = RemovalBatch::receipt_named(name);
       if (!receipt || receipt->second == BatchState::removed) continue;
       const auto batch = TRY(RemovalBatch::locate(folder, receipt->first));
-      TRY(return_batch(instance, kind, batch, receipt->second));
+      auto held = TRY(return_batch(instance, kind, batch, receipt->second));
+      if (!held.empty()) held_back.push_back({instance.id, kind, batch.id(), std::move(held)});
     }
   }
   return {};
+}
+
+/// The batch as its receipt tells it now; none once it was undone or finished.
+std::optional<HeldBackRemoval> as_it_stands(const Instance& instance, HeldBackRemoval held) {
+  const auto batch = RemovalBatch::locate(instance.directory / folder_name(held.kind), held.batch);
+  const auto receipt = batch ? read_json_file<RemovalReceipt>(batch->receipt_path()) : fail(batch.error());
+  if (!receipt || !*receipt) return std::nullopt;
+  const auto& waiting = (*receipt)->filenames;
+  std::erase_if(held.filenames,
+                [&](const std::string& name) { return std::ranges::find(waiting, name) == waiting.end(); });
+  if (held.filenames.empty()) return std::nullopt;
+  held.finishable = held.kind == ContentKind::mod && (*receipt)->expire_with_toast;
+  return held;
 }
 
 }  // namespace
@@ -190,11 +243,26 @@ Result<FileNames> undo_removal_batch(const Instance& instance, ContentKind kind,
   return receipt.filenames;
 }
 
-void recover_interrupted_removals(const InstanceLibrary& library) {
+std::vector<HeldBackRemoval> recover_interrupted_removals(const InstanceLibrary& library) {
+  std::vector<HeldBackRemoval> held_back;
   for (const auto& instance : library.instances()) {
-    const auto recovered = recover_removals_of(instance);
+    const auto recovered = recover_removals_of(instance, held_back);
     if (!recovered) report("Could not recover removed content for {}: {}", instance.id, recovered.error());
   }
+  for (const auto& held : held_back) {
+    report("Kept removed for {}, whose place another file took: {}", held.id, fmt::join(held.filenames, ", "));
+  }
+  return held_back;
+}
+
+std::vector<HeldBackRemoval> still_held_back(const InstanceLibrary& library, const std::vector<HeldBackRemoval>& held) {
+  std::vector<HeldBackRemoval> waiting;
+  for (const auto& each : held) {
+    const auto instance = library.find_instance(each.id);
+    if (!instance) continue;
+    if (auto standing = as_it_stands(*instance, each)) waiting.push_back(std::move(*standing));
+  }
+  return waiting;
 }
 
 }  // namespace velmor

@@ -32,8 +32,25 @@ Result<RemovalResult> remove_instance_content(const Instance& instance, ContentK
 Result<FileNames> undo_removal_batch(const Instance& instance, ContentKind kind, Uuid batch_id,
                                      const Path& data_directory);
 
+/// Files that a start could not put back, because another file of the same name had taken the place of each. They
+/// wait beside it in a removed batch of their own, to be undone once it is gone or finished.
+struct HeldBackRemoval {
+  Uuid id;
+  ContentKind kind;
+  Uuid batch;
+  FileNames filenames;
+  /// Whether a finish would let the removed copies go: only mods are finished.
+  bool finishable = false;
+};
+
+VELMOR_JSON_CODEC(HeldBackRemoval);
+
 /// At start-up, before pending mod removals are finished: puts back the files of every removal and every undo that
-/// was cut short, of any kind. An instance's failure is reported, and its batches wait for the next start.
-void recover_interrupted_removals(const InstanceLibrary& library);
+/// was cut short, of any kind, save those held back. An instance's failure is reported, and its batches wait for the
+/// next start.
+std::vector<HeldBackRemoval> recover_interrupted_removals(const InstanceLibrary& library);
+
+/// Those of the batches that still wait, as their receipts now tell.
+std::vector<HeldBackRemoval> still_held_back(const InstanceLibrary& library, const std::vector<HeldBackRemoval>& held);
 
 }  // namespace velmor

@@ -1,5 +1,6 @@
 #include "commands/families.h"
 #include "commands/frame.h"
+#include "content/removal/removal.h"
 #include "launcher/content.h"
 
 namespace velmor {
@@ -13,6 +14,10 @@ Result<RemovalResult> remove_selection(Launcher& launcher, Uuid id, ContentKind 
                                        bool include_dependents, const FileNames& expected_dependents,
                                        const FileNames& cleanup_dependencies) {
   return remove_content(launcher, id, kind, {filename, include_dependents, expected_dependents, cleanup_dependencies});
+}
+
+std::vector<HeldBackRemoval> held_back_removals(Launcher& launcher) {
+  return still_held_back(*launcher.library.lock(), launcher.held_back_removals);
 }
 
 }  // namespace
@@ -35,6 +40,7 @@ void add_content_change_commands(Commands& commands) {
   commands.add({.name = "finish_mod_removal", .activity = "finishing a mod removal", .nudges_cleanup = true},
                keys("id", "batch"),
                complete_mod_removal);
+  commands.add({.name = "held_back_removals"}, held_back_removals);
 }
 
 }  // namespace velmor

@@ -55,6 +55,17 @@ export interface ContentRemoval {
   managed_dependencies: string[];
 }
 
+/** Removed files that the start could not put back, because another file had taken the place of each. */
+export interface HeldBackRemoval {
+  /** The instance. */
+  id: string;
+  kind: ContentKind;
+  batch: string;
+  filenames: string[];
+  /** Whether `finish_mod_removal` lets the removed copies go. */
+  finishable: boolean;
+}
+
 /** A CurseForge file that the player has to download by hand. */
 export interface ManualFile {
   id: string;
@@ -146,6 +157,8 @@ export interface ContentCommands {
   remove_content: Command<InFolder & ContentRemovalRequest, ContentRemoval>;
   undo_content_removal: Command<InFolder & { batch: string }, string[]>;
   finish_mod_removal: Command<ById & { batch: string }>;
+  /** Of this start, while each still waits. */
+  held_back_removals: Command<void, HeldBackRemoval[]>;
   set_content_managed: Command<InFolder & { filename: string; managed: boolean }>;
 
   content_versions: Command<InFolder & { project: string; curseforge: boolean }, Version[]>;

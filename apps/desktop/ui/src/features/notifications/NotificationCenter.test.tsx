@@ -1,7 +1,7 @@
-import { screen } from "@testing-library/react";
+import { fireEvent, screen, within } from "@testing-library/react";
 import { expect, test } from "vitest";
-import { openApp, settle } from "../../testing/app";
-import type { SocialSnapshot } from "../../bridge";
+import { openApp, press, settle } from "../../testing/app";
+import type { HeldBackRemoval, SocialSnapshot } from "../../bridge";
 import { passTime } from "../../testing/scriptedProgram";
 
 const snapshot = (...names: string[]): SocialSnapshot => ({
@@ -40,4 +40,37 @@ test("each new notice is previewed once, in turn, and afterwards the trigger onl
   expect(await previews(50)).toEqual(["Moth sent a friend request", "Fern sent a friend request"]);
   expect(trigger().getAttribute("aria-label")).toBe("Notification center, 3 pending");
   expect(trigger().hasAttribute("data-unread")).toBe(true);
+});
+
+test("a removal that the start held back names its file, is undone once nothing stands in the way, and then leaves", async () => {
+  const held: HeldBackRemoval = { id: "one", kind: "mod", batch: "b1", filenames: ["addon.jar"], finishable: true };
+  let waiting = [held];
+  let inTheWay = true;
+  const program = await openApp("/", {
+    held_back_removals: () => waiting,
+    undo_content_removal: () => {
+      if (inTheWay) throw "addon.jar already exists. Remove it before undoing this removal.";
+      waiting = [];
+      return ["addon.jar"];
+    },
+  });
+  expect(await previews(6)).toEqual(["addon.jar wasn’t restored"]);
+
+  await press(/^Notification center/);
+  const row = () => within(screen.getByRole("list", { name: "Notifications" })).getByRole("listitem");
+  expect(row().textContent).toContain(
+    "Another file named addon.jar is in the mods folder of Instance one. Remove it and undo, or keep the removal.",
+  );
+  await settle(() => fireEvent.click(within(row()).getByRole("button", { name: "Undo" })));
+  expect(screen.getByText("Couldn’t undo removal")).toBeTruthy();
+  expect(screen.getByText("addon.jar already exists. Remove it before undoing this removal.")).toBeTruthy();
+  expect(within(row()).getByRole("button", { name: "Keep removed" })).toBeTruthy();
+
+  inTheWay = false;
+  await settle(() => fireEvent.click(within(row()).getByRole("button", { name: "Undo" })));
+  expect(program.calls("undo_content_removal")).toEqual(
+    [held, held].map(({ id, kind, batch }) => ({ id, kind, batch })),
+  );
+  expect(screen.getByText("No notifications")).toBeTruthy();
+  expect(screen.getByText("Restored addon.jar")).toBeTruthy();
 });

@@ -1,20 +1,71 @@
-// The top bar's inbox: failed installs, installs waiting for files, friend requests, each previewed once as it comes.
+// The top bar's inbox: failed installs, installs waiting for files, removed files that the start could not put back,
+// friend requests, each previewed once as it comes.
 import { useEffect, useRef, useState } from "react";
-import { failureMessage } from "../../bridge";
+import { failureMessage, invokeCommand } from "../../bridge";
 import { ActivityArt } from "../../components/Artwork";
 import { Button, IconButton } from "../../components/Button";
 import { ContentCrossfade } from "../../components/Crossfade";
 import { EmptyState } from "../../components/EmptyState";
 import { ActionIcon } from "../../components/icons/ActionIcon";
 import { Popover } from "../../components/menus/Popover";
-import { notifyError } from "../../lib/notify";
+import { notify, notifyError } from "../../lib/notify";
+import { emitPageEvent } from "../../lib/pageEvents";
 import { useLauncher } from "../../stores";
 import { FriendRequestActions } from "../friends/FriendsRoster";
 import { PlayerHead } from "../friends/PlayerHead";
+import { useHeldBackRemovals } from "./heldBack";
 import { noticesOf, updateQueue, type Notice } from "./notices";
 import "./notifications.css";
 
 const PREVIEW_TIME = 5500;
+
+type HeldNotice = Extract<Notice, { kind: "held" }>;
+
+/** Undo puts the files back once nothing stands in their way; keeping the removal finishes it like any other. */
+function HeldBackRow({ notice }: { notice: HeldNotice }) {
+  const { id, kind, batch, filenames, finishable } = notice.removal;
+  const [busy, setBusy] = useState(false);
+  function run(work: () => Promise<unknown>, failed: string, done?: string) {
+    setBusy(true);
+    work()
+      // Which has the list read again.
+      .then(() => {
+        emitPageEvent("velmor-mods-changed", id);
+        if (done) notify(done, { type: "success" });
+      })
+      .catch((failure: unknown) => notifyError(failed, failureMessage(failure)))
+      .finally(() => setBusy(false));
+  }
+  const restored = filenames.length === 1 ? `Restored ${filenames[0]}` : `Restored ${filenames.length} items`;
+  return (
+    <li className="notice-row notice-row-held">
+      <ActivityArt badge="error" />
+      <div className="notice-copy">
+        <strong>{notice.text}</strong>
+        <span className="muted">{notice.detail}</span>
+        <div className="notice-actions">
+          <Button
+            disabled={busy}
+            onClick={() =>
+              run(() => invokeCommand("undo_content_removal", { id, kind, batch }), "Couldn’t undo removal", restored)
+            }
+          >
+            Undo
+          </Button>
+          {finishable && (
+            <Button
+              variant="text"
+              disabled={busy}
+              onClick={() => run(() => invokeCommand("finish_mod_removal", { id, batch }), "Couldn’t keep the removal")}
+            >
+              Keep removed
+            </Button>
+          )}
+        </div>
+      </div>
+    </li>
+  );
+}
 
 function NoticeRow({ notice, onDone }: { notice: Notice; onDone: () => void }) {
   const { setReviewKey, installContent, retry, packs, change } = useLauncher((launcher) => ({
@@ -25,6 +76,7 @@ function NoticeRow({ notice, onDone }: { notice: Notice; onDone: () => void }) {
     change: launcher.social.change,
   }));
   const [responding, setResponding] = useState(false);
+  if (notice.kind === "held") return <HeldBackRow notice={notice} />;
   if (notice.kind === "friend") {
     const respond = (type: "accept" | "decline") => {
       setResponding(true);
@@ -68,13 +120,16 @@ function NoticeRow({ notice, onDone }: { notice: Notice; onDone: () => void }) {
 }
 
 export function NotificationCenter() {
-  const { jobs, incoming, account, pendingPacks } = useLauncher((launcher) => ({
+  const { jobs, incoming, account, pendingPacks, instances } = useLauncher((launcher) => ({
     jobs: launcher.jobs,
     incoming: launcher.social.data?.incoming ?? [],
     account: launcher.social.account,
     pendingPacks: launcher.packInstalls.packs.some(({ state }) => state !== "done"),
+    instances: launcher.instances,
   }));
-  const notices = noticesOf(jobs, incoming, account);
+  const held = useHeldBackRemovals();
+  const nameOf = (id: string) => instances.find((instance) => instance.id === id)?.name ?? id;
+  const notices = noticesOf(jobs, incoming, account, held, nameOf);
   const keys = notices.map(({ key }) => key);
   const [open, setOpen] = useState(false);
   const [queue, setQueue] = useState<string[]>([]);

@@ -1,14 +1,48 @@
-/** What needs the player's attention, drawn from the jobs and the friends snapshot. */
+/** What needs the player's attention, drawn from the jobs, the removals that the start held back and the friends snapshot. */
 import type { Player } from "../../bridge";
+import type { HeldBackRemoval } from "../../bridge/types/content";
+import type { ContentKind } from "../../bridge/types/instances";
 import type { Job } from "../../stores";
 
 export type Notice =
   | { kind: "failed" | "manual"; key: string; text: string; job: Job }
+  | { kind: "held"; key: string; text: string; detail: string; removal: HeldBackRemoval }
   | { kind: "friend"; key: string; text: string; player: Player };
+
+/** The instance's name by its id; the id itself for one that is not listed. */
+type NameOf = (id: string) => string;
+
+const FOLDERS: Record<ContentKind, string> = {
+  mod: "mods",
+  resourcepack: "resource packs",
+  datapack: "data packs",
+  shader: "shader packs",
+};
+
+export function heldBackNotice(removal: HeldBackRemoval, nameOf: NameOf): Notice {
+  const { filenames } = removal;
+  const [first = ""] = filenames;
+  const single = filenames.length === 1;
+  const text = single ? `${first} wasn’t restored` : `${filenames.length} files weren’t restored`;
+  const folder = `the ${FOLDERS[removal.kind]} folder of ${nameOf(removal.id)}`;
+  const taken = single
+    ? `Another file named ${first} is in ${folder}.`
+    : `Other files of those names are in ${folder}: ${filenames.join(", ")}.`;
+  const choice = removal.finishable
+    ? `Remove ${single ? "it" : "them"} and undo, or keep the removal.`
+    : `Remove ${single ? "it" : "them"}, then undo.`;
+  return { kind: "held", key: `held:${removal.batch}`, text, detail: `${taken} ${choice}`, removal };
+}
 
 const INSTALL_KINDS = ["install", "pack", "update"];
 
-export function noticesOf(jobs: readonly Job[], incoming: readonly Player[], account: string | undefined): Notice[] {
+export function noticesOf(
+  jobs: readonly Job[],
+  incoming: readonly Player[],
+  account: string | undefined,
+  held: readonly HeldBackRemoval[] = [],
+  nameOf: NameOf = (id) => id,
+): Notice[] {
   const notices: Notice[] = [];
   for (const job of jobs) {
     if (!INSTALL_KINDS.includes(job.kind)) continue;
@@ -23,6 +57,7 @@ export function noticesOf(jobs: readonly Job[], incoming: readonly Player[], acc
       notices.push({ kind: "manual", key: `manual:${job.key}`, text, job });
     }
   }
+  for (const removal of held) notices.push(heldBackNotice(removal, nameOf));
   if (account) {
     for (const player of incoming) {
       notices.push({
