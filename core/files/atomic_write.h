@@ -17,7 +17,8 @@ bool is_temporary_name(std::string_view name, std::string_view prefix, std::stri
 /// the data directory's lock. Gives the entries that stay.
 Result<std::vector<os::DirectoryEntry>> remove_abandoned_temporaries(const Path& folder);
 
-/// Deleted by its destructor unless it was published.
+/// Deleted by its destructor unless it was published. Its own failures name the file it is made to become, and never
+/// its temporary name.
 class TemporaryFile {
  public:
   /// In the folder of `target`, which is created when it is missing.
@@ -31,17 +32,23 @@ class TemporaryFile {
   os::File& file() { return file_; }
 
   Result<> write(std::string_view bytes);
-  Result<> sync() { return file_.sync(); }
+  /// All of `source` from its position on.
+  Result<> append(os::File& source);
+  Result<> sync();
   /// Replaces what is at `target`.
   Result<> publish_as(const Path& target);
   /// Fails with `file_exists` when something is at `target`.
   Result<> publish_as_new(const Path& target);
 
  private:
-  TemporaryFile(Path path, os::File file);
+  TemporaryFile(Path path, os::File file, std::string subject);
+  static Result<TemporaryFile> create(const Path& folder, std::string subject);
+  static Failure fail_saving(const CoreError& error, std::string_view subject);
 
   Path path_;
   os::File file_;
+  /// What the failures name.
+  std::string subject_;
 };
 
 /// Deleted with its contents by its destructor unless it was published or kept.
