@@ -70,8 +70,9 @@ TemporaryFile::~TemporaryFile() {
 
 Result<TemporaryFile> TemporaryFile::beside(const Path& target) {
   auto subject = fmt::format("{}", target);
-  if (!target.has_parent_path() || !target.has_filename())
+  if (!target.has_parent_path() || !target.has_filename()) {
     return fail_saving(CoreError("No parent directory"), subject);
+  }
   return create(target.parent_path(), std::move(subject));
 }
 
@@ -144,7 +145,7 @@ Path TemporaryDirectory::keep() { return std::exchange(path_, {}); }
 Result<> write_file_atomically(const Path& path, std::string_view bytes, Durability durability) {
   auto temporary = TRY(TemporaryFile::beside(path));
   TRY(temporary.write(bytes));
-  if (durability == Durability::unflushed) return temporary.publish_as(path);
+  if (durability == Durability::unflushed) return temporary.publish_as(path).context("Could not save {}", path);
 
   TRY(temporary.sync());
   TRY(temporary.publish_as(path).context("Could not save {}", path));
