@@ -58,8 +58,7 @@ Result<std::vector<os::DirectoryEntry>> remove_abandoned_temporaries(const Path&
   return left;
 }
 
-TemporaryFile::TemporaryFile(Path path, os::File file, std::string subject)
-    : path_(std::move(path)), file_(std::move(file)), subject_(std::move(subject)) {}
+TemporaryFile::TemporaryFile(Path path, os::File file) : path_(std::move(path)), file_(std::move(file)) {}
 
 TemporaryFile::TemporaryFile(TemporaryFile&& other) noexcept
     : path_(std::exchange(other.path_, {})), file_(std::move(other.file_)), subject_(std::move(other.subject_)) {}
@@ -73,21 +72,26 @@ Result<TemporaryFile> TemporaryFile::beside(const Path& target) {
   if (!target.has_parent_path() || !target.has_filename()) {
     return fail_saving(CoreError("No parent directory"), subject);
   }
-  return create(target.parent_path(), std::move(subject));
+  return made_for(create_inside(target.parent_path()), std::move(subject));
 }
 
 Result<TemporaryFile> TemporaryFile::inside(const Path& folder) {
-  return create(folder, fmt::format("a file in {}", folder));
+  return made_for(create_inside(folder), fmt::format("a file in {}", folder));
 }
 
-Result<TemporaryFile> TemporaryFile::create(const Path& folder, std::string subject) {
+Result<TemporaryFile> TemporaryFile::made_for(Result<TemporaryFile> made, std::string subject) {
+  if (!made) return fail_saving(made.error(), subject);
+  made->subject_ = std::move(subject);
+  return made;
+}
+
+Result<TemporaryFile> TemporaryFile::create_inside(const Path& folder) {
   std::optional<os::File> file;
-  auto path = create_unique(folder, temporary_prefix, "", [&](const Path& candidate) -> Result<> {
+  auto path = TRY(create_unique(folder, temporary_prefix, "", [&](const Path& candidate) -> Result<> {
     file = TRY(os::File::create_new(candidate));
     return {};
-  });
-  if (!path) return fail_saving(path.error(), subject);
-  return TemporaryFile(std::move(*path), std::move(*file), std::move(subject));
+  }));
+  return TemporaryFile(std::move(path), std::move(*file));
 }
 
 Failure TemporaryFile::fail_saving(const CoreError& error, std::string_view subject) {

@@ -41,8 +41,10 @@ class TemporaryFile {
   Result<> publish_as_new(const Path& target);
 
  private:
-  TemporaryFile(Path path, os::File file, std::string subject);
-  static Result<TemporaryFile> create(const Path& folder, std::string subject);
+  TemporaryFile(Path path, os::File file);
+  static Result<TemporaryFile> create_inside(const Path& folder);
+  /// Gives it the name that its failures use.
+  static Result<TemporaryFile> made_for(Result<TemporaryFile> made, std::string subject);
   static Failure fail_saving(const CoreError& error, std::string_view subject);
 
   Path path_;
