@@ -157,7 +157,8 @@ test.for([
     const named = new RegExp(
       `(^|: )Could not \\w+ ${drive.sandbox.dataDir}/\\S+\\. Free some disk space and try again${cause}$`,
     );
-    expect(failures.filter((failure) => !named.test(failure) || failure.includes("/.tmp"))).toEqual([]);
+    const temporary = /\/(\.tmp\w{6}|\.velmor-\w{6}\.tmp)\b/;
+    expect(failures.filter((failure) => !named.test(failure) || temporary.test(failure))).toEqual([]);
   },
 );
 
