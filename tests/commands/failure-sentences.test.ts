@@ -68,7 +68,7 @@ test.for([
     sentence: (directory: string, step: string) =>
       `Could not ${step} the folder ${join(directory, "mods")}: ` +
       "A file of that name is in the way. Move or rename it, then try again",
-    answered: [],
+    answered: [] as string[],
   },
   {
     what: "an instance folder deleted by other work",
