@@ -27,6 +27,16 @@ TEST(CoreError, KeepsItsCauseUnderContext) {
   EXPECT_TRUE(result.error().is_not_found());
 }
 
+TEST(CoreError, TellsOnceWhatToDoAboutAFailureThePlayerCanMend) {
+  const auto full = Result<>(fail(CoreError::from_system(ENOSPC))).context("Could not save {}", "a").context("Outer");
+  EXPECT_EQ(full.error().text(),
+            "Outer: Could not save a. Free some disk space and try again: No space left on device (os error 28)");
+  EXPECT_EQ(full.error().message(), "Outer");
+  const auto long_name = Result<>(fail(CoreError::from_system(ENAMETOOLONG))).context("Could not save a");
+  EXPECT_EQ(long_name.error().message(), "Could not save a. Use a shorter name and try again");
+  EXPECT_TRUE(long_name.error().is(std::errc::filename_too_long));
+}
+
 TEST(Path, IsWithinComparesWholeComponents) {
   EXPECT_TRUE(is_within("/a/b/c", "/a/b/"));
   EXPECT_TRUE(is_within("/a/b", "/a/b"));

@@ -1,5 +1,6 @@
 #include "base/result.h"
 
+#include <cerrno>
 #include <cstdio>
 
 namespace velmor {
@@ -11,9 +12,27 @@ CoreError CoreError::from_system(int code) {
   return CoreError(fmt::format("{} (os error {})", std::generic_category().message(code), code), std::errc{code});
 }
 
+namespace {
+
+/// What the player can do about a system failure, where anything.
+std::string_view advice_for(const std::errc* code) {
+  if (!code) return {};
+  switch (static_cast<int>(*code)) {
+    case ENOSPC:
+    case EDQUOT: return "Free some disk space and try again";
+    case ENAMETOOLONG: return "Use a shorter name and try again";
+    default: return {};
+  }
+}
+
+}  // namespace
+
 CoreError CoreError::wrapped_in(std::string_view message) const {
-  CoreError outer(fmt::format("{}: {}", message, text_), cause_);
-  outer.message_size_ = message.size();
+  const auto advice = advised_ ? std::string_view() : advice_for(cause<std::errc>());
+  auto sentence = advice.empty() ? std::string(message) : fmt::format("{}. {}", message, advice);
+  CoreError outer(fmt::format("{}: {}", sentence, text_), cause_);
+  outer.message_size_ = sentence.size();
+  outer.advised_ = advised_ || !advice.empty();
   return outer;
 }
 

@@ -21,7 +21,8 @@ class CoreError {
   /// The failure of a system call, from its `errno`.
   static CoreError from_system(int code);
 
-  /// This failure as the source of a new outermost sentence.
+  /// This failure as the source of a new outermost sentence. The first sentence over a system failure that the player
+  /// can mend, such as a full disk, ends with what to do about it.
   CoreError wrapped_in(std::string_view message) const;
 
   /// The outermost sentence alone.
@@ -40,6 +41,7 @@ class CoreError {
   std::string text_;
   std::size_t message_size_;
   std::any cause_;
+  bool advised_ = false;
 };
 
 using Failure = std::unexpected<CoreError>;

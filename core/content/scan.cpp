@@ -27,7 +27,8 @@ Result<ContentScan> scan_instance_content(const Instance& instance, ContentKind 
   }
   auto entries = os::list_directory(folder);
   if (!entries && os::has_vanished(entries.error(), folder)) return scan;
-  for (auto& [name, type] : TRY(std::move(entries))) {
+  if (!entries) return fail(content_folder_failure(entries.error(), "read", folder));
+  for (auto& [name, type] : *entries) {
     // An unpacked pack often keeps the name of its archive.
     if (type == os::FileType::directory || !has_content_extension(kind, name)) continue;
     if (disabled == DisabledFiles::skipped && name.ends_with(disabled_suffix)) continue;

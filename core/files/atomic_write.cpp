@@ -33,7 +33,7 @@ Result<Path> create_unique(const Path& folder, std::string_view prefix, std::str
     auto path = folder / random_name(prefix, suffix);
     const auto created = create(path);
     if (created) return path;
-    if (!created.error().is(std::errc::file_exists)) return fail_at_path(created.error(), path);
+    if (!created.error().is(std::errc::file_exists)) return fail(created.error());
   }
   return fail_at_path(CoreError("too many temporary files exist"), folder);
 }
@@ -81,18 +81,31 @@ Result<> remove_abandoned_temporaries_below(const Path& folder) {
 TemporaryFile::TemporaryFile(Path path, os::File file) : path_(std::move(path)), file_(std::move(file)) {}
 
 TemporaryFile::TemporaryFile(TemporaryFile&& other) noexcept
-    : path_(std::exchange(other.path_, {})), file_(std::move(other.file_)) {}
+    : path_(std::exchange(other.path_, {})), file_(std::move(other.file_)), subject_(std::move(other.subject_)) {}
 
 TemporaryFile::~TemporaryFile() {
   if (!path_.empty()) os::remove_file(path_).ignore();
 }
 
 Result<TemporaryFile> TemporaryFile::beside(const Path& target) {
-  if (!target.has_parent_path() || !target.has_filename()) return fail("No parent directory");
-  return inside(target.parent_path());
+  auto subject = fmt::format("{}", target);
+  if (!target.has_parent_path() || !target.has_filename()) {
+    return fail_saving(CoreError("No parent directory"), subject);
+  }
+  return made_for(create_inside(target.parent_path()), std::move(subject));
 }
 
 Result<TemporaryFile> TemporaryFile::inside(const Path& folder) {
+  return made_for(create_inside(folder), fmt::format("a file in {}", folder));
+}
+
+Result<TemporaryFile> TemporaryFile::made_for(Result<TemporaryFile> made, std::string subject) {
+  if (!made) return fail_saving(made.error(), subject);
+  made->subject_ = std::move(subject);
+  return made;
+}
+
+Result<TemporaryFile> TemporaryFile::create_inside(const Path& folder) {
   std::optional<os::File> file;
   auto path = TRY(create_unique(folder, temporary_prefix, temporary_suffix, [&](const Path& candidate) -> Result<> {
     file = TRY(os::File::create_new(candidate));
@@ -101,9 +114,23 @@ Result<TemporaryFile> TemporaryFile::inside(const Path& folder) {
   return TemporaryFile(std::move(path), std::move(*file));
 }
 
+Failure TemporaryFile::fail_saving(const CoreError& error, std::string_view subject) {
+  return Failure(error.wrapped_in(fmt::format("Could not save {}", subject)));
+}
+
 Result<> TemporaryFile::write(std::string_view bytes) {
   const auto written = file_.write(bytes);
-  return written ? written : fail_at_path(written.error(), path_);
+  return written ? written : fail_saving(written.error(), subject_);
+}
+
+Result<> TemporaryFile::append(os::File& source) {
+  const auto appended = file_.append(source);
+  return appended ? appended : fail_saving(appended.error(), subject_);
+}
+
+Result<> TemporaryFile::sync() {
+  const auto synced = file_.sync();
+  return synced ? synced : fail_saving(synced.error(), subject_);
 }
 
 Result<> TemporaryFile::publish_as(const Path& target) {
@@ -146,10 +173,10 @@ Path TemporaryDirectory::keep() { return std::exchange(path_, {}); }
 Result<> write_file_atomically(const Path& path, std::string_view bytes, Durability durability) {
   auto temporary = TRY(TemporaryFile::beside(path));
   TRY(temporary.write(bytes));
-  if (durability == Durability::unflushed) return temporary.publish_as(path);
+  if (durability == Durability::unflushed) return temporary.publish_as(path).context("Could not save {}", path);
 
   TRY(temporary.sync());
-  TRY(temporary.publish_as(path));
+  TRY(temporary.publish_as(path).context("Could not save {}", path));
   // The new bytes are in place. To fail now would make the caller undo what has in fact happened.
   os::sync_directory(path.parent_path()).ignore();
   return {};
@@ -159,7 +186,7 @@ Result<TemporaryFile> copy_beside(const Path& source, const Path& target, Durabi
   auto original = TRY(os::File::open(source));
   const auto info = TRY(original.info());
   auto copy = TRY(TemporaryFile::beside(target));
-  TRY(copy.file().append(original));
+  TRY(copy.append(original));
   // Some file systems keep neither; the bytes are what matters.
   copy.file().set_permissions(info.permissions).ignore();
   copy.file().set_modified(info.modified).ignore();

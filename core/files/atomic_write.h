@@ -30,7 +30,8 @@ Result<std::vector<os::DirectoryEntry>> remove_abandoned_temporaries(const Path&
 /// killed work left go too, with all they hold. Links are not followed.
 Result<> remove_abandoned_temporaries_below(const Path& folder);
 
-/// Deleted by its destructor unless it was published.
+/// Deleted by its destructor unless it was published. Its own failures name the file it is made to become, and never
+/// its temporary name.
 class TemporaryFile {
  public:
   /// In the folder of `target`, which is created when it is missing.
@@ -44,7 +45,9 @@ class TemporaryFile {
   os::File& file() { return file_; }
 
   Result<> write(std::string_view bytes);
-  Result<> sync() { return file_.sync(); }
+  /// All of `source` from its position on.
+  Result<> append(os::File& source);
+  Result<> sync();
   /// Replaces what is at `target`.
   Result<> publish_as(const Path& target);
   /// Fails with `file_exists` when something is at `target`.
@@ -52,9 +55,15 @@ class TemporaryFile {
 
  private:
   TemporaryFile(Path path, os::File file);
+  static Result<TemporaryFile> create_inside(const Path& folder);
+  /// Gives it the name that its failures use.
+  static Result<TemporaryFile> made_for(Result<TemporaryFile> made, std::string subject);
+  static Failure fail_saving(const CoreError& error, std::string_view subject);
 
   Path path_;
   os::File file_;
+  /// What the failures name.
+  std::string subject_;
 };
 
 /// Deleted with its contents by its destructor unless it was published or kept.

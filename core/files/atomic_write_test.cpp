@@ -23,7 +23,8 @@ TEST(AtomicWrite, CreatesFoldersAndReplacesWithoutTouchingOtherLinks) {
 TEST(AtomicWrite, AFailureLeavesNoTemporary) {
   const Sandbox sandbox;
   put_file(sandbox / "taken/inside", "");
-  EXPECT_EQ(outcome(write_file_atomically(sandbox / "taken", "x")), "Is a directory (os error 21)");
+  EXPECT_EQ(outcome(write_file_atomically(sandbox / "taken", "x")),
+            fmt::format("Could not save {}: Is a directory (os error 21)", sandbox / "taken"));
   put_file(must(TemporaryDirectory::inside(sandbox.path())).path() / "file", "");
   EXPECT_THAT(names_in(sandbox.path()), ElementsAre("taken"));
 }

@@ -54,7 +54,7 @@ Result<> write_contents(archive* reader, const Path& path, bool is_executable) {
   return {};
 }
 
-Result<> extract_entry(archive* reader, archive_entry* entry, const Path& destination) {
+Result<> create_entry(archive* reader, archive_entry* entry, const Path& destination) {
   const auto name = text_of(archive_entry_pathname(entry));
   const auto path = TRY(resolve_entry(destination, name));
   const auto type = archive_entry_filetype(entry);
@@ -72,6 +72,14 @@ Result<> extract_entry(archive* reader, archive_entry* entry, const Path& destin
   }
   if (type != AE_IFREG) return fail("Archive contains a special file: {}", name);
   return write_contents(reader, path, archive_entry_perm(entry) & 0111);
+}
+
+Result<> extract_entry(archive* reader, archive_entry* entry, const Path& destination) {
+  auto created = create_entry(reader, entry, destination);
+  if (!created && created.error().is(std::errc::file_exists)) {
+    return fail("Invalid tar archive: it holds {} more than once", text_of(archive_entry_pathname(entry)));
+  }
+  return created;
 }
 
 }  // namespace

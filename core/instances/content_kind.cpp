@@ -59,17 +59,28 @@ Result<> validate_content_archive(ContentKind kind, const Path& path) {
   return {};
 }
 
+CoreError content_folder_failure(const CoreError& error, std::string_view step, const Path& folder) {
+  const auto context = fmt::format("Could not {} the folder {}", step, folder);
+  if (!error.is(std::errc::file_exists) && !error.is(std::errc::not_a_directory)) return error.wrapped_in(context);
+  return CoreError("A file of that name is in the way. Move or rename it, then try again", std::errc::not_a_directory)
+      .wrapped_in(context);
+}
+
 Result<std::vector<ContentFileEntry>> list_content_folder(ContentKind kind, const Path& folder) {
+  auto entries = os::list_directory(folder);
+  if (!entries) return fail(content_folder_failure(entries.error(), "read", folder));
   std::vector<ContentFileEntry> content;
-  for (const auto& entry : TRY(os::list_directory(folder))) {
+  for (const auto& entry : *entries) {
     if (auto found = content_file_entry(kind, folder, entry.name, entry.type)) content.push_back(std::move(*found));
   }
   return content;
 }
 
 Result<std::vector<ContentFileEntry>> inspect_content_folder(ContentKind kind, const Path& folder) {
+  auto entries = os::inspect_directory(folder);
+  if (!entries) return fail(content_folder_failure(entries.error(), "read", folder));
   std::vector<ContentFileEntry> content;
-  for (const auto& entry : TRY(os::inspect_directory(folder))) {
+  for (const auto& entry : *entries) {
     if (auto found = content_file_entry(kind, folder, entry.name, entry.info.type)) {
       found->info = entry.info;
       content.push_back(std::move(*found));

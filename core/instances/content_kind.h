@@ -44,6 +44,10 @@ struct ContentFileEntry {
   std::optional<os::FileInfo> info;
 };
 
+/// The failure to `step` ("read", "create") the content folder `folder`, naming it. A file where the folder belongs
+/// is told as such, with what to do about it.
+CoreError content_folder_failure(const CoreError& error, std::string_view step, const Path& folder);
+
 /// The content in one kind's folder, in the system's order.
 Result<std::vector<ContentFileEntry>> list_content_folder(ContentKind kind, const Path& folder);
 /// The same with every entry inspected, relative to the open folder.

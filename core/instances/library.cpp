@@ -157,7 +157,7 @@ Result<Path> InstanceLibrary::ensure_content_directory(Uuid id, ContentKind kind
 Result<> InstanceLibrary::save(std::vector<Instance> instances) {
   Database database{.instances = std::move(instances)};
   const auto text = TRY(json::write(database, json::Style::pretty));
-  TRY(write_file_atomically(root_ / file_name, text).context("Could not save {}", root_ / file_name));
+  TRY(write_file_atomically(root_ / file_name, text));
   instances_ = std::move(database.instances);
   return {};
 }
@@ -178,12 +178,9 @@ bool InstanceLibrary::overlaps_another(const Instance& instance) const {
 Result<Path> ensure_content_directory(const Instance& instance, ContentKind kind) {
   TRY(require_ownership(instance.directory, instance.id));
   auto folder = TRY(resolve_managed_path(instance.directory, folder_name(kind)));
-  auto created = os::create_directories(folder);
-  if (!created && created.error().is(std::errc::file_exists)) {
-    return fail(CoreError("A file of that name is in the way. Move or rename it, then try again")
-                    .wrapped_in(fmt::format("Could not create the folder {}", folder)));
+  if (auto created = os::create_directories(folder); !created) {
+    return fail(content_folder_failure(created.error(), "create", folder));
   }
-  TRY(std::move(created).context("Could not create the folder {}", folder));
   return folder;
 }
 

@@ -81,7 +81,8 @@ Result<Record> read_pack_entry(const ZipArchive& archive, const std::string& nam
 
 template <class Record>
 Result<ReadPack<Record>> read_pack_from_file(const Path& path, std::string_view entry) {
-  auto opened = TRY(ZipArchive::open(path));
+  auto file = TRY(os::File::open(path).context("Could not read {}", path));
+  auto opened = TRY(ZipArchive::open(std::move(file)));
   if (opened.size() > max_pack_archive_entries) return fail("Modpack archive has too many entries");
   auto archive = std::make_shared<const ZipArchive>(std::move(opened));
   auto record = TRY(read_pack_entry<Record>(*archive, std::string(entry)));

@@ -1,11 +1,19 @@
 /** A failure of the system underneath reaches the player in a sentence that says what it was about. */
-import { readFileSync, rmSync } from "node:fs";
+import { readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 
 import type { Instance } from "../../apps/desktop/ui/src/bridge/types/instances";
 import { CommandFailed, createInstance, describe, expect, sweep, test, writeFiles, type Drive } from "../rig";
+import { zip as zipOf, type StandIn } from "../stand-in";
+import { Catalogue } from "../stand-in/catalogue";
 
 const FABRIC = { kind: "fabric", version: "0.16.9" };
+const fabricInstance = async (drive: Drive) => {
+  const instance = await createInstance(drive);
+  return drive.call<Instance>("save_instance", { instance: { ...instance, loader: FABRIC } });
+};
+
+const NO_SPACE = ": No space left on device \\(os error 28\\)";
 const INSTANCE_ID = "0b0e0a6c-3a53-4a8e-9d1e-6f7c2b1a9e55";
 
 describe("a state file that cannot be read", () => {
@@ -57,43 +65,141 @@ test.for([
   {
     what: "a file where the mods folder belongs",
     arrange: (directory: string) => writeFiles(directory, { mods: "not a folder" }),
-    sentence: (directory: string) =>
-      `Could not create the folder ${join(directory, "mods")}: ` +
+    sentence: (directory: string, step: string) =>
+      `Could not ${step} the folder ${join(directory, "mods")}: ` +
       "A file of that name is in the way. Move or rename it, then try again",
+    answered: [] as string[],
   },
   {
     what: "an instance folder deleted by other work",
     arrange: (directory: string) => rmSync(directory, { recursive: true }),
     sentence: (directory: string) =>
       `The instance directory ${directory} is missing. Restore it, or delete the instance`,
+    // Neither needs the folder: a missing one has a stamp of its own and holds nothing that a plan must take in.
+    answered: ["content_membership_stamp", "content_install_plan"],
   },
-])("$what is named in the failure of each mod command", async ({ arrange, sentence }, { drive }) => {
-  const created = await createInstance(drive);
-  const { id, directory } = await drive.call<Instance>("save_instance", { instance: { ...created, loader: FABRIC } });
+])("$what is named in the failure of each mod command", async ({ arrange, sentence, answered }, { drive, standIn }) => {
+  const version = standIn.service(Catalogue).add("wanted").modrinth.id;
+  const { id, directory } = await fabricInstance(drive);
   arrange(directory);
-  for (const [command, args] of [
-    ["mods", { id }],
-    ["content_count", { id }],
-    ["check_mod_updates", { id }],
-    ["apply_mod_updates", { id, selected: [], dependencies: [] }],
+  const failures: Record<string, string> = {};
+  const expected: Record<string, string> = {};
+  for (const [command, args, step] of [
+    ["mods", { id }, "create"],
+    ["content_count", { id }, "create"],
+    ["check_mod_updates", { id }, "create"],
+    ["apply_mod_updates", { id, selected: [], dependencies: [] }, "create"],
+    ["open_instance_folder", { id, kind: "mod" }, "create"],
+    ["content_membership", { id, kind: "mod" }, "read"],
+    ["content_membership_stamp", { id, kind: "mod" }, "read"],
+    ["check_project_membership", { id, kind: "mod", projects: ["wanted"] }, "read"],
+    ["content_install_plan", { id, kind: "mod", version, curseforge: false }, "read"],
   ] as const) {
-    expect(await drive.failure(command, args), command).toBe(sentence(directory));
+    if (answered.includes(command)) continue;
+    failures[command] = await drive.failure(command, args);
+    expected[command] = sentence(directory, step);
   }
+  expect(failures).toEqual(expected);
 });
 
-test("a full disk while an instance is created is reported for the file that it struck", async ({ drive }) => {
-  await createInstance(drive, "Old");
-  const failures: string[] = [];
-  const create = (drive: Drive) =>
-    drive.call("create_instance", { name: "New", gameVersion: "1.21.1" }).catch((error: unknown) => {
-      if (!(error instanceof CommandFailed)) throw error;
-      failures.push(String(error.error));
-    });
-  const steps = await sweep(drive, { mishap: "full-disk", work: () => create(drive), check: async () => {} });
-  // The owner marker and the instance library at least; a write of background work may be struck as well.
-  expect(steps).toBeGreaterThanOrEqual(2);
-  expect(failures.length).toBeGreaterThanOrEqual(2);
-  for (const failure of failures) {
-    expect(failure).toMatch(new RegExp(`^Could not \\w+ ${drive.sandbox.dataDir}/\\S+: .*No space left on device`));
-  }
+test.for([
+  {
+    command: "create_instance",
+    arrange: async (drive: Drive) => {
+      await createInstance(drive, "Old");
+      return { name: "New", gameVersion: "1.21.1" };
+    },
+    // The owner marker and the instance library at least.
+    steps: 2,
+  },
+  {
+    command: "import_mod",
+    arrange: async (drive: Drive) => {
+      const { id } = await fabricInstance(drive);
+      const path = join(drive.sandbox.downloads, "Own Mod.jar");
+      writeFileSync(path, zipOf({ "fabric.mod.json": "{}" }));
+      return { id, path };
+    },
+    // The copy in the content store, the instance's content list and the records of what the file is.
+    steps: 3,
+  },
+  {
+    command: "install_content",
+    arrange: async (drive: Drive, standIn: StandIn) => {
+      const { id } = await fabricInstance(drive);
+      const version = standIn.service(Catalogue).add("wanted").modrinth.id;
+      return { id, kind: "mod", version, curseforge: false };
+    },
+    // The download into the content store, the record of its source and the instance's content list.
+    steps: 3,
+  },
+  {
+    command: "save_launcher_settings",
+    arrange: async (drive: Drive) => ({ settings: await drive.call("launcher_settings") }),
+    steps: 1,
+    // The page is given the outermost sentence alone.
+    cause: "",
+  },
+])(
+  "a full disk in $command is reported for the file that it struck",
+  async ({ command, arrange, steps, cause = NO_SPACE }, { drive, standIn }) => {
+    const args = await arrange(drive, standIn);
+    const failures: string[] = [];
+    const work = () =>
+      drive.call(command, args).catch((error: unknown) => {
+        if (!(error instanceof CommandFailed)) throw error;
+        failures.push(String(error.error));
+      });
+    // A write of background work may be struck as well, and then the command has fewer failures than steps.
+    expect(await sweep(drive, { mishap: "full-disk", work, check: async () => {} })).toBeGreaterThanOrEqual(steps);
+    expect(failures.length).toBeGreaterThanOrEqual(steps);
+    // Each names the file it was saving, and no temporary one, and tells what to do.
+    const named = new RegExp(
+      `(^|: )Could not \\w+ ${drive.sandbox.dataDir}/\\S+\\. Free some disk space and try again${cause}$`,
+    );
+    const temporary = /\/(\.tmp\w{6}|\.velmor-\w{6}\.tmp)\b/;
+    expect(failures.filter((failure) => !named.test(failure) || temporary.test(failure))).toEqual([]);
+  },
+);
+
+test("a missing file or a name too long is named in the failure", async ({ drive, sandbox }) => {
+  const { id, directory } = await fabricInstance(drive);
+  // Its name takes all but five of the bytes a name may have: ".disabled" makes it too long.
+  const long = `${"a".repeat(246)}.jar`;
+  writeFiles(directory, { [`mods/${long}`]: "own", "mods/undone.jar": "own", "resourcepacks/.keep": "" });
+  const pack = join(sandbox.downloads, "gone.mrpack");
+  const removal = { id, kind: "mod", includeDependents: false, expectedDependents: [], cleanupDependencies: [] };
+  const { batch } = await drive.call<{ batch: string }>("remove_content", { ...removal, filename: "undone.jar" });
+  await drive.call("undo_content_removal", { id, kind: "mod", batch });
+  const receipt = join(directory, "mods/.removed", `${batch}.json`);
+  const cases = [
+    ["change_mod", { id, filename: "gone.jar", action: "disable" }, "Content not found"],
+    ["change_mod", { id, filename: `${"b".repeat(300)}.jar`, action: "enable" }, "Content not found"],
+    ["change_content", { id, kind: "resourcepack", filename: "gone.zip", action: "remove" }, "Content not found"],
+    [
+      "change_mod",
+      { id, filename: long, action: "disable" },
+      `Could not disable ${join(directory, "mods", long)}. Use a shorter name and try again: ` +
+        "File name too long (os error 36)",
+    ],
+    [
+      "import_modrinth_pack",
+      { path: pack, optional: true },
+      `Could not read ${pack}: No such file or directory (os error 2)`,
+    ],
+    [
+      "preview_pack",
+      { path: pack, curseforge: false },
+      `Could not read ${pack}: No such file or directory (os error 2)`,
+    ],
+    [
+      "undo_content_removal",
+      { id, kind: "mod", batch },
+      `This removal can no longer be undone: Could not read ${receipt}: No such file or directory (os error 2)`,
+    ],
+  ] as const;
+  const failures = [];
+  for (const [command, args] of cases) failures.push(await drive.failure(command, args));
+  expect(failures).toEqual(cases.map(([, , sentence]) => sentence));
+  expect(readdirSync(join(directory, "mods")).sort()).toEqual([".removed", long, "undone.jar"].sort());
 });

@@ -71,6 +71,13 @@ test("a hostile archive writes nothing outside its folder, and leaves nothing", 
     ],
     [[{ name: "list", hardLink: "../../instances.json" }], "Unsafe artifact path"],
     [[{ name: "jre/planted", ...planted }], "Java archive has no executable"],
+    [
+      [
+        { name: "jre/bin/java", content: "first" },
+        { name: "jre/bin/java", content: "second" },
+      ],
+      "Invalid tar archive: it holds jre/bin/java more than once",
+    ],
   ];
   for (const [entries, error] of cases) {
     standIn.service(Adoptium).archives.set(17, tarGz(entries));

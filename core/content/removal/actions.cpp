@@ -25,6 +25,9 @@ Result<> change_content_file(const Instance& instance, ContentKind kind, std::st
   const auto folder = TRY(ensure_content_directory(instance, kind));
   const auto file = TRY(locate_content_file(folder, filename));
   TRY(ensure_not_pack_supplied(instance, kind, filename));
+  // Removed since the page listed it, or a name that no file could have.
+  const auto found = os::find_entry(file);
+  if (found ? !*found : found.error().is(std::errc::filename_too_long)) return fail("Content not found");
   TRY(verify_shared_mod_link(data_directory, file));
   if (is_content_folder(kind, file)) {
     if (action != "remove") return fail("Pack folders can only be removed");
@@ -36,7 +39,7 @@ Result<> change_content_file(const Instance& instance, ContentKind kind, std::st
   if (destination == file) return {};
   auto moved = os::rename_without_replacing(file, destination);
   if (!moved && moved.error().is(std::errc::file_exists)) return fail("Destination mod exists");
-  return moved;
+  return std::move(moved).context("Could not {} {}", action, file);
 }
 
 Result<> set_content_managed_flag(const Instance& instance, ContentKind kind, std::string_view filename, bool managed,

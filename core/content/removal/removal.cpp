@@ -216,7 +216,9 @@ Result<FileNames> undo_removal_batch(const Instance& instance, ContentKind kind,
                                      const Path& data_directory) {
   const auto folder = TRY(ensure_content_directory(instance, kind));
   const auto batch = TRY(RemovalBatch::locate(folder, batch_id));
-  const auto text = TRY(os::read_file(batch.receipt_path()).context("This removal can no longer be undone"));
+  const auto text = TRY(os::read_file(batch.receipt_path())
+                            .context("Could not read {}", batch.receipt_path())
+                            .context("This removal can no longer be undone"));
   const auto receipt = TRY(json::read<RemovalReceipt>(text));
   if (!names_only_content(receipt, kind)) return fail("Invalid removal receipt");
 

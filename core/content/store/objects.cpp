@@ -78,7 +78,7 @@ Result<Path> import_file_into_store(const Path& data_directory, const Path& sour
 
   auto original = TRY(os::File::open(source));
   auto copy = TRY(TemporaryFile::beside(object));
-  TRY(copy.file().append(original));
+  TRY(copy.append(original));
   const auto copied_digest = TRY(hash_file_sha512(copy.path()));
   if (copied_digest != digest) return fail("Local mod changed during import");
   TRY(persist_store_object(copy, object));

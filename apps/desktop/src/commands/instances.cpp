@@ -16,9 +16,7 @@ Result<> open_instance_folder(App& app, Uuid id, std::optional<ContentKind> kind
     const auto instance = library->find_instance(id);
     if (!instance) return fail("Instance no longer exists");
     if (!kind) return instance->directory;
-    auto folder = TRY(resolve_managed_path(instance->directory, folder_name(*kind)));
-    TRY(os::create_directories(folder));
-    return folder;
+    return ensure_content_directory(*instance, *kind);
   }());
   return app.host.open_folder(folder);
 }

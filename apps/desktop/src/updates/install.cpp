@@ -78,7 +78,7 @@ Result<> install_downloaded_update(App& app) {
       state.package_saved = saved;
       state.status.phase = UpdatePhase::ready;
     });
-    return refuse(fmt::format("Couldn't install the launcher update: {}", installed.error().message()));
+    return refuse(fmt::format("Couldn't install the launcher update: {}", installed.error().text()));
   }
 
   discard_saved_update(app.launcher->data_directory);
