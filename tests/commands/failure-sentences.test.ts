@@ -109,8 +109,9 @@ test.for([
       await createInstance(drive, "Old");
       return { name: "New", gameVersion: "1.21.1" };
     },
-    // The owner marker and the instance library at least.
+    // The owner marker and the instance library.
     steps: 2,
+    swept: 2,
   },
   {
     command: "import_mod",
@@ -120,8 +121,10 @@ test.for([
       writeFileSync(path, zipOf({ "fabric.mod.json": "{}" }));
       return { id, path };
     },
-    // The copy in the content store, the instance's content list and the records of what the file is.
+    // The copy in the content store, the instance's content list and the records of what the file is; then the
+    // index's refresh, which the answer does not wait for.
     steps: 3,
+    swept: 35,
   },
   {
     command: "install_content",
@@ -130,19 +133,21 @@ test.for([
       const version = standIn.service(Catalogue).add("wanted").modrinth.id;
       return { id, kind: "mod", version, curseforge: false };
     },
-    // The download into the content store, the record of its source and the instance's content list.
+    // The download into the content store, the record of its source and the instance's content list; then the index.
     steps: 3,
+    swept: 35,
   },
   {
     command: "save_launcher_settings",
     arrange: async (drive: Drive) => ({ settings: await drive.call("launcher_settings") }),
     steps: 1,
+    swept: 1,
     // The page is given the outermost sentence alone.
     cause: "",
   },
 ])(
   "a full disk in $command is reported for the file that it struck",
-  async ({ command, arrange, steps, cause = NO_SPACE }, { drive, standIn }) => {
+  async ({ command, arrange, steps, swept, cause = NO_SPACE }, { drive, standIn }) => {
     const args = await arrange(drive, standIn);
     const failures: string[] = [];
     const work = () =>
@@ -150,8 +155,8 @@ test.for([
         if (!(error instanceof CommandFailed)) throw error;
         failures.push(String(error.error));
       });
-    // A write of background work may be struck as well, and then the command has fewer failures than steps.
-    expect(await sweep(drive, { mishap: "full-disk", work, check: async () => {} })).toBeGreaterThanOrEqual(steps);
+    // The writes after the answer fail no command: a command fails at each of its own `steps`.
+    expect(await sweep(drive, { mishap: "full-disk", work, check: async () => {} })).toBeGreaterThanOrEqual(swept);
     expect(failures.length).toBeGreaterThanOrEqual(steps);
     // Each names the file it was saving, and no temporary one, and tells what to do.
     const named = new RegExp(
