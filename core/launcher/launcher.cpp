@@ -97,7 +97,7 @@ Result<std::shared_ptr<Launcher>> open_launcher(const Path& data_directory) {
   TRY(recover_pack_installs(library).context("Could not recover interrupted modpack installation"));
   TRY(recover_mod_updates(library));
   auto held_back = recover_interrupted_removals(library);
-  finalize_pending_mod_removals(library, held_back);
+  finalize_pending_mod_removals(library);
   remove_abandoned_state_temporaries(library);
 
   auto launcher = std::make_shared<Launcher>(std::move(library));

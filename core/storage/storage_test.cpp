@@ -124,6 +124,7 @@ TEST_F(Storage, OffersOnlyUnusedObjectsThatCanComeBack) {
   const auto linked = stored("linked");
   const auto copied = stored("copied");
   const auto undoable = stored("undoable");
+  const auto held = stored("held");
   const auto sourceless = stored("sourceless", false);
   const auto relinked = stored("relinked");
   const auto pack =
@@ -140,6 +141,9 @@ TEST_F(Storage, OffersOnlyUnusedObjectsThatCanComeBack) {
   put_file(instance.directory / "resourcepacks/.removed" / (Uuid::random().text() + ".json"),
            fmt::format(R"({{"expire_with_toast":true,"filenames":[],"records":[{{"sha512":"{}"}}]}})",
                        upper_case(undoable)));
+  // One that a start could not put back, whose receipt has a name of its own.
+  put_file(instance.directory / "mods/.removed" / (Uuid::random().text() + ".held.json"),
+           fmt::format(R"({{"expire_with_toast":true,"filenames":[],"records":[{{"sha512":"{}"}}]}})", held));
 
   const auto preview = must(inspect_storage(data, instances));
   EXPECT_THAT(preview.mods.candidates, UnorderedElementsAre(unused, relinked));
@@ -147,11 +151,14 @@ TEST_F(Storage, OffersOnlyUnusedObjectsThatCanComeBack) {
   EXPECT_THAT(preview.archives.candidates, ElementsAre(pack));
 
   link_into(instance, relinked, "relinked.jar");
-  const auto removed = must(remove_cached_objects(
-      data, instances, CleanupKind::mods, {unused, linked, copied, undoable, sourceless, relinked, pack, unused}));
+  const auto removed =
+      must(remove_cached_objects(data,
+                                 instances,
+                                 CleanupKind::mods,
+                                 {unused, linked, copied, undoable, held, sourceless, relinked, pack, unused}));
   EXPECT_EQ(removed, (CleanupOutcome{6, 1}));
   EXPECT_FALSE(os::is_file(object(unused)));
-  for (const auto& kept : {linked, copied, undoable, sourceless, relinked, pack})
+  for (const auto& kept : {linked, copied, undoable, held, sourceless, relinked, pack})
     EXPECT_TRUE(os::is_file(object(kept)));
 }
 

@@ -1,12 +1,12 @@
-import { existsSync, readdirSync, renameSync, rmSync } from "node:fs";
+import { existsSync, readdirSync, readFileSync, renameSync, rmSync } from "node:fs";
 import { join } from "node:path";
 
 import type { ContentFile, ContentRemoval } from "../../apps/desktop/ui/src/bridge/types/content";
 import type { Instance } from "../../apps/desktop/ui/src/bridge/types/instances";
-import { expect, readJson, snapshot, sweep, test, traced, writeFiles, type Drive } from "../rig";
-import { instanceWithChain, MANIFEST, WHOLE_CHAIN } from "../rig/content";
+import { createInstance, expect, readJson, snapshot, sweep, test, traced, writeFiles, type Drive } from "../rig";
+import { instanceWithChain, MANIFEST, placeContent, WHOLE_CHAIN } from "../rig/content";
 import type { Mishap } from "../kill-sweep/sweep";
-import { sha1 } from "../stand-in";
+import { sha1, zip } from "../stand-in";
 
 const CHAIN = { kind: "mod", ...WHOLE_CHAIN };
 const BATCH = /^([0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12})/;
@@ -54,7 +54,8 @@ async function leftovers(drive: Drive): Promise<string[]> {
     if (/^\.tmp|\.tmp$|^\.velmor-mod-update|^\.pack-|\.(removing|restoring)\.json$/.test(last)) return true;
     const removed = name.match(/^(.*\/\.removed\/)([^/]+)$/);
     const batch = removed?.[2]?.match(BATCH)?.[1];
-    return !!removed && !!batch && !last.endsWith(".json") && !receipts.has(`${removed[1]}${batch}.json`);
+    const receipted = [".json", ".held.json"].some((ending) => receipts.has(`${removed?.[1]}${batch}${ending}`));
+    return !!removed && !!batch && !last.endsWith(".json") && !receipted;
   });
 }
 
@@ -182,19 +183,30 @@ async function undoCutShortUnderNewcomer(drive: Drive, { id, directory }: Instan
   return batch;
 }
 
-test.for(["undone once the newcomer is gone", "finished", "finished by the next start"])(
-  "a start puts back what it can of an undo cut short, and keeps the add-on whose place a newcomer took removed, to be %s",
+/** What the player is told of the held add-on, and what lies on the disk, at each start until they act. */
+async function expectHeld(drive: Drive, instance: Instance, batch: string, whole: State): Promise<void> {
+  const expected = withNewcomer(whole, instance, batch);
+  expect(await drive.call("held_back_removals")).toEqual([expected.held]);
+  expect(readdirSync(join(instance.directory, "mods/.removed")).sort()).toEqual([
+    `${batch}-addon.jar`,
+    `${batch}.held.json`,
+  ]);
+  const { mods, ...rest } = await settled(drive, instance);
+  expect({ ...rest, mods: withoutRemoved(mods) }).toEqual(expected.state);
+}
+
+test.for(["undone once the newcomer is gone", "kept removed"])(
+  "a start puts back what it can of an undo cut short, and keeps the add-on whose place a newcomer took removed, through later starts until it is %s",
   async (end, { drive }) => {
     const { instance, whole } = await chainAndItsStates(drive);
     const { id, directory } = instance;
     const folder = join(directory, "mods/.removed");
     const batch = await undoCutShortUnderNewcomer(drive, instance);
 
-    const expected = withNewcomer(whole, instance, batch);
-    expect(await drive.call("held_back_removals")).toEqual([expected.held]);
-    expect(readdirSync(folder).sort()).toEqual([`${batch}-addon.jar`, `${batch}.json`]);
-    const { mods, ...rest } = await settled(drive, instance);
-    expect({ ...rest, mods: withoutRemoved(mods) }).toEqual(expected.state);
+    await expectHeld(drive, instance, batch, whole);
+    // The player did not act: the next start tells them again, and finishes nothing.
+    await drive.restart();
+    await expectHeld(drive, instance, batch, whole);
 
     if (end === "undone once the newcomer is gone") {
       expect(await drive.failure("undo_content_removal", { id, kind: "mod", batch })).toContain(
@@ -204,14 +216,46 @@ test.for(["undone once the newcomer is gone", "finished", "finished by the next 
       expect(await drive.call("undo_content_removal", { id, kind: "mod", batch })).toEqual(["addon.jar"]);
       expect(await settled(drive, instance)).toEqual(whole);
     } else {
-      await (end === "finished" ? drive.call("finish_mod_removal", { id, batch }) : drive.restart());
+      await drive.call("finish_mod_removal", { id, batch });
       expect(readdirSync(folder)).toEqual([]);
-      expect((await settled(drive, instance)).mods).toEqual(expected.state.mods);
+      expect((await settled(drive, instance)).mods).toEqual(withNewcomer(whole, instance, batch).state.mods);
     }
+    expect(await drive.call("held_back_removals")).toEqual([]);
+    await drive.restart();
     expect(await drive.call("held_back_removals")).toEqual([]);
     expect(await leftovers(drive)).toEqual([]);
   },
 );
+
+test("a resource pack that a start held back is told of at every start, and waits until it is undone", async ({
+  drive,
+}) => {
+  const instance = await createInstance(drive);
+  const { id, directory } = instance;
+  const folder = join(directory, "resourcepacks/.removed");
+  const pack = zip({ "pack.mcmeta": JSON.stringify({ pack: { pack_format: 34, description: "Leaves" } }) });
+  placeContent(instance, { project: "leaves", path: "resourcepacks/leaves.zip", bytes: pack });
+  const kind = "resourcepack";
+  const removal = { id, kind, filename: "leaves.zip", includeDependents: false, expectedDependents: [] };
+  const { batch } = await drive.call<ContentRemoval>("remove_content", { ...removal, cleanupDependencies: [] });
+  await drive.stop();
+  renameSync(join(folder, `${batch}.json`), join(folder, `${batch}.restoring.json`));
+  writeFiles(directory, { "resourcepacks/leaves.zip": "a newcomer" });
+
+  const held = { id, kind, batch, filenames: ["leaves.zip"], finishable: false };
+  for (let start = 0; start < 3; start++) {
+    await drive.restart();
+    expect(await drive.call("held_back_removals")).toEqual([held]);
+    expect(readdirSync(folder).sort()).toEqual([`${batch}-leaves.zip`, `${batch}.held.json`]);
+  }
+  rmSync(join(directory, "resourcepacks/leaves.zip"));
+  expect(await drive.call("undo_content_removal", { id, kind, batch })).toEqual(["leaves.zip"]);
+  expect(readdirSync(folder)).toEqual([]);
+  expect(sha1(readFileSync(join(directory, "resourcepacks/leaves.zip")))).toBe(sha1(pack));
+  await drive.restart();
+  expect(await drive.call("held_back_removals")).toEqual([]);
+  expect(await leftovers(drive)).toEqual([]);
+});
 
 test("an undo cut short by a kill at any step, and a newcomer in the add-on's place, keep only the add-on removed", async ({
   drive,
@@ -238,7 +282,7 @@ test("an undo cut short by a kill at any step, and a newcomer in the add-on's pl
         heldRounds++;
         expect(held).toEqual([expected.held]);
         expect(now).toEqual(expected.state);
-        expect(readdirSync(folder).sort()).toEqual([`${batch}-addon.jar`, `${batch}.json`]);
+        expect(readdirSync(folder).sort()).toEqual([`${batch}-addon.jar`, `${batch}.held.json`]);
       } else {
         // The undo had not begun, and the start finished the removal.
         expect(now.mods).toEqual(withNewcomer(removed, instance, batch).state.mods);
@@ -252,32 +296,62 @@ test("an undo cut short by a kill at any step, and a newcomer in the add-on's pl
   expect(heldRounds).toBe(3);
 });
 
-test("a start that puts back an undo cut short under a newcomer, killed at any step, leaves the next start the same", async ({
+test("a start that puts back an undo cut short under a newcomer, killed at any step, leaves the add-on held for the next", async ({
   drive,
 }) => {
   const { instance, whole } = await chainAndItsStates(drive);
-  const folder = join(instance.directory, "mods/.removed");
   const batch = await undoCutShortUnderNewcomer(drive, instance);
-  const expected = withNewcomer(whole, instance, batch);
-  let heldRounds = 0;
+  let rounds = 0;
   const steps = await sweep(drive, {
     check: async () => {
-      const { mods, ...rest } = await settled(drive, instance);
-      expect({ ...rest, mods: withoutRemoved(mods) }).toEqual(expected.state);
-      const held = await drive.call<unknown[]>("held_back_removals");
-      if (held.length > 0) {
-        heldRounds++;
-        expect(held).toEqual([expected.held]);
-        expect(readdirSync(folder).sort()).toEqual([`${batch}-addon.jar`, `${batch}.json`]);
-      } else {
-        // The start that was killed had put everything in order, and this one took the held file for a removal.
-        expect(readdirSync(folder)).toEqual([]);
-      }
+      rounds++;
+      await expectHeld(drive, instance, batch, whole);
+      // And the start after that one too.
+      await drive.restart();
+      await expectHeld(drive, instance, batch, whole);
       expect(await leftovers(drive)).toEqual([]);
     },
   });
+  // The library's return, the smaller receipt's writing, and the flushes before and after the rename that holds the
+  // add-on.
   expect(steps).toBeGreaterThanOrEqual(8);
-  // All but two: a kill at the last step, once the receipt on its way is gone, and the round that ran whole leave a
-  // plain removal, which the start after them finishes.
-  expect(heldRounds).toBe(steps - 1);
+  expect(rounds).toBe(steps + 1);
 });
+
+test.for([
+  ["an undo", "undo", 14],
+  ["a finish", "finish", 9],
+] as const)(
+  "%s of a held add-on cut short by a kill at any step leaves it held or done",
+  async ([, choice, least], { drive }) => {
+    const { instance, whole } = await chainAndItsStates(drive);
+    const { id, directory } = instance;
+    const batch = await undoCutShortUnderNewcomer(drive, instance);
+    await expectHeld(drive, instance, batch, whole);
+    if (choice === "undo") rmSync(join(directory, "mods/addon.jar"));
+    const done = choice === "undo" ? whole : withNewcomer(whole, instance, batch).state;
+    let heldRounds = 0;
+    const steps = await sweep(drive, {
+      work: () =>
+        choice === "undo"
+          ? drive.call("undo_content_removal", { id, kind: "mod", batch })
+          : drive.call("finish_mod_removal", { id, batch }),
+      check: async () => {
+        const held = await drive.call<unknown[]>("held_back_removals");
+        if (held.length > 0) {
+          heldRounds++;
+          if (choice === "undo") writeFiles(directory, NEWCOMER);
+          await expectHeld(drive, instance, batch, whole);
+        } else {
+          expect(readdirSync(join(directory, "mods/.removed"))).toEqual([]);
+          const { mods, ...rest } = await settled(drive, instance);
+          expect({ ...rest, mods: withoutRemoved(mods) }).toEqual(done);
+        }
+        expect(await leftovers(drive)).toEqual([]);
+      },
+    });
+    expect(steps).toBeGreaterThanOrEqual(least);
+    // Kills before the two flushes and the rename that let the batch go leave the choice to make again.
+    expect(heldRounds).toBe(3);
+  },
+);

@@ -14,11 +14,12 @@ VELMOR_JSON_RECORD(RemovalReceipt);
 
 namespace {
 
-constexpr std::array batch_states{BatchState::removing, BatchState::removed, BatchState::restoring};
+constexpr std::array batch_states{BatchState::removing, BatchState::removed, BatchState::restoring, BatchState::held};
 
-/// Each ends in ".json", but only a removed batch's is its id and that, which older launchers look for.
+/// Each ends in ".json", but only a removed batch's is its id and that, which older launchers look for: they leave the
+/// others alone, and so finish no held batch either.
 constexpr std::string_view receipt_ending(BatchState state) {
-  return std::array{".removing.json", ".json", ".restoring.json"}[static_cast<std::size_t>(state)];
+  return std::array{".removing.json", ".json", ".restoring.json", ".held.json"}[static_cast<std::size_t>(state)];
 }
 
 }  // namespace
@@ -68,6 +69,10 @@ Result<> RemovalBatch::forget(BatchState state) const {
   TRY(os::remove_file(receipt_path(state)));
   os::sync_directory(folder_).ignore();
   return {};
+}
+
+Result<BatchState> RemovalBatch::waiting_state() const {
+  return TRY(os::find_entry(receipt_path(BatchState::held))) ? BatchState::held : BatchState::removed;
 }
 
 Result<std::vector<std::string>> list_removed_folder(const Path& content_folder) {

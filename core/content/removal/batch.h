@@ -20,8 +20,8 @@ VELMOR_JSON_CODEC(RemovalReceipt);
 
 /// What the name of a batch's receipt says of it. Moving the files and recording that they moved cannot be one step,
 /// so a receipt is on disk for the whole time the files are on their way, in either direction, under a name of its
-/// own. Only a removed batch is undone or finished; the other two are left by work that was cut short, and the next
-/// start brings their files back.
+/// own. Only a removed or a held batch is undone or finished; the other two are left by work that was cut short, and
+/// the next start brings their files back.
 enum class BatchState {
   /// Written before the first file moves: each file is in the content folder or here, none is lost.
   removing,
@@ -29,6 +29,9 @@ enum class BatchState {
   removed,
   /// Renamed so before the first file moves back.
   restoring,
+  /// Files that a start could not put back, as another file had taken the place of each. They wait here for the
+  /// player to undo or finish the batch, and no start finishes it by itself.
+  held,
 };
 
 class RemovalBatch {
@@ -49,6 +52,9 @@ class RemovalBatch {
   Result<> change_state(BatchState from, BatchState to) const;
   /// Deletes the receipt, once what the files did is on the disk.
   Result<> forget(BatchState state) const;
+  /// Of a batch that waits for the player: removed, or held. Removed when neither receipt is there, so that reading it
+  /// fails as for a batch that is gone.
+  Result<BatchState> waiting_state() const;
 
   /// Where a file of the content folder goes.
   Path place_for(const Path& file) const { return folder_ / (prefix() + file.filename().native()); }

@@ -41,16 +41,13 @@ Result<> forget_finished(const Instance& instance, const ContentManifest& finish
   return dropped > 0 ? write_content_manifest(instance, manifest) : Result<>();
 }
 
-Result<> finalize_batches_of(const Instance& instance, const Path& data_directory,
-                             const std::vector<HeldBackRemoval>& held_back) {
+Result<> finalize_batches_of(const Instance& instance, const Path& data_directory) {
   const auto names = TRY(list_removed_folder(instance.directory / folder_name(ContentKind::mod)));
-  const auto is_held_back = [&](Uuid batch) {
-    return std::ranges::any_of(held_back, [&](const HeldBackRemoval& held) { return held.batch == batch; });
-  };
   for (const auto& name : names) {
-    // A batch on its way is not finished: the start brought its files back before this pass, or failed to.
+    // A batch on its way is not finished: the start brought its files back before this pass, or failed to. Nor is a
+    // held one.
     const auto receipt = RemovalBatch::receipt_named(name);
-    if (receipt && receipt->second == BatchState::removed && !is_held_back(receipt->first)) {
+    if (receipt && receipt->second == BatchState::removed) {
       TRY(finalize_removal_batch(instance, receipt->first, data_directory));
     }
   }
@@ -62,6 +59,11 @@ Result<> finalize_batches_of(const Instance& instance, const Path& data_director
 Result<> finalize_removal_batch(const Instance& instance, Uuid batch_id, const Path& data_directory) {
   const auto mods = TRY(ensure_content_directory(instance, ContentKind::mod));
   const auto batch = TRY(RemovalBatch::locate(mods, batch_id));
+  if (TRY(batch.waiting_state()) == BatchState::held) {
+    const auto held = TRY(read_json_file<RemovalReceipt>(batch.receipt_path(BatchState::held)));
+    if (!held || !held->expire_with_toast) return {};
+    TRY(batch.change_state(BatchState::held, BatchState::removed));
+  }
   const auto receipt = TRY(read_json_file<RemovalReceipt>(batch.receipt_path()));
   if (!receipt || !receipt->expire_with_toast) return {};
 
@@ -84,9 +86,9 @@ Result<> finalize_removal_batch(const Instance& instance, Uuid batch_id, const P
   return batch.write_receipt(rest);
 }
 
-void finalize_pending_mod_removals(const InstanceLibrary& library, const std::vector<HeldBackRemoval>& held_back) {
+void finalize_pending_mod_removals(const InstanceLibrary& library) {
   for (const auto& instance : library.instances()) {
-    const auto finished = finalize_batches_of(instance, library.root(), held_back);
+    const auto finished = finalize_batches_of(instance, library.root());
     if (!finished) report("Could not finalize removed mods for {}: {}", instance.id, finished.error());
   }
 }

@@ -6,11 +6,12 @@
 
 namespace velmor {
 
-/// Does nothing for a batch that was undone or finished before.
+/// Does nothing for a batch that was undone or finished before. A held batch is the player's to finish: it becomes a
+/// removed one first, which a start finishes should this be cut short.
 Result<> finalize_removal_batch(const Instance& instance, Uuid batch_id, const Path& data_directory);
 
-/// At start-up. An instance's failure is reported, and its batches wait for the next start. Those held back by this
-/// start's recovery wait too: the player is to hear of them first.
-void finalize_pending_mod_removals(const InstanceLibrary& library, const std::vector<HeldBackRemoval>& held_back);
+/// At start-up. An instance's failure is reported, and its batches wait for the next start. A held batch is not
+/// finished: the player is to decide.
+void finalize_pending_mod_removals(const InstanceLibrary& library);
 
 }  // namespace velmor

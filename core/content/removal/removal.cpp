@@ -109,8 +109,8 @@ bool is_taken(const Path& origin) {
 
 /// Either way the files go back: a removal cut short never answered, so nobody holds its batch, and an undo cut short
 /// was asked for. Each step finds what the last attempt did, so a crash here is recovered by the next start in turn.
-/// A file whose place another has taken meanwhile is not put back: the other is the player's. It stays removed, and
-/// its name is returned.
+/// A file whose place another has taken meanwhile is not put back: the other is the player's. It stays removed, in a
+/// batch held for the player, and its name is returned.
 Result<FileNames> return_batch(const Instance& instance, ContentKind kind, const RemovalBatch& batch,
                                BatchState state) {
   const auto text = TRY(os::read_file(batch.receipt_path(state)));
@@ -136,17 +136,22 @@ Result<FileNames> return_batch(const Instance& instance, ContentKind kind, const
     TRY(std::move(back).context("Could not put back {}", name));
   }
   TRY(restore_records(instance, kind, receipt));
-  // Under the name of a removed batch, which the files of the receipt on its way are by now. Should the start end
-  // before that receipt goes, the next one finds both and does this again; if by then every file could go back, the
-  // earlier attempt's receipt speaks of nothing.
-  if (!held.empty()) {
-    TRY(batch.write_receipt({receipt.expire_with_toast, held, records_of(receipt.records, kind, held)}));
-  } else if (TRY(os::find_entry(batch.receipt_path()))) {
-    TRY(os::remove_file(batch.receipt_path()));
+  // Launchers before the held state kept such files under the removed name, which a start would finish. Cut short,
+  // they may have left that receipt beside this one, naming some of the same files.
+  if (TRY(os::find_entry(batch.receipt_path()))) TRY(os::remove_file(batch.receipt_path()));
+  if (held.empty()) {
+    TRY(batch.forget(state));
+    return held;
   }
-  TRY(batch.forget(state));
+  // The receipt on its way comes to speak only of the files still here, and one rename then holds them. Should the
+  // start end in between, the next one does this again from the smaller receipt, or puts back what it now can.
+  TRY(batch.write_receipt({receipt.expire_with_toast, held, records_of(receipt.records, kind, held)}, state));
+  TRY(batch.change_state(state, BatchState::held));
   return held;
 }
+
+/// Whether the batch waits for the player, who alone may undo or finish it.
+bool is_waiting(BatchState state) { return state == BatchState::removed || state == BatchState::held; }
 
 Result<> recover_removals_of(const Instance& instance, std::vector<HeldBackRemoval>& held_back) {
   for (const auto kind : content_kinds) {
@@ -154,13 +159,14 @@ Result<> recover_removals_of(const Instance& instance, std::vector<HeldBackRemov
     const auto removed = TRY(resolve_managed_path(folder, removed_folder_name));
     const auto names = TRY(list_removed_folder(folder));
     for (const auto& name : names) {
-      // A receipt whose writing was cut short: its batch had not yet moved a file.
+      // A receipt whose writing was cut short: its batch had not yet moved a file, or the receipt that a recovery was
+      // making smaller is still whole under its own name.
       if (is_temporary_name(name)) {
         TRY(os::remove_file(removed / name));
         continue;
       }
       const auto receipt = RemovalBatch::receipt_named(name);
-      if (!receipt || receipt->second == BatchState::removed) continue;
+      if (!receipt || is_waiting(receipt->second)) continue;
       const auto batch = TRY(RemovalBatch::locate(folder, receipt->first));
       auto held = TRY(return_batch(instance, kind, batch, receipt->second));
       if (!held.empty()) held_back.push_back({instance.id, kind, batch.id(), std::move(held)});
@@ -169,17 +175,28 @@ Result<> recover_removals_of(const Instance& instance, std::vector<HeldBackRemov
   return {};
 }
 
-/// The batch as its receipt tells it now; none once it was undone or finished.
-std::optional<HeldBackRemoval> as_it_stands(const Instance& instance, HeldBackRemoval held) {
-  const auto batch = RemovalBatch::locate(instance.directory / folder_name(held.kind), held.batch);
-  const auto receipt = batch ? read_json_file<RemovalReceipt>(batch->receipt_path()) : fail(batch.error());
-  if (!receipt || !*receipt) return std::nullopt;
-  const auto& waiting = (*receipt)->filenames;
-  std::erase_if(held.filenames,
-                [&](const std::string& name) { return std::ranges::find(waiting, name) == waiting.end(); });
-  if (held.filenames.empty()) return std::nullopt;
-  held.finishable = held.kind == ContentKind::mod && (*receipt)->expire_with_toast;
-  return held;
+/// The held batch as its receipt tells it now; none once it was undone or finished.
+std::optional<HeldBackRemoval> as_it_stands(const Instance& instance, ContentKind kind, Uuid id) {
+  const auto batch = RemovalBatch::locate(instance.directory / folder_name(kind), id);
+  const auto receipt =
+      batch ? read_json_file<RemovalReceipt>(batch->receipt_path(BatchState::held)) : fail(batch.error());
+  if (!receipt || !*receipt || (*receipt)->filenames.empty()) return std::nullopt;
+  const bool finishable = kind == ContentKind::mod && (*receipt)->expire_with_toast;
+  return HeldBackRemoval{instance.id, kind, id, std::move((*receipt)->filenames), finishable};
+}
+
+/// Every batch of the instance that a start held back, this one or an earlier.
+Result<> list_held_back(const Instance& instance, std::vector<HeldBackRemoval>& held_back) {
+  for (const auto kind : content_kinds) {
+    auto names = TRY(list_removed_folder(instance.directory / folder_name(kind)));
+    std::ranges::sort(names);
+    for (const auto& name : names) {
+      const auto receipt = RemovalBatch::receipt_named(name);
+      if (!receipt || receipt->second != BatchState::held) continue;
+      if (auto held = as_it_stands(instance, kind, receipt->first)) held_back.push_back(std::move(*held));
+    }
+  }
+  return {};
 }
 
 }  // namespace
@@ -216,8 +233,9 @@ Result<FileNames> undo_removal_batch(const Instance& instance, ContentKind kind,
                                      const Path& data_directory) {
   const auto folder = TRY(ensure_content_directory(instance, kind));
   const auto batch = TRY(RemovalBatch::locate(folder, batch_id));
-  const auto text = TRY(os::read_file(batch.receipt_path())
-                            .context("Could not read {}", batch.receipt_path())
+  const auto state = TRY(batch.waiting_state());
+  const auto text = TRY(os::read_file(batch.receipt_path(state))
+                            .context("Could not read {}", batch.receipt_path(state))
                             .context("This removal can no longer be undone"));
   const auto receipt = TRY(json::read<RemovalReceipt>(text));
   if (!names_only_content(receipt, kind)) return fail("Invalid removal receipt");
@@ -234,24 +252,26 @@ Result<FileNames> undo_removal_batch(const Instance& instance, ContentKind kind,
 
   // Renamed first, the receipt keeps the start-up pass from finishing the batch, which would delete the files not yet
   // moved back; the next start completes the undo instead. It goes only once the files are back on the disk.
-  TRY(commit_content_moves(
-      moves,
-      {
-          .begin = [&] { return batch.change_state(BatchState::removed, BatchState::restoring); },
-          .complete = [&] { return restore_records(instance, kind, receipt); },
-          .abandon = [&] { batch.change_state(BatchState::restoring, BatchState::removed).ignore(); },
-      }));
+  TRY(commit_content_moves(moves,
+                           {
+                               .begin = [&] { return batch.change_state(state, BatchState::restoring); },
+                               .complete = [&] { return restore_records(instance, kind, receipt); },
+                               .abandon = [&] { batch.change_state(BatchState::restoring, state).ignore(); },
+                           }));
   batch.forget(BatchState::restoring).ignore();
   return receipt.filenames;
 }
 
 std::vector<HeldBackRemoval> recover_interrupted_removals(const InstanceLibrary& library) {
+  std::vector<HeldBackRemoval> held_now;
   std::vector<HeldBackRemoval> held_back;
   for (const auto& instance : library.instances()) {
-    const auto recovered = recover_removals_of(instance, held_back);
+    const auto recovered = recover_removals_of(instance, held_now);
     if (!recovered) report("Could not recover removed content for {}: {}", instance.id, recovered.error());
+    const auto listed = list_held_back(instance, held_back);
+    if (!listed) report("Could not list held removed content for {}: {}", instance.id, listed.error());
   }
-  for (const auto& held : held_back) {
+  for (const auto& held : held_now) {
     report("Kept removed for {}, whose place another file took: {}", held.id, fmt::join(held.filenames, ", "));
   }
   return held_back;
@@ -262,7 +282,7 @@ std::vector<HeldBackRemoval> still_held_back(const InstanceLibrary& library, con
   for (const auto& each : held) {
     const auto instance = library.find_instance(each.id);
     if (!instance) continue;
-    if (auto standing = as_it_stands(*instance, each)) waiting.push_back(std::move(*standing));
+    if (auto standing = as_it_stands(*instance, each.kind, each.batch)) waiting.push_back(std::move(*standing));
   }
   return waiting;
 }

@@ -33,7 +33,8 @@ Result<FileNames> undo_removal_batch(const Instance& instance, ContentKind kind,
                                      const Path& data_directory);
 
 /// Files that a start could not put back, because another file of the same name had taken the place of each. They
-/// wait beside it in a removed batch of their own, to be undone once it is gone or finished.
+/// wait beside it in a held batch of their own, to be undone once it is gone or finished, and every start tells of
+/// them until then.
 struct HeldBackRemoval {
   Uuid id;
   ContentKind kind;
@@ -46,11 +47,11 @@ struct HeldBackRemoval {
 VELMOR_JSON_CODEC(HeldBackRemoval);
 
 /// At start-up, before pending mod removals are finished: puts back the files of every removal and every undo that
-/// was cut short, of any kind, save those held back. An instance's failure is reported, and its batches wait for the
-/// next start.
+/// was cut short, of any kind, save those held back. Gives every held batch, of this start or an earlier one. An
+/// instance's failure is reported, and its batches wait for the next start.
 std::vector<HeldBackRemoval> recover_interrupted_removals(const InstanceLibrary& library);
 
-/// Those of the batches that still wait, as their receipts now tell.
+/// Those of the held batches that still wait, as their receipts now tell.
 std::vector<HeldBackRemoval> still_held_back(const InstanceLibrary& library, const std::vector<HeldBackRemoval>& held);
 
 }  // namespace velmor

@@ -1,4 +1,4 @@
-/** The removals that this start could not put back in full, as the program tells them now. */
+/** The removals that a start could not put back in full, this one or an earlier, as the program tells them now. */
 import { useCallback, useEffect, useState } from "react";
 import { invokeCommand, isDesktopShell } from "../../bridge";
 import type { HeldBackRemoval } from "../../bridge/types/content";
