@@ -290,7 +290,7 @@ test("an undo cut short by a kill at any step, and a newcomer in the add-on's pl
       expect(await leftovers(drive)).toEqual([]);
     },
   });
-  expect(steps).toBeGreaterThanOrEqual(16);
+  expect(steps).toBeGreaterThanOrEqual(19);
   // Once the receipt has its new name and until the add-on is back: kills before the flush that follows, before the
   // base's return and before the add-on's.
   expect(heldRounds).toBe(3);
