@@ -43,7 +43,7 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
   await drive.start();
   await prepare(drive, instance);
   listFetched();
-  const connections = await fastestThreads(fetchAndCheck, [4, 8, 12, 16]);
+  const connections = await fastestThreads(fetchAndCheck);
 
   let peak = 0;
   return {

@@ -66,7 +66,7 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
     if (!existsSync(last)) throw new Error("The floor did not unpack the overrides");
     return time;
   };
-  const ways = [4, 8, 12].flatMap((connections) => [2, 4].map((readers) => ({ connections, readers })));
+  const ways = [2, 4, 8].flatMap((connections) => [1, 2, 4].map((readers) => ({ connections, readers })));
   const way = await cheapest(ways, fetchAndUnpack);
 
   const progress = "progress";

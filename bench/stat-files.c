@@ -1,16 +1,20 @@
 /*
- * The least that finding a list of files costs: one fstatat for each, relative to its folder, which is opened once, on
- * as many threads as it is given, which share the folders. The list is read from standard input, each path ended by a
- * NUL, before the clock starts. It times itself, so that starting it stays out of the figure, and prints the
- * microseconds and the files it found; it fails unless it found every one of them.
+ * The least that finding a list of files and then starting a program costs: one fstatat for each file, relative to its
+ * folder, which is opened once, on as many threads as it is given, which share the folders; then one posix_spawn of the
+ * program in its folder, which returns once the program has been executed. The list is read from standard input, each
+ * path ended by a NUL, before the clock starts, and the program's end is awaited after it stops. It times itself, so
+ * that starting it stays out of the figure, and prints the microseconds and the files it found; it fails unless it
+ * found every one of them and the program ran and ended well.
  */
 #define _GNU_SOURCE
 #include <fcntl.h>
 #include <pthread.h>
+#include <spawn.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -68,11 +72,16 @@ static void *finder(void *unused) {
 }
 
 int main(int argc, char **argv) {
-  const int threads = argc == 2 ? atoi(argv[1]) : 0;
+  const int threads = argc >= 4 ? atoi(argv[1]) : 0;
   if (threads < 1 || threads > MOST_THREADS) {
-    fprintf(stderr, "Usage: stat-files <threads, 1 to %d> < <NUL-ended absolute paths>\n", MOST_THREADS);
+    fprintf(stderr, "Usage: stat-files <threads, 1 to %d> <folder> <program> [argument…] < <NUL-ended paths>\n",
+            MOST_THREADS);
     return 2;
   }
+  extern char **environ;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, argv[2]);
   size_t capacity = 0, length = 0;
   char *line = NULL;
   for (ssize_t read; (read = getdelim(&line, &length, 0, stdin)) > 0;) {
@@ -102,9 +111,16 @@ int main(int argc, char **argv) {
   for (int index = 1; index < threads; index++) pthread_create(&others[index], NULL, finder, NULL);
   finder(NULL);
   for (int index = 1; index < threads; index++) pthread_join(others[index], NULL);
+  pid_t started = 0;
+  const int spawned = (size_t)found == path_count ? posix_spawn(&started, argv[3], &actions, NULL, argv + 3, environ) : -1;
   const double elapsed = microseconds() - start;
   if ((size_t)found != path_count) {
     fprintf(stderr, "Found %ld of %zu files\n", found, path_count);
+    return 1;
+  }
+  int status = 0;
+  if (spawned != 0 || waitpid(started, &status, 0) != started || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    fprintf(stderr, "%s did not run and end well\n", argv[3]);
     return 1;
   }
   printf("%.1f %ld\n", elapsed, found);

@@ -56,10 +56,11 @@ await benchmark(async ({ drive, sandbox }) => {
     target: 1.5,
     rounds: 11,
     launcher: async () => {
-      let total = 0;
-      const time = await timed(async () => ((total = (await refresh()).totalBytes), refreshes++));
-      if (total !== first.totalBytes)
-        throw new Error(`A refresh counted ${total} bytes, the first ${first.totalBytes}`);
+      let report = first;
+      const time = await timed(async () => ((report = await refresh()), refreshes++));
+      // The launcher's own files under the data folder may grow; the instance's and the unused objects' may not.
+      const counted = ({ instances, mods }: StorageReport) => JSON.stringify({ instances, mods });
+      if (counted(report) !== counted(first)) throw new Error(`A refresh counted ${counted(report)}`);
       return time;
     },
     floor: () => timedWalk(sandbox, data, FOLDERS * FILES_PER_FOLDER, threads),

@@ -1,6 +1,7 @@
 /**
  * A launch of an installed game with 200 mods, from the `prepare` call to the started process, against one `fstatat`
- * of each of its files, relative to its folder opened once, on as many threads as help.
+ * of each of its files, relative to its folder opened once, on as many threads as help, and one `posix_spawn` of the
+ * same game.
  */
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
@@ -25,16 +26,17 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
   const list = join(sandbox.root, "installed-files");
   writeFileSync(list, paths.map((path) => `${path}\0`).join(""));
 
-  await prepare(drive, instance);
+  const plan = await prepare(drive, instance);
   scriptGame(instance.directory, { exitAtOnce: 0 });
   const program = await floorProgram("stat-files");
-  /** The program reads the list before it starts its clock, and fails unless it found every file. */
+  /**
+   * The program reads the list before it starts its clock, and fails unless it found every file and the game that it
+   * started ended well.
+   */
   const found = async (threads: number) => {
-    const [time, count] = (
-      await sandbox.run("bash", ["-c", '"$1" "$2" < "$3"', "floor", program, String(threads), list])
-    )
-      .trim()
-      .split(" ");
+    const game = [plan.directory, plan.java.path, ...plan.args];
+    const command = ["-c", '"${@:2}" < "$1"', "floor", list, program, String(threads), ...game];
+    const [time, count] = (await sandbox.run("bash", command)).trim().split(" ");
     if (Number(count) !== paths.length) throw new Error(`The floor found ${count} of ${paths.length} files`);
     return figureOf(time ?? "") / 1000;
   };
@@ -43,7 +45,8 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
   const ended = () => drive.poll<RunStatus>("status", { id: instance.id }, ({ pid }) => pid === null);
   return {
     measures: "`prepare` to a started game, 200 mods",
-    floorIs: "one `fstatat` of each of its files, relative to its folder opened once, on as many threads as help",
+    floorIs:
+      "one `fstatat` of each of its files, relative to its folder opened once, on as many threads as help, and one `posix_spawn` of the game",
     target: 2,
     rounds: 15,
     launcher: async () => {

@@ -72,7 +72,8 @@ async function compare(name: string, comparison: Comparison): Promise<object> {
   return { name, measures, floorIs, target, unit, launcher, floor, ratio, remark, rounds };
 }
 
-function median(figures: number[]): number {
+/** The middle of `figures`, or the mean of the middle two. */
+export function median(figures: number[]): number {
   const sorted = figures.toSorted((a, b) => a - b);
   const middle = (sorted.length - 1) / 2;
   return ((sorted[Math.floor(middle)] ?? NaN) + (sorted[Math.ceil(middle)] ?? NaN)) / 2;
