@@ -1,10 +1,10 @@
 /*
  * The least that finding a list of files and then starting a program costs: one fstatat for each file, relative to its
  * folder, which is opened once, on as many threads as it is given, which share the folders; then one posix_spawn of the
- * program in its folder, which returns once the program has been executed. The list is read from standard input, each
- * path ended by a NUL, before the clock starts, and the program's end is awaited after it stops. It times itself, so
- * that starting it stays out of the figure, and prints the microseconds and the files it found; it fails unless it
- * found every one of them and the program ran and ended well.
+ * program in its folder, its output dropped, which returns once the program has been executed. The list is read from
+ * standard input, each path ended by a NUL, before the clock starts, and the program's end is awaited after it stops.
+ * It times itself, so that starting it stays out of the figure, and prints the microseconds and the files it found; it
+ * fails unless it found every one of them and the program ran and ended well.
  */
 #define _GNU_SOURCE
 #include <fcntl.h>
@@ -82,6 +82,9 @@ int main(int argc, char **argv) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addchdir_np(&actions, argv[2]);
+  /* What the program prints is not this one's. */
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   size_t capacity = 0, length = 0;
   char *line = NULL;
   for (ssize_t read; (read = getdelim(&line, &length, 0, stdin)) > 0;) {
