@@ -29,9 +29,9 @@ declare global {
 
 /**
  * From now on, notes the moment at which the first frame that shows the library usable has been painted: the start-up
- * screen has gone, the library can take input, and it shows every instance. That moment is the end of the task after
- * the next frame's rendering, whose own callback comes before its style, layout and paint. Gives false if the library
- * is usable already, as then that moment has passed unseen.
+ * screen has gone, the library can take input, and it shows every instance. The moment is taken in a task that the
+ * next frame's animation callback queues: the callback runs before that frame's style, layout and paint, the task
+ * after them. Gives false if the library is usable already, as then that moment has passed unseen.
  */
 function noteWhenLibraryIsPainted(count: number): boolean {
   const isUsable = () =>

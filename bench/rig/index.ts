@@ -1,7 +1,7 @@
 /**
  * What every benchmark shares. Times alone say little about another machine, so the launcher is always set against a
- * floor, the least that the same work costs with the plainest tools, and the two take turns so that a change of load
- * strikes both.
+ * floor, the least that the same work costs, done the cheapest way this machine allows, and the two take turns so that
+ * a change of load strikes both.
  */
 import { execFile } from "node:child_process";
 import { appendFileSync, mkdirSync, statSync, writeFileSync } from "node:fs";
