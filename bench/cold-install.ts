@@ -1,39 +1,27 @@
 /**
- * A first installation, against curl fetching the same files while sha1sum checks those already fetched, and a sync.
+ * A first installation, against fetching the same files on as many connections as help, each file hashed as its bytes
+ * arrive and checked once complete, and a sync.
  */
 import { rmSync } from "node:fs";
 import { join } from "node:path";
 
 import { instanceOf, prepare } from "../tests/rig/installing";
-import { benchmark, fetchingAndChecking, memory, timed, timedShell, writeDigests, writeFetchShares } from "./rig";
+import { benchmark, fastestThreads, type Fetched, memory, timed, timedFetch } from "./rig";
 import { FULL_GAME, publishFullGame } from "./rig/full-game";
-
-/** The launcher's file workers, each fetching one file at a time and checking it as its bytes arrive. */
-const TRANSFERS = 8;
-const FETCH_AND_CHECK = `${fetchingAndChecking(TRANSFERS, "sha1sum", '"$1"', '"$2"')}
-sync --file-system "$3"`;
 
 await benchmark(async ({ drive, standIn, sandbox }) => {
   const files = publishFullGame(standIn);
   const instance = await instanceOf(drive, FULL_GAME);
   const fetched = join(sandbox.root, "fetched");
-  const shares = join(sandbox.root, "curl.conf");
-  const digests = join(sandbox.root, "sha1");
-  const fetchedPath = new Map(files.map(({ url, path }) => [url, join(fetched, path)]));
-  writeDigests(
-    digests,
-    files.map(({ path, sha1 }) => ({ path: join(fetched, path), digest: sha1 })),
-  );
+  const known = new Map(files.map(({ url, path, sha1 }) => [url, { output: join(fetched, path), digest: sha1 }]));
   /** Whatever the launcher's last installation fetched, the version's documents with the files, is the floor's. */
+  let toFetch: Fetched[] = [];
   const listFetched = () => {
     const urls = standIn.requests().map(({ url }) => url);
-    if (urls.length < files.length) throw new Error(`The installation fetched ${urls.length} files`);
-    const output = (url: string) => fetchedPath.get(url) ?? join(fetched, "documents", new URL(url).pathname);
-    writeFetchShares(
-      shares,
-      urls.map((url) => ({ url, output: output(url) })),
-      TRANSFERS,
-    );
+    const missing = files.filter(({ url }) => !urls.includes(url));
+    if (missing.length > 0) throw new Error(`The installation fetched ${urls.length} files, not ${missing[0]?.url}`);
+    const document = (url: string) => ({ output: join(fetched, "documents", new URL(url).pathname) });
+    toFetch = urls.map((url) => ({ url, ...(known.get(url) ?? document(url)) }));
   };
 
   const sync = () => sandbox.run("sync", ["--file-system", sandbox.root]);
@@ -46,10 +34,22 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
     await sync();
   };
 
+  const fetchAndCheck = async (connections: number) => {
+    await startEmpty();
+    const check = { digest: "sha1" };
+    return timedFetch(sandbox, { files: toFetch, connections, check, sync: sandbox.root });
+  };
+  await startEmpty();
+  await drive.start();
+  await prepare(drive, instance);
+  listFetched();
+  const connections = await fastestThreads(fetchAndCheck);
+
   let peak = 0;
   return {
     measures: "a first installation of a version",
-    floorIs: `${TRANSFERS} curl fetching a share of the same files each, sha1sum checking each file once it has arrived, and a sync`,
+    floorIs:
+      "fetching the same files on as many connections as help, each hashed as its bytes arrive and checked, and a sync",
     target: 1.5,
     launcher: async () => {
       await startEmpty();
@@ -59,10 +59,7 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
       listFetched();
       return time;
     },
-    floor: async () => {
-      await startEmpty();
-      return timedShell(sandbox, FETCH_AND_CHECK, shares, digests, sandbox.root);
-    },
-    remark: () => `peak memory ${peak.toFixed(0)} MB, target 100`,
+    floor: () => fetchAndCheck(connections),
+    remark: () => `peak memory ${peak.toFixed(0)} MB, target 100; the floor fetched on ${connections} connections`,
   };
 });

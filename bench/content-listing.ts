@@ -1,13 +1,13 @@
 /**
  * Listing 500 unchanged catalogue mods with their details, against reading their folder once with one `fstatat` for
- * each file.
+ * each file, shared among as many threads as help.
  */
 import { join } from "node:path";
 
 import type { ContentListing } from "../apps/desktop/ui/src/bridge/types/content";
 import { placeContent } from "../tests/rig/content";
 import { createInstance } from "../tests/rig/instances";
-import { benchmark, timed, timedListing } from "./rig";
+import { benchmark, fastestThreads, timed, timedListing } from "./rig";
 
 const MODS = 500;
 
@@ -20,14 +20,22 @@ await benchmark(async ({ drive, sandbox }) => {
   let named = 0;
   const first = await timed(async () => (named = (await list()).details.filter(({ name }) => name).length));
   if (named !== MODS) throw new Error(`Only ${named} mods were listed with a name`);
+  const folder = join(instance.directory, "mods");
+  const threads = await fastestThreads((threads) => timedListing(sandbox, folder, MODS, threads));
 
   return {
     measures: "listing 500 unchanged catalogue mods with details",
-    floorIs: "one readdir pass with one fstatat per file",
+    floorIs: "one readdir pass with one fstatat per file, on as many threads as help",
     target: 5,
     rounds: 21,
-    launcher: () => timed(list),
-    floor: () => timedListing(sandbox, join(instance.directory, "mods"), MODS),
-    remark: () => `the first listing, which opened every archive, took ${first.toFixed(1)}ms`,
+    launcher: async () => {
+      let listed = 0;
+      const time = await timed(async () => (listed = (await list()).details.length));
+      if (listed !== MODS) throw new Error(`${listed} mods were listed`);
+      return time;
+    },
+    floor: () => timedListing(sandbox, folder, MODS, threads),
+    remark: () =>
+      `the first listing, which opened every archive, took ${first.toFixed(1)}ms; the floor ran on ${threads} threads`,
   };
 });

@@ -1,25 +1,18 @@
 /**
  * A large pack installed from its archive as the page installs it, with a journal, checkpoints and a progress channel,
- * against curl fetching its files while sha512sum checks those already fetched and unzip unpacks its overrides, and a
- * sync.
+ * against fetching its mods on as many connections as help, each hashed as its bytes arrive and checked, while as many
+ * readers as help unpack its overrides, and a sync.
  */
-import { rmSync } from "node:fs";
+import { existsSync, rmSync } from "node:fs";
 import { join } from "node:path";
 
 import type { PackInstallOutcome } from "../apps/desktop/ui/src/bridge/types/packs";
 import { writeFiles } from "../tests/rig/files";
 import { seededBytes, sha1, sha512, zip, type ZipEntries } from "../tests/stand-in";
-import { benchmark, fetchingAndChecking, timed, timedShell, writeDigests, writeFetchShares } from "./rig";
+import { benchmark, cheapest, timed, timedFetch } from "./rig";
 
 const MODS = 300;
 const OVERRIDES = 3_000;
-/** The store's download slots, each fetching one mod at a time and checking it as its bytes arrive. */
-const TRANSFERS = 6;
-/** unzip needs no file of the downloads, so it unpacks the overrides beside them. */
-const FETCH_AND_UNPACK = `unzip -q -o "$2" "overrides/*" -d "$3" & unpacking=$!
-${fetchingAndChecking(TRANSFERS, "sha512sum", '"$1"', '"$4"')}
-wait "$unpacking"
-sync --file-system "$3"`;
 
 await benchmark(async ({ drive, standIn, sandbox }) => {
   const files = Array.from({ length: MODS }, (_, number) => {
@@ -41,18 +34,13 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
   writeFiles(sandbox.root, { "large.mrpack": zip({ "modrinth.index.json": JSON.stringify(index), ...overrides }) });
   const archive = join(sandbox.root, "large.mrpack");
 
-  const [fetched, shares] = [join(sandbox.root, "fetched"), join(sandbox.root, "curl.conf")];
-  writeFetchShares(
-    shares,
-    files.map(({ downloads, path }) => ({ url: downloads[0]!, output: join(fetched, path) })),
-    TRANSFERS,
-  );
+  const fetched = join(sandbox.root, "fetched");
   // The launcher checks each mod against the digest that the pack gives.
-  const digests = join(sandbox.root, "sha512");
-  writeDigests(
-    digests,
-    files.map(({ hashes, path }) => ({ path: join(fetched, path), digest: hashes.sha512 })),
-  );
+  const mods = files.map(({ downloads, path, hashes }) => ({
+    url: downloads[0] ?? "",
+    output: join(fetched, path),
+    digest: hashes.sha512,
+  }));
   const sync = () => sandbox.run("sync", ["--file-system", sandbox.root]);
   const startEmpty = async () => {
     await drive.stop();
@@ -63,10 +51,29 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
     await sync();
   };
 
+  /** The overrides need no mod, so they are unpacked beside the fetching. */
+  const fetchAndUnpack = async ({ connections, readers }: { connections: number; readers: number }) => {
+    await startEmpty();
+    const unpack = { archive, prefix: "overrides/", folder: fetched, readers };
+    const time = await timedFetch(sandbox, {
+      files: mods,
+      connections,
+      check: { digest: "sha512" },
+      unpack,
+      sync: fetched,
+    });
+    const last = join(fetched, `overrides/config/part-${(OVERRIDES - 1) % 30}/setting-${OVERRIDES - 1}.toml`);
+    if (!existsSync(last)) throw new Error("The floor did not unpack the overrides");
+    return time;
+  };
+  const ways = [2, 4, 8].flatMap((connections) => [1, 2, 4].map((readers) => ({ connections, readers })));
+  const way = await cheapest(ways, fetchAndUnpack);
+
   const progress = "progress";
   return {
     measures: "a large pack from its archive, as the page installs it",
-    floorIs: `${TRANSFERS} curl fetching a share of its mods each, sha512sum checking each mod once it has arrived, unzip of its overrides beside them, and a sync`,
+    floorIs:
+      "fetching its mods on as many connections as help, each hashed as its bytes arrive and checked, as many readers as help unpacking its overrides beside them, and a sync",
     target: 1.5,
     launcher: async () => {
       await startEmpty();
@@ -79,11 +86,13 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
       });
       if (!outcome || !("installed" in outcome)) throw new Error(`The install ended as ${JSON.stringify(outcome)}`);
       if (drive.records(progress).length === 0) throw new Error("The install reported no progress");
+      const { directory } = outcome.installed;
+      const placed = [`mods/mod-${MODS - 1}.jar`, `config/part-${(OVERRIDES - 1) % 30}/setting-${OVERRIDES - 1}.toml`];
+      const absent = placed.filter((path) => !existsSync(join(directory, path)));
+      if (absent.length > 0) throw new Error(`The install did not place ${absent.join(" and ")}`);
       return time;
     },
-    floor: async () => {
-      await startEmpty();
-      return timedShell(sandbox, FETCH_AND_UNPACK, shares, archive, fetched, digests);
-    },
+    floor: () => fetchAndUnpack(way),
+    remark: () => `the floor fetched on ${way.connections} connections and unpacked on ${way.readers} readers`,
   };
 });

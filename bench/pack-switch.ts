@@ -1,17 +1,16 @@
-/** Moving an instance with a large world to another pack version, against `cp -al`, a sync and `rm -r` of it. */
-import { mkdirSync, rmSync, writeFileSync } from "node:fs";
+/**
+ * Moving an instance with a large world to another pack version, against one hard link of each of its files into a new
+ * folder, a sync, and the removal of a tree as large, on as many threads as help.
+ */
+import { existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 
 import type { Instance } from "../apps/desktop/ui/src/bridge/types/instances";
 import { Catalogue } from "../tests/stand-in/catalogue";
-import { benchmark, timed, timedShell } from "./rig";
+import { benchmark, fastestThreads, figureOf, floorProgram, timed } from "./rig";
 
 const WORLD_FILES = 50_000;
 const PER_FOLDER = 1_000;
-const LINK_AND_REMOVE = `
-cp -al "$1" "$2"
-sync --file-system "$2"
-rm -r "$2"`;
 
 await benchmark(async ({ drive, standIn, sandbox }) => {
   const catalogue = standIn.service(Catalogue);
@@ -39,21 +38,41 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
   }
   const copy = join(sandbox.root, "copy");
   const sync = () => sandbox.run("sync", ["--file-system", sandbox.root]);
+  const program = await floorProgram("link-tree");
+  const linkAndRemove = async (threads: number) => {
+    rmSync(copy, { recursive: true, force: true });
+    await sync();
+    const [time, linked] = (await sandbox.run(program, [String(threads), installed.directory, copy])).trim().split(" ");
+    if (!(Number(linked) > WORLD_FILES)) throw new Error(`The floor linked ${linked} files`);
+    return figureOf(time ?? "") / 1000;
+  };
+  const threads = await fastestThreads(linkAndRemove);
+  /** The version that the instance's files and record show, which must be that of `release`, with the world kept. */
+  const checkSwitched = async (release: typeof first) => {
+    const record = (await drive.call<Instance[]>("instances")).find((instance) => instance.id === id);
+    const setting = readFileSync(join(installed.directory, "config/v.txt"), "utf8");
+    const expected = release === second ? "2" : "1";
+    if (record?.pack?.release_id !== release.modrinth.id || setting !== expected) {
+      throw new Error(`The instance shows ${record?.pack?.release_id} and "${setting}" after the switch`);
+    }
+    const last = `saves/World/region/part-${WORLD_FILES / PER_FOLDER - 1}/r.${PER_FOLDER - 1}.mca`;
+    if (!existsSync(join(installed.directory, last))) throw new Error("The world did not come along");
+  };
   let round = 0;
 
   return {
     measures: "moving an instance with a large world to another pack version",
-    floorIs: "`cp -al`, a sync and `rm -r`",
+    floorIs:
+      "one hard link of each file into a new folder, a sync, and the removal of as many links, on as many threads as help",
     target: 1.5,
     launcher: async () => {
       await sync();
       const next = round++ % 2 === 0 ? second : first;
-      return timed(() => drive.call("install_pack", request(next, true)));
+      const time = await timed(() => drive.call("install_pack", request(next, true)));
+      await checkSwitched(next);
+      return time;
     },
-    floor: async () => {
-      rmSync(copy, { recursive: true, force: true });
-      await sync();
-      return timedShell(sandbox, LINK_AND_REMOVE, installed.directory, copy);
-    },
+    floor: () => linkAndRemove(threads),
+    remark: () => `the floor ran on ${threads} threads`,
   };
 });

@@ -1,6 +1,6 @@
 /**
  * Listing the 2,000 screenshots of an instance for the gallery, against reading their folder once with one `fstatat`
- * for each file.
+ * for each file, shared among as many threads as help.
  */
 import { copyFileSync, mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
@@ -8,7 +8,7 @@ import { join } from "node:path";
 import type { ScreenshotList } from "../apps/desktop/ui/src/bridge/types/launcher";
 import { createInstance } from "../tests/rig/instances";
 import { png } from "../tests/stand-in";
-import { benchmark, timed, timedListing } from "./rig";
+import { benchmark, fastestThreads, timed, timedListing } from "./rig";
 
 const SHOTS = 2000;
 
@@ -24,15 +24,20 @@ await benchmark(async ({ drive, sandbox }) => {
   for (let number = 1; number < SHOTS; number++) copyFileSync(first, join(folder, `2025-01-01_00.00.00_${number}.png`));
 
   const list = () => drive.call<ScreenshotList>("screenshots");
-  const listed = (await list()).shots.length;
-  if (listed !== SHOTS) throw new Error(`Only ${listed} screenshots were listed`);
+  const listedAll = async () => {
+    const listed = (await list()).shots.length;
+    if (listed !== SHOTS) throw new Error(`${listed} screenshots were listed`);
+  };
+  await listedAll();
+  const threads = await fastestThreads((threads) => timedListing(sandbox, folder, SHOTS, threads));
 
   return {
     measures: "listing 2,000 screenshots for the gallery",
-    floorIs: "one readdir pass with one fstatat per file",
+    floorIs: "one readdir pass with one fstatat per file, on as many threads as help",
     target: 5,
     rounds: 21,
-    launcher: () => timed(list),
-    floor: () => timedListing(sandbox, folder, SHOTS),
+    launcher: () => timed(listedAll),
+    floor: () => timedListing(sandbox, folder, SHOTS, threads),
+    remark: () => `the floor ran on ${threads} threads`,
   };
 });

@@ -1,17 +1,16 @@
-/** Fetching and verifying a launcher update, against curl fetching the same package, minisign checking it and a sync. */
+/**
+ * Fetching and verifying a launcher update, against fetching the same package while it is hashed for its signature as
+ * its bytes arrive, the check of the signature and its trusted comment, and a sync.
+ */
 import { rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 
 import { buildFolder } from "../tests/rig/paths";
 import { seededBytes } from "../tests/stand-in";
 import { Updates } from "../tests/stand-in/services/updates";
-import { benchmark, memory, timed, timedShell } from "./rig";
+import { benchmark, memory, timed, timedFetch } from "./rig";
 
 const SIZE = 96 << 20;
-const FETCH_AND_CHECK = `
-curl -sS --fail -o "$1" "$2"
-minisign -Vq -p "$3" -m "$1" -x "$4"
-sync --file-system "$1"`;
 
 await benchmark(async ({ drive, standIn, sandbox }) => {
   const body = seededBytes("update", SIZE);
@@ -23,7 +22,7 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
   let peak = 0;
   return {
     measures: "fetching and verifying a 96 MB update",
-    floorIs: "curl, minisign and a sync",
+    floorIs: "one fetch, hashed for its minisign signature as its bytes arrive, the signature's check and a sync",
     target: 1.5,
     launcher: async () => {
       await drive.stop();
@@ -37,14 +36,8 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
     },
     floor: async () => {
       rmSync(fetched, { force: true });
-      return timedShell(
-        sandbox,
-        FETCH_AND_CHECK,
-        fetched,
-        url,
-        join(buildFolder, "test-update-key/update.pub"),
-        signature,
-      );
+      const check = { publicKey: join(buildFolder, "test-update-key/update.pub"), signature };
+      return timedFetch(sandbox, { files: [{ url, output: fetched }], connections: 1, check, sync: sandbox.root });
     },
     remark: () => `peak memory ${peak.toFixed(0)} MB for a ${SIZE >> 20} MB package`,
   };

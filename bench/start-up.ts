@@ -1,37 +1,39 @@
 /**
- * From exec to a library of 200 instances that takes clicks, in the real window with animations off, against an empty
- * WebKitGTK window started the same way. Each page notes its own moment, which is read afterwards.
+ * From exec to the first painted frame of a library of 200 instances that takes clicks, in the real window, with
+ * motion on and with reduced motion, against a bare GTK window with a web view, started the same way, that paints the
+ * same library from a static page of it. Each page notes its own moment, which is read afterwards.
  */
 import { once } from "node:events";
-import { existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
-import { createServer } from "node:http";
-import type { AddressInfo } from "node:net";
-import { basename, join } from "node:path";
+import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { basename, extname, join } from "node:path";
 
 import { App } from "../tests/journeys/rig/app";
 import { Desktop } from "../tests/journeys/rig/desktop";
 import type { Page } from "../tests/journeys/rig/page";
 import { createInstance } from "../tests/rig/instances";
-import { builtProgram } from "../tests/rig/paths";
+import { buildFolder, builtProgram } from "../tests/rig/paths";
 import type { Sandbox } from "../tests/rig/sandbox";
 import { waitFor } from "../tests/rig/wait";
-import { benchmark } from "./rig";
+import { benchmark, figureOf, floorProgram, median } from "./rig";
 
 const INSTANCES = 200;
+/** Where the launcher's page and its files come from. */
+const PAGE_ORIGIN = "velmor://localhost/";
 
 declare global {
   interface Window {
-    /** The wall-clock moment, in milliseconds, at which the library was first usable. */
+    /** The wall-clock moment, in milliseconds, at which the first frame of the usable library was painted. */
     usableAt?: number;
   }
 }
 
 /**
- * From now on, notes the moment at which the start-up screen has gone, the library can take input, and it shows every
- * instance: at the end of the task that made the last of those changes, before any frame shows it. Gives false if the
- * library is usable already, as then that moment has passed unseen.
+ * From now on, notes the moment at which the first frame that shows the library usable has been painted: the start-up
+ * screen has gone, the library can take input, and it shows every instance. The moment is taken in a task that the
+ * next frame's animation callback queues: the callback runs before that frame's style, layout and paint, the task
+ * after them. Gives false if the library is usable already, as then that moment has passed unseen.
  */
-function noteWhenLibraryIsUsable(count: number): boolean {
+function noteWhenLibraryIsPainted(count: number): boolean {
   const isUsable = () =>
     !document.getElementById("startup-screen") &&
     !document.getElementById("root")?.hasAttribute("inert") &&
@@ -39,21 +41,70 @@ function noteWhenLibraryIsUsable(count: number): boolean {
   if (isUsable()) return false;
   const observer = new MutationObserver(() => {
     if (!isUsable()) return;
-    window.usableAt = performance.timeOrigin + performance.now();
     observer.disconnect();
+    requestAnimationFrame(() => {
+      const channel = new MessageChannel();
+      channel.port1.onmessage = () => (window.usableAt = performance.timeOrigin + performance.now());
+      channel.port2.postMessage(null);
+    });
   });
   observer.observe(document, { subtree: true, childList: true, attributes: true, characterData: true });
   return true;
 }
 
 /**
- * An empty page that, once loaded, sends the moment to `port` on loopback. A window for a driver shows a blank page
- * whatever it is asked to open, so the empty window runs without one.
+ * The library as the launcher's window shows it, as a page of its own: its elements and styles with no script, and the
+ * addresses of the files that they name. Its size is that of the window.
  */
-function emptyPage(port: number): string {
-  const moment = "String(performance.timeOrigin + performance.now())";
-  const report = `fetch("http://127.0.0.1:${port}/", { method: "POST", mode: "no-cors", body: ${moment} })`;
-  return `<!doctype html><title>Empty</title><script>addEventListener("load", () => ${report})</script>`;
+function libraryAsPage(): { html: string; addresses: string[]; width: number; height: number } {
+  const styles = [...document.styleSheets]
+    .flatMap((sheet) => [...sheet.cssRules].map(({ cssText }) => cssText))
+    .join("\n");
+  const body = document.body.cloneNode(true) as HTMLElement;
+  for (const script of body.querySelectorAll("script")) script.remove();
+  const root = document.documentElement;
+  const attributes = [...root.attributes].map(({ name, value }) => ` ${name}="${value.replaceAll('"', "&quot;")}"`);
+  const head = `<head><meta charset="utf-8"><style>${styles}</style></head>`;
+  const html = `<!doctype html><html${attributes.join("")}>${head}${body.outerHTML}</html>`;
+  const named = [...html.matchAll(/url\((?:"|&quot;)?(.+?)(?:"|&quot;)?\)|src="([^"]+)"/g)].map(
+    ([, style, source]) => style ?? source,
+  );
+  const addresses = [...new Set(named)].filter((address) => address && !address.startsWith("data:")) as string[];
+  return { html, addresses, width: innerWidth, height: innerHeight };
+}
+
+/**
+ * The page with every file of the launcher's own that it names taken in, from the build's page folder, which the
+ * launcher serves them from.
+ */
+function selfContained({ html, addresses }: { html: string; addresses: string[] }): string {
+  // The longest first, so that no address is replaced within another.
+  for (const address of addresses.toSorted((a, b) => b.length - a.length)) {
+    // A style may escape the characters of an address.
+    const { href, pathname } = new URL(address.replaceAll(/\\(.)/g, "$1"), PAGE_ORIGIN);
+    if (!href.startsWith(PAGE_ORIGIN)) throw new Error(`The library names ${address}, which is not the launcher's`);
+    const type = { ".woff2": "font/woff2", ".svg": "image/svg+xml", ".png": "image/png" }[extname(pathname)];
+    if (!type) throw new Error(`The library names ${address}, of a kind not known here`);
+    const file = readFileSync(join(buildFolder, "page", decodeURIComponent(pathname)));
+    html = html.replaceAll(address, `data:${type};base64,${file.toString("base64")}`);
+  }
+  return html;
+}
+
+/**
+ * Sends the moment at which the first frame of the page has been painted, as `noteWhenLibraryIsPainted` notes it, to
+ * the bare window: if the page shows `count` instances, and otherwise a moment that is not a number.
+ */
+function sendWhenPainted(count: number): void {
+  const painted = (
+    window as unknown as { webkit: { messageHandlers: Record<string, { postMessage(moment: number): void }> } }
+  ).webkit.messageHandlers.painted;
+  requestAnimationFrame(() => {
+    const channel = new MessageChannel();
+    const shown = document.querySelectorAll(".instance-tile strong").length === count;
+    channel.port1.onmessage = () => painted?.postMessage(shown ? performance.timeOrigin + performance.now() : NaN);
+    channel.port2.postMessage(null);
+  });
 }
 
 /**
@@ -83,84 +134,78 @@ async function startAndStop(app: App, exec: () => number, ready: (page: Page) =>
   return figure;
 }
 
-/** The moments that the empty pages send, in the order they arrive. */
-async function listenForMoments(): Promise<{ port: number; next: () => Promise<number> }> {
-  const waiting: ((moment: number) => void)[] = [];
-  const server = createServer((request, response) => {
-    let body = "";
-    request.on("data", (chunk: Buffer) => (body += chunk.toString()));
-    request.on("end", () => {
-      response.end();
-      waiting.shift()?.(Number(body));
-    });
-  });
-  server.listen(0, "127.0.0.1").unref();
-  await once(server, "listening");
-  const { port } = server.address() as AddressInfo;
-  return {
-    port,
-    next: () => new Promise((resolve) => waiting.push(resolve)),
-  };
-}
-
 await benchmark(async ({ drive, sandbox }) => {
   for (let index = 0; index < INSTANCES; index++) await createInstance(drive, `Instance ${index + 1}`);
   await drive.stop();
 
-  // WebKitGTK turns off the page's animations with GTK's, as reduced motion.
+  // WebKitGTK turns the page's animations off with GTK's, as reduced motion.
   mkdirSync(join(sandbox.home, ".config/gtk-3.0"), { recursive: true });
-  writeFileSync(join(sandbox.home, ".config/gtk-3.0/settings.ini"), "[Settings]\ngtk-enable-animations=false\n");
+  const setMotion = (motion: boolean) =>
+    writeFileSync(join(sandbox.home, ".config/gtk-3.0/settings.ini"), `[Settings]\ngtk-enable-animations=${motion}\n`);
   const desktop = await Desktop.start(sandbox);
 
   const launcher = new App(desktop);
   const [launcherScript, launcherExec] = throughNote(sandbox, builtProgram(launcher.program));
   launcher.program = launcherScript;
   const reducedMotion = () => matchMedia("(prefers-reduced-motion: reduce)").matches;
-  if (!(await (await launcher.start()).evaluate(reducedMotion))) throw new Error("The page's animations are on");
-  await launcher.stop();
-  await launcher.close();
-
-  const moments = await listenForMoments();
-  const page = join(sandbox.root, "empty.html");
-  writeFileSync(page, emptyPage(moments.port));
-  const libraries = await sandbox.run("pkg-config", ["--variable=libdir", "webkit2gtk-4.1"]);
-  const browser = join(libraries.trim(), "webkit2gtk-4.1/MiniBrowser");
-  const [emptyScript, emptyExec] = throughNote(sandbox, browser, `"file://${page}"`);
-  // Without a GPU the launcher tells WebKit to draw on the CPU and to leave GL alone, which starts it sooner; the empty
-  // window is told the same.
-  const sameDrawing = existsSync("/dev/dri")
-    ? {}
-    : {
-        WEBKIT_SKIA_ENABLE_CPU_RENDERING: "1",
-        WEBKIT_DISABLE_COMPOSITING_MODE: "1",
-        WEBKIT_DISABLE_DMABUF_RENDERER: "1",
-        WEBKIT_WEB_RENDER_DEVICE_FILE: "/dev/null",
-      };
-  const emptyWindow = async () => {
-    const loaded = moments.next();
-    const window = sandbox.spawn(emptyScript, [], sameDrawing);
-    const ended = once(window, "exit");
-    const early = ended.then(([code]) =>
-      Promise.reject(new Error(`The empty window ended with ${code} before it loaded`)),
+  let library = { html: "", addresses: [] as string[], width: 0, height: 0 };
+  for (const motion of [true, false]) {
+    setMotion(motion);
+    const page = await launcher.start();
+    if ((await page.evaluate(reducedMotion)) === motion) throw new Error(`The page's animations are ${!motion}`);
+    await waitFor(
+      () => page.evaluate((count) => document.querySelectorAll(".instance-tile strong").length === count, INSTANCES),
+      "the library",
     );
-    const figure = (await Promise.race([loaded, early])) - emptyExec();
-    window.kill("SIGTERM");
-    await ended;
-    return figure;
+    if (!motion) library = await page.evaluate(libraryAsPage);
+    await launcher.stop();
+    await launcher.close();
+  }
+
+  const page = join(sandbox.root, "library.html");
+  const painting = `<script>(${sendWhenPainted.toString()})(${INSTANCES})</script>`;
+  writeFileSync(page, selfContained(library).replace(/<\/body>/, `${painting}</body>`));
+  const program = await floorProgram("bare-view", ["webkit2gtk-4.1", "gtk+-3.0"]);
+  const [bareScript, bareExec] = throughNote(sandbox, program);
+  const bareWindow = async () => {
+    const window = sandbox.spawn(bareScript, [String(library.width), String(library.height), `file://${page}`]);
+    let output = "";
+    window.stdout.on("data", (chunk: Buffer) => (output += chunk.toString()));
+    const [code] = (await once(window, "exit")) as [number | null];
+    if (code !== 0) throw new Error(`The bare window ended with ${code}`);
+    return figureOf(output) - bareExec();
+  };
+
+  const painted = (motion: boolean) => {
+    setMotion(motion);
+    return startAndStop(launcher, launcherExec, async (page) => {
+      if (!(await page.evaluate(noteWhenLibraryIsPainted, INSTANCES))) {
+        throw new Error("The library was usable before its moment could be noted");
+      }
+      return waitFor(() => page.evaluate(() => window.usableAt), "the library to be painted");
+    });
+  };
+  const bare = (motion: boolean) => (setMotion(motion), bareWindow());
+  const reduced = { launcher: [] as number[], floor: [] as number[] };
+  const remark = () => {
+    const [launcherFigure, floorFigure] = [median(reduced.launcher), median(reduced.floor)];
+    const figures = `${launcherFigure.toFixed(1)} ms against ${floorFigure.toFixed(1)} ms`;
+    return `with reduced motion ${(launcherFigure / floorFigure).toFixed(2)} (${figures})`;
   };
 
   return {
-    measures: "exec to a usable library of 200 instances",
-    floorIs: "an empty WebKitGTK window",
+    measures: "exec to the first painted frame of a usable library of 200 instances, with motion on",
+    floorIs: "a bare GTK window with a web view that paints the same library from one static page",
     target: 2,
     rounds: 11,
-    launcher: () =>
-      startAndStop(launcher, launcherExec, async (page) => {
-        if (!(await page.evaluate(noteWhenLibraryIsUsable, INSTANCES))) {
-          throw new Error("The library was usable before its moment could be noted");
-        }
-        return waitFor(() => page.evaluate(() => window.usableAt), "the library to be usable");
-      }),
-    floor: emptyWindow,
+    launcher: async () => {
+      reduced.launcher.push(await painted(false));
+      return painted(true);
+    },
+    floor: async () => {
+      reduced.floor.push(await bare(false));
+      return bare(true);
+    },
+    remark,
   };
 });

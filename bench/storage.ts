@@ -1,6 +1,6 @@
 /**
  * A storage refresh over 100,000 files whose unused objects were inspected before, against one walk of the same tree on
- * as many threads as the launcher walks with.
+ * as many threads as help.
  */
 import { linkSync, mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
@@ -9,7 +9,7 @@ import type { StorageReport } from "../apps/desktop/ui/src/bridge/types/launcher
 import { createInstance } from "../tests/rig/instances";
 import { processFigure } from "../tests/rig/sandbox";
 import { seededBytes, sha512 } from "../tests/stand-in";
-import { benchmark, timed, timedWalk } from "./rig";
+import { benchmark, fastestThreads, timed, timedWalk } from "./rig";
 
 const FOLDERS = 1000;
 const FILES_PER_FOLDER = 99;
@@ -46,18 +46,27 @@ await benchmark(async ({ drive, sandbox }) => {
   const read = () => processFigure(drive.pid, "io", "rchar");
   const first = await refresh();
   if (first.mods.candidates.length !== OBJECTS / 2) throw new Error(`${first.mods.candidates.length} candidates`);
+  const threads = await fastestThreads((threads) => timedWalk(sandbox, data, FOLDERS * FILES_PER_FOLDER, threads));
   const before = read();
   let refreshes = 0;
 
   return {
     measures: "a refresh over 100,000 files",
-    floorIs: "one readdir pass with one fstatat per entry, on four threads",
+    floorIs: "one readdir pass with one fstatat per entry, on as many threads as help",
     target: 1.5,
     rounds: 11,
-    launcher: () => timed(async () => (await refresh(), refreshes++)),
-    floor: () => timedWalk(sandbox, data, FOLDERS * FILES_PER_FOLDER),
+    launcher: async () => {
+      let report = first;
+      const time = await timed(async () => ((report = await refresh()), refreshes++));
+      // The launcher's own files under the data folder may grow; the instance's and the unused objects' may not.
+      const counted = ({ instances, mods }: StorageReport) => JSON.stringify({ instances, mods });
+      if (counted(report) !== counted(first)) throw new Error(`A refresh counted ${counted(report)}`);
+      return time;
+    },
+    floor: () => timedWalk(sandbox, data, FOLDERS * FILES_PER_FOLDER, threads),
     remark: () =>
       `${first.totalBytes} bytes in the report; ${((read() - before) / refreshes / 1024).toFixed(0)} KiB read ` +
-      `by each refresh after the first, against ${(OBJECTS / 2) * 256} KiB of unused objects`,
+      `by each refresh after the first, against ${(OBJECTS / 2) * 256} KiB of unused objects; the floor ran on ` +
+      `${threads} threads`,
   };
 });

@@ -1,9 +1,9 @@
 /*
- * The least that measuring a tree costs on the launcher's four walkers: one pass of readdir for each folder and one
- * fstatat for each entry, on four threads that share the folders still to read. A file with more than one link counts
- * once, as `du` counts it. With --flat it reads the one folder alone, on this thread: the least that listing a folder
- * with each entry's details costs. It times itself, so that starting it stays out of the figure, and prints the
- * microseconds, the bytes and the entries it found.
+ * The least that measuring a tree costs: one pass of readdir for each folder and one fstatat for each entry, on as many
+ * threads as it is given, which share the folders still to read. A file with more than one link counts once, as `du`
+ * counts it. With --flat it reads the one folder alone, and its threads share the fstatat of its entries: the least
+ * that listing a folder with each entry's details costs. It times itself, so that starting it stays out of the figure,
+ * and prints the microseconds, the bytes and the entries it found.
  */
 #define _GNU_SOURCE
 #include <dirent.h>
@@ -16,7 +16,7 @@
 #include <time.h>
 #include <unistd.h>
 
-#define WALKERS 4
+#define MOST_THREADS 64
 
 struct folder {
   char *path;
@@ -32,6 +32,10 @@ static struct {
   long entries;
   int failed;
   int flat;
+  /* In a flat listing: the folder, its entries' names, and the next of them to look at. */
+  int folder_fd;
+  char **names;
+  size_t name_count, next_name;
   /* The identities of files with more than one link; a small table, since few such files are ever seen. */
   struct stat *linked;
   size_t linked_count, linked_capacity;
@@ -104,6 +108,58 @@ static void read_folder(const char *path) {
   pthread_mutex_unlock(&walk.lock);
 }
 
+/* One thread's share of a flat listing: it takes the next few names until none are left. */
+static void *lister(void *unused) {
+  (void)unused;
+  long long bytes = 0;
+  long entries = 0;
+  for (;;) {
+    const size_t first = __atomic_fetch_add(&walk.next_name, 16, __ATOMIC_RELAXED);
+    if (first >= walk.name_count) break;
+    const size_t end = first + 16 < walk.name_count ? first + 16 : walk.name_count;
+    for (size_t index = first; index < end; index++) {
+      struct stat details;
+      if (fstatat(walk.folder_fd, walk.names[index], &details, AT_SYMLINK_NOFOLLOW) != 0) {
+        perror(walk.names[index]);
+        walk.failed = 1;
+        continue;
+      }
+      entries++;
+      bytes += details.st_size;
+    }
+  }
+  pthread_mutex_lock(&walk.lock);
+  walk.bytes += bytes;
+  walk.entries += entries;
+  pthread_mutex_unlock(&walk.lock);
+  return NULL;
+}
+
+/* Reads the folder's names on this thread, then shares their fstatat among `threads`, this one among them. */
+static void list_flat(const char *path, int threads) {
+  DIR *folder = opendir(path);
+  if (!folder) {
+    perror(path);
+    walk.failed = 1;
+    return;
+  }
+  walk.folder_fd = dirfd(folder);
+  size_t capacity = 0;
+  for (struct dirent *entry; (entry = readdir(folder));) {
+    if (strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0) continue;
+    if (walk.name_count == capacity) {
+      capacity = capacity ? 2 * capacity : 1024;
+      walk.names = realloc(walk.names, capacity * sizeof *walk.names);
+    }
+    walk.names[walk.name_count++] = strdup(entry->d_name);
+  }
+  pthread_t others[MOST_THREADS];
+  for (int index = 1; index < threads; index++) pthread_create(&others[index], NULL, lister, NULL);
+  lister(NULL);
+  for (int index = 1; index < threads; index++) pthread_join(others[index], NULL);
+  closedir(folder);
+}
+
 static void *walker(void *unused) {
   (void)unused;
   pthread_mutex_lock(&walk.lock);
@@ -126,19 +182,21 @@ static void *walker(void *unused) {
 }
 
 int main(int argc, char **argv) {
-  walk.flat = argc == 3 && strcmp(argv[1], "--flat") == 0;
-  if (argc != 2 + walk.flat) {
-    fprintf(stderr, "Usage: walk-tree [--flat] <folder>\n");
+  walk.flat = argc == 4 && strcmp(argv[1], "--flat") == 0;
+  const int threads = argc == 3 + walk.flat ? atoi(argv[1 + walk.flat]) : 0;
+  if (threads < 1 || threads > MOST_THREADS) {
+    fprintf(stderr, "Usage: walk-tree [--flat] <threads, 1 to %d> <folder>\n", MOST_THREADS);
     return 2;
   }
   const double start = microseconds();
-  add_folder(strdup(argv[argc - 1]));
   if (walk.flat) {
-    walker(NULL);
+    list_flat(argv[argc - 1], threads);
   } else {
-    pthread_t walkers[WALKERS];
-    for (int index = 0; index < WALKERS; index++) pthread_create(&walkers[index], NULL, walker, NULL);
-    for (int index = 0; index < WALKERS; index++) pthread_join(walkers[index], NULL);
+    add_folder(strdup(argv[argc - 1]));
+    pthread_t walkers[MOST_THREADS];
+    for (int index = 1; index < threads; index++) pthread_create(&walkers[index], NULL, walker, NULL);
+    walker(NULL);
+    for (int index = 1; index < threads; index++) pthread_join(walkers[index], NULL);
   }
   const double elapsed = microseconds() - start;
   if (walk.failed) return 1;

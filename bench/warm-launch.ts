@@ -1,6 +1,7 @@
 /**
- * A launch of an installed game with 200 mods, from the `prepare` call to the started process, against one `stat` of
- * its files.
+ * A launch of an installed game with 200 mods, from the `prepare` call to the started process, against one `fstatat`
+ * of each of its files, relative to its folder opened once, on as many threads as help, and one `posix_spawn` of the
+ * same game.
  */
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
@@ -10,18 +11,8 @@ import { placeContent } from "../tests/rig/content";
 import { signIn } from "../tests/rig/sign-in";
 import { cachePath, instanceOf, prepare } from "../tests/rig/installing";
 import { scriptGame } from "../tests/stand-in/game";
-import { benchmark, timed } from "./rig";
+import { benchmark, fastestThreads, figureOf, floorProgram, timed } from "./rig";
 import { FULL_GAME, publishFullGame } from "./rig/full-game";
-
-/**
- * Prints the microseconds that the calls took, without the time that Perl needs to start, and fails unless it read as
- * many paths as its argument says and every call found its file.
- */
-const TIMED_STAT = `
-local $/ = "\\0"; my @paths = <STDIN>; chomp @paths;
-my $start = time; my $found = grep { stat } @paths; my $took = time - $start;
-die "Found $found of @{[scalar @paths]} files, of $ARGV[0] listed\\n" unless $found == @paths && @paths == $ARGV[0];
-printf "%d", $took * 1e6`;
 
 const MODS = 200;
 
@@ -35,13 +26,27 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
   const list = join(sandbox.root, "installed-files");
   writeFileSync(list, paths.map((path) => `${path}\0`).join(""));
 
-  await prepare(drive, instance);
+  const plan = await prepare(drive, instance);
   scriptGame(instance.directory, { exitAtOnce: 0 });
+  const program = await floorProgram("stat-files");
+  /**
+   * The program reads the list before it starts its clock, and fails unless it found every file and the game that it
+   * started ended well.
+   */
+  const found = async (threads: number) => {
+    const game = [plan.directory, plan.java.path, ...plan.args];
+    const command = ["-c", '"${@:2}" < "$1"', "floor", list, program, String(threads), ...game];
+    const [time, count] = (await sandbox.run("bash", command)).trim().split(" ");
+    if (Number(count) !== paths.length) throw new Error(`The floor found ${count} of ${paths.length} files`);
+    return figureOf(time ?? "") / 1000;
+  };
+  const threads = await fastestThreads(found);
 
   const ended = () => drive.poll<RunStatus>("status", { id: instance.id }, ({ pid }) => pid === null);
   return {
     measures: "`prepare` to a started game, 200 mods",
-    floorIs: "one `stat` of its files, each of which it must find",
+    floorIs:
+      "one `fstatat` of each of its files, relative to its folder opened once, on as many threads as help, and one `posix_spawn` of the game",
     target: 2,
     rounds: 15,
     launcher: async () => {
@@ -49,9 +54,7 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
       await ended();
       return time;
     },
-    floor: async () => {
-      const perl = 'perl -MTime::HiRes=time -e "$0" "$2" < "$1"';
-      return Number(await sandbox.run("bash", ["-c", perl, TIMED_STAT, list, String(paths.length)])) / 1000;
-    },
+    floor: () => found(threads),
+    remark: () => `the floor ran on ${threads} threads`,
   };
 });

@@ -1,10 +1,11 @@
 /**
  * What every benchmark shares. Times alone say little about another machine, so the launcher is always set against a
- * floor, the least that the same work costs with the plainest tools, and the two take turns so that a change of load
- * strikes both.
+ * floor, the least that the same work costs, done the cheapest way this machine allows, and the two take turns so that
+ * a change of load strikes both.
  */
 import { execFile } from "node:child_process";
 import { appendFileSync, mkdirSync, statSync, writeFileSync } from "node:fs";
+import { availableParallelism } from "node:os";
 import { basename, join } from "node:path";
 import { promisify } from "node:util";
 
@@ -71,7 +72,8 @@ async function compare(name: string, comparison: Comparison): Promise<object> {
   return { name, measures, floorIs, target, unit, launcher, floor, ratio, remark, rounds };
 }
 
-function median(figures: number[]): number {
+/** The middle of `figures`, or the mean of the middle two. */
+export function median(figures: number[]): number {
   const sorted = figures.toSorted((a, b) => a - b);
   const middle = (sorted.length - 1) / 2;
   return ((sorted[Math.floor(middle)] ?? NaN) + (sorted[Math.ceil(middle)] ?? NaN)) / 2;
@@ -95,87 +97,116 @@ export async function timedShell(sandbox: Sandbox, script: string, ...args: stri
 }
 
 /**
- * Writes curl configs that fetch each of `files` to its `output`, one for each of `transfers` shares of neighbouring
- * files, at `path` followed by the number of the share, for `fetchingAndChecking` to take.
+ * The one of `choices` with which `floor` costs least, from the median of three tries of each: a floor does its job the
+ * cheapest way, and which way that is, is this machine's to say.
  */
-export function writeFetchShares(path: string, files: { url: string; output: string }[], transfers: number): void {
-  const length = Math.ceil(files.length / transfers);
-  for (let share = 0; share * length < files.length; share++) {
-    const mine = files.slice(share * length, (share + 1) * length);
-    const config = mine.map(({ url, output }) => `url = ${url}\noutput = ${output}\n`).join("");
-    writeFileSync(`${path}.${String(share).padStart(3, "0")}`, config);
+export async function cheapest<Choice>(
+  choices: readonly Choice[],
+  floor: (choice: Choice) => Promise<number>,
+): Promise<Choice> {
+  let fastest: { choice?: Choice; time: number } = { time: Infinity };
+  for (const choice of choices) {
+    const time = median([await floor(choice), await floor(choice), await floor(choice)]);
+    if (time < fastest.time) fastest = { choice, time };
   }
+  if (fastest.choice === undefined) throw new Error("No floor could be measured");
+  return fastest.choice;
+}
+
+/** The number of threads among 1, 2, 4, 8 and the cores (or among `choices`) on which `floor` costs least. */
+export function fastestThreads(
+  floor: (threads: number) => Promise<number>,
+  choices = [1, 2, 4, 8, availableParallelism()],
+): Promise<number> {
+  return cheapest([...new Set(choices.map((choice) => Math.min(choice, availableParallelism())))], floor);
+}
+
+/** A file for `timedFetch` to fetch to `output`; one with no `digest` is fetched alone. */
+export interface Fetched {
+  url: string;
+  output: string;
+  digest?: string;
+}
+
+interface Fetch {
+  files: Fetched[];
+  connections: number;
+  /** The digest of each file, "sha1" or "sha512"; or the minisign public key and signature of the one file. */
+  check: { digest: string } | { publicKey: string; signature: string };
+  /** Entries of an archive under `prefix`, unpacked into `folder` by `readers` beside the fetching. */
+  unpack?: { archive: string; prefix: string; folder: string; readers: number };
+  /** The file system synced at the end, by a folder on it. */
+  sync: string;
 }
 
 /**
- * Shell lines for a floor that fetches the shares that `writeFetchShares` wrote at `shares`, each by a curl of its own
- * on one connection, which names every file once it has arrived to a `hasher` (sha1sum, sha512sum) while the next ones
- * still come: as the launcher's workers check each file as it arrives. A curl for each share costs less than one curl
- * for them all, which decrypts every connection on one thread, and less than smaller shares, which start more curl.
- * The lines fail unless every line of `digests`, written by `writeDigests`, is among what the hashers print. `shares`
- * and `digests` are shell words, such as "$1".
+ * The least that fetching `files` and checking each costs, in milliseconds: a small program that fetches them on
+ * `connections` threads, each file hashed as its bytes arrive, and times itself. It fails unless it fetched every file
+ * and each matched its digest or the signature held.
  */
-export function fetchingAndChecking(transfers: number, hasher: string, shares: string, digests: string): string {
-  // Line-buffered, curl names each file the moment it completes; a hasher takes a few names at a time.
-  return `export LC_ALL=C
-set -o pipefail
-rm -f ${shares}.???.sums
-fetch_share() {
-  set -o pipefail
-  stdbuf -oL curl -sS --no-progress-meter --fail --create-dirs --config "$1" --write-out '%{filename_effective}\\n' |
-    xargs -n 8 ${hasher} > "$1.sums"
-}
-export -f fetch_share
-printf '%s\\0' ${shares}.??? | xargs -0 -P ${transfers} -n 1 bash -c 'fetch_share "$0"'
-unchecked=$(sort ${shares}.???.sums | comm -13 - ${digests})
-[[ -z $unchecked ]] || { echo "Not fetched as expected: $unchecked" >&2; exit 1; }`;
-}
-
-/** Writes what `hasher` prints for each of `files`, at `path` and in the order of `fetchingAndChecking`'s sort. */
-export function writeDigests(path: string, files: { path: string; digest: string }[]): void {
-  writeFileSync(
-    path,
-    files
-      .map(({ path, digest }) => `${digest}  ${path}\n`)
-      .toSorted()
-      .join(""),
-  );
+export async function timedFetch(sandbox: Sandbox, fetch: Fetch): Promise<number> {
+  const list = join(sandbox.root, "fetch-list");
+  writeFileSync(list, fetch.files.map(({ url, output, digest = "" }) => `${url}\t${output}\t${digest}\n`).join(""));
+  const { check, unpack } = fetch;
+  const args = [
+    ...["--connections", String(fetch.connections), "--list", list, "--sync", fetch.sync],
+    ...("digest" in check ? ["--digest", check.digest] : ["--minisign", check.publicKey, check.signature]),
+    ...(unpack ? ["--unpack", unpack.archive, unpack.prefix, unpack.folder, String(unpack.readers)] : []),
+  ];
+  const program = await floorProgram("fetch-check", ["libcurl", "libcrypto", "libzip"]);
+  const [time, found] = (await sandbox.run(program, args)).trim().split(" ");
+  if (Number(found) !== fetch.files.length) throw new Error(`The floor fetched ${found} of ${fetch.files.length}`);
+  return figureOf(time ?? "") / 1000;
 }
 
 /**
  * The least that listing `folder` with each entry's details costs, in milliseconds: a small program that reads the
- * folder once with one `fstatat` for each entry, and times itself. It must find `entries` entries.
+ * folder once and shares one `fstatat` for each entry among `threads`, and times itself. It must find `entries`
+ * entries.
  */
-export async function timedListing(sandbox: Sandbox, folder: string, entries: number): Promise<number> {
-  const [time, , found] = (await sandbox.run(await walkProgram(), ["--flat", folder])).trim().split(" ");
+export async function timedListing(
+  sandbox: Sandbox,
+  folder: string,
+  entries: number,
+  threads: number,
+): Promise<number> {
+  const program = await floorProgram("walk-tree");
+  const [time, , found] = (await sandbox.run(program, ["--flat", String(threads), folder])).trim().split(" ");
   if (Number(found) !== entries) throw new Error(`The listing found ${found} entries in ${folder}, not ${entries}`);
   return figureOf(time ?? "") / 1000;
 }
 
 /**
  * The least that measuring the tree under `folder` costs, in milliseconds: a small program that reads each folder once
- * with one `fstatat` for each entry on four threads, as the launcher walks, and times itself. It must find at least
- * `entries` entries.
+ * with one `fstatat` for each entry on `threads` threads, and times itself. It must find at least `entries` entries.
  */
-export async function timedWalk(sandbox: Sandbox, folder: string, entries: number): Promise<number> {
-  const [time, , found] = (await sandbox.run(await walkProgram(), [folder])).trim().split(" ");
+export async function timedWalk(sandbox: Sandbox, folder: string, entries: number, threads: number): Promise<number> {
+  const program = await floorProgram("walk-tree");
+  const [time, , found] = (await sandbox.run(program, [String(threads), folder])).trim().split(" ");
   if (!(Number(found) >= entries)) throw new Error(`The walk found ${found} entries under ${folder}, not ${entries}`);
   return figureOf(time ?? "") / 1000;
 }
 
-/** The walk of `bench/walk-tree.c`, built with the system's compiler whenever its source is newer. */
-async function walkProgram(): Promise<string> {
-  const source = join(import.meta.dirname, "../walk-tree.c");
-  const program = join(buildFolder, "bench/walk-tree");
+/**
+ * The floor program of `bench/<name>.c`, built with the system's compiler, and linked with the pkg-config `packages`,
+ * whenever its source is newer.
+ */
+export async function floorProgram(name: string, packages: string[] = []): Promise<string> {
+  const source = join(import.meta.dirname, `../${name}.c`);
+  const program = join(buildFolder, "bench", name);
   const age = (path: string) => statSync(path, { throwIfNoEntry: false })?.mtimeMs ?? -Infinity;
   if (age(program) < age(source)) {
     mkdirSync(join(buildFolder, "bench"), { recursive: true });
-    await promisify(execFile)("cc", ["-O2", "-Wall", "-Wextra", "-Werror", "-pthread", "-o", program, source]);
+    const run = promisify(execFile);
+    const flags = packages.length > 0 ? (await run("pkg-config", ["--cflags", "--libs", ...packages])).stdout : "";
+    const options = ["-O2", "-Wall", "-Wextra", "-Werror", "-pthread", "-o", program, source];
+    await run("cc", [...options, ...flags.split(/\s+/).filter(Boolean)]);
   }
   return program;
 }
 
-function figureOf(output: string): number {
+/** The figure that a floor printed, which must be a number. */
+export function figureOf(output: string): number {
   const figure = Number(output.trim());
   if (output.trim() === "" || !Number.isFinite(figure)) throw new Error(`A floor printed "${output}", not a time`);
   return figure;
