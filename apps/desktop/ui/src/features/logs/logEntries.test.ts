@@ -14,7 +14,7 @@ import {
   type LogEntry,
   type LogLevel,
 } from "./logEntries";
-import { builtRange, LogLayouter } from "./logLayout";
+import { builtRange, LogLayouter, SCROLL_LIMIT, ScrollMap } from "./logLayout";
 
 const game = (text: string, timestamp: number | null = null): LogMessage => ({ text, timestamp, source: "game" });
 
@@ -224,4 +224,53 @@ test("a long log builds only the entries around the viewport", () => {
   // Nine lines and a part of the tenth are in view.
   const [from, to] = builtRange(layout, top, 200);
   expect([from, to]).toEqual([50_000 - 8, 50_000 + 9 + 9 + 1]);
+});
+
+describe("a log taller than the scroll range", () => {
+  const height = 5_000_000 * 21.6;
+  const viewport = 600;
+  const room = SCROLL_LIMIT - viewport;
+  const end = height - viewport;
+
+  test("either end of the range is that end of the log, and a drag of the bar goes to the same share of it", () => {
+    const map = new ScrollMap();
+    expect(map.place(height, height, viewport)).toBe(room);
+    expect(map.heard(room, room, height, viewport)).toBe(end);
+    expect(map.heard(0, room, height, viewport)).toBe(0);
+    expect(map.heard(room / 4, 0, height, viewport)).toBeCloseTo(end / 4);
+  });
+
+  test.each([
+    ["upwards from the end", room, -1],
+    ["downwards from a dragged place", room / 2, 1],
+  ])("the wheel moves the lines as far as the scroll, %s", (_, start, direction) => {
+    const map = new ScrollMap();
+    let y = map.heard(start, 0, height, viewport);
+    let scrollTop = start;
+    for (let step = 0; step < 50; step++) {
+      const next = scrollTop + direction * 120;
+      const reached = map.heard(next, scrollTop, height, viewport);
+      expect(reached - y).toBeCloseTo(direction * 120);
+      [y, scrollTop] = [reached, next];
+    }
+  });
+
+  test("a place held while the log grows keeps its scroll position, away from the edges of the range", () => {
+    const map = new ScrollMap();
+    const y = map.heard(room / 2, 0, height, viewport);
+    const top = map.place(y, height, viewport);
+    expect(top).toBeCloseTo(room / 2);
+    expect(map.place(y, height * 2, viewport)).toBeCloseTo(top);
+    // Held just above the end, the bar is moved off the edge so that the wheel can still go both ways.
+    const near = map.place(end - 100, height, viewport);
+    expect(near).toBeLessThanOrEqual(room - viewport);
+    expect(map.heard(near, near, height, viewport)).toBeCloseTo(end - 100);
+  });
+
+  test("a log that fits scrolls as it is", () => {
+    const map = new ScrollMap();
+    expect(map.heard(12_345, 0, 1_000_000, viewport)).toBe(12_345);
+    expect(map.place(54_321, 1_000_000, viewport)).toBe(54_321);
+    expect(map.shift).toBe(0);
+  });
 });
