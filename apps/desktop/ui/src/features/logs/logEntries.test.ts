@@ -10,6 +10,7 @@ import {
   FRESH_CURSOR,
   levelOf,
   NO_ENTRIES,
+  prependEntries,
   replaceEntries,
   type LogEntry,
   type LogLevel,
@@ -58,7 +59,7 @@ describe("building entries", () => {
     expect(next).toMatchObject({ id: 1, lines: [{ level: "warn" }] });
   });
 
-  test("pages read out of order, or never before the next page came, classify as the whole log read at once", () => {
+  test("pages read in order, or the end first and then what comes before it, classify as the whole log at once", () => {
     const messages = [
       game("[main/WARN]: Ticking entity\r\n\tat a.b.C.d(C.java:1)"),
       game("\tat e.f.G.h(G.java:2)"),
@@ -75,9 +76,15 @@ describe("building entries", () => {
     const paged = entriesOf(list);
     expect(paged.map(({ id }) => id)).toEqual([0, 1, 2, 3, 4, 5]);
     expect(paged.map(({ lineCount }) => lineCount)).toEqual([2, 1, 1, 1, 2, 1]);
-    // The last entry is read first, then one in the middle.
-    expect(levels([paged[5]!, paged[2]!])).toEqual([["info"], ["warn"]]);
     expect(levels(paged)).toEqual(levels(whole));
+    // A log opened at its end: the last messages come first, knowing nothing of the stack trace they continue.
+    for (const seam of [1, 2, 4]) {
+      const end = entryList(buildEntries(messages.slice(seam), { nextId: seam, level: "info" }));
+      const joined = entriesOf(prependEntries(buildEntries(messages.slice(0, seam), FRESH_CURSOR), end));
+      expect(joined.map(({ id }) => id)).toEqual([0, 1, 2, 3, 4, 5]);
+      expect(levels(joined)).toEqual(levels(whole));
+      expect(joined.map(({ levels }) => levels)).toEqual(whole.map(({ levels }) => levels));
+    }
     expect(levels(whole)).toEqual([["warn", "warn"], ["warn"], ["warn"], ["error"], ["error", "info"], ["info"]]);
   });
 
