@@ -51,10 +51,10 @@ test("the live log pages to its end, groups its sources, empties for a new run a
     "Project Velmor",
     "Minecraft",
   ]);
-  // Back to back while behind, then at the end again and again.
+  // The log's length first, then back to back while behind, then at the end again and again.
   const offsets = program.calls("live_log_page").map(({ offset }) => offset);
-  expect(offsets.slice(0, 3)).toEqual([0, 2, 3]);
-  expect(new Set(offsets.slice(3))).toEqual(new Set([3]));
+  expect(offsets.slice(0, 4)).toEqual([Number.MAX_SAFE_INTEGER, 0, 2, 3]);
+  expect(new Set(offsets.slice(4))).toEqual(new Set([3]));
 
   log.write(game("[main/ERROR]: Broken"));
   await settle();
@@ -111,6 +111,44 @@ async function openRunningLog(pageSize: number) {
   await settle();
   return log;
 }
+
+test("a long log opens at its end, then fills in what comes before it, classified as if read from the start", async () => {
+  const log = liveLog(1024);
+  log.write(...Array.from({ length: 5000 }, (_, index) => game(`line ${index}`)));
+  // A stack trace across the place where the view opened.
+  log.write(game("[main/WARN]: Ticking entity"), game("\tat a.b.C(C.java:1)"));
+  log.write(...Array.from({ length: 2047 }, (_, index) => game(`\tat line ${index}`)));
+  log.write(game("last line"));
+  const program = await openApp("/instances/one?tab=logs", {
+    status: () => makeStatus({ log_session: 1, phase: "running" }),
+    log_files: () => [],
+    // What comes before the end is slow to come, as pages of a busy log are.
+    live_log_page: (args) =>
+      args.offset < 5002
+        ? new Promise<LiveLogPage>((resolve) => setTimeout(() => resolve(log.page(args)), 5000))
+        : log.page(args),
+  });
+  await settle();
+  const { height, scrollTo } = sizeRegion();
+  await scrollTo(height());
+  const offsets = program.calls("live_log_page").map(({ offset }) => offset);
+  expect(offsets.slice(0, 2)).toEqual([Number.MAX_SAFE_INTEGER, 5002]);
+  // The end is shown before anything of the start has come.
+  expect(shownLines().at(-1)).toBe("last line");
+  expect(height()).toBeCloseTo(2048 * 21.6 + 40 + 24);
+  await settle(() => passTime(30_000));
+  expect(shownLines().at(-1)).toBe("last line");
+  expect(height()).toBeCloseTo(7050 * 21.6 + 40 + 24);
+
+  await press("Warn");
+  // Every line of the trace is a warning, those first shown at the end included.
+  expect(shownLines().at(-1)).toBe("\tat line 2046");
+  expect(height()).toBeCloseTo(2049 * 21.6 + 40 + 24);
+  await press("All");
+  fireEvent.change(screen.getByRole("searchbox", { name: "Search logs" }), { target: { value: "line 4999" } });
+  await settle();
+  expect(shownLines()).toEqual(["line 4999"]);
+});
 
 test("a scroll away from the end that a page overtakes before it is heard of stops the following", async () => {
   const log = await openRunningLog(40);
