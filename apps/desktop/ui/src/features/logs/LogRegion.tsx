@@ -107,9 +107,11 @@ interface LogRegionProps {
   onLeft?: () => void;
   /** Told whether the end of the log is within a screenful of the view, from the first render on. */
   onEndInSight?: (shown: boolean) => void;
+  /** While lines are still being read into the log before those shown. */
+  busy?: boolean;
 }
 
-export function LogRegion({ entries, grouped, empty, entering, onLeft, onEndInSight }: LogRegionProps) {
+export function LogRegion({ entries, grouped, empty, entering, onLeft, onEndInSight, busy }: LogRegionProps) {
   const scroller = useRef<HTMLDivElement>(null);
   const [viewport, setViewport] = useState({ top: 0, height: 0, shift: 0 });
   const [layouter] = useState(() => new LogLayouter());
@@ -129,6 +131,9 @@ export function LogRegion({ entries, grouped, empty, entering, onLeft, onEndInSi
 
   // The layouter carries its work on from one list to the next; the revision stands for its measurements.
   const layout = useMemo(() => layouter.layout(entries, grouped), [layouter, entries, grouped, revision]);
+  /** The height of the entries as last laid out, for the handlers that outlive a render. */
+  const contentHeight = useRef(0);
+  contentHeight.current = layout.contentHeight;
 
   const endInSight = useRef(true);
   function seeEnd(shown: boolean) {
@@ -147,7 +152,7 @@ export function LogRegion({ entries, grouped, empty, entering, onLeft, onEndInSi
 
   /** Scrolls the region to show the place `y` of the entries' space at its top. */
   function scrollTo(element: HTMLElement, y: number) {
-    const top = map.place(y, layout.contentHeight, element.clientHeight);
+    const top = map.place(y, contentHeight.current, element.clientHeight);
     if (Math.abs(element.scrollTop - top) >= ANCHOR_SLACK) element.scrollTop = top;
     scrolledTo.current = element.scrollTop;
     contentTop.current = element.scrollTop + map.shift;
@@ -155,7 +160,7 @@ export function LogRegion({ entries, grouped, empty, entering, onLeft, onEndInSi
 
   /** Scrolls a following region to its end. */
   function toEnd(element: HTMLElement) {
-    scrollTo(element, layout.contentHeight);
+    scrollTo(element, contentHeight.current);
   }
 
   function place() {
@@ -255,6 +260,7 @@ export function LogRegion({ entries, grouped, empty, entering, onLeft, onEndInSi
         role={onLeft ? undefined : "region"}
         aria-label={onLeft ? undefined : "Game log output"}
         tabIndex={onLeft ? -1 : 0}
+        aria-busy={busy || undefined}
         onScroll={onScroll}
         onWheel={onWheel}
       >

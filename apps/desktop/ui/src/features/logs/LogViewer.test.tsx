@@ -136,7 +136,9 @@ test("a long log opens at its end, then fills in what comes before it, classifie
   // The end is shown before anything of the start has come.
   expect(shownLines().at(-1)).toBe("last line");
   expect(height()).toBeCloseTo(2048 * 21.6 + 40 + 24);
+  expect(region().getAttribute("aria-busy")).toBe("true");
   await settle(() => passTime(30_000));
+  expect(region().getAttribute("aria-busy")).toBeNull();
   expect(shownLines().at(-1)).toBe("last line");
   expect(height()).toBeCloseTo(7050 * 21.6 + 40 + 24);
 

@@ -42,12 +42,15 @@ export interface LogView {
   truncated: boolean;
   /** What `share_log` is to upload, or none while the view has nothing sound to share. */
   source: LogSource | null;
+  /** While the start of a log opened at its end is still being read. */
+  filling: boolean;
 }
 
 interface Held {
   key: string;
   entries: EntryList;
   error: string;
+  filling?: boolean;
 }
 
 /** State that starts afresh whenever its key changes. */
@@ -156,11 +159,13 @@ function useLiveLog(id: string, session: number, enabled: boolean, attempt: numb
       const join = () => {
         const [from, front] = [at.filled, read];
         [at.filled, read, joinedAt] = [from + front.length, [], performance.now()];
-        if (front.length > 0)
-          update(({ entries }) => {
-            const items = entriesOf(entries);
-            return { entries: prependEntries([...items.slice(0, from), ...front], entryList(items.slice(from))) };
-          });
+        const filling = at.filled < at.start;
+        update(({ entries }) => {
+          if (front.length === 0) return { filling };
+          const items = entriesOf(entries);
+          const joined = prependEntries([...items.slice(0, from), ...front], entryList(items.slice(from)));
+          return { entries: joined, filling };
+        });
       };
       while (at.filled + read.length < at.start) {
         const offset = at.filled + read.length;
@@ -182,6 +187,7 @@ function useLiveLog(id: string, session: number, enabled: boolean, attempt: numb
         at.opened = true;
         if (ending.total > TAIL && shown.current.entries.length === 0) at.start = ending.total - TAIL;
       }
+      if (at.filled < at.start) update(() => ({ filling: true }));
       // The end first: what comes before it is read once the first page of the end is in.
       let filling = at.filled >= at.start;
       const last = shown.current.entries.items[shown.current.entries.length - 1];
@@ -298,11 +304,11 @@ export function useLogView({ instanceId: id, status, active, native }: LogViewOp
   let view: LogView;
   if (name !== null) {
     const source = saved.error ? null : { saved: { name } };
-    view = { ...saved, grouped: false, source };
+    view = { ...saved, grouped: false, source, filling: false };
   } else {
     const shown = native ? live : preview;
     const source = shown.error ? null : { live: { session } };
-    view = { ...shown, grouped: true, loading: false, truncated: false, source };
+    view = { ...shown, grouped: true, loading: false, truncated: false, source, filling: !!shown.filling };
   }
   const error = (name !== null ? saved.error : "") || (name === null ? live.error : "") || files.error;
 
