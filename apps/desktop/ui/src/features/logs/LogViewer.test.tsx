@@ -152,6 +152,39 @@ test("a long log opens at its end, then fills in what comes before it, classifie
   expect(shownLines()).toEqual(["line 4999"]);
 });
 
+test("a view far behind a flood goes on from its end, and reads what it passed over behind it", async () => {
+  const log = liveLog(1024);
+  log.write(...Array.from({ length: 40 }, (_, index) => game(`line ${index}`)));
+  let slow = false;
+  const program = await openApp("/instances/one?tab=logs", {
+    status: () => makeStatus({ log_session: 1, phase: "running" }),
+    log_files: () => [],
+    live_log_page: (args) =>
+      slow && args.offset >= 1064 && args.offset < 40_040 - 2048
+        ? new Promise<LiveLogPage>((resolve) => setTimeout(() => resolve(log.page(args)), 5000))
+        : log.page(args),
+  });
+  await settle();
+  const { height, scrollTo } = sizeRegion();
+  await scrollTo(height());
+  log.write(...Array.from({ length: 40_000 }, (_, index) => game(`line ${40 + index}`)));
+  slow = true;
+  await act(() => passTime(260));
+  await act(() => passTime(20));
+  // One page past where it was, then the last messages, before anything between them.
+  const offsets = program.calls("live_log_page").map(({ offset }) => offset);
+  expect(offsets.slice(offsets.lastIndexOf(40) + 1)).toEqual([40_040 - 2048, 1064, 40_040 - 1024]);
+  expect(shownLines().at(-1)).toBe("line 40039");
+  expect(height()).toBeCloseTo((1064 + 2048) * 21.6 + 40 + 24);
+  expect(region().getAttribute("aria-busy")).toBe("true");
+  await settle(() => passTime(300_000));
+  expect(height()).toBeCloseTo(40_040 * 21.6 + 40 + 24);
+  expect(region().getAttribute("aria-busy")).toBeNull();
+  await scrollTo(0);
+  await act(() => passTime(20));
+  expect(shownLines().slice(0, 2)).toEqual(["line 0", "line 1"]);
+});
+
 test("a scroll away from the end that a page overtakes before it is heard of stops the following", async () => {
   const log = await openRunningLog(40);
   const { element, scrollTo } = sizeRegion();

@@ -27,6 +27,8 @@ const CAUGHT_UP_PAUSE = 250;
 const TAIL = 2048;
 /** An offset past the end of any log: its page holds no messages, only the length of the log. */
 const PAST_THE_END = Number.MAX_SAFE_INTEGER;
+/** A view this many messages behind the end of a log that floods in goes to the end, and reads the rest behind it. */
+const BEHIND = 16 * 1024;
 /** How often the messages read before the end join the view while they are being read. */
 const FILL_PAUSE = 1000;
 /** How long pages wait, while the end of the log is out of sight, to be shown together. */
@@ -162,9 +164,10 @@ function useLiveLog(id: string, session: number, enabled: boolean, attempt: numb
         const filling = at.filled < at.start;
         update(({ entries }) => {
           if (front.length === 0) return { filling };
+          // Levels carry on across both seams: from the entries before the gap into it, and from it into the end.
           const items = entriesOf(entries);
-          const joined = prependEntries([...items.slice(0, from), ...front], entryList(items.slice(from)));
-          return { entries: joined, filling };
+          const filled = entriesOf(prependEntries(front, entryList(items.slice(from))));
+          return { entries: prependEntries(items.slice(0, from), entryList(filled)), filling };
         });
       };
       while (at.filled + read.length < at.start) {
@@ -189,7 +192,7 @@ function useLiveLog(id: string, session: number, enabled: boolean, attempt: numb
       }
       if (at.filled < at.start) update(() => ({ filling: true }));
       // The end first: what comes before it is read once the first page of the end is in.
-      let filling = at.filled >= at.start;
+      let filling: Promise<void> | undefined = at.filled < at.start ? undefined : Promise.resolve();
       const last = shown.current.entries.items[shown.current.entries.length - 1];
       let offset = last && last.id >= at.start ? last.id + 1 : at.start;
       waitingFrom = offset;
@@ -198,8 +201,17 @@ function useLiveLog(id: string, session: number, enabled: boolean, attempt: numb
         if (!page) return;
         for (const message of page.messages) waiting.push(message);
         schedule();
-        if (!filling) [filling] = [true, void fillIn()];
+        filling ??= fillIn();
         offset = page.next;
+        if (page.total - offset > BEHIND && at.filled >= at.start) {
+          // Far behind a flood, and not filling in: what is shown so far stays, and the view goes on from the end.
+          show();
+          [at.filled, at.start] = [offset, page.total - TAIL];
+          [offset, waitingFrom] = [at.start, at.start];
+          update(() => ({ filling: true }));
+          filling = undefined;
+          continue;
+        }
         if (page.next >= page.total) await waitOrAbort(CAUGHT_UP_PAUSE, signal);
       }
     }
