@@ -19,7 +19,7 @@ const GROUP_LABELS = { game: "Minecraft", launcher: "Project Velmor" };
  * Heights of built entries, gathered for one frame so that a screenful of them changes the layout once. Gives the
  * layout's revision, which counts the measurements that moved it, and the ref that has an entry's element measured.
  */
-function useMeasurements(layouter: LogLayouter) {
+function useMeasurements(layouters: LogLayouter[]) {
   const [revision, setRevision] = useState(0);
   const [observer, setObserver] = useState<ResizeObserver>();
   /** The elements being measured, and by which observer, for the reset that the region calls from its first render. */
@@ -30,7 +30,7 @@ function useMeasurements(layouter: LogLayouter) {
     let frame = 0;
     const flush = () => {
       frame = 0;
-      if (layouter.measure(pending)) setRevision((count) => count + 1);
+      if (layouters[0]!.measure(pending)) setRevision((count) => count + 1);
       pending.clear();
     };
     const watching = new ResizeObserver((records) => {
@@ -62,7 +62,7 @@ function useMeasurements(layouter: LogLayouter) {
     [observer],
   );
   const forget = () => {
-    layouter.forget();
+    for (const layouter of layouters) layouter.forget();
     // Observed anew, the built entries report their heights again, whether or not the new width changed them.
     const { observer: current, elements } = watched.current;
     for (const element of elements) {
@@ -114,9 +114,11 @@ interface LogRegionProps {
 export function LogRegion({ entries, grouped, empty, entering, onLeft, onEndInSight, busy }: LogRegionProps) {
   const scroller = useRef<HTMLDivElement>(null);
   const [viewport, setViewport] = useState({ top: 0, height: 0, shift: 0 });
-  const [layouter] = useState(() => new LogLayouter());
+  // The one in front lays out what is shown. The other keeps the layout shown before, most often the whole log's while
+  // a filter shows a part of it, so that turning the filter off again does not lay a long log out anew.
+  const [layouters] = useState(() => [new LogLayouter(), new LogLayouter()]);
   const [map] = useState(() => new ScrollMap());
-  const { revision, watch, forget: forgetMeasurements } = useMeasurements(layouter);
+  const { revision, watch, forget: forgetMeasurements } = useMeasurements(layouters);
   const following = useRef(true);
   const [showLatest, setShowLatest] = useState(false);
   /**
@@ -130,7 +132,10 @@ export function LogRegion({ entries, grouped, empty, entering, onLeft, onEndInSi
   const contentTop = useRef(0);
 
   // The layouter carries its work on from one list to the next; the revision stands for its measurements.
-  const layout = useMemo(() => layouter.layout(entries, grouped), [layouter, entries, grouped, revision]);
+  const layout = useMemo(() => {
+    if (!layouters[0]!.carries(entries, grouped) && layouters[1]!.carries(entries, grouped)) layouters.reverse();
+    return layouters[0]!.layout(entries, grouped);
+  }, [layouters, entries, grouped, revision]);
   /** The height of the entries as last laid out, for the handlers that outlive a render. */
   const contentHeight = useRef(0);
   contentHeight.current = layout.contentHeight;

@@ -212,6 +212,10 @@ test("filters match an entry by any of its lines and by its whole text", () => {
   expect(texts("", ["info"])).toEqual([0, 3]);
   expect(texts("  BROKEN ", [])).toEqual([0]);
   expect(texts("loading\n[main/error]", ["warn"])).toEqual([]);
+  // Searched as text, whatever a pattern would make of it, and without regard to case.
+  expect(texts("[MAIN/w", [])).toEqual([1]);
+  expect(texts("n/.*", [])).toEqual([]);
+  expect(texts("Ç", [])).toEqual([]);
 });
 
 test("a long log builds only the entries around the viewport", () => {

@@ -261,6 +261,17 @@ export function replaceEntries(held: EntryList, messages: readonly LogMessage[])
   return kept.length === held.length && fresh.length === 0 ? held : entryList([...entriesOf(kept), ...fresh]);
 }
 
+/**
+ * Whether a text, lower-cased, contains `needle`. For a needle of plain ASCII a search that ignores case gives the same
+ * without making a lower-cased copy of every text, which on a long log is most of a search's cost.
+ */
+function containing(needle: string): (text: string) => boolean {
+  if (needle === "") return () => true;
+  if (!/^[\x20-\x7e]*$/.test(needle)) return (text) => text.toLowerCase().includes(needle);
+  const pattern = new RegExp(needle.replace(/[.*+?^${}()|[\]\\]/g, "\\$&"), "i");
+  return (text) => pattern.test(text);
+}
+
 interface LogFilter {
   search: string;
   levels: ReadonlySet<ChosenLevel>;
@@ -280,8 +291,8 @@ export function filterEntries(entries: EntryList, { search, levels }: LogFilter,
   const needle = search.trim().toLowerCase();
   if (needle === "" && levels.size === 0) return entries;
   const bits = levelBits(levels);
-  const matches = (entry: LogEntry) =>
-    (bits === 0 || (entry.levels & bits) !== 0) && (needle === "" || entry.text.toLowerCase().includes(needle));
+  const contains = containing(needle);
+  const matches = (entry: LogEntry) => (bits === 0 || (entry.levels & bits) !== 0) && contains(entry.text);
   const carried = earlier && grewFrom(entries, earlier.entries) ? earlier : undefined;
   const fresh: LogEntry[] = [];
   for (let index = carried?.entries.length ?? 0; index < entries.length; index++) {

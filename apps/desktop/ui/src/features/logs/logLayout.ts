@@ -38,9 +38,14 @@ export class LogLayouter {
   /** Heights by entry id, kept across lists, since a filter shows the same entries again. */
   private readonly measured = new Map<number, number>();
 
+  /** Whether the layout of `entries` carries on from the last one. */
+  carries(entries: EntryList, grouped: boolean): boolean {
+    return grouped === this.grouped && grewFrom(entries, this.entries);
+  }
+
   /** The layout of `entries`, carried on from the last one when they grew from its entries. */
   layout(entries: EntryList, grouped: boolean): LogLayout {
-    const from = grouped === this.grouped && grewFrom(entries, this.entries) ? this.entries.length : 0;
+    const from = this.carries(entries, grouped) ? this.entries.length : 0;
     this.reserve(entries.length);
     for (let index = from; index < entries.length; index++) {
       const entry = entries.items[index]!;
