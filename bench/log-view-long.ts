@@ -61,10 +61,8 @@ function installFilters(): void {
 
 /** Opens the logs tab of an instance afresh, by the page's own address, as its card may be out of sight. */
 async function openLogs(page: Page, id: string): Promise<void> {
-  const show = (hash: string) => page.evaluate((route) => void (location.hash = route), hash);
-  await show("#/");
-  await page.role("heading", "Instances").shown();
-  await show(`#/instances/${id}?tab=logs`);
+  await page.role("link", "Project Velmor home").click();
+  await page.evaluate((route) => void (location.hash = route), `#/instances/${id}?tab=logs`);
   await page.role("region", "Game log output").shown();
 }
 
@@ -112,7 +110,9 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
   const figures: string[] = [];
   const measure = async (name: string, least: number) => {
     await openLogs(page, ids[name]!);
-    await waitFor(async () => (await page.evaluate(heldLines)) >= least, `${least} lines of ${name}'s log`, 900_000);
+    // A busy page may answer a driver's call with nothing it can read; the next call asks again.
+    const held = () => page.evaluate(heldLines).catch(() => 0);
+    await waitFor(async () => (await held()) >= least, `${least} lines of ${name}'s log`, 900_000);
     if (!(await page.evaluate(endInView))) throw new Error(`The end of the ${name} log is not in view`);
     const before = await page.evaluate(heldLines);
     await page.evaluate(installFilters);
@@ -145,6 +145,8 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
   const first = await measure("Two", LENGTHS.Two);
   const floor = await measure("Short", 100);
   figures.push(`on ${LENGTHS.Two} lines the ratio was ${(first / floor).toFixed(2)}`);
+  console.log(`  ${figures.join("; ")}`);
+  await page.role("link", "Project Velmor home").click();
   await page.button("Stop Two").nth(0).click();
   await page.button("Play Two").nth(0).shown();
   await page.button("Play Five").nth(0).click();

@@ -171,10 +171,12 @@ class Entry implements LogEntry {
   readonly text: string;
   readonly timestamp: number | null;
   readonly source: LogMessage["source"];
-  readonly lineCount: number;
-  readonly levels: number;
-  /** The levels of the line before the first one and of the last line, packed as two indices of `LEVELS`. */
-  readonly #context: number;
+  /**
+   * A log holds millions of these, so what is known of the lines is one number: from the lowest bits up, the levels
+   * as `levelBits` gives them, the indices in `LEVELS` of the last line's level and of the level before the first
+   * line, and the number of lines.
+   */
+  readonly #known: number;
 
   constructor(
     { text, timestamp, source }: LogMessage,
@@ -183,19 +185,28 @@ class Entry implements LogEntry {
   ) {
     this.text = text;
     this.timestamp = timestamp;
-    this.source = source;
+    // One string for each source, rather than a copy of it in every message that the bridge hands over.
+    this.source = source === "launcher" ? "launcher" : "game";
     const lines = linesOf(text, timestamp, before);
-    this.lineCount = lines.length;
-    this.levels = levelBits(lines.map(({ level }) => level));
-    this.#context = LEVELS.indexOf(before) * 4 + LEVELS.indexOf(lines.at(-1)?.level ?? before);
+    const last = LEVELS.indexOf(lines.at(-1)?.level ?? before);
+    const levels = levelBits(lines.map(({ level }) => level));
+    this.#known = lines.length * 256 + LEVELS.indexOf(before) * 64 + last * 16 + levels;
+  }
+
+  get lineCount(): number {
+    return Math.floor(this.#known / 256);
+  }
+
+  get levels(): number {
+    return this.#known & 15;
   }
 
   get levelBefore(): LogLevel {
-    return LEVELS[this.#context >> 2]!;
+    return LEVELS[(this.#known >> 6) & 3]!;
   }
 
   get lastLevel(): LogLevel {
-    return LEVELS[this.#context & 3]!;
+    return LEVELS[(this.#known >> 4) & 3]!;
   }
 
   get lines(): readonly LogLine[] {

@@ -89,7 +89,8 @@ export class LogLayouter {
 
   private reserve(count: number): void {
     if (count < this.heights.length) return;
-    const capacity = Math.max(256, count * 2);
+    // By half again, as a log of millions of lines holds two of these for each of its layouts.
+    const capacity = Math.max(256, Math.ceil(count * 1.5));
     const heights = new Float64Array(capacity);
     heights.set(this.heights);
     const offsets = new Float64Array(capacity + 1);
