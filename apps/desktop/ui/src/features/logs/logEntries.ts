@@ -155,6 +155,29 @@ function linesOf(text: string, timestamp: number | null, level: LogLevel): LogLi
 const LEVEL_BITS: Record<LogLevel, number> = { error: 1, warn: 2, info: 4, other: 8 };
 const LEVELS: LogLevel[] = ["error", "warn", "info", "other"];
 
+/** A line without the clock time that it may begin with. */
+function withoutClock(raw: string): string {
+  if (raw.charCodeAt(0) !== 91) return raw;
+  const prefix = CLOCK_PREFIX.exec(raw);
+  return prefix ? raw.slice(prefix[0].length) : raw;
+}
+
+/**
+ * What an entry keeps of the lines of `text` read after `before`, packed as `Entry` holds it. The lines themselves are
+ * not kept, nor made: a flood of messages leaves little behind to collect.
+ */
+function classify(text: string, before: LogLevel): number {
+  let level = before;
+  let levels = 0;
+  let count = 1;
+  if (text.includes("\r") || text.includes("\n")) {
+    const raws = splitLines(text);
+    count = raws.length;
+    for (const raw of raws) levels |= LEVEL_BITS[(level = levelOf(withoutClock(raw), level))];
+  } else levels = LEVEL_BITS[(level = levelOf(withoutClock(text), level))];
+  return count * 256 + LEVELS.indexOf(before) * 64 + LEVELS.indexOf(level) * 16 + levels;
+}
+
 /** The bits of `levels`, as an entry holds the levels of its lines. */
 export function levelBits(levels: Iterable<LogLevel>): number {
   let bits = 0;
@@ -187,10 +210,7 @@ class Entry implements LogEntry {
     this.timestamp = timestamp;
     // One string for each source, rather than a copy of it in every message that the bridge hands over.
     this.source = source === "launcher" ? "launcher" : "game";
-    const lines = linesOf(text, timestamp, before);
-    const last = LEVELS.indexOf(lines.at(-1)?.level ?? before);
-    const levels = levelBits(lines.map(({ level }) => level));
-    this.#known = lines.length * 256 + LEVELS.indexOf(before) * 64 + last * 16 + levels;
+    this.#known = classify(text, before);
   }
 
   get lineCount(): number {
