@@ -82,7 +82,7 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
   const measure = async (name: string, lines: number) => {
     await page.role("link", "Project Velmor home").click();
     await openLogs(page, name);
-    // A log that opens again fills from its start.
+    // A log that opens again shows its end first, and reads its start in behind it.
     await waitFor(async () => (await page.evaluate(shownLines)) >= lines, `the ${name.toLowerCase()} log`);
     const before = await page.evaluate(shownLines);
     await page.evaluate(installScroll);

@@ -192,6 +192,54 @@ test.for(Object.keys(LOG_PLACES) as (keyof typeof LOG_PLACES)[])(
   },
 );
 
+/** Whether the last line of the log stands inside the region's view. */
+const endInView = (page: Page, last: RegExp) =>
+  logOutput(page).evaluate((region, pattern) => {
+    const view = region.getBoundingClientRect();
+    const line = [...region.querySelectorAll<HTMLElement>(".log-line")].at(-1);
+    const box = line?.getBoundingClientRect();
+    return !!box && new RegExp(pattern).test(line!.innerText) && box.top >= view.top && box.bottom <= view.bottom + 0.5;
+  }, last.source);
+
+test("a log of two million lines shows its end, reaches it from far above, and opens at it again", async ({
+  keyring: _,
+  app,
+  drive,
+  standIn,
+}) => {
+  const instance = await arrange(drive, standIn);
+  scriptGame(instance.directory, { flood: 2_000_000, then: "play" });
+  const page = await app.start();
+  await page.resize(1216, 668);
+  await openInstance(page, "Logs");
+  await page.button("Play Skylands").click();
+
+  const last = /Player joined the game/;
+  await waitFor(() => endInView(page, last), "the end of the flooded log", 600_000);
+  // Far taller than the engine lays out, the log still scrolls within what it can.
+  expect((await regionState(page)).height).toBeLessThan(33_554_432);
+
+  await logOutput(page).evaluate((region) => {
+    region.dispatchEvent(new WheelEvent("wheel", { deltaY: -120, bubbles: true }));
+    region.scrollTop = region.scrollHeight / 3;
+  });
+  await page.button("Latest").click();
+  await waitFor(() => endInView(page, last), "the end again");
+  await page.button("Latest").gone();
+
+  await page.button("Stop Skylands").click();
+  await page.button("Play Skylands").shown();
+  await page.role("link", "Project Velmor home").click();
+  await openInstance(page, "Logs");
+  const stopped = /Minecraft was stopped/;
+  await waitFor(() => endInView(page, stopped), "the end of the reopened log");
+  // The start of the log comes in behind the view: its warning is found once it is there.
+  await page.role("group", "Log level").button("Warn").click();
+  await logOutput(page)
+    .text(/Missing sound/)
+    .shown();
+});
+
 /** Whether the page would have the window ask before closing, as the closing window does: by a cancelable event. */
 const holdsClosing = (page: Page) =>
   page.evaluate(() => {

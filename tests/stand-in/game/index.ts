@@ -17,6 +17,8 @@ export interface GameScript {
   exitAtOnce?: number;
   /** Logs this many lines that end in "Flood line <index>". */
   flood?: number;
+  /** Once it has joined, goes on with the flood's lines, one every this many milliseconds, while it runs. */
+  trickle?: number;
   /** Joined unless the launcher names a destination. */
   world?: string;
   server?: string;

@@ -42,6 +42,7 @@ public final class Game {
     for (int line = 0; line < flood; line++) log.print("Worker-Main-1", "INFO", "Flood line " + line, null);
     join();
     log.info("Server thread", "Player joined the game");
+    if (script.containsKey("trickle")) trickle(flood, Long.parseLong(script.getProperty("trickle")));
 
     if (then.equals("crash")) crash();
     if (!then.equals("quit")) waitForEver();
@@ -71,6 +72,20 @@ public final class Game {
       Traces.noteJoin(history, "singleplayer", world, world);
     }
     log.info("Render thread", "[System] [CHAT] Saved screenshot as " + Traces.takeScreenshot());
+  }
+
+  private void trickle(int from, long pauseMillis) {
+    Thread writer =
+        new Thread(
+            () -> {
+              for (int line = from; ; line++) {
+                log.print("Worker-Main-1", "INFO", "Flood line " + line, null);
+                LockSupport.parkNanos(pauseMillis * 1_000_000);
+              }
+            },
+            "Trickle");
+    writer.setDaemon(true);
+    writer.start();
   }
 
   private void crash() {

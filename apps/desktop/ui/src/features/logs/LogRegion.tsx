@@ -6,7 +6,7 @@ import { memo, useCallback, useLayoutEffect, useMemo, useRef, useState, type Rea
 import { Button } from "../../components/Button";
 import { ActionIcon } from "../../components/icons/ActionIcon";
 import { indexOfId, type EntryList, type LogEntry } from "./logEntries";
-import { builtRange, entryAt, LogLayouter, PADDING } from "./logLayout";
+import { builtRange, entryAt, LogLayouter, PADDING, ScrollMap } from "./logLayout";
 
 /** Within this distance of the bottom the region counts as at the end. */
 const END_SLACK = 4;
@@ -19,7 +19,7 @@ const GROUP_LABELS = { game: "Minecraft", launcher: "Project Velmor" };
  * Heights of built entries, gathered for one frame so that a screenful of them changes the layout once. Gives the
  * layout's revision, which counts the measurements that moved it, and the ref that has an entry's element measured.
  */
-function useMeasurements(layouter: LogLayouter) {
+function useMeasurements(layouters: LogLayouter[]) {
   const [revision, setRevision] = useState(0);
   const [observer, setObserver] = useState<ResizeObserver>();
   /** The elements being measured, and by which observer, for the reset that the region calls from its first render. */
@@ -30,7 +30,7 @@ function useMeasurements(layouter: LogLayouter) {
     let frame = 0;
     const flush = () => {
       frame = 0;
-      if (layouter.measure(pending)) setRevision((count) => count + 1);
+      if (layouters[0]!.measure(pending)) setRevision((count) => count + 1);
       pending.clear();
     };
     const watching = new ResizeObserver((records) => {
@@ -62,7 +62,7 @@ function useMeasurements(layouter: LogLayouter) {
     [observer],
   );
   const forget = () => {
-    layouter.forget();
+    for (const layouter of layouters) layouter.forget();
     // Observed anew, the built entries report their heights again, whether or not the new width changed them.
     const { observer: current, elements } = watched.current;
     for (const element of elements) {
@@ -107,13 +107,18 @@ interface LogRegionProps {
   onLeft?: () => void;
   /** Told whether the end of the log is within a screenful of the view, from the first render on. */
   onEndInSight?: (shown: boolean) => void;
+  /** While lines are still being read into the log before those shown. */
+  busy?: boolean;
 }
 
-export function LogRegion({ entries, grouped, empty, entering, onLeft, onEndInSight }: LogRegionProps) {
+export function LogRegion({ entries, grouped, empty, entering, onLeft, onEndInSight, busy }: LogRegionProps) {
   const scroller = useRef<HTMLDivElement>(null);
-  const [viewport, setViewport] = useState({ top: 0, height: 0 });
-  const [layouter] = useState(() => new LogLayouter());
-  const { revision, watch, forget: forgetMeasurements } = useMeasurements(layouter);
+  const [viewport, setViewport] = useState({ top: 0, height: 0, shift: 0 });
+  // The one in front lays out what is shown. The other keeps the layout shown before, most often the whole log's while
+  // a filter shows a part of it, so that turning the filter off again does not lay a long log out anew.
+  const [layouters] = useState(() => [new LogLayouter(), new LogLayouter()]);
+  const [map] = useState(() => new ScrollMap());
+  const { revision, watch, forget: forgetMeasurements } = useMeasurements(layouters);
   const following = useRef(true);
   const [showLatest, setShowLatest] = useState(false);
   /**
@@ -123,9 +128,17 @@ export function LogRegion({ entries, grouped, empty, entering, onLeft, onEndInSi
   const anchor = useRef<{ id: number; into: number; top: number } | null>(null);
   /** The scroll position that the region last set or heard of. */
   const scrolledTo = useRef(0);
+  /** Where the viewport's top stands in the entries' space, which is taller than the scroll range for a long log. */
+  const contentTop = useRef(0);
 
   // The layouter carries its work on from one list to the next; the revision stands for its measurements.
-  const layout = useMemo(() => layouter.layout(entries, grouped), [layouter, entries, grouped, revision]);
+  const layout = useMemo(() => {
+    if (!layouters[0]!.carries(entries, grouped) && layouters[1]!.carries(entries, grouped)) layouters.reverse();
+    return layouters[0]!.layout(entries, grouped);
+  }, [layouters, entries, grouped, revision]);
+  /** The height of the entries as last laid out, for the handlers that outlive a render. */
+  const contentHeight = useRef(0);
+  contentHeight.current = layout.contentHeight;
 
   const endInSight = useRef(true);
   function seeEnd(shown: boolean) {
@@ -142,10 +155,17 @@ export function LogRegion({ entries, grouped, empty, entering, onLeft, onEndInSi
     if (value) seeEnd(true);
   }
 
+  /** Scrolls the region to show the place `y` of the entries' space at its top. */
+  function scrollTo(element: HTMLElement, y: number) {
+    const top = map.place(y, contentHeight.current, element.clientHeight);
+    if (Math.abs(element.scrollTop - top) >= ANCHOR_SLACK) element.scrollTop = top;
+    scrolledTo.current = element.scrollTop;
+    contentTop.current = element.scrollTop + map.shift;
+  }
+
   /** Scrolls a following region to its end. */
   function toEnd(element: HTMLElement) {
-    element.scrollTop = element.scrollHeight;
-    scrolledTo.current = element.scrollTop;
+    scrollTo(element, contentHeight.current);
   }
 
   function place() {
@@ -159,10 +179,13 @@ export function LogRegion({ entries, grouped, empty, entering, onLeft, onEndInSi
     else if (held && index >= 0) {
       const top = layout.offsets[index]! + PADDING + held.into;
       // Lines appended below leave the anchor where it was: scrolling to it again would only force a layout.
-      if (Math.abs(top - held.top) < ANCHOR_SLACK) return;
-      element.scrollTop = held.top = top;
+      if (Math.abs(top - held.top) < ANCHOR_SLACK && Math.abs(top - contentTop.current) < ANCHOR_SLACK) return;
+      scrollTo(element, top);
+      held.top = contentTop.current;
     }
-    setViewport((shown) => (shown.top === element.scrollTop ? shown : { ...shown, top: element.scrollTop }));
+    const top = contentTop.current;
+    const { shift } = map;
+    setViewport((shown) => (shown.top === top && shown.shift === shift ? shown : { ...shown, top, shift }));
   }
 
   useLayoutEffect(place, [layout]);
@@ -175,8 +198,8 @@ export function LogRegion({ entries, grouped, empty, entering, onLeft, onEndInSi
       // Lines wrap anew at another width, so no measured height holds any more.
       if (element.clientWidth !== width) forgetMeasurements();
       width = element.clientWidth;
-      setViewport({ top: element.scrollTop, height: element.clientHeight });
       if (following.current) toEnd(element);
+      setViewport({ top: contentTop.current, height: element.clientHeight, shift: map.shift });
     });
     watching.observe(element);
     return () => watching.disconnect();
@@ -186,8 +209,11 @@ export function LogRegion({ entries, grouped, empty, entering, onLeft, onEndInSi
   function onScroll() {
     const element = scroller.current;
     if (!element) return;
-    const top = (scrolledTo.current = element.scrollTop);
-    const below = element.scrollHeight - top - element.clientHeight;
+    const scrollTop = element.scrollTop;
+    const top = map.heard(scrollTop, scrolledTo.current, layout.contentHeight, element.clientHeight);
+    scrolledTo.current = scrollTop;
+    contentTop.current = top;
+    const below = element.scrollHeight - scrollTop - element.clientHeight;
     const atEnd = below <= END_SLACK;
     if (atEnd !== following.current) follow(atEnd);
     seeEnd(below <= element.clientHeight);
@@ -195,7 +221,7 @@ export function LogRegion({ entries, grouped, empty, entering, onLeft, onEndInSi
       const index = entryAt(layout, top - PADDING);
       anchor.current = { id: entries.items[index]!.id, into: top - PADDING - layout.offsets[index]!, top };
     }
-    setViewport((shown) => ({ ...shown, top }));
+    setViewport((shown) => ({ ...shown, top, shift: map.shift }));
   }
 
   function onWheel(event: { deltaY: number }) {
@@ -213,11 +239,16 @@ export function LogRegion({ entries, grouped, empty, entering, onLeft, onEndInSi
   // Following, the region is about to be scrolled to the end of this layout: the entries there are built at once,
   // rather than after the scroll that would otherwise build them in a second pass.
   const top = following.current ? Math.max(0, layout.contentHeight - viewport.height) : viewport.top;
+  // Beyond the scroll range's limit the end of the range shows the end of the entries.
+  const shift = following.current
+    ? top - Math.max(0, ScrollMap.range(layout.contentHeight) - viewport.height)
+    : viewport.shift;
   const [from, to] = builtRange(layout, top, viewport.height);
   const built = entries.items.slice(from, to).map((entry, offset) => {
     const index = from + offset;
     const label = grouped && entries.items[index - 1]?.source !== entry.source ? GROUP_LABELS[entry.source] : null;
-    return <EntryRow key={entry.id} entry={entry} top={layout.offsets[index]! + PADDING} label={label} watch={watch} />;
+    const place = layout.offsets[index]! + PADDING - shift;
+    return <EntryRow key={entry.id} entry={entry} top={place} label={label} watch={watch} />;
   });
 
   return (
@@ -234,6 +265,7 @@ export function LogRegion({ entries, grouped, empty, entering, onLeft, onEndInSi
         role={onLeft ? undefined : "region"}
         aria-label={onLeft ? undefined : "Game log output"}
         tabIndex={onLeft ? -1 : 0}
+        aria-busy={busy || undefined}
         onScroll={onScroll}
         onWheel={onWheel}
       >
@@ -242,7 +274,11 @@ export function LogRegion({ entries, grouped, empty, entering, onLeft, onEndInSi
             {empty}
           </div>
         ) : (
-          <div className="log-content" data-entering={entering || undefined} style={{ height: layout.contentHeight }}>
+          <div
+            className="log-content"
+            data-entering={entering || undefined}
+            style={{ height: ScrollMap.range(layout.contentHeight) }}
+          >
             {built}
           </div>
         )}

@@ -51,10 +51,10 @@ test("the live log pages to its end, groups its sources, empties for a new run a
     "Project Velmor",
     "Minecraft",
   ]);
-  // Back to back while behind, then at the end again and again.
+  // The log's length first, then back to back while behind, then at the end again and again.
   const offsets = program.calls("live_log_page").map(({ offset }) => offset);
-  expect(offsets.slice(0, 3)).toEqual([0, 2, 3]);
-  expect(new Set(offsets.slice(3))).toEqual(new Set([3]));
+  expect(offsets.slice(0, 4)).toEqual([Number.MAX_SAFE_INTEGER, 0, 2, 3]);
+  expect(new Set(offsets.slice(4))).toEqual(new Set([3]));
 
   log.write(game("[main/ERROR]: Broken"));
   await settle();
@@ -111,6 +111,79 @@ async function openRunningLog(pageSize: number) {
   await settle();
   return log;
 }
+
+test("a long log opens at its end, then fills in what comes before it, classified as if read from the start", async () => {
+  const log = liveLog(1024);
+  log.write(...Array.from({ length: 5000 }, (_, index) => game(`line ${index}`)));
+  // A stack trace across the place where the view opened.
+  log.write(game("[main/WARN]: Ticking entity"), game("\tat a.b.C(C.java:1)"));
+  log.write(...Array.from({ length: 2047 }, (_, index) => game(`\tat line ${index}`)));
+  log.write(game("last line"));
+  const program = await openApp("/instances/one?tab=logs", {
+    status: () => makeStatus({ log_session: 1, phase: "running" }),
+    log_files: () => [],
+    // What comes before the end is slow to come, as pages of a busy log are.
+    live_log_page: (args) =>
+      args.offset < 5002
+        ? new Promise<LiveLogPage>((resolve) => setTimeout(() => resolve(log.page(args)), 5000))
+        : log.page(args),
+  });
+  await settle();
+  const { height, scrollTo } = sizeRegion();
+  await scrollTo(height());
+  const offsets = program.calls("live_log_page").map(({ offset }) => offset);
+  expect(offsets.slice(0, 2)).toEqual([Number.MAX_SAFE_INTEGER, 5002]);
+  // The end is shown before anything of the start has come.
+  expect(shownLines().at(-1)).toBe("last line");
+  expect(height()).toBeCloseTo(2048 * 21.6 + 40 + 24);
+  expect(region().getAttribute("aria-busy")).toBe("true");
+  await settle(() => passTime(30_000));
+  expect(region().getAttribute("aria-busy")).toBeNull();
+  expect(shownLines().at(-1)).toBe("last line");
+  expect(height()).toBeCloseTo(7050 * 21.6 + 40 + 24);
+
+  await press("Warn");
+  // Every line of the trace is a warning, those first shown at the end included.
+  expect(shownLines().at(-1)).toBe("\tat line 2046");
+  expect(height()).toBeCloseTo(2049 * 21.6 + 40 + 24);
+  await press("All");
+  fireEvent.change(screen.getByRole("searchbox", { name: "Search logs" }), { target: { value: "line 4999" } });
+  await settle();
+  expect(shownLines()).toEqual(["line 4999"]);
+});
+
+test("a view far behind a flood goes on from its end, and reads what it passed over behind it", async () => {
+  const log = liveLog(1024);
+  log.write(...Array.from({ length: 40 }, (_, index) => game(`line ${index}`)));
+  let slow = false;
+  const program = await openApp("/instances/one?tab=logs", {
+    status: () => makeStatus({ log_session: 1, phase: "running" }),
+    log_files: () => [],
+    live_log_page: (args) =>
+      slow && args.offset >= 1064 && args.offset < 40_040 - 2048
+        ? new Promise<LiveLogPage>((resolve) => setTimeout(() => resolve(log.page(args)), 5000))
+        : log.page(args),
+  });
+  await settle();
+  const { height, scrollTo } = sizeRegion();
+  await scrollTo(height());
+  log.write(...Array.from({ length: 40_000 }, (_, index) => game(`line ${40 + index}`)));
+  slow = true;
+  await act(() => passTime(260));
+  await act(() => passTime(20));
+  // One page past where it was, then the last messages, before anything between them.
+  const offsets = program.calls("live_log_page").map(({ offset }) => offset);
+  expect(offsets.slice(offsets.lastIndexOf(40) + 1)).toEqual([40_040 - 2048, 1064, 40_040 - 1024]);
+  expect(shownLines().at(-1)).toBe("line 40039");
+  expect(height()).toBeCloseTo((1064 + 2048) * 21.6 + 40 + 24);
+  expect(region().getAttribute("aria-busy")).toBe("true");
+  await settle(() => passTime(300_000));
+  expect(height()).toBeCloseTo(40_040 * 21.6 + 40 + 24);
+  expect(region().getAttribute("aria-busy")).toBeNull();
+  await scrollTo(0);
+  await act(() => passTime(20));
+  expect(shownLines().slice(0, 2)).toEqual(["line 0", "line 1"]);
+});
 
 test("a scroll away from the end that a page overtakes before it is heard of stops the following", async () => {
   const log = await openRunningLog(40);

@@ -165,6 +165,7 @@ export function LogViewer({ instanceId, status, active }: LogViewerProps) {
           grouped={view.grouped}
           empty={emptyText(view, filtered)}
           entering={entering}
+          busy={view.filling}
           onEndInSight={logs.endInSight}
         />
       </div>

@@ -10,11 +10,12 @@ import {
   FRESH_CURSOR,
   levelOf,
   NO_ENTRIES,
+  prependEntries,
   replaceEntries,
   type LogEntry,
   type LogLevel,
 } from "./logEntries";
-import { builtRange, LogLayouter } from "./logLayout";
+import { builtRange, LogLayouter, SCROLL_LIMIT, ScrollMap } from "./logLayout";
 
 const game = (text: string, timestamp: number | null = null): LogMessage => ({ text, timestamp, source: "game" });
 
@@ -58,7 +59,7 @@ describe("building entries", () => {
     expect(next).toMatchObject({ id: 1, lines: [{ level: "warn" }] });
   });
 
-  test("pages read out of order, or never before the next page came, classify as the whole log read at once", () => {
+  test("pages read in order, or the end first and then what comes before it, classify as the whole log at once", () => {
     const messages = [
       game("[main/WARN]: Ticking entity\r\n\tat a.b.C.d(C.java:1)"),
       game("\tat e.f.G.h(G.java:2)"),
@@ -75,9 +76,15 @@ describe("building entries", () => {
     const paged = entriesOf(list);
     expect(paged.map(({ id }) => id)).toEqual([0, 1, 2, 3, 4, 5]);
     expect(paged.map(({ lineCount }) => lineCount)).toEqual([2, 1, 1, 1, 2, 1]);
-    // The last entry is read first, then one in the middle.
-    expect(levels([paged[5]!, paged[2]!])).toEqual([["info"], ["warn"]]);
     expect(levels(paged)).toEqual(levels(whole));
+    // A log opened at its end: the last messages come first, knowing nothing of the stack trace they continue.
+    for (const seam of [1, 2, 4]) {
+      const end = entryList(buildEntries(messages.slice(seam), { nextId: seam, level: "info" }));
+      const joined = entriesOf(prependEntries(buildEntries(messages.slice(0, seam), FRESH_CURSOR), end));
+      expect(joined.map(({ id }) => id)).toEqual([0, 1, 2, 3, 4, 5]);
+      expect(levels(joined)).toEqual(levels(whole));
+      expect(joined.map(({ levels }) => levels)).toEqual(whole.map(({ levels }) => levels));
+    }
     expect(levels(whole)).toEqual([["warn", "warn"], ["warn"], ["warn"], ["error"], ["error", "info"], ["info"]]);
   });
 
@@ -205,6 +212,10 @@ test("filters match an entry by any of its lines and by its whole text", () => {
   expect(texts("", ["info"])).toEqual([0, 3]);
   expect(texts("  BROKEN ", [])).toEqual([0]);
   expect(texts("loading\n[main/error]", ["warn"])).toEqual([]);
+  // Searched as text, whatever a pattern would make of it, and without regard to case.
+  expect(texts("[MAIN/w", [])).toEqual([1]);
+  expect(texts("n/.*", [])).toEqual([]);
+  expect(texts("Ç", [])).toEqual([]);
 });
 
 test("a long log builds only the entries around the viewport", () => {
@@ -224,4 +235,53 @@ test("a long log builds only the entries around the viewport", () => {
   // Nine lines and a part of the tenth are in view.
   const [from, to] = builtRange(layout, top, 200);
   expect([from, to]).toEqual([50_000 - 8, 50_000 + 9 + 9 + 1]);
+});
+
+describe("a log taller than the scroll range", () => {
+  const height = 5_000_000 * 21.6;
+  const viewport = 600;
+  const room = SCROLL_LIMIT - viewport;
+  const end = height - viewport;
+
+  test("either end of the range is that end of the log, and a drag of the bar goes to the same share of it", () => {
+    const map = new ScrollMap();
+    expect(map.place(height, height, viewport)).toBe(room);
+    expect(map.heard(room, room, height, viewport)).toBe(end);
+    expect(map.heard(0, room, height, viewport)).toBe(0);
+    expect(map.heard(room / 4, 0, height, viewport)).toBeCloseTo(end / 4);
+  });
+
+  test.each([
+    ["upwards from the end", room, -1],
+    ["downwards from a dragged place", room / 2, 1],
+  ])("the wheel moves the lines as far as the scroll, %s", (_, start, direction) => {
+    const map = new ScrollMap();
+    let y = map.heard(start, 0, height, viewport);
+    let scrollTop = start;
+    for (let step = 0; step < 50; step++) {
+      const next = scrollTop + direction * 120;
+      const reached = map.heard(next, scrollTop, height, viewport);
+      expect(reached - y).toBeCloseTo(direction * 120);
+      [y, scrollTop] = [reached, next];
+    }
+  });
+
+  test("a place held while the log grows keeps its scroll position, away from the edges of the range", () => {
+    const map = new ScrollMap();
+    const y = map.heard(room / 2, 0, height, viewport);
+    const top = map.place(y, height, viewport);
+    expect(top).toBeCloseTo(room / 2);
+    expect(map.place(y, height * 2, viewport)).toBeCloseTo(top);
+    // Held just above the end, the bar is moved off the edge so that the wheel can still go both ways.
+    const near = map.place(end - 100, height, viewport);
+    expect(near).toBeLessThanOrEqual(room - viewport);
+    expect(map.heard(near, near, height, viewport)).toBeCloseTo(end - 100);
+  });
+
+  test("a log that fits scrolls as it is", () => {
+    const map = new ScrollMap();
+    expect(map.heard(12_345, 0, 1_000_000, viewport)).toBe(12_345);
+    expect(map.place(54_321, 1_000_000, viewport)).toBe(54_321);
+    expect(map.shift).toBe(0);
+  });
 });

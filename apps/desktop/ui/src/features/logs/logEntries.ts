@@ -1,8 +1,8 @@
 /**
  * What the logs viewer makes of the game's output: one entry per message, each line with its clock time and level.
- * Logs run to hundreds of thousands of lines, so an entry is built once and then only filtered and laid out, and a
- * growing log is extended rather than copied. An entry's lines are split and classified when they are first read, so
- * that the pages which a flooding game sends while the player reads elsewhere cost little more than their count.
+ * Logs run to millions of lines, so an entry is classified once, as it comes in, and then only filtered and laid out,
+ * and a growing log is extended rather than copied. An entry keeps its text and the levels of its lines; the lines
+ * themselves are made again whenever an entry is shown, as only the few entries on screen need them.
  */
 import type { LogMessage } from "../../bridge";
 
@@ -18,8 +18,13 @@ export interface LogLine {
 export interface LogEntry extends LogMessage {
   /** Unique within a view, so that the layout can keep what it measured. */
   readonly id: number;
-  /** The number of `lines`, known without splitting and classifying them. */
+  /** The number of `lines`. */
   readonly lineCount: number;
+  /** The levels of its lines, as `levelBits` gives them. */
+  readonly levels: number;
+  /** The level of the line before its first one, and that of its last line. */
+  readonly levelBefore: LogLevel;
+  readonly lastLevel: LogLevel;
   readonly lines: readonly LogLine[];
 }
 
@@ -114,26 +119,21 @@ function clockTime(timestamp: number | null): string | null {
 
 interface EntryCursor {
   nextId: number;
-  /** The level of the line before the next one, when there is no entry `before` it to take it from. */
+  /** The level of the line before the next one. */
   level: LogLevel;
-  before?: LogEntry;
 }
 
 export const FRESH_CURSOR: EntryCursor = { nextId: 0, level: "info" };
 
 export function cursorAfter({ items, length }: EntryList): EntryCursor {
   const last = items[length - 1];
-  return last ? { nextId: last.id + 1, level: "info", before: last } : FRESH_CURSOR;
+  return last ? { nextId: last.id + 1, level: last.lastLevel } : FRESH_CURSOR;
 }
 
 /** The lines of a message's text, with CR LF and lone CR read as LF. */
 function splitLines(text: string): string[] {
   if (text.includes("\r")) return text.replace(/\r\n?/g, "\n").split("\n");
   return text.includes("\n") ? text.split("\n") : [text];
-}
-
-function countLines(text: string): number {
-  return text.includes("\r") || text.includes("\n") ? splitLines(text).length : 1;
 }
 
 /** The lines of one message, each classified after the one before it, starting from `level`. */
@@ -152,61 +152,119 @@ function linesOf(text: string, timestamp: number | null, level: LogLevel): LogLi
   return lines;
 }
 
+const LEVEL_BITS: Record<LogLevel, number> = { error: 1, warn: 2, info: 4, other: 8 };
+const LEVELS: LogLevel[] = ["error", "warn", "info", "other"];
+
+/** A line without the clock time that it may begin with. */
+function withoutClock(raw: string): string {
+  if (raw.charCodeAt(0) !== 91) return raw;
+  const prefix = CLOCK_PREFIX.exec(raw);
+  return prefix ? raw.slice(prefix[0].length) : raw;
+}
+
+/**
+ * What an entry keeps of the lines of `text` read after `before`, packed as `Entry` holds it. The lines themselves are
+ * not kept, nor made: a flood of messages leaves little behind to collect.
+ */
+function classify(text: string, before: LogLevel): number {
+  let level = before;
+  let levels = 0;
+  let count = 1;
+  if (text.includes("\r") || text.includes("\n")) {
+    const raws = splitLines(text);
+    count = raws.length;
+    for (const raw of raws) levels |= LEVEL_BITS[(level = levelOf(withoutClock(raw), level))];
+  } else levels = LEVEL_BITS[(level = levelOf(withoutClock(text), level))];
+  return count * 256 + LEVELS.indexOf(before) * 64 + LEVELS.indexOf(level) * 16 + levels;
+}
+
+/** The bits of `levels`, as an entry holds the levels of its lines. */
+export function levelBits(levels: Iterable<LogLevel>): number {
+  let bits = 0;
+  for (const level of levels) bits |= LEVEL_BITS[level];
+  return bits;
+}
+
+/**
+ * One message of the log. What the filters ask of it, its levels, is worked out once as it comes in; its lines, which
+ * only a shown entry needs, are split and classified again each time they are read, so that a long log holds little
+ * beyond its text.
+ */
 class Entry implements LogEntry {
   readonly text: string;
   readonly timestamp: number | null;
   readonly source: LogMessage["source"];
-  readonly lineCount: number;
-  #lines: readonly LogLine[] | undefined;
-  /** Until this entry is built: the entry before it, whose last level its first line is classified after. */
-  #before: LogEntry | undefined;
-  /** The level before the first line when there is no entry before. */
-  #level: LogLevel;
+  /**
+   * A log holds millions of these, so what is known of the lines is one number: from the lowest bits up, the levels
+   * as `levelBits` gives them, the indices in `LEVELS` of the last line's level and of the level before the first
+   * line, and the number of lines.
+   */
+  readonly #known: number;
 
   constructor(
     { text, timestamp, source }: LogMessage,
     readonly id: number,
-    before: LogEntry | undefined,
-    level: LogLevel,
+    before: LogLevel,
   ) {
     this.text = text;
     this.timestamp = timestamp;
-    this.source = source;
-    this.lineCount = countLines(text);
-    this.#before = before;
-    this.#level = level;
+    // One string for each source, rather than a copy of it in every message that the bridge hands over.
+    this.source = source === "launcher" ? "launcher" : "game";
+    this.#known = classify(text, before);
+  }
+
+  get lineCount(): number {
+    return Math.floor(this.#known / 256);
+  }
+
+  get levels(): number {
+    return this.#known & 15;
+  }
+
+  get levelBefore(): LogLevel {
+    return LEVELS[(this.#known >> 6) & 3]!;
+  }
+
+  get lastLevel(): LogLevel {
+    return LEVELS[(this.#known >> 4) & 3]!;
   }
 
   get lines(): readonly LogLine[] {
-    if (this.#lines) return this.#lines;
-    // A level carries on across messages, so the entries before this one that nobody has read yet are built first, in
-    // order, from the nearest one that was built.
-    const waiting: Entry[] = [];
-    let earliest: Entry = this;
-    for (let entry: LogEntry | undefined = this; entry instanceof Entry && !entry.#lines; entry = entry.#before) {
-      waiting.push(entry);
-      earliest = entry;
-    }
-    const before = earliest.#before;
-    let level = before ? (before.lines.at(-1)?.level ?? earliest.#level) : earliest.#level;
-    for (let index = waiting.length - 1; index >= 0; index--) {
-      const entry = waiting[index]!;
-      const lines = linesOf(entry.text, entry.timestamp, level);
-      level = lines.at(-1)?.level ?? level;
-      entry.#lines = lines;
-      entry.#before = undefined;
-    }
-    return this.#lines!;
+    return linesOf(this.text, this.timestamp, this.levelBefore);
   }
 }
 
-/** The entries of `messages`, continuing after `cursor`; their lines are built when first read. */
+/** The entries of `messages`, continuing after `cursor`. */
 export function buildEntries(messages: readonly LogMessage[], cursor: EntryCursor): LogEntry[] {
-  let { nextId, before } = cursor;
+  let { nextId, level } = cursor;
   const entries: LogEntry[] = new Array(messages.length);
-  for (let index = 0; index < messages.length; index++)
-    entries[index] = before = new Entry(messages[index]!, nextId++, before, cursor.level);
+  for (let index = 0; index < messages.length; index++) {
+    const entry = new Entry(messages[index]!, nextId++, level);
+    entries[index] = entry;
+    level = entry.lastLevel;
+  }
   return entries;
+}
+
+/**
+ * `front` followed by `list`, whose first entries were classified without knowing what came before them: those whose
+ * first line a level carried over from `front` changes are built again, up to the first that it leaves as it was.
+ */
+export function prependEntries(front: readonly LogEntry[], list: EntryList): EntryList {
+  const joined = [...front];
+  let level = front.at(-1)?.lastLevel;
+  for (let index = 0; index < list.length; index++) {
+    const entry = list.items[index]!;
+    if (level === undefined || entry.levelBefore === level) {
+      level = undefined;
+      joined.push(entry);
+      continue;
+    }
+    const [rebuilt] = buildEntries([entry], { nextId: entry.id, level });
+    level = rebuilt!.lastLevel === entry.lastLevel ? undefined : rebuilt!.lastLevel;
+    joined.push(rebuilt!);
+  }
+  return entryList(joined);
 }
 
 function sameMessage(a: LogMessage, b: LogMessage): boolean {
@@ -234,6 +292,17 @@ export function replaceEntries(held: EntryList, messages: readonly LogMessage[])
   return kept.length === held.length && fresh.length === 0 ? held : entryList([...entriesOf(kept), ...fresh]);
 }
 
+/**
+ * Whether a text, lower-cased, contains `needle`. For a needle of plain ASCII a search that ignores case gives the same
+ * without making a lower-cased copy of every text, which on a long log is most of a search's cost.
+ */
+function containing(needle: string): (text: string) => boolean {
+  if (needle === "") return () => true;
+  if (!/^[\x20-\x7e]*$/.test(needle)) return (text) => text.toLowerCase().includes(needle);
+  const pattern = new RegExp(needle.replace(/[.*+?^${}()|[\]\\]/g, "\\$&"), "i");
+  return (text) => pattern.test(text);
+}
+
 interface LogFilter {
   search: string;
   levels: ReadonlySet<ChosenLevel>;
@@ -252,9 +321,9 @@ export interface FilteredEntries {
 export function filterEntries(entries: EntryList, { search, levels }: LogFilter, earlier?: FilteredEntries): EntryList {
   const needle = search.trim().toLowerCase();
   if (needle === "" && levels.size === 0) return entries;
-  const matches = (entry: LogEntry) =>
-    (levels.size === 0 || entry.lines.some(({ level }) => levels.has(level as ChosenLevel))) &&
-    (needle === "" || entry.text.toLowerCase().includes(needle));
+  const bits = levelBits(levels);
+  const contains = containing(needle);
+  const matches = (entry: LogEntry) => (bits === 0 || (entry.levels & bits) !== 0) && contains(entry.text);
   const carried = earlier && grewFrom(entries, earlier.entries) ? earlier : undefined;
   const fresh: LogEntry[] = [];
   for (let index = carried?.entries.length ?? 0; index < entries.length; index++) {

@@ -38,9 +38,14 @@ export class LogLayouter {
   /** Heights by entry id, kept across lists, since a filter shows the same entries again. */
   private readonly measured = new Map<number, number>();
 
+  /** Whether the layout of `entries` carries on from the last one. */
+  carries(entries: EntryList, grouped: boolean): boolean {
+    return grouped === this.grouped && grewFrom(entries, this.entries);
+  }
+
   /** The layout of `entries`, carried on from the last one when they grew from its entries. */
   layout(entries: EntryList, grouped: boolean): LogLayout {
-    const from = grouped === this.grouped && grewFrom(entries, this.entries) ? this.entries.length : 0;
+    const from = this.carries(entries, grouped) ? this.entries.length : 0;
     this.reserve(entries.length);
     for (let index = from; index < entries.length; index++) {
       const entry = entries.items[index]!;
@@ -84,7 +89,8 @@ export class LogLayouter {
 
   private reserve(count: number): void {
     if (count < this.heights.length) return;
-    const capacity = Math.max(256, count * 2);
+    // By half again, as a log of millions of lines holds two of these for each of its layouts.
+    const capacity = Math.max(256, Math.ceil(count * 1.5));
     const heights = new Float64Array(capacity);
     heights.set(this.heights);
     const offsets = new Float64Array(capacity + 1);
@@ -111,4 +117,58 @@ export function builtRange(layout: LogLayout, scrollTop: number, viewportHeight:
   const first = entryAt(layout, scrollTop - PADDING);
   const last = entryAt(layout, scrollTop + viewportHeight - PADDING);
   return [Math.max(0, first - BUILT_ABOVE), Math.min(count, last + BUILT_BELOW + 1)];
+}
+
+/**
+ * The tallest scroll range the region is given. The engine lays out nothing taller than 33,554,432 px, and a log of a
+ * few million lines is taller than that, so beyond this height the region scrolls a range of this height.
+ */
+export const SCROLL_LIMIT = 16_000_000;
+
+/**
+ * Where the region's scroll range meets the entries' own space. While the entries fit the range the two are one;
+ * beyond it, the scroll position stands for a place in the entries by a shift. A scroll by a few screenfuls, as the
+ * wheel and the keys make, moves the entries by as much as the scroll; a longer one, as a drag of the scroll bar
+ * makes, goes to the same share of the entries as of the range. Either end of the range is that end of the entries.
+ */
+export class ScrollMap {
+  /** The entries' space is the scroll range's moved down by this. */
+  shift = 0;
+
+  /** The height of the scroll range for entries `contentHeight` tall. */
+  static range(contentHeight: number): number {
+    return Math.min(contentHeight, SCROLL_LIMIT);
+  }
+
+  /** The place in the entries' space that a scroll from `from` to `scrollTop` reaches. */
+  heard(scrollTop: number, from: number, contentHeight: number, viewportHeight: number): number {
+    const room = Math.max(0, ScrollMap.range(contentHeight) - viewportHeight);
+    const contentRoom = Math.max(0, contentHeight - viewportHeight);
+    let y: number;
+    if (contentRoom <= room) y = scrollTop;
+    else if (scrollTop <= 0) y = 0;
+    else if (scrollTop >= room) y = contentRoom;
+    else if (Math.abs(scrollTop - from) <= 3 * viewportHeight) y = scrollTop + this.shift;
+    else y = (scrollTop / room) * contentRoom;
+    y = Math.min(Math.max(y, 0), contentRoom);
+    this.shift = y - scrollTop;
+    return y;
+  }
+
+  /**
+   * The scroll position that shows the place `y` of the entries' space. It keeps the shift while that leaves room to
+   * scroll on either side, and otherwise takes the share of the range that `y` has of the entries.
+   */
+  place(y: number, contentHeight: number, viewportHeight: number): number {
+    const room = Math.max(0, ScrollMap.range(contentHeight) - viewportHeight);
+    const contentRoom = Math.max(0, contentHeight - viewportHeight);
+    y = Math.min(Math.max(y, 0), contentRoom);
+    let scrollTop = y - this.shift;
+    if (contentRoom <= room) scrollTop = y;
+    else if (y >= contentRoom) scrollTop = room;
+    else if (scrollTop <= viewportHeight || scrollTop >= room - viewportHeight)
+      scrollTop = y <= 0 ? 0 : Math.min(Math.max((y / contentRoom) * room, viewportHeight), room - viewportHeight);
+    this.shift = y - scrollTop;
+    return scrollTop;
+  }
 }

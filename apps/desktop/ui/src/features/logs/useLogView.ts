@@ -6,9 +6,31 @@ import { useEffect, useRef, useState, type RefObject } from "react";
 import { failureText, invokeCommand, type LogMessage, type LogSource, type RunStatus } from "../../bridge";
 import { waitOrAbort } from "../../lib/promises";
 import { useLiveEffect } from "../../lib/useLiveEffect";
-import { appendEntries, buildEntries, cursorAfter, NO_ENTRIES, replaceEntries, type EntryList } from "./logEntries";
+import {
+  appendEntries,
+  buildEntries,
+  cursorAfter,
+  entriesOf,
+  entryList,
+  NO_ENTRIES,
+  prependEntries,
+  replaceEntries,
+  type EntryList,
+  type LogEntry,
+} from "./logEntries";
 
 const CAUGHT_UP_PAUSE = 250;
+/**
+ * A log opened when it already holds more than this many messages shows its last ones first, at once, and then reads
+ * what comes before them behind the view.
+ */
+const TAIL = 2048;
+/** An offset past the end of any log: its page holds no messages, only the length of the log. */
+const PAST_THE_END = Number.MAX_SAFE_INTEGER;
+/** A view this many messages behind the end of a log that floods in goes to the end, and reads the rest behind it. */
+const BEHIND = 16 * 1024;
+/** How often the messages read before the end join the view while they are being read. */
+const FILL_PAUSE = 1000;
 /** How long pages wait, while the end of the log is out of sight, to be shown together. */
 const HELD_PAUSE = 250;
 
@@ -22,12 +44,15 @@ export interface LogView {
   truncated: boolean;
   /** What `share_log` is to upload, or none while the view has nothing sound to share. */
   source: LogSource | null;
+  /** While the start of a log opened at its end is still being read. */
+  filling: boolean;
 }
 
 interface Held {
   key: string;
   entries: EntryList;
   error: string;
+  filling?: boolean;
 }
 
 /** State that starts afresh whenever its key changes. */
@@ -49,13 +74,18 @@ interface EndSight {
 function useLiveLog(id: string, session: number, enabled: boolean, attempt: number, end: EndSight) {
   const key = `${id}:live:${session}`;
   const [held, update] = useKeyedState(key);
-  const shown = useRef({ key, count: 0 });
-  shown.current = { key, count: held.entries.length };
+  const shown = useRef({ key, entries: NO_ENTRIES });
+  shown.current = { key, entries: held.entries };
+  // Entries are numbered by their offset in the log. A view opened at its end holds the messages before `start` only
+  // up to `filled` until they have all been read; a view opened near the start holds them all from the first.
+  const gap = useRef({ key, opened: false, start: 0, filled: 0 });
+  if (gap.current.key !== key) gap.current = { key, opened: false, start: 0, filled: 0 };
 
   useEffect(() => {
     if (!enabled) return;
     const stop = new AbortController();
     const { signal } = stop;
+    const at = gap.current;
     update(() => ({ error: "" }));
 
     // Pages that come in between two frames are shown together in the next one, so that a log that floods in is laid
@@ -64,16 +94,23 @@ function useLiveLog(id: string, session: number, enabled: boolean, attempt: numb
     // adds; they are shown in the next frame once the end comes into sight. What is still waiting when the loop stops
     // is asked for again.
     let waiting: LogMessage[] = [];
+    /** The offset of the first waiting message. */
+    let waitingFrom = 0;
     let frame = 0;
     let held: ReturnType<typeof setTimeout> | undefined;
     const show = () => {
       cancelAnimationFrame(frame);
       clearTimeout(held);
       [frame, held] = [0, undefined];
-      const messages = waiting;
+      const [messages, from] = [waiting, waitingFrom];
       waiting = [];
+      waitingFrom += messages.length;
       if (messages.length > 0)
-        update(({ entries }) => ({ entries: appendEntries(entries, buildEntries(messages, cursorAfter(entries))) }));
+        update(({ entries }) => {
+          const last = entries.items[entries.length - 1];
+          const level = last?.id === from - 1 ? last.lastLevel : "info";
+          return { entries: appendEntries(entries, buildEntries(messages, { nextId: from, level })) };
+        });
     };
     const schedule = () => {
       if (waiting.length === 0 || frame) return;
@@ -91,27 +128,90 @@ function useLiveLog(id: string, session: number, enabled: boolean, attempt: numb
       clearTimeout(held);
     });
 
-    async function follow() {
-      let offset = shown.current.key === key ? shown.current.count : 0;
+    /** The page at `offset` of the session shown, or null once the loop is to stop; a failure is shown and stops it. */
+    async function pageAt(offset: number) {
       while (!signal.aborted) {
         let page;
         try {
           page = await invokeCommand("live_log_page", { id, session, offset });
         } catch (failure) {
-          if (signal.aborted) return;
+          if (signal.aborted) return null;
           show();
           update(() => ({ error: failureText(failure) }));
-          return;
+          stop.abort();
+          return null;
         }
-        if (signal.aborted) return;
+        if (signal.aborted) return null;
+        if (page.session === session) return page;
         // The status names the new run a little after the game has started it.
-        if (page.session !== session) {
-          await waitOrAbort(CAUGHT_UP_PAUSE, signal);
-          continue;
-        }
+        await waitOrAbort(CAUGHT_UP_PAUSE, signal);
+      }
+      return null;
+    }
+
+    /**
+     * Reads the messages before the end that the view was opened at, and puts them in front of it: all together about
+     * once a second, as each time lays the whole log out again.
+     */
+    async function fillIn() {
+      const before = shown.current.entries.items[at.filled - 1];
+      let cursor = { nextId: at.filled, level: before?.lastLevel ?? ("info" as const) };
+      let read: LogEntry[] = [];
+      let joinedAt = performance.now();
+      const join = () => {
+        const [from, front] = [at.filled, read];
+        [at.filled, read, joinedAt] = [from + front.length, [], performance.now()];
+        const filling = at.filled < at.start;
+        update(({ entries }) => {
+          if (front.length === 0) return { filling };
+          // Levels carry on across both seams: from the entries before the gap into it, and from it into the end.
+          const items = entriesOf(entries);
+          const filled = entriesOf(prependEntries(front, entryList(items.slice(from))));
+          return { entries: prependEntries(items.slice(0, from), entryList(filled)), filling };
+        });
+      };
+      while (at.filled + read.length < at.start) {
+        const offset = at.filled + read.length;
+        const page = await pageAt(offset);
+        if (!page) return;
+        const built = buildEntries(page.messages.slice(0, at.start - offset), cursor);
+        if (built.length === 0) break;
+        cursor = cursorAfter(entryList(built));
+        for (const entry of built) read.push(entry);
+        if (performance.now() - joinedAt >= FILL_PAUSE) join();
+      }
+      join();
+    }
+
+    async function follow() {
+      if (!at.opened) {
+        const ending = await pageAt(PAST_THE_END);
+        if (!ending) return;
+        at.opened = true;
+        if (ending.total > TAIL && shown.current.entries.length === 0) at.start = ending.total - TAIL;
+      }
+      if (at.filled < at.start) update(() => ({ filling: true }));
+      // The end first: what comes before it is read once the first page of the end is in.
+      let filling: Promise<void> | undefined = at.filled < at.start ? undefined : Promise.resolve();
+      const last = shown.current.entries.items[shown.current.entries.length - 1];
+      let offset = last && last.id >= at.start ? last.id + 1 : at.start;
+      waitingFrom = offset;
+      while (!signal.aborted) {
+        const page = await pageAt(offset);
+        if (!page) return;
         for (const message of page.messages) waiting.push(message);
         schedule();
+        filling ??= fillIn();
         offset = page.next;
+        if (page.total - offset > BEHIND && at.filled >= at.start) {
+          // Far behind a flood, and not filling in: what is shown so far stays, and the view goes on from the end.
+          show();
+          [at.filled, at.start] = [offset, page.total - TAIL];
+          [offset, waitingFrom] = [at.start, at.start];
+          update(() => ({ filling: true }));
+          filling = undefined;
+          continue;
+        }
         if (page.next >= page.total) await waitOrAbort(CAUGHT_UP_PAUSE, signal);
       }
     }
@@ -216,11 +316,11 @@ export function useLogView({ instanceId: id, status, active, native }: LogViewOp
   let view: LogView;
   if (name !== null) {
     const source = saved.error ? null : { saved: { name } };
-    view = { ...saved, grouped: false, source };
+    view = { ...saved, grouped: false, source, filling: false };
   } else {
     const shown = native ? live : preview;
     const source = shown.error ? null : { live: { session } };
-    view = { ...shown, grouped: true, loading: false, truncated: false, source };
+    view = { ...shown, grouped: true, loading: false, truncated: false, source, filling: !!shown.filling };
   }
   const error = (name !== null ? saved.error : "") || (name === null ? live.error : "") || files.error;
 

@@ -1,0 +1,163 @@
+/**
+ * The page's work for each change of the filter or the search, in the real window, on a log of millions of lines that
+ * the game is still adding to, against the same on a log of 100 lines. It is measured once the page holds 2 million
+ * lines and again at 5 million, and with it the web process's memory and the size of the text that the log holds.
+ */
+import { readFileSync } from "node:fs";
+
+import type { Instance } from "../apps/desktop/ui/src/bridge/types/instances";
+import { App } from "../tests/journeys/rig/app";
+import { Desktop } from "../tests/journeys/rig/desktop";
+import type { Page } from "../tests/journeys/rig/page";
+import { Keyring } from "../tests/rig/session-bus";
+import { signIn } from "../tests/rig/sign-in";
+import { waitFor } from "../tests/rig/wait";
+import { scriptGame } from "../tests/stand-in/game";
+import { benchmark } from "./rig";
+import { PageWork } from "./rig/page-work";
+
+const LENGTHS = { Two: 2_000_000, Five: 5_000_000 };
+/** Past its flood each game goes on writing a line every few milliseconds. */
+const TRICKLE = 5;
+/** Each of the four changes of a cycle twice. */
+const STEPS = 8;
+
+/**
+ * The lines that the open log holds: the number after the last flood line shown, once the region follows its end and
+ * has read its start; 0 before that.
+ */
+function heldLines(): number {
+  const region = document.querySelector<HTMLElement>(".log-region");
+  if (!region || region.getAttribute("aria-busy") === "true") return 0;
+  if (region.scrollHeight - region.scrollTop - region.clientHeight > 4) return 0;
+  const texts = [...region.querySelectorAll(".log-text")].map(({ textContent }) => textContent ?? "");
+  const last = texts.findLast((text) => /Flood line \d+$/.test(text));
+  return last ? Number(/(\d+)$/.exec(last)![1]) + 1 : 0;
+}
+
+/** Whether the last line built is the region's last, and stands inside its view. */
+function endInView(): boolean {
+  const region = document.querySelector<HTMLElement>(".log-region");
+  const line = region && [...region.querySelectorAll<HTMLElement>(".log-line")].at(-1);
+  if (!region || !line) return false;
+  const [view, box] = [region.getBoundingClientRect(), line.getBoundingClientRect()];
+  return box.top >= view.top && box.bottom <= view.bottom + 0.5;
+}
+
+/** Puts in the page the change of each step: "Warn", "All", a search typed, the search cleared, and again. */
+function installFilters(): void {
+  const levels = document.querySelector<HTMLElement>('[role="group"][aria-label="Log level"]');
+  const search = document.querySelector<HTMLInputElement>('input[aria-label="Search logs"]');
+  if (!levels || !search) throw new Error("No log is open");
+  const button = (label: string) =>
+    [...levels.querySelectorAll("button")].find(({ textContent }) => textContent === label)!;
+  const type = (text: string) => {
+    Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value")!.set!.call(search, text);
+    search.dispatchEvent(new Event("input", { bubbles: true }));
+  };
+  const changes = [() => button("Warn").click(), () => button("All").click(), () => type("line 4"), () => type("")];
+  window.pageChanges = { filter: (step) => changes[step % changes.length]!() };
+}
+
+/** Opens the logs tab of an instance afresh, by the page's own address, as its card may be out of sight. */
+async function openLogs(page: Page, id: string): Promise<void> {
+  await page.role("link", "Project Velmor home").click();
+  await page.evaluate((route) => void (location.hash = route), `#/instances/${id}?tab=logs`);
+  await page.role("region", "Game log output").shown();
+}
+
+/** The resident memory of a process, in megabytes. */
+function residentMegabytes(pid: number): number {
+  const line = readFileSync(`/proc/${pid}/status`, "utf8")
+    .split("\n")
+    .find((entry) => entry.startsWith("VmRSS:"));
+  return Number(/(\d+)/.exec(line ?? "")?.[1] ?? NaN) / 1024;
+}
+
+/** The megabytes of text of the first `lines` flood lines as the game writes them, clock and thread included. */
+function floodText(lines: number): number {
+  let bytes = 0;
+  for (let digits = 1, from = 0; from < lines; digits++, from = 10 ** (digits - 1))
+    bytes += (Math.min(lines, 10 ** digits) - from) * ("[00:00:00] [Worker-Main-1/INFO]: Flood line ".length + digits);
+  return bytes / 1e6;
+}
+
+await benchmark(async ({ drive, standIn, sandbox }) => {
+  await Keyring.start(sandbox);
+  await signIn(drive, standIn);
+  const create = (name: string) => drive.call<Instance>("create_instance", { name, gameVersion: "1.21.1" });
+  const [two, five, short] = [await create("Two"), await create("Five"), await create("Short")];
+  scriptGame(two.directory, { flood: LENGTHS.Two, trickle: TRICKLE, then: "play" });
+  scriptGame(five.directory, { flood: LENGTHS.Five, trickle: TRICKLE, then: "play" });
+  scriptGame(short.directory, { flood: 100, then: "quit" });
+  await drive.stop();
+
+  const app = new App(await Desktop.start(sandbox));
+  const page = await app.start();
+  await page.resize(1216, 668);
+  await waitFor(() => page.evaluate(() => !document.getElementById("startup-screen")), "the library");
+  const meter = await PageWork.attach(app);
+  const web = app.webProcess;
+  await page.button("Play Short").nth(0).click();
+  await page.button("Stop Short").nth(0).shown();
+  await page.button("Play Short").nth(0).shown();
+  await page.button("Play Two").nth(0).click();
+  const ids: Record<string, string> = { Two: two.id, Five: five.id, Short: short.id };
+  await openLogs(page, short.id);
+  await waitFor(async () => (await page.evaluate(heldLines)) >= 100, "the short log");
+  await meter.learnEmpty();
+
+  const figures: string[] = [];
+  const measure = async (name: string, least: number) => {
+    await openLogs(page, ids[name]!);
+    // A busy page may answer a driver's call with nothing it can read; the next call asks again.
+    const held = () => page.evaluate(heldLines).catch(() => 0);
+    await waitFor(async () => (await held()) >= least, `${least} lines of ${name}'s log`, 900_000);
+    if (!(await page.evaluate(endInView))) throw new Error(`The end of the ${name} log is not in view`);
+    const before = await page.evaluate(heldLines);
+    await page.evaluate(installFilters);
+    meter.following = name === "Short";
+    let work = 0;
+    for (let step = 0; step < STEPS; step++) work += (await meter.work("filter", step)) / STEPS;
+    if (name !== "Short") {
+      // "Warn" shows the long log's one warning alone; left at "All", the log follows its end as it grows.
+      await page.role("group", "Log level").button("Warn").click();
+      await waitFor(
+        () => page.evaluate(() => document.querySelectorAll(".log-entry").length === 1),
+        "the long log's one warning alone",
+      );
+      await page
+        .role("region", "Game log output")
+        .text(/Missing sound/)
+        .shown();
+      await page.role("group", "Log level").button("All").click();
+      await waitFor(async () => (await page.evaluate(heldLines)) > before, `${name}'s log to grow`);
+      const memory = residentMegabytes(web);
+      figures.push(
+        `${before} lines: ${work.toFixed(1)} ms a change, the web process ${memory.toFixed(0)} MB ` +
+          `for ${floodText(before).toFixed(0)} MB of text`,
+      );
+    }
+    return work;
+  };
+
+  // The shorter of the long logs is measured once, before the rounds on the longer one.
+  const first = await measure("Two", LENGTHS.Two);
+  const floor = await measure("Short", 100);
+  figures.push(`on ${LENGTHS.Two} lines the ratio was ${(first / floor).toFixed(2)}`);
+  console.log(`  ${figures.join("; ")}`);
+  await page.role("link", "Project Velmor home").click();
+  await page.button("Stop Two").nth(0).click();
+  await page.button("Play Two").nth(0).shown();
+  await page.button("Play Five").nth(0).click();
+
+  return {
+    measures: "the page's work for each change of the filter or the search, on a growing log of 5 million lines",
+    floorIs: "the same with 100 lines",
+    target: 2,
+    rounds: 3,
+    launcher: () => measure("Five", LENGTHS.Five),
+    floor: () => measure("Short", 100),
+    remark: () => `${figures.join("; ")}; the long log grew during every round`,
+  };
+});
