@@ -250,9 +250,10 @@ test("a kill at any step of the start that deletes an install cut short leaves i
       expect(await drive.call("instances")).toEqual([]);
     },
   });
-  expect(steps).toBeGreaterThanOrEqual(10);
-  // Some kills fell while the folder was on its way out, under a name that every start deletes.
-  expect(half).toBeGreaterThanOrEqual(5);
+  // The move aside and its flush, then each file and folder of the pack on its way out.
+  expect(steps).toBeGreaterThanOrEqual(13);
+  // Every kill after the move fell while the folder was under a name that every start deletes.
+  expect(half).toBeGreaterThanOrEqual(12);
 });
 
 type Outcome = PackInstallOutcome;
