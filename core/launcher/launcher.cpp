@@ -71,7 +71,7 @@ void remove_abandoned_state_temporaries(const InstanceLibrary& library) {
 /// nothing at all in the folder of a game that still plays there from before this start.
 void remove_abandoned_instance_temporaries(Launcher& launcher) {
   const auto instances = list_instances(launcher);
-  // One look for all first, as a start with hundreds of instances must not wait for hundreds of process scans.
+  // One look for all first, as a start with hundreds of instances need not read the record of a game for each.
   const bool some_in_play = is_any_instance_in_play(launcher, instances);
   for (const auto& instance : instances) {
     if (some_in_play && is_instance_in_play(launcher, instance.id)) continue;

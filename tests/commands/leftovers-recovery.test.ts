@@ -48,18 +48,28 @@ function smallPack(catalogue: Catalogue) {
   return { mod, pack };
 }
 
+/** With the steps that each takes, and how many of them leave its staging folder behind. */
 const PACK_COMMANDS = [
-  { command: "install_modrinth_pack", args: (pack: Release) => ({ version: pack.modrinth.id, optional: true }) },
+  {
+    command: "install_modrinth_pack",
+    args: (pack: Release) => ({ version: pack.modrinth.id, optional: true }),
+    least: { steps: 35, staging: 18 },
+  },
   {
     command: "install_curseforge_pack",
     args: (pack: Release) => ({ version: pack.curseforge.id.replace("cf:", ""), optional: true }),
+    least: { steps: 40, staging: 22 },
   },
-  { command: "import_modrinth_pack", args: (_pack: Release, archive: string) => ({ path: archive, optional: true }) },
+  {
+    command: "import_modrinth_pack",
+    args: (_pack: Release, archive: string) => ({ path: archive, optional: true }),
+    least: { steps: 32, staging: 18 },
+  },
 ] as const;
 
 test.for(PACK_COMMANDS)(
   "a kill at any step of $command leaves the instance whole or nothing, and the next start no leftovers",
-  async ({ command, args }, { drive, sandbox, standIn }) => {
+  async ({ command, args, least }, { drive, sandbox, standIn }) => {
     const { mod, pack } = smallPack(standIn.service(Catalogue));
     const archive = join(sandbox.root, "voyage.mrpack");
     writeFiles(sandbox.root, { "voyage.mrpack": pack.modrinth.bytes });
@@ -84,10 +94,10 @@ test.for(PACK_COMMANDS)(
         }
       },
     });
-    expect(steps).toBeGreaterThanOrEqual(25);
-    // Some kills left a staging folder, and some a folder in place without its record.
-    expect(seen.staging).toBeGreaterThanOrEqual(5);
-    expect(seen.unstored).toBeGreaterThanOrEqual(1);
+    expect(steps).toBeGreaterThanOrEqual(least.steps);
+    // Kills left a staging folder, and those from the move into place to the record's write a folder without it.
+    expect(seen.staging).toBeGreaterThanOrEqual(least.staging);
+    expect(seen.unstored).toBeGreaterThanOrEqual(3);
   },
 );
 
@@ -124,8 +134,8 @@ test("a kill at any step of delete_instance leaves the instance, or a record tha
       expect(await drive.call("instances")).toEqual([]);
     },
   });
-  expect(steps).toBeGreaterThanOrEqual(6);
-  expect(deletedOver).toBeGreaterThanOrEqual(1);
+  expect(steps).toBeGreaterThanOrEqual(10);
+  expect(deletedOver).toBeGreaterThanOrEqual(2);
 });
 
 test("a start removes the temporaries of killed writes where they are made, and no file of a player or a mod", async ({
@@ -250,9 +260,10 @@ test("a kill at any step of the start that deletes an install cut short leaves i
       expect(await drive.call("instances")).toEqual([]);
     },
   });
-  expect(steps).toBeGreaterThanOrEqual(10);
-  // Some kills fell while the folder was on its way out, under a name that every start deletes.
-  expect(half).toBeGreaterThanOrEqual(5);
+  // The move aside and its flush, then each file and folder of the pack on its way out.
+  expect(steps).toBeGreaterThanOrEqual(13);
+  // Every kill after the move fell while the folder was under a name that every start deletes.
+  expect(half).toBeGreaterThanOrEqual(12);
 });
 
 type Outcome = PackInstallOutcome;
