@@ -18,6 +18,7 @@
 #include "game/servers/server_statuses.h"
 #include "install/java/check_cache.h"
 #include "launcher/packs.h"
+#include "launcher/removal_finisher.h"
 #include "net/verification.h"
 #include "packs/journal.h"
 #include "packs/recovery.h"
@@ -103,6 +104,7 @@ Result<std::shared_ptr<Launcher>> open_launcher(const Path& data_directory) {
   launcher->recent_plays = std::make_unique<Guarded<RecentPlays>>(RecentPlays(root));
   launcher->server_statuses = std::make_unique<ServerStatuses>();
   launcher->identities = std::make_unique<IdentityCache>(root);
+  launcher->removal_finisher = std::make_unique<RemovalFinisher>(*launcher);
   return launcher;
 }
 

@@ -8,6 +8,9 @@ namespace velmor {
 
 /// Does nothing for a batch that was undone or finished before.
 Result<> finalize_removal_batch(const Instance& instance, Uuid batch_id, const Path& data_directory);
+/// Whether finishing the batch would find work, judged from its receipt and changing nothing. A receipt that cannot be
+/// read fails as it would fail the finish.
+Result<bool> removal_batch_awaits_finish(const Instance& instance, Uuid batch_id);
 
 /// At start-up. An instance's failure is reported, and its batches wait for the next start.
 void finalize_pending_mod_removals(const InstanceLibrary& library);
