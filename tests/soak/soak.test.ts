@@ -31,10 +31,11 @@ const LANES = 50;
 /** A finish answers at once, and waits for the gate in the background if it must; on a loaded machine, seconds. */
 const FINISH_WITHIN_MS = 10_000;
 /**
- * The descriptors that the launcher may keep beyond those it held before the lanes: one HTTP pool of at most 16 idle
- * connections, each a libcurl driver that caches up to 8 connections and keeps a pair of sockets to wake itself.
+ * The descriptors that the launcher may keep beyond those it held before the lanes, given the hosts that they reached:
+ * its one HTTP pool keeps at most 16 idle connections, each a libcurl driver that caches a socket to each host, up to
+ * 8 of them, and keeps a pair of sockets to wake itself.
  */
-const POOLED_DESCRIPTORS = 16 * (8 + 2);
+const pooledDescriptors = (hosts: number) => 16 * (Math.min(hosts, 8) + 2);
 
 interface Figures {
   rssKiB: number;
@@ -311,6 +312,7 @@ test(
     await drive.call("prepare", { id: instances[0]!.id, launch: false });
     const before = figures(drive.pid);
     const filesBefore = openFiles(drive.pid);
+    const requestsBefore = standIn.requests().length;
 
     const samples: Figures[] = [];
     const sampler = setInterval(() => samples.push(figures(drive.pid)), 1000);
@@ -337,10 +339,16 @@ test(
 
     // The threads that served the lanes end once idle, every file that a call opened is closed, and of the sockets no
     // more are left than the HTTP pool keeps.
-    const descriptors = before.descriptors + POOLED_DESCRIPTORS;
+    const hosts = new Set(
+      standIn
+        .requests()
+        .slice(requestsBefore)
+        .map(({ host }) => host),
+    ).size;
+    const descriptors = before.descriptors + pooledDescriptors(hosts);
     const last = await figuresOnceSettled(drive, { threads: before.threads, descriptors });
     await waitFor(() => openFiles(drive.pid) <= filesBefore, "the files to be closed");
-    console.log(`lanes: before ${JSON.stringify(before)}; at the end ${JSON.stringify(last)}`);
+    console.log(`lanes: before ${JSON.stringify(before)}; at the end ${JSON.stringify(last)}; ${hosts} hosts`);
     console.log(`lanes: resident once settled ${Math.round(last.rssKiB / 1024)} MiB, at the most ${peak} MiB`);
   },
 );
