@@ -1,5 +1,6 @@
 #include "os/own_process.h"
 
+#include <malloc.h>
 #include <semaphore.h>
 #include <unistd.h>
 
@@ -10,6 +11,10 @@
 #include "os/file.h"
 
 namespace velmor::os {
+
+void limit_memory_pools() { mallopt(M_ARENA_MAX, 2); }
+
+void return_freed_memory() { malloc_trim(0); }
 
 const Result<ProgramImage>& running_program() {
   static const auto program = []() -> Result<ProgramImage> {
