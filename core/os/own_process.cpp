@@ -12,8 +12,6 @@
 
 namespace velmor::os {
 
-void limit_memory_pools() { mallopt(M_ARENA_MAX, 2); }
-
 void return_freed_memory() { malloc_trim(0); }
 
 const Result<ProgramImage>& running_program() {

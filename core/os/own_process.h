@@ -22,11 +22,9 @@ const Result<ProgramImage>& running_program();
 /// Returns only on failure.
 Result<> replace_process(const ProgramImage& program);
 
-/// Keeps the allocator to two pools of memory however many threads allocate; called first thing. A pool gives what
-/// was freed in it back to the system only from its top, so work spread over many threads would leave freed memory in
-/// every pool that it touched.
-void limit_memory_pools();
-/// Gives the system back what the allocator holds free, in every pool.
+/// Gives the system back what the allocator holds free, in every pool. A pool gives what was freed in it back by itself
+/// only from its top, so work spread over many threads leaves freed memory in every pool that it touched; fewer pools
+/// would keep less, but made installs that work on many threads slower.
 void return_freed_memory();
 
 /// Ignores broken pipes, and calls `handler` on a thread of its own whenever the system asks the program to end.

@@ -1,11 +1,9 @@
 #include "embedded_files.h"
 #include "host/gtk/gtk_host.h"
-#include "os/own_process.h"
 #include "program.h"
 
 int main(int count, char** arguments) {
   using namespace velmor;
-  os::limit_memory_pools();
   const bool automated = count > 1 && std::string_view(arguments[1]) == "--automation";
   const auto host = gtk::open_host({.icon_png = embedded_icon, .automated = automated});
   if (!host) {
