@@ -297,7 +297,7 @@ async function lane(drive: Drive, index: number, start: Instance, mod: Release, 
 }
 
 test(
-  `${LANES} lanes of mixed commands overlap for ${SECONDS} s, and every removal is finished within seconds`,
+  `${LANES} lanes of mixed commands overlap for ${SECONDS} s, every finish answers within seconds, and every removal is finished`,
   { timeout: SECONDS * 1000 + 600_000 },
   async ({ drive, standIn }) => {
     const catalogue = standIn.service(Catalogue);
