@@ -137,6 +137,17 @@ TEST(BlockingPool, GrowsSoThatNoWorkWaitsForOther) {
   EXPECT_EQ(finished, 50);
 }
 
+TEST(BlockingPool, SaysSoOnceItsWorkHasSettled) {
+  WakeSignal settled;
+  std::atomic<bool> ran = false;
+  BlockingPool pool([&] {
+    if (ran) settled.wake();
+  });
+  pool.run([&] { ran = true; });
+  // A thread leaves the pool once it has been idle for a while.
+  EXPECT_TRUE(settled.wait_for(1min));
+}
+
 TEST(WakeSignal, KeepsOneWakeUp) {
   WakeSignal signal;
   signal.wake();

@@ -23,9 +23,14 @@ struct BlockingPool::State {
       lock.lock();
       if (--unfinished == 0) settled.notify_all();
     }
+    const bool idle = unfinished == 0;
     // A thread cannot join itself; the next `run`, or the destructor, does.
     retired.splice(retired.end(), threads, self);
     settled.notify_all();
+    if (idle && on_settled) {
+      lock.unlock();
+      on_settled();
+    }
   }
 
   std::mutex mutex;
@@ -35,11 +40,17 @@ struct BlockingPool::State {
   /// Queued or running.
   std::size_t unfinished = 0;
   bool closing = false;
+  /// Before the threads, which end before it goes.
+  std::function<void()> on_settled;
   Threads threads;
   Threads retired;
 };
 
 BlockingPool::BlockingPool() : state_(std::make_unique<State>()) {}
+
+BlockingPool::BlockingPool(std::function<void()> on_settled) : BlockingPool() {
+  state_->on_settled = std::move(on_settled);
+}
 
 BlockingPool::~BlockingPool() {
   std::unique_lock lock(state_->mutex);

@@ -11,6 +11,8 @@ namespace velmor {
 class BlockingPool {
  public:
   BlockingPool();
+  /// Calls `on_settled` on a thread that leaves the pool idle after its work, so that what the work freed can go.
+  explicit BlockingPool(std::function<void()> on_settled);
   /// Waits for all work.
   ~BlockingPool();
 

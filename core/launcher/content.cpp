@@ -7,6 +7,7 @@
 #include "launcher/instances.h"
 #include "launcher/locks.h"
 #include "launcher/mod_updates.h"
+#include "launcher/removal_finisher.h"
 
 namespace velmor {
 namespace {
@@ -98,14 +99,20 @@ Result<FileNames> undo_content_removal(Launcher& launcher, Uuid id, ContentKind 
 }
 
 Result<> complete_mod_removal(Launcher& launcher, Uuid id, Uuid batch) {
-  std::unique_lock gate(launcher.gate);
   TRY(require_no_mod_update_journal(launcher, id));
   const auto instance = TRY(find_instance(launcher, id));
-  const auto before = snapshot_content_stamps(instance);
-  auto finished = finalize_removal_batch(instance, batch, launcher.data_directory);
+  // What can be judged without the gate is judged now, so that a batch that cannot be finished is not answered as
+  // one that will be.
+  if (!TRY(removal_batch_awaits_finish(instance, batch))) return {};
+  std::unique_lock gate(launcher.gate, std::try_to_lock);
+  if (!gate) {
+    launcher.removal_finisher->add(id, batch);
+    return {};
+  }
+  const auto finished = TRY(finish_removal_under_gate(launcher, id, batch));
   gate.unlock();
-  sync_instance_content_index(launcher, id, before);
-  return finished;
+  sync_instance_content_index(launcher, id, finished.before);
+  return finished.outcome;
 }
 
 KnownDigests known_digests(Launcher& launcher) {

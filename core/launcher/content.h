@@ -25,7 +25,8 @@ Result<> change_content(Launcher& launcher, Uuid id, ContentKind kind, const std
 Result<> set_content_managed(Launcher& launcher, Uuid id, ContentKind kind, const std::string& filename, bool managed);
 Result<RemovalResult> remove_content(Launcher& launcher, Uuid id, ContentKind kind, const RemovalRequest& request);
 Result<FileNames> undo_content_removal(Launcher& launcher, Uuid id, ContentKind kind, Uuid batch);
-/// Waits until no other work on instances runs. A running game is no obstacle, as it never sees the removed files.
+/// Finishes the batch now when no other work on instances runs, or else in the background once none does; answers at
+/// once either way. A running game is no obstacle, as it never sees the removed files.
 Result<> complete_mod_removal(Launcher& launcher, Uuid id, Uuid batch);
 
 KnownDigests known_digests(Launcher& launcher);

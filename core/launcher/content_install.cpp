@@ -144,9 +144,7 @@ Result<std::vector<ManualFile>> curseforge_file_requirements(Launcher& launcher,
 }
 
 Result<> import_curseforge_file(Launcher& launcher, std::string_view file_id, const Path& downloaded) {
-  // A pack install may hold the gate while it waits for this very file.
-  launcher.gate.lock_shared_beside_holders();
-  const std::shared_lock gate(launcher.gate, std::adopt_lock);
+  const std::shared_lock gate(launcher.gate);
   const auto client = TRY(new_curseforge_client(launcher.net));
   return import_manual_download(client, launcher.data_directory, file_id, downloaded);
 }

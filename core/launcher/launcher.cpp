@@ -20,6 +20,7 @@
 #include "launcher/instances.h"
 #include "launcher/locks.h"
 #include "launcher/packs.h"
+#include "launcher/removal_finisher.h"
 #include "net/verification.h"
 #include "packs/journal.h"
 #include "packs/recovery.h"
@@ -123,6 +124,7 @@ Result<std::shared_ptr<Launcher>> open_launcher(const Path& data_directory) {
   launcher->recent_plays = std::make_unique<Guarded<RecentPlays>>(RecentPlays(root));
   launcher->server_statuses = std::make_unique<ServerStatuses>();
   launcher->identities = std::make_unique<IdentityCache>(root);
+  launcher->removal_finisher = std::make_unique<RemovalFinisher>(*launcher);
   return launcher;
 }
 

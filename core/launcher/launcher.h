@@ -36,6 +36,7 @@ class VerificationStore;
 class JavaCheckCache;
 struct PackInstallTable;
 struct HeldBackRemoval;
+class RemovalFinisher;
 
 struct Launcher : std::enable_shared_from_this<Launcher> {
   explicit Launcher(InstanceLibrary opened_library);
@@ -46,7 +47,8 @@ struct Launcher : std::enable_shared_from_this<Launcher> {
   /// Declared first, so that the data directory stays locked until every other part is gone.
   Guarded<InstanceLibrary> library;
 
-  /// Shared by all work on instances; exclusive for finishing removals and for work on the storage as a whole.
+  /// Shared by all work on instances; exclusive for finishing removals and for work on the storage as a whole, which
+  /// never hold other work back to get it.
   LauncherGate gate;
   /// Held for the short checked sections of changes and installs, and for the whole of a launch preparation.
   std::mutex installation;
@@ -83,6 +85,8 @@ struct Launcher : std::enable_shared_from_this<Launcher> {
   std::vector<HeldBackRemoval> held_back_removals;
   /// Of the latest launch; only one game runs at a time. It uses the parts above, so it must end before them.
   Guarded<std::jthread> recent_play_monitor;
+  /// The finishes of removals that wait for the gate. It uses the parts above, so it must end before them.
+  std::unique_ptr<RemovalFinisher> removal_finisher;
 };
 
 /// Locks the data directory, finishes or undoes what an earlier run left half done, and loads the state.

@@ -68,10 +68,6 @@ Result<Instance> create_pack_instance(Launcher& launcher, StagedPack staged) {
 Result<Instance> install_pack_archive(const Run& run, const PackSource& source) {
   auto& launcher = run.launcher;
   const std::shared_lock gate(launcher.gate);
-  // Other work need not wait behind a finishing removal for as long as the player takes to bring files.
-  run.staging.progress.waiting_for_player = [&](bool waiting) {
-    waiting ? launcher.gate.park() : launcher.gate.unpark();
-  };
   const auto id = run.staging.progress.id();
   if (!run.update && find_instance(launcher, id)) return fail("Instance already exists");
   auto staged = TRY(stage_pack_source(pack_services(launcher), run.staging, source));

@@ -1,5 +1,6 @@
 #include "os/own_process.h"
 
+#include <malloc.h>
 #include <pthread.h>
 #include <semaphore.h>
 #include <unistd.h>
@@ -12,6 +13,8 @@
 #include "os/file.h"
 
 namespace velmor::os {
+
+void return_freed_memory() { malloc_trim(0); }
 
 const Result<ProgramImage>& running_program() {
   static const auto program = []() -> Result<ProgramImage> {

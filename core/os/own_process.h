@@ -24,6 +24,11 @@ const Result<ProgramImage>& running_program();
 /// Returns only on failure.
 Result<> replace_process(const ProgramImage& program);
 
+/// Gives the system back what the allocator holds free, in every pool. A pool gives what was freed in it back by itself
+/// only from its top, so work spread over many threads leaves freed memory in every pool that it touched; fewer pools
+/// would keep less, but made installs that work on many threads slower.
+void return_freed_memory();
+
 /// Ignores broken pipes, and calls `handler` on a thread of its own whenever the system asks the program to end.
 void handle_termination_signals(std::function<void()> handler);
 

@@ -156,9 +156,7 @@ Result<> wait_for_manual_downloads(std::vector<ManualFileRequest> requests, cons
     }
   }
   progress.flag_waiting_for_files();
-  if (progress.waiting_for_player) progress.waiting_for_player(true);
   worker.join();
-  if (progress.waiting_for_player) progress.waiting_for_player(false);
   return watched;
 }
 

@@ -79,9 +79,6 @@ class PackInstallProgress {
   std::stop_token stop_token() const { return token_->stop.get_token(); }
   /// Where a version switch stages the new version: beside the instance directory.
   std::optional<Path> staging_parent;
-  /// Told with true when the install starts to wait for the player to bring files, which may take any time, and with
-  /// false when it stops, on the install's own thread.
-  std::function<void(bool)> waiting_for_player;
 
   void set_stage(PackPhase phase, std::string stage);
   void begin_transfer(std::string stage, std::optional<std::uint64_t> files, std::uint64_t total_bytes);

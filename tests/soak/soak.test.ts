@@ -1,8 +1,8 @@
 /**
  * Installs, removals, launches and clean-ups that overlap for a while in one launcher. It must answer every call, lose
  * no file, and end with no more threads or descriptors than it held in the first half of the rounds, and with memory
- * that grew no more than its allocator's keeping explains. Then fifty lanes of mixed commands overlap without pause,
- * and every removal's finish must still get its turn within seconds.
+ * that grew no more than its allocator's keeping explains. Then fifty lanes of mixed commands overlap without pause:
+ * every removal's finish must answer within seconds, and each batch must be finished once the lanes let it.
  * `VELMOR_SOAK_SECONDS` sets how long each goes on; `scripts/soak` runs them for longer and prints the figures.
  */
 import { readdirSync, readFileSync, readlinkSync } from "node:fs";
@@ -28,8 +28,14 @@ const BUSY =
 // One game runs at a time, as games share their libraries and their Java.
 const ANOTHER_GAME = "Stop running games before preparing another installation";
 const LANES = 50;
-/** A finish waits for the work already under way and for none that came after it; here that is seconds at most. */
+/** A finish answers at once, and waits for the gate in the background if it must; on a loaded machine, seconds. */
 const FINISH_WITHIN_MS = 10_000;
+/**
+ * The descriptors that the launcher may keep beyond those it held before the lanes, given the hosts that they reached:
+ * its one HTTP pool keeps at most 16 idle connections, each a libcurl driver that caches a socket to each host, up to
+ * 8 of them, and keeps a pair of sockets to wake itself.
+ */
+const pooledDescriptors = (hosts: number) => 16 * (Math.min(hosts, 8) + 2);
 
 interface Figures {
   rssKiB: number;
@@ -100,6 +106,15 @@ function withinDeadline<T>(work: Promise<T>, what: string): Promise<T> {
     timer = setTimeout(() => reject(new Error(`No answer within ${ROUND_DEADLINE_MS} ms: ${what}`)), ROUND_DEADLINE_MS);
   });
   return Promise.race([work, deadline]).finally(() => clearTimeout(timer));
+}
+
+/** The removals of mods that wait to be finished, by their receipts. */
+function pendingRemovals({ directory }: Instance): string[] {
+  try {
+    return readdirSync(join(directory, "mods", ".removed")).filter((name) => name.endsWith(".json"));
+  } catch {
+    return [];
+  }
 }
 
 /** The files that the instance's manifest records, each as it must be on disk. */
@@ -199,6 +214,7 @@ test(
     let round = 1;
     while (performance.now() < end) await rounds(round++);
 
+    await waitFor(() => instances.every((instance) => pendingRemovals(instance).length === 0), "the finishes");
     // The shared store still serves every instance, with each file as its manifest records it.
     for (const [index, instance] of instances.entries()) {
       await install(drive, instance, mods[index]!);
@@ -281,7 +297,7 @@ async function lane(drive: Drive, index: number, start: Instance, mod: Release, 
 }
 
 test(
-  `${LANES} lanes of mixed commands overlap for ${SECONDS} s, and every removal is finished within seconds`,
+  `${LANES} lanes of mixed commands overlap for ${SECONDS} s, every finish answers within seconds, and every removal is finished`,
   { timeout: SECONDS * 1000 + 600_000 },
   async ({ drive, standIn }) => {
     const catalogue = standIn.service(Catalogue);
@@ -296,6 +312,7 @@ test(
     await drive.call("prepare", { id: instances[0]!.id, launch: false });
     const before = figures(drive.pid);
     const filesBefore = openFiles(drive.pid);
+    const requestsBefore = standIn.requests().length;
 
     const samples: Figures[] = [];
     const sampler = setInterval(() => samples.push(figures(drive.pid)), 1000);
@@ -308,6 +325,7 @@ test(
           : lane(drive, index, instance, mod, library, end);
       }),
     ).finally(() => clearInterval(sampler));
+    const peak = Math.round(Math.max(...samples.map((one) => one.rssKiB)) / 1024);
 
     const times = finishes.flat().sort((a, b) => a - b);
     console.log(
@@ -315,13 +333,22 @@ test(
         `slowest ${Math.round(times.at(-1)!)} ms`,
     );
     expect(times.at(-1)).toBeLessThan(FINISH_WITHIN_MS);
+    const lanesEnded = performance.now();
+    await waitFor(() => instances.every((instance) => pendingRemovals(instance).length === 0), "the finishes");
+    console.log(`lanes: every batch finished ${Math.round(performance.now() - lanesEnded)} ms after the lanes ended`);
 
-    // The threads that served the lanes end once idle, and every file that a call opened is closed. The connections
-    // that the HTTP pools keep fill them slowly, in a run this short still in its second half, so the sockets are only
-    // held to the most that the work needed.
-    const descriptors = Math.max(...samples.map((one) => one.descriptors));
+    // The threads that served the lanes end once idle, every file that a call opened is closed, and of the sockets no
+    // more are left than the HTTP pool keeps.
+    const hosts = new Set(
+      standIn
+        .requests()
+        .slice(requestsBefore)
+        .map(({ host }) => host),
+    ).size;
+    const descriptors = before.descriptors + pooledDescriptors(hosts);
     const last = await figuresOnceSettled(drive, { threads: before.threads, descriptors });
     await waitFor(() => openFiles(drive.pid) <= filesBefore, "the files to be closed");
-    console.log(`lanes: before ${JSON.stringify(before)}; at the end ${JSON.stringify(last)}`);
+    console.log(`lanes: before ${JSON.stringify(before)}; at the end ${JSON.stringify(last)}; ${hosts} hosts`);
+    console.log(`lanes: resident once settled ${Math.round(last.rssKiB / 1024)} MiB, at the most ${peak} MiB`);
   },
 );

@@ -6,6 +6,7 @@
 #include "content/store/objects.h"
 #include "content/store/provenance.h"
 #include "files/json_file.h"
+#include "instances/ownership.h"
 
 namespace velmor {
 namespace {
@@ -84,6 +85,14 @@ Result<> finalize_removal_batch(const Instance& instance, Uuid batch_id, const P
   if (rest.filenames.empty()) return os::remove_file(batch.receipt_path());
   for (const auto& record : finished) remove_manifest_entry(rest.records, record.path);
   return batch.write_receipt(rest);
+}
+
+Result<bool> removal_batch_awaits_finish(const Instance& instance, Uuid batch_id) {
+  TRY(require_ownership(instance.directory, instance.id));
+  const auto mods = TRY(resolve_managed_path(instance.directory, folder_name(ContentKind::mod)));
+  const auto batch = TRY(RemovalBatch::locate(mods, batch_id));
+  const auto receipt = TRY(read_json_file<RemovalReceipt>(batch.receipt_path(TRY(batch.waiting_state()))));
+  return receipt && receipt->expire_with_toast;
 }
 
 void finalize_pending_mod_removals(const InstanceLibrary& library) {

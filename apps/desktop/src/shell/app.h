@@ -10,6 +10,7 @@
 #include "base/wake_signal.h"
 #include "host/host.h"
 #include "json/json.h"
+#include "os/own_process.h"
 #include "shell/activity_gate.h"
 
 namespace velmor::updates {
@@ -43,8 +44,9 @@ struct App {
   /// Stopped when the program begins to exit, so that work which nobody will see the end of stops too.
   std::stop_source quitting;
 
-  /// Declared last, so that all work has ended before anything that it uses goes away.
-  BlockingPool pool;
+  /// Declared last, so that all work has ended before anything that it uses goes away. Once a burst of work has
+  /// settled, what it freed goes back to the system.
+  BlockingPool pool{os::return_freed_memory};
 
   /// From any thread.
   template <class Payload>
