@@ -1,6 +1,10 @@
 #include "install/assets.h"
 
+#include <memory>
+#include <unordered_map>
+
 #include "base/encoding.h"
+#include "base/guarded.h"
 #include "files/atomic_write.h"
 #include "files/managed_path.h"
 #include "install/file_workers.h"
@@ -141,6 +145,44 @@ Result<AssetIndex> read_asset_index(const Path& path) {
   return json::read<AssetIndex>(text);
 }
 
+/// Parsed indexes by path, each with the digest its file was verified against: a launch checks the index file before
+/// it reads it, so a file of the same digest holds the same index and is not parsed again.
+class ParsedIndexes {
+ public:
+  std::shared_ptr<const AssetIndex> find(const Path& path, std::string_view digest) const {
+    if (digest.empty()) return nullptr;
+    const auto parsed = parsed_.lock();
+    const auto found = parsed->find(path.native());
+    return found != parsed->end() && found->second.first == digest ? found->second.second : nullptr;
+  }
+
+  void store(const Path& path, std::string_view digest, std::shared_ptr<const AssetIndex> index) {
+    if (digest.empty()) return;
+    auto parsed = parsed_.lock();
+    if (parsed->size() >= most_indexes && !parsed->contains(path.native())) parsed->clear();
+    parsed->insert_or_assign(path.native(), std::pair(std::string(digest), std::move(index)));
+  }
+
+ private:
+  /// More game versions than a library usually starts.
+  static constexpr std::size_t most_indexes = 16;
+  Guarded<std::unordered_map<std::string, std::pair<std::string, std::shared_ptr<const AssetIndex>>>> parsed_;
+};
+
+ParsedIndexes& parsed_indexes() {
+  static ParsedIndexes indexes;
+  return indexes;
+}
+
+/// The index at `path`, which has just been checked against `digest`; an index without one is read each time.
+Result<std::shared_ptr<const AssetIndex>> read_checked_asset_index(const Path& path, std::string_view digest) {
+  auto& cache = parsed_indexes();
+  if (auto index = cache.find(path, digest)) return index;
+  auto index = std::make_shared<const AssetIndex>(TRY(read_asset_index(path)));
+  cache.store(path, digest, index);
+  return index;
+}
+
 Result<Path> asset_index_path(const Path& root, std::string_view id) {
   return resolve_managed_path(root, fmt::format("indexes/{}.json", id));
 }
@@ -167,7 +209,8 @@ Result<Assets> install_assets(const NetClient& client, const Path& cache, const 
 
   const auto index_path = TRY(asset_index_path(assets.root, assets.index_id));
   TRY(download_artifact(client, description, index_path));
-  const auto index = TRY(read_asset_index(index_path));
+  const auto shared_index = TRY(read_checked_asset_index(index_path, json::text_at(description, "sha1")));
+  const auto& index = *shared_index;
   if (!index.objects) return fail("Invalid asset index");
   const auto& objects = *index.objects;
 

@@ -77,11 +77,19 @@ Result<> File::read_blocks(const BlockSink& sink) {
 }
 
 Result<std::string> File::read_up_to(std::uint64_t limit) {
-  std::string bytes;
-  Block block;
-  while (const auto count = TRY(read(block.data(), std::min<std::uint64_t>(block.size(), limit - bytes.size())))) {
-    bytes.append(block.data(), count);
+  // Read in place, in room for the whole file and one byte more to see its end, so that the bytes are copied once.
+  // A file that tells no size, as the system's own do, or that grows meanwhile gets more room.
+  constexpr std::uint64_t smallest_room = 4096;
+  const std::uint64_t expected = TRY(info()).size + 1;
+  std::string bytes(std::min(limit, std::max<std::uint64_t>(expected, smallest_room)), '\0');
+  std::size_t done = 0;
+  while (done < limit) {
+    if (done == bytes.size()) bytes.resize(std::min<std::uint64_t>(limit, bytes.size() * 2));
+    const auto count = TRY(read(bytes.data() + done, bytes.size() - done));
+    if (count == 0) break;
+    done += count;
   }
+  bytes.resize(done);
   return bytes;
 }
 

@@ -15,6 +15,31 @@ TEST(File, RefusesAFifoWithoutWaitingForAWriter) {
   EXPECT_EQ(outcome(read_file(sandbox / "pipe")), "Expected a regular file");
 }
 
+TEST(File, ReadingGivesTheWholeFileOrItsFirstBytesUpToTheLimit) {
+  const Sandbox sandbox;
+  // Sizes about the room a read starts with and the doublings after it.
+  for (const std::size_t size : {0, 1, 4095, 4096, 4097, 65536, 200001}) {
+    std::string bytes(size, '\0');
+    for (std::size_t index = 0; index < size; ++index) bytes[index] = char('a' + index * 7 % 26);
+    const auto path = put_file(sandbox / fmt::format("{}.bin", size), bytes);
+    EXPECT_EQ(must(read_file(path)), bytes) << size;
+    for (const std::uint64_t limit : {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{5000}, std::uint64_t{size}}) {
+      EXPECT_EQ(must(read_file(path, limit)), bytes.substr(0, limit)) << size << " limited to " << limit;
+    }
+  }
+
+  // The system's own files tell no size, and are read whole all the same.
+  const auto maps = must(read_file("/proc/self/maps"));
+  EXPECT_GT(maps.size(), 4096U);
+  EXPECT_TRUE(maps.ends_with('\n') && maps.contains("[stack]")) << maps;
+
+  // The rest of a file that has been read in part.
+  auto file = must(File::open(sandbox / "200001.bin"));
+  std::string start(100000, '\0');
+  ASSERT_EQ(must(file.read(start.data(), start.size())), start.size());
+  EXPECT_EQ(must(file.read_up_to(no_limit)), must(read_file(sandbox / "200001.bin")).substr(100000));
+}
+
 TEST(File, InspectingAFolderDescribesEachWantedEntryAsItIsInTheListingsOrder) {
   const Sandbox sandbox;
   // More than one thread's share, so that the entries are inspected apart and put back in order.
