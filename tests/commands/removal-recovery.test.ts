@@ -72,8 +72,8 @@ const removalMishaps: [Mishap, number][] = [
   ["full-disk", 31],
 ];
 const undoMishaps: [Mishap, number][] = [
-  ["kill", 16],
-  ["full-disk", 30],
+  ["kill", 19],
+  ["full-disk", 31],
 ];
 
 test.for(removalMishaps)(
