@@ -49,17 +49,26 @@ function smallPack(catalogue: Catalogue) {
 }
 
 const PACK_COMMANDS = [
-  { command: "install_modrinth_pack", args: (pack: Release) => ({ version: pack.modrinth.id, optional: true }) },
+  {
+    command: "install_modrinth_pack",
+    args: (pack: Release) => ({ version: pack.modrinth.id, optional: true }),
+    least: 35,
+  },
   {
     command: "install_curseforge_pack",
     args: (pack: Release) => ({ version: pack.curseforge.id.replace("cf:", ""), optional: true }),
+    least: 40,
   },
-  { command: "import_modrinth_pack", args: (_pack: Release, archive: string) => ({ path: archive, optional: true }) },
+  {
+    command: "import_modrinth_pack",
+    args: (_pack: Release, archive: string) => ({ path: archive, optional: true }),
+    least: 32,
+  },
 ] as const;
 
 test.for(PACK_COMMANDS)(
   "a kill at any step of $command leaves the instance whole or nothing, and the next start no leftovers",
-  async ({ command, args }, { drive, sandbox, standIn }) => {
+  async ({ command, args, least }, { drive, sandbox, standIn }) => {
     const { mod, pack } = smallPack(standIn.service(Catalogue));
     const archive = join(sandbox.root, "voyage.mrpack");
     writeFiles(sandbox.root, { "voyage.mrpack": pack.modrinth.bytes });
@@ -84,7 +93,7 @@ test.for(PACK_COMMANDS)(
         }
       },
     });
-    expect(steps).toBeGreaterThanOrEqual(25);
+    expect(steps).toBeGreaterThanOrEqual(least);
     // Some kills left a staging folder, and some a folder in place without its record.
     expect(seen.staging).toBeGreaterThanOrEqual(5);
     expect(seen.unstored).toBeGreaterThanOrEqual(1);
@@ -124,7 +133,7 @@ test("a kill at any step of delete_instance leaves the instance, or a record tha
       expect(await drive.call("instances")).toEqual([]);
     },
   });
-  expect(steps).toBeGreaterThanOrEqual(6);
+  expect(steps).toBeGreaterThanOrEqual(10);
   expect(deletedOver).toBeGreaterThanOrEqual(1);
 });
 
@@ -250,7 +259,7 @@ test("a kill at any step of the start that deletes an install cut short leaves i
       expect(await drive.call("instances")).toEqual([]);
     },
   });
-  expect(steps).toBeGreaterThanOrEqual(10);
+  expect(steps).toBeGreaterThanOrEqual(13);
   // Some kills fell while the folder was on its way out, under a name that every start deletes.
   expect(half).toBeGreaterThanOrEqual(5);
 });

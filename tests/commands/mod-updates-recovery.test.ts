@@ -86,7 +86,7 @@ test.for<Mishap>(["kill", "full-disk"])(
         expect(state).toEqual(struck ? expect.toBeOneOf([old, updated]) : updated);
       },
     });
-    expect(steps).toBeGreaterThan(10);
+    expect(steps).toBeGreaterThanOrEqual({ kill: 40, "full-disk": 37 }[mishap]);
   },
 );
 
