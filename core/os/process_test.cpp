@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -68,6 +69,8 @@ TEST(Process, LeavesOutTheVariablesOfItsPrefixes) {
     return finished ? finished->output : outcome(finished);
   });
   EXPECT_EQ(output, "LEFT_OUTSIDE=3\n");
+  // Set in the child alone, they reach no later test.
+  EXPECT_EQ(std::getenv("LEFT_OUTSIDE"), nullptr);
 }
 
 TEST(Process, ReportsSignalsTimeOutsAndMissingPrograms) {

@@ -14,7 +14,7 @@ import {
   writeFiles,
   type Drive,
 } from "../rig";
-import { instanceWithChain, linkToPack, MANIFEST, modJar, placeContent, WHOLE_CHAIN } from "../rig/content";
+import { instanceWithChain, leftovers, linkToPack, MANIFEST, modJar, placeContent, WHOLE_CHAIN } from "../rig/content";
 import { sha512 } from "../stand-in";
 
 const ALONE = { kind: "mod", includeDependents: false, expectedDependents: [], cleanupDependencies: [] };
@@ -163,13 +163,15 @@ test("a forged receipt moves nothing, and a broken one does not stop the start",
 test("the next start finishes a removal, wherever finishing it was cut short", async ({ drive }) => {
   const { id, directory } = await instanceWithChain(drive);
   let batch = "";
-  await sweep(drive, {
+  const steps = await sweep(drive, {
     arrange: async () => ({ batch } = await remove(drive, id, WHOLE_CHAIN)),
     work: () => drive.call("finish_mod_removal", { id, batch }),
     check: async () => {
       expect(await mods(drive, id)).toEqual(["other.jar"]);
       expect(recordedPaths(directory)).toEqual(["mods/other.jar"]);
       expect(listFiles(join(directory, "mods"))).toEqual(["other.jar"]);
+      expect(await leftovers(drive)).toEqual([]);
     },
   });
+  expect(steps).toBeGreaterThanOrEqual(21);
 });

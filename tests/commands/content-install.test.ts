@@ -427,7 +427,7 @@ test("an install that is killed at any step leaves whole files and a true manife
   const published = new Map([first, library, mod].map(({ modrinth }) => [modrinth.fileName, modrinth.bytes]));
   const store = join(sandbox.dataDir, "cache/content/sha512");
 
-  await sweep(drive, {
+  const steps = await sweep(drive, {
     work: () => install(drive, instance, mod.modrinth.id),
     check: async ({ struck }) => {
       for (const name of mods(instance))
@@ -443,6 +443,7 @@ test("an install that is killed at any step leaves whole files and a true manife
       expect(mods(instance)).toEqual([...published.keys()].sort());
     },
   });
+  expect(steps).toBeGreaterThanOrEqual(29);
 });
 
 test("while the game runs its content stays put, but files may still be imported and removals finished", async ({

@@ -164,7 +164,7 @@ test.for(["kill", "full-disk"] as const)(
     installImpostor(java, 17);
     const instance = await instanceOf(drive, "1.8.9", { java: { mode: "explicit", path: java } });
 
-    await sweep(drive, {
+    const steps = await sweep(drive, {
       mishap,
       work: () => prepare(drive, instance),
       check: async () => {
@@ -174,6 +174,7 @@ test.for(["kill", "full-disk"] as const)(
         expect(listFiles(join(sandbox.dataDir, "natives", instance.id, "current"))).toHaveLength(1);
       },
     });
+    expect(steps).toBeGreaterThanOrEqual({ kill: 37, "full-disk": 20 }[mishap]);
   },
 );
 

@@ -143,10 +143,11 @@ test.for(["kill", "full-disk"] as const)(
   "a %s while an instance is created spoils nothing",
   async (mishap, { drive }) => {
     await createInstance(drive, "Old");
-    await sweep(drive, {
+    const steps = await sweep(drive, {
       mishap,
       work: () => createInstance(drive, "New"),
       check: async () => expect(await names(drive)).toBeOneOf([["Old"], ["Old", "New"]]),
     });
+    expect(steps).toBeGreaterThanOrEqual({ kill: 5, "full-disk": 2 }[mishap]);
   },
 );

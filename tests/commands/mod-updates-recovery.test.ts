@@ -86,7 +86,7 @@ test.for<Mishap>(["kill", "full-disk"])(
         expect(state).toEqual(struck ? expect.toBeOneOf([old, updated]) : updated);
       },
     });
-    expect(steps).toBeGreaterThan(10);
+    expect(steps).toBeGreaterThanOrEqual({ kill: 40, "full-disk": 37 }[mishap]);
   },
 );
 
@@ -141,9 +141,10 @@ test.for(Object.keys(cuts) as (keyof typeof cuts)[])(
   async (cut, { drive, standIn }) => {
     const { instance, update, old, updated } = await pendingUpdate(drive, standIn);
     await cutShort(drive, instance, update, cuts[cut]);
-    await sweep(drive, {
+    const steps = await sweep(drive, {
       check: async () => expect(await settled(drive, instance)).toEqual(cut === "after its manifest" ? updated : old),
     });
+    expect(steps).toBeGreaterThanOrEqual({ "in the middle of its swap": 8, "after its manifest": 7 }[cut]);
   },
 );
 

@@ -51,7 +51,7 @@ test.for(["kill", "full-disk"] as const)(
     const { v1 } = packWithVersions(standIn.service(Catalogue));
     const id = crypto.randomUUID();
     const versions = new Map([[v1.modrinth.id, sha1("1")]]);
-    await sweep(drive, {
+    const steps = await sweep(drive, {
       mishap,
       work: () => drive.call("install_pack", { request: request(id, v1), progress: "p" }),
       check: async () => {
@@ -62,6 +62,7 @@ test.for(["kill", "full-disk"] as const)(
         expect(resumed).toMatchObject({ installed: { id } });
       },
     });
+    expect(steps).toBeGreaterThanOrEqual({ kill: 52, "full-disk": 46 }[mishap]);
   },
 );
 
@@ -79,7 +80,7 @@ test.for(["kill", "full-disk"] as const)(
       [v2.modrinth.id, sha1("2")],
     ]);
 
-    await sweep(drive, {
+    const steps = await sweep(drive, {
       mishap,
       work: () => drive.call("install_pack", { request: request(id, v2, true), progress: "p" }),
       check: async () => {
@@ -97,6 +98,7 @@ test.for(["kill", "full-disk"] as const)(
         }
       },
     });
+    expect(steps).toBeGreaterThanOrEqual({ kill: 72, "full-disk": 46 }[mishap]);
   },
 );
 
@@ -191,7 +193,7 @@ test.for(["kill", "full-disk"] as const)(
   "a %s at any step of the start that recovers a switch keeps the instance whole",
   async (mishap, { drive, sandbox, standIn }) => {
     const cut = await switchCutAfterItsExchange(drive, sandbox.dataDir, standIn.service(Catalogue));
-    await sweep(drive, {
+    const steps = await sweep(drive, {
       mishap,
       check: async () => {
         const { instance } = await settled(drive, cut.id, cut.versions);
@@ -200,6 +202,7 @@ test.for(["kill", "full-disk"] as const)(
         expect(existsSync(cut.receipt)).toBe(false);
       },
     });
+    expect(steps).toBeGreaterThanOrEqual({ kill: 24, "full-disk": 1 }[mishap]);
   },
 );
 
@@ -241,7 +244,7 @@ test.for(["kill", "full-disk"] as const)(
       }
     }
 
-    await sweep(drive, {
+    const steps = await sweep(drive, {
       mishap,
       check: async () => {
         const { instance, pending } = await settled(drive, id, versions);
@@ -249,5 +252,6 @@ test.for(["kill", "full-disk"] as const)(
         expect(pending).toBe(false);
       },
     });
+    expect(steps).toBeGreaterThanOrEqual({ kill: 9, "full-disk": 1 }[mishap]);
   },
 );

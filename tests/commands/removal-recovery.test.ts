@@ -4,12 +4,11 @@ import { join } from "node:path";
 import type { ContentFile, ContentRemoval } from "../../apps/desktop/ui/src/bridge/types/content";
 import type { Instance } from "../../apps/desktop/ui/src/bridge/types/instances";
 import { createInstance, expect, readJson, snapshot, sweep, test, traced, writeFiles, type Drive } from "../rig";
-import { instanceWithChain, MANIFEST, placeContent, WHOLE_CHAIN } from "../rig/content";
+import { instanceWithChain, leftovers, MANIFEST, placeContent, WHOLE_CHAIN } from "../rig/content";
 import type { Mishap } from "../kill-sweep/sweep";
 import { sha1, zip } from "../stand-in";
 
 const CHAIN = { kind: "mod", ...WHOLE_CHAIN };
-const BATCH = /^([0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12})/;
 
 /** What a start made of the instance: the listing, the mods folder byte for byte, and the manifest's records. */
 async function settled(drive: Drive, { id, directory }: Instance) {
@@ -32,33 +31,6 @@ function keeping(state: State, names: string[]): State {
   };
 }
 
-/** Every entry under `folder`, folders too, by relative name. */
-function entries(folder: string, prefix = ""): string[] {
-  return readdirSync(folder, { withFileTypes: true }).flatMap((entry) => {
-    const name = `${prefix}${entry.name}`;
-    return entry.isDirectory() ? [`${name}/`, ...entries(join(folder, entry.name), `${name}/`)] : [name];
-  });
-}
-
-/**
- * What work cut short may leave anywhere under the data directory: temporary files and folders, staging folders, a
- * receipt still on its way, and a removed file whose batch has no receipt.
- */
-async function leftovers(drive: Drive): Promise<string[]> {
-  // Stopped, so that a write still under way in the background is not taken for one cut short.
-  await drive.stop();
-  const all = entries(drive.sandbox.dataDir);
-  const receipts = new Set(all.filter((name) => /\/\.removed\/[^/]+\.json$/.test(name)));
-  return all.filter((name) => {
-    const last = name.replace(/\/$/, "").split("/").at(-1) ?? "";
-    if (/^\.tmp|\.tmp$|^\.velmor-mod-update|^\.pack-|\.(removing|restoring)\.json$/.test(last)) return true;
-    const removed = name.match(/^(.*\/\.removed\/)([^/]+)$/);
-    const batch = removed?.[2]?.match(BATCH)?.[1];
-    const receipted = [".json", ".held.json"].some((ending) => receipts.has(`${removed?.[1]}${batch}${ending}`));
-    return !!removed && !!batch && !last.endsWith(".json") && !receipted;
-  });
-}
-
 async function chainAndItsStates(drive: Drive) {
   const instance = await instanceWithChain(drive);
   expect(instance.directory.startsWith(drive.sandbox.dataDir)).toBe(true);
@@ -71,6 +43,7 @@ const removalMishaps: [Mishap, number][] = [
   ["kill", 16],
   ["full-disk", 31],
 ];
+// An undo's count is sometimes three more: a write beside its own falls within it in some runs and not in others.
 const undoMishaps: [Mishap, number][] = [
   ["kill", 16],
   ["full-disk", 30],
@@ -290,7 +263,7 @@ test("an undo cut short by a kill at any step, and a newcomer in the add-on's pl
       expect(await leftovers(drive)).toEqual([]);
     },
   });
-  expect(steps).toBeGreaterThanOrEqual(19);
+  expect(steps).toBeGreaterThanOrEqual(16);
   // Once the receipt has its new name and until the add-on is back: kills before the flush that follows, before the
   // base's return and before the add-on's.
   expect(heldRounds).toBe(3);

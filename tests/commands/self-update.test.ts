@@ -101,7 +101,7 @@ test("the old program checks, downloads, verifies, replaces itself and restarts 
 describe("a mishap at any step leaves a program that starts", () => {
   const works = [
     // A kill strikes the flushes and renames of each file written, a full disk its writes.
-    { name: "a kill while an update is saved", mishap: "kill", saved: false, steps: 4 },
+    { name: "a kill while an update is saved", mishap: "kill", saved: false, steps: 8 },
     { name: "a kill while it is installed", mishap: "kill", saved: true, steps: 8 },
     { name: "a full disk while it is installed", mishap: "full-disk", saved: true, steps: 2 },
   ] as const;
