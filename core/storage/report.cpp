@@ -60,8 +60,6 @@ struct WalkedFolder {
   Tally tally;
 };
 
-constexpr Workers walkers{4};
-
 /// What one walk learns on its way.
 struct Walk {
   const Path& data_directory;
@@ -115,7 +113,8 @@ struct Walk {
     });
   }
 
-  /// The folders of each depth are listed by a few threads at once; what they met is added up in the order of one.
+  /// The folders of each depth are listed by a thread for each core at once; what they met is added up in the order of
+  /// one.
   Result<> walk_root(const Path& root) {
     TRY(reject_symlinked_path(root));
     const auto is_outside = root != data_directory;
@@ -124,7 +123,7 @@ struct Walk {
     depth.push_back({root, {}, {}});
     while (!depth.empty()) {
       std::vector<std::vector<std::string>> subfolders(depth.size());
-      auto listed = fan_out(walkers, depth.size(), [&](std::size_t index) -> Result<> {
+      auto listed = fan_out(one_per_core(), depth.size(), [&](std::size_t index) -> Result<> {
         auto& [folder, place, tally] = depth[index];
         auto entries = os::inspect_directory(folder);
         if (!entries && !place.empty() && is_gone(entries.error())) return {};
