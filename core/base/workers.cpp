@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "base/blocking_pool.h"
 #include "base/guarded.h"
@@ -82,6 +83,10 @@ Result<> fan_out(Workers workers, std::size_t jobs, const std::function<Result<>
   fan->work();
   fan->close();
   return fan->outcome.copy();
+}
+
+Workers one_per_core(OnFailure on_failure) {
+  return {std::max<std::size_t>(std::thread::hardware_concurrency(), 1), on_failure};
 }
 
 Result<> contain_panic(const std::function<Result<>()>& work) {

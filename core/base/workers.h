@@ -17,6 +17,10 @@ struct Workers {
   OnFailure on_failure = OnFailure::stop;
 };
 
+/// One worker for each core of the machine: for work that waits on the system's own bookkeeping of files, which runs
+/// on every core at once.
+Workers one_per_core(OnFailure on_failure = OnFailure::stop);
+
 /// Runs `job(0)` to `job(jobs - 1)`, started in that order; the calling thread is one of the workers. Returns the
 /// failure that happened first. An exception fails its job only.
 Result<> fan_out(Workers workers, std::size_t jobs, const std::function<Result<>(std::size_t)>& job);

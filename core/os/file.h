@@ -163,6 +163,25 @@ struct InspectedEntry {
 Result<std::vector<InspectedEntry>> inspect_directory(const Path& path,
                                                       const std::function<bool(std::string_view)>& wanted = {});
 
+/// A folder held open, so that work on many of its entries names each one relative to it: the system then looks up
+/// one name, not the whole path again for every entry. A link in place of the folder is not followed.
+class OpenFolder {
+ public:
+  static Result<OpenFolder> open(const Path& path);
+
+  /// In the system's order.
+  Result<std::vector<DirectoryEntry>> list() const;
+  /// As `link_info` says.
+  Result<FileInfo> inspect(const std::string& name) const;
+  /// A second name for the file `name` of this folder, as `as` in `to`; fails when that name is taken.
+  Result<> link_into(const std::string& name, const OpenFolder& to, const std::string& as) const;
+
+ private:
+  explicit OpenFolder(Descriptor descriptor) : descriptor_(std::move(descriptor)) {}
+
+  Descriptor descriptor_;
+};
+
 Result<Path> canonical(const Path& path);
 Result<Path> read_link(const Path& path);
 
@@ -180,7 +199,8 @@ Result<> rename_without_replacing(const Path& from, const Path& to);
 
 Result<> remove_file(const Path& path);
 Result<> remove_empty_directory(const Path& path);
-/// Removes a file, a link or a whole folder. Follows no link and crosses no mount; a missing path is fine.
+/// Removes a file, a link or a whole folder. Follows no link and crosses no mount; a missing path is fine. A large
+/// folder is removed by a thread for each core, each removing the files of its own folders.
 Result<> remove_tree(const Path& path);
 
 /// Makes the renames and removals in a folder survive a power cut.

@@ -72,6 +72,10 @@ TEST(File, RemovingATreeFollowsNoLink) {
   const auto world = put_file(sandbox / "elsewhere/level.dat", "world");
   put_file(sandbox / "tree/deep/file", "");
   must(create_symbolic_link(sandbox / "elsewhere", sandbox / "tree/deep/saves"));
+  // Folders beside each other and inside each other, at every depth, each with files of its own.
+  for (const auto* folder : {"tree/a", "tree/a/b", "tree/a/b/c", "tree/a/d", "tree/deep/e"}) {
+    for (int number = 0; number < 3; ++number) put_file(sandbox / folder / fmt::format("{}.mca", number), "chunk");
+  }
 
   EXPECT_EQ(outcome(remove_tree(sandbox / "tree")), "ok");
   EXPECT_EQ(outcome(remove_tree(sandbox / "tree")), "ok");

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <optional>
+#include <ranges>
 
 #include "base/workers.h"
 #include "os/file.h"
@@ -16,17 +18,61 @@
 namespace velmor::os {
 namespace {
 
-Result<FileType> type_of(const dirent& entry, const Path& folder) {
+/// The type that a listing gave, or for a file system that gives none, the type of the entry itself.
+Result<FileType> type_of(const dirent& entry, int folder) {
   switch (entry.d_type) {
     case DT_REG: return FileType::file;
     case DT_DIR: return FileType::directory;
     case DT_LNK: return FileType::link;
-    case DT_UNKNOWN: return TRY(link_info(folder / entry.d_name)).type;
+    case DT_UNKNOWN: return TRY(inspect_at(folder, entry.d_name, AT_SYMLINK_NOFOLLOW)).type;
     default: return FileType::other;
   }
 }
 
 Result<> unless_gone(Result<> removal) { return !removal && removal.error().is_not_found() ? Result<>() : removal; }
+
+Result<std::vector<DirectoryEntry>> list_open(DIR* listing) {
+  std::vector<DirectoryEntry> entries;
+  TRY(read_listing(listing, [&](const dirent& entry) -> Result<> {
+    const auto type = TRY(type_of(entry, dirfd(listing)));
+    entries.push_back({entry.d_name, type});
+    return {};
+  }));
+  return entries;
+}
+
+/// Removes the files of one folder as it reads it, and gives the folders inside it, which it makes removable: their
+/// own entries go before them.
+Result<> empty_folder(const Path& path, std::uint64_t mount, std::vector<Path>& folders) {
+  const int descriptor =
+      uninterrupted([&] { return open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); });
+  if (descriptor < 0 && errno == ENOENT) return {};
+  // Replaced by a file or a link since its parent was read.
+  if (descriptor < 0 && (errno == ENOTDIR || errno == ELOOP)) return unless_gone(remove_file(path));
+  if (descriptor < 0) return last_error();
+  const std::unique_ptr<DIR, int (*)(DIR*)> listing(fdopendir(descriptor), closedir);
+  if (!listing) {
+    const auto failure = last_error();
+    close(descriptor);
+    return failure;
+  }
+  const int folder = dirfd(listing.get());
+  return read_listing(listing.get(), [&](const dirent& entry) -> Result<> {
+    if (entry.d_type == DT_DIR || entry.d_type == DT_UNKNOWN) {
+      auto inspected = inspect_at(folder, entry.d_name, AT_SYMLINK_NOFOLLOW);
+      if (!inspected && inspected.error().is_not_found()) return {};
+      const auto info = TRY(std::move(inspected));
+      if (info.is_directory()) {
+        if (info.mount != mount) return fail("Refusing to delete through the mount point {}", path / entry.d_name);
+        if ((info.permissions & S_IRWXU) != S_IRWXU) fchmodat(folder, entry.d_name, info.permissions | S_IRWXU, 0);
+        folders.push_back(path / entry.d_name);
+        return {};
+      }
+    }
+    if (unlinkat(folder, entry.d_name, 0) == 0 || errno == ENOENT) return {};
+    return last_error();
+  });
+}
 
 Result<> remove_folder(const Path& path, std::uint64_t mount) {
   const auto info = TRY(link_info(path));
@@ -34,11 +80,21 @@ Result<> remove_folder(const Path& path, std::uint64_t mount) {
   if (info.mount != mount) return fail("Refusing to delete through the mount point {}", path);
   if ((info.permissions & S_IRWXU) != S_IRWXU) chmod(path.c_str(), info.permissions | S_IRWXU);
 
-  for (const auto& entry : TRY(list_directory(path))) {
-    const auto child = path / entry.name;
-    TRY(unless_gone(entry.type == FileType::directory ? remove_folder(child, mount) : remove_file(child)));
+  // The folders of each depth are emptied side by side; each folder is met before those inside it, so they go in the
+  // reverse order.
+  std::vector<Path> emptied;
+  std::vector<Path> depth{path};
+  while (!depth.empty()) {
+    std::vector<std::vector<Path>> inner(depth.size());
+    TRY(fan_out(one_per_core(), depth.size(), [&](std::size_t index) {
+      return empty_folder(depth[index], mount, inner[index]);
+    }));
+    std::ranges::move(depth, std::back_inserter(emptied));
+    depth.clear();
+    for (auto& folders : inner) std::ranges::move(folders, std::back_inserter(depth));
   }
-  return remove_empty_directory(path);
+  for (const auto& folder : emptied | std::views::reverse) TRY(unless_gone(remove_empty_directory(folder)));
+  return {};
 }
 
 }  // namespace
@@ -46,14 +102,36 @@ Result<> remove_folder(const Path& path, std::uint64_t mount) {
 Result<std::vector<DirectoryEntry>> list_directory(const Path& path) {
   const std::unique_ptr<DIR, int (*)(DIR*)> folder(opendir(path.c_str()), closedir);
   if (!folder) return last_error();
+  return list_open(folder.get());
+}
 
-  std::vector<DirectoryEntry> entries;
-  TRY(read_listing(folder.get(), [&](const dirent& entry) -> Result<> {
-    const auto type = TRY(type_of(entry, path));
-    entries.push_back({entry.d_name, type});
-    return {};
-  }));
-  return entries;
+Result<OpenFolder> OpenFolder::open(const Path& path) {
+  const int descriptor =
+      uninterrupted([&] { return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); });
+  if (descriptor < 0) return last_error();
+  return OpenFolder(Descriptor(descriptor));
+}
+
+Result<std::vector<DirectoryEntry>> OpenFolder::list() const {
+  // A listing of its own, so that its position is not the folder's.
+  const int descriptor =
+      uninterrupted([&] { return openat(descriptor_.number(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+  if (descriptor < 0) return last_error();
+  const std::unique_ptr<DIR, int (*)(DIR*)> folder(fdopendir(descriptor), closedir);
+  if (!folder) {
+    const auto failure = last_error();
+    close(descriptor);
+    return failure;
+  }
+  return list_open(folder.get());
+}
+
+Result<FileInfo> OpenFolder::inspect(const std::string& name) const {
+  return inspect_at(descriptor_.number(), name.c_str(), AT_SYMLINK_NOFOLLOW);
+}
+
+Result<> OpenFolder::link_into(const std::string& name, const OpenFolder& to, const std::string& as) const {
+  return check(linkat(descriptor_.number(), name.c_str(), to.descriptor_.number(), as.c_str(), 0));
 }
 
 Result<std::vector<InspectedEntry>> inspect_directory(const Path& path,

@@ -1,9 +1,12 @@
 #include "packs/user_files.h"
 
 #include <algorithm>
-#include <set>
+#include <iterator>
+#include <optional>
+#include <unordered_set>
 #include <utility>
 
+#include "base/workers.h"
 #include "content/manifest.h"
 #include "content/pack_base.h"
 #include "content/store/objects.h"
@@ -46,7 +49,6 @@ struct Walk {
   const Path& from;
   const Path& to;
   const std::map<std::string, std::string>& pack_files;
-  std::set<std::string> carried;
 };
 
 /// What becomes of a file of the player's, decided before it is known whether the new version has something at its
@@ -105,28 +107,38 @@ Result<> place(const Path& entry, const Path& destination, const std::string& re
   return carry(entry, destination, relative, is_link);
 }
 
-Result<> visit(Walk& walk, const Path& folder, const std::string& prefix) {
+/// A folder of the instance, and its place relative to the instance directory, with a slash at its end.
+struct Folder {
+  Path path;
+  std::string prefix;
+};
+
+/// Carries the files of one folder that the player keeps, and makes the places of the folders inside it, which it
+/// gives to be walked next. Each folder is walked by one thread, so that its entries are met in the system's order.
+Result<> visit(const Walk& walk, const Folder& folder, std::vector<Folder>& inner, std::vector<std::string>& carried) {
   // Every entry of the folder shares these two parents, and the walk follows no link below the instance directory,
   // so each is checked once, before the first entry that needs it.
   bool destination_checked = false;
   bool source_checked = false;
-  for (const auto& listed : TRY(os::list_directory(folder))) {
-    const auto entry = folder / listed.name;
-    const auto relative = prefix + listed.name;
+  const auto source = TRY(os::OpenFolder::open(folder.path));
+  std::optional<os::OpenFolder> target;
+  for (const auto& listed : TRY(source.list())) {
+    const auto entry = folder.path / listed.name;
+    const auto relative = folder.prefix + listed.name;
     if (is_reserved(relative)) continue;
     const auto destination = walk.to / relative;
     if (!std::exchange(destination_checked, true)) TRY(reject_symlinked_path(destination.parent_path()));
     if (listed.type == os::FileType::directory) {
       TRY(reject_symlinked_path(destination));
       TRY(os::create_directories(destination));
-      TRY(visit(walk, entry, relative + "/"));
+      inner.push_back({entry, relative + "/"});
       continue;
     }
     const bool is_link = listed.type == os::FileType::link;
     if (is_link) {
       TRY(verify_shared_mod_link(walk.data_directory, entry));
     } else if (!std::exchange(source_checked, true)) {
-      TRY(reject_symlinked_path(folder));
+      TRY(reject_symlinked_path(folder.path));
     }
     if (is_link ? !os::is_file(entry) : listed.type != os::FileType::file) {
       return fail("Unsupported file in instance: {}", relative);
@@ -134,10 +146,35 @@ Result<> visit(Walk& walk, const Path& folder, const std::string& prefix) {
     const auto decision = TRY(decide(walk, entry, relative));
     if (decision == Decision::leave) continue;
     if (decision == Decision::refuse) return conflict(relative);
+    // The common case costs this one call, relative to both open folders; any failure is looked into by name.
+    if (!is_link) {
+      if (!target) target = TRY(os::OpenFolder::open(destination.parent_path()));
+      if (source.link_into(listed.name, *target, listed.name)) {
+        carried.push_back(relative);
+        continue;
+      }
+    }
     TRY(place(entry, destination, relative, is_link, decision));
-    walk.carried.insert(relative);
+    carried.push_back(relative);
   }
   return {};
+}
+
+/// The folders of each depth side by side, on a thread for each core.
+Result<std::unordered_set<std::string>> carry_user_files(const Walk& walk) {
+  std::unordered_set<std::string> carried;
+  std::vector<Folder> depth{{walk.from, ""}};
+  while (!depth.empty()) {
+    std::vector<std::vector<Folder>> inner(depth.size());
+    std::vector<std::vector<std::string>> carried_here(depth.size());
+    TRY(fan_out(one_per_core(), depth.size(), [&](std::size_t index) {
+      return visit(walk, depth[index], inner[index], carried_here[index]);
+    }));
+    for (auto& files : carried_here) std::ranges::move(files, std::inserter(carried, carried.end()));
+    depth.clear();
+    for (auto& folders : inner) std::ranges::move(folders, std::back_inserter(depth));
+  }
+  return carried;
 }
 
 /// A world of the player's replaces the pack's world of the same name as a whole.
@@ -153,7 +190,7 @@ Result<> clear_replaced_worlds(const Path& from, const Path& to) {
   return {};
 }
 
-bool was_carried(const std::set<std::string>& carried, const std::string& path) {
+bool was_carried(const std::unordered_set<std::string>& carried, const std::string& path) {
   // A record names a file and its disabled twin alike.
   return carried.contains(path) || carried.contains(path + std::string(disabled_suffix));
 }
@@ -172,12 +209,12 @@ Result<> apply_pack_files(const Path& data_directory, const Instance& instance, 
   const auto old_manifest = TRY(read_content_manifest(instance));
 
   TRY(clear_replaced_worlds(directory, staging));
-  Walk walk{data_directory, directory, staging, pack_files, {}};
-  TRY(visit(walk, directory, ""));
+  const Walk walk{data_directory, directory, staging, pack_files};
+  const auto carried = TRY(carry_user_files(walk));
 
-  std::erase_if(manifest, [&](const SharedFile& entry) { return was_carried(walk.carried, entry.path); });
+  std::erase_if(manifest, [&](const SharedFile& entry) { return was_carried(carried, entry.path); });
   for (const auto& entry : old_manifest) {
-    if (was_carried(walk.carried, entry.path)) manifest.push_back(entry);
+    if (was_carried(carried, entry.path)) manifest.push_back(entry);
   }
   const auto text = TRY(json::write(manifest, json::Style::compact));
   return write_file_atomically(staging / content_manifest_name, text, Durability::unflushed);

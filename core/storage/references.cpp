@@ -15,7 +15,8 @@ namespace {
 
 /// Of a batch in any state: one whose files are on their way still references what they are.
 bool is_removal_receipt(const Path& folder, std::string_view name) {
-  return folder.filename() == removed_folder_name && RemovalBatch::receipt_named(name).has_value();
+  // Asked of every file that a refresh meets: the folder's name is compared as text, without making a path of it.
+  return folder.filename().native() == removed_folder_name && RemovalBatch::receipt_named(name).has_value();
 }
 
 /// Empty when the file went away after it was listed: a running game may delete files of its own.

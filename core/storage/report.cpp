@@ -60,8 +60,6 @@ struct WalkedFolder {
   Tally tally;
 };
 
-constexpr Workers walkers{4};
-
 /// What one walk learns on its way.
 struct Walk {
   const Path& data_directory;
@@ -89,33 +87,36 @@ struct Walk {
   }
   Result<> check_stop() { return check_stop(stopped); }
 
-  /// What a download that the system cut short, by a kill or a power loss, left in the store: its destructor never ran.
-  Result<> remove_abandoned_temporaries() {
+  /// One walk of the downloads' folder, which holds the store: what a download that the system cut short, by a kill or
+  /// a power loss, left in it goes (its destructor never ran), and the store's objects are learned.
+  Result<> walk_downloads() {
     const auto folder = data_directory / content_folder;
     if (!TRY(os::find_entry(folder))) return {};
     TRY(reject_symlinked_path(folder));
+    if (TRY(os::find_entry(store_folder))) TRY(reject_symlinked_path(store_folder));
     const auto before = WallClock::now() - abandoned_after;
+    std::uint64_t folder_number = std::uint64_t(-1);
+    bool in_store = false;
     return os::walk_tree(folder, [&](const os::TreeEntry& entry) -> Result<> {
-      TRY(check_stop());
-      if (!entry.info.is_file() || !is_temporary_name(entry.name) || entry.info.modified > before) return {};
-      if (auto removed = os::remove_file(entry.path()); !removed && !removed.error().is_not_found()) return removed;
-      return {};
-    });
-  }
-
-  Result<> walk_store() {
-    if (!TRY(os::find_entry(store_folder))) return {};
-    TRY(reject_symlinked_path(store_folder));
-    return os::walk_tree(store_folder, [&](const os::TreeEntry& entry) -> Result<> {
       TRY(check_stop());
       // Only a regular file can be an object: anything else would fail every inspection of it.
       if (!entry.info.is_file()) return {};
-      store.try_emplace(FileIdentity::of(entry.info), entry.path(), entry.info.size, entry.info.link_count);
+      if (is_temporary_name(entry.name) && entry.info.modified <= before) {
+        if (auto removed = os::remove_file(entry.path()); !removed && !removed.error().is_not_found()) return removed;
+        return {};
+      }
+      if (std::exchange(folder_number, entry.folder_number) != entry.folder_number) {
+        in_store = is_within(entry.folder, store_folder);
+      }
+      if (in_store) {
+        store.try_emplace(FileIdentity::of(entry.info), entry.path(), entry.info.size, entry.info.link_count);
+      }
       return {};
     });
   }
 
-  /// The folders of each depth are listed by a few threads at once; what they met is added up in the order of one.
+  /// The folders of each depth are listed by a thread for each core at once; what they met is added up in the order of
+  /// one.
   Result<> walk_root(const Path& root) {
     TRY(reject_symlinked_path(root));
     const auto is_outside = root != data_directory;
@@ -124,7 +125,7 @@ struct Walk {
     depth.push_back({root, {}, {}});
     while (!depth.empty()) {
       std::vector<std::vector<std::string>> subfolders(depth.size());
-      auto listed = fan_out(walkers, depth.size(), [&](std::size_t index) -> Result<> {
+      auto listed = fan_out(one_per_core(), depth.size(), [&](std::size_t index) -> Result<> {
         auto& [folder, place, tally] = depth[index];
         auto entries = os::inspect_directory(folder);
         if (!entries && !place.empty() && is_gone(entries.error())) return {};
@@ -172,6 +173,8 @@ struct Walk {
     std::uint64_t folder_number = std::uint64_t(-1);
     std::string_view folder_category;
     std::optional<std::size_t> folder_owner;
+    static constexpr std::size_t stop_interval = 64;
+    std::size_t unasked = 0;
 
     void enter_folder(const os::TreeEntry& entry) {
       folder_number = entry.folder_number;
@@ -203,8 +206,13 @@ struct Walk {
     }
 
     Result<> visit(const os::TreeEntry& entry) {
-      TRY(walk.check_stop(tally.stopped));
-      if (entry.folder_number != folder_number) enter_folder(entry);
+      // Asked at each folder and every so many entries, since every thread of the walk asks the same launcher.
+      const bool is_new_folder = entry.folder_number != folder_number;
+      if (is_new_folder || ++unasked == stop_interval) {
+        unasked = 0;
+        TRY(walk.check_stop(tally.stopped));
+      }
+      if (is_new_folder) enter_folder(entry);
 
       std::optional<os::FileInfo> followed;
       if (entry.info.is_link()) {
@@ -288,8 +296,7 @@ struct Walk {
     for (const auto& instance : instances) report.instances.push_back({instance.id, instance.name, 0, 0});
     report.cleanup_paused = TRY(is_pack_install_pending(data_directory));
 
-    TRY(remove_abandoned_temporaries());
-    TRY(walk_store());
+    TRY(walk_downloads());
     TRY(walk_root(data_directory));
     for (const auto& instance : instances) {
       if (!is_within(instance.directory, data_directory)) TRY(walk_root(instance.directory));
