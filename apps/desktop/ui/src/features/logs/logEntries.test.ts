@@ -15,7 +15,7 @@ import {
   type LogEntry,
   type LogLevel,
 } from "./logEntries";
-import { builtRange, LogLayouter, SCROLL_LIMIT, ScrollMap } from "./logLayout";
+import { builtRange, LogLayouter, layoutWith, SCROLL_LIMIT, ScrollMap } from "./logLayout";
 
 const game = (text: string, timestamp: number | null = null): LogMessage => ({ text, timestamp, source: "game" });
 
@@ -193,6 +193,35 @@ describe("a growing log", () => {
     // Entry 0 starts the launcher's group and has two lines.
     expect(layout.offsets[1]).toBeCloseTo(2 * 21.6 + 40);
   });
+});
+
+test("the whole log's layout waits behind the parts that a filter and a search show, and is found again as it was", () => {
+  const messages = Array.from({ length: 300 }, (_, index) =>
+    game(index % 7 === 0 ? `[main/WARN]: slow ${index}` : `[main/INFO]: line ${index}`),
+  );
+  const all = entryList(buildEntries(messages, FRESH_CURSOR));
+  const layouters = [new LogLayouter(), new LogLayouter()];
+  const whole = layoutWith(layouters, all, true);
+  const held = [...whole.offsets.subarray(0, whole.count + 1)];
+  const warn = { search: "", levels: new Set(["warn"] as const) };
+  // Each round shows its parts one after another, and then the whole log again.
+  const rounds = [
+    [warn],
+    [warn, { search: "line 4", levels: new Set<never>() }],
+    [{ ...warn, search: "slow" }, warn],
+    // Nothing matches: an empty list carries on into any other, but the whole log's own layout is still the one used.
+    [{ ...warn, search: "line 4" }],
+  ];
+  for (const parts of rounds) {
+    for (const part of parts) {
+      const shown = filterEntries(all, part);
+      const layout = layoutWith(layouters, shown, true);
+      expect(layout.count).toBe(shown.length);
+      expect(layout.offsets).not.toBe(whole.offsets);
+    }
+    expect([...whole.offsets.subarray(0, whole.count + 1)]).toEqual(held);
+    expect(layoutWith(layouters, all, true).offsets).toBe(whole.offsets);
+  }
 });
 
 test("filters match an entry by any of its lines and by its whole text", () => {

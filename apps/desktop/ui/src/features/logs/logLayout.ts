@@ -38,6 +38,11 @@ export class LogLayouter {
   /** Heights by entry id, kept across lists, since a filter shows the same entries again. */
   private readonly measured = new Map<number, number>();
 
+  /** The number of entries last laid out. */
+  get length(): number {
+    return this.entries.length;
+  }
+
   /** Whether the layout of `entries` carries on from the last one. */
   carries(entries: EntryList, grouped: boolean): boolean {
     return grouped === this.grouped && grewFrom(entries, this.entries);
@@ -97,6 +102,21 @@ export class LogLayouter {
     offsets.set(this.offsets);
     [this.heights, this.offsets] = [heights, offsets];
   }
+}
+
+/**
+ * The layout of `entries` from whichever of `layouters` carries the most of it on, brought to the front; when none
+ * does, the one that holds the fewest entries lays it out, as it is the cheapest to lay out again. With two, the whole
+ * log's layout waits behind whatever parts filters and searches show, and turning them off finds it as it was left.
+ */
+export function layoutWith(layouters: LogLayouter[], entries: EntryList, grouped: boolean): LogLayout {
+  const carried = (at: number) => (layouters[at]!.carries(entries, grouped) ? layouters[at]!.length : -1);
+  let index = 0;
+  for (let at = 1; at < layouters.length; at++) if (carried(at) > carried(index)) index = at;
+  if (carried(index) < 0)
+    for (let at = 1; at < layouters.length; at++) if (layouters[at]!.length < layouters[index]!.length) index = at;
+  layouters.unshift(...layouters.splice(index, 1));
+  return layouters[0]!.layout(entries, grouped);
 }
 
 /** The index of the entry that holds the point `y` of the entries' own space. */
