@@ -2,6 +2,7 @@
 import { RouterProvider } from "@tanstack/react-router";
 import { useState } from "react";
 import { TooltipProvider } from "../components/Tooltip";
+import { LeftLogViewKeeper } from "../features/logs/useLogView";
 import { LauncherProvider, type Launcher } from "../stores";
 import { createLauncherStore } from "../stores/launcher";
 import type { Stop, Store } from "../stores/store";
@@ -34,7 +35,9 @@ export function App({ started }: { started?: Started }) {
   return (
     <TooltipProvider>
       <LauncherProvider started={started?.launcher}>
-        <RouterProvider router={router} />
+        <LeftLogViewKeeper>
+          <RouterProvider router={router} />
+        </LeftLogViewKeeper>
         <ToastHost />
       </LauncherProvider>
     </TooltipProvider>

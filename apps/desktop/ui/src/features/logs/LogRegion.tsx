@@ -6,7 +6,7 @@ import { memo, useCallback, useLayoutEffect, useMemo, useRef, useState, type Rea
 import { Button } from "../../components/Button";
 import { ActionIcon } from "../../components/icons/ActionIcon";
 import { indexOfId, type EntryList, type LogEntry } from "./logEntries";
-import { builtRange, entryAt, LogLayouter, PADDING, ScrollMap } from "./logLayout";
+import { builtRange, entryAt, LogLayouter, layoutWith, PADDING, ScrollMap } from "./logLayout";
 
 /** Within this distance of the bottom the region counts as at the end. */
 const END_SLACK = 4;
@@ -132,10 +132,7 @@ export function LogRegion({ entries, grouped, empty, entering, onLeft, onEndInSi
   const contentTop = useRef(0);
 
   // The layouter carries its work on from one list to the next; the revision stands for its measurements.
-  const layout = useMemo(() => {
-    if (!layouters[0]!.carries(entries, grouped) && layouters[1]!.carries(entries, grouped)) layouters.reverse();
-    return layouters[0]!.layout(entries, grouped);
-  }, [layouters, entries, grouped, revision]);
+  const layout = useMemo(() => layoutWith(layouters, entries, grouped), [layouters, entries, grouped, revision]);
   /** The height of the entries as last laid out, for the handlers that outlive a render. */
   const contentHeight = useRef(0);
   contentHeight.current = layout.contentHeight;

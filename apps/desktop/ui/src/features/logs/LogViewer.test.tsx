@@ -185,6 +185,46 @@ test("a view far behind a flood goes on from its end, and reads what it passed o
   expect(shownLines().slice(0, 2)).toEqual(["line 0", "line 1"]);
 });
 
+test("a live log opened again goes on from where it was left, and one left while filling in fills in the rest", async () => {
+  const log = liveLog(1024);
+  log.write(...Array.from({ length: 6000 }, (_, index) => game(`line ${index}`)));
+  let slow = true;
+  const program = await openApp("/instances/one?tab=logs", {
+    status: () => makeStatus({ log_session: 1, phase: "running" }),
+    log_files: () => [],
+    live_log_page: (args) =>
+      slow && args.offset >= 1024 && args.offset < 6000 - 2048
+        ? new Promise<LiveLogPage>((resolve) => setTimeout(() => resolve(log.page(args)), 5000))
+        : log.page(args),
+  });
+  // The first two pages before the end are in, the third still to come.
+  await settle(() => passTime(6000));
+  const first = sizeRegion();
+  await first.scrollTo(first.height());
+  expect(first.height()).toBeCloseTo((2048 + 2048) * 21.6 + 40 + 24);
+  await press("Project Velmor home", "link");
+  expect(screen.queryByRole("region", { name: "Game log output" })).toBeNull();
+  log.write(game("line 6000"));
+  slow = false;
+  const asked = program.calls("live_log_page").length;
+  await act(() => void (location.hash = "#/instances/one?tab=logs"));
+  await settle();
+  const again = sizeRegion();
+  await again.scrollTo(again.height());
+  await settle(() => passTime(30_000));
+  // Neither the log's length nor its end read again: on from the end that was shown, and from where filling stopped.
+  const offsets = program
+    .calls("live_log_page")
+    .slice(asked)
+    .map(({ offset }) => offset);
+  expect(offsets.slice(0, 2).sort((a, b) => a - b)).toEqual([2048, 6000]);
+  expect(again.height()).toBeCloseTo(6001 * 21.6 + 40 + 24);
+  expect(shownLines().at(-1)).toBe("line 6000");
+  await again.scrollTo(0);
+  await act(() => passTime(20));
+  expect(shownLines().slice(0, 2)).toEqual(["line 0", "line 1"]);
+});
+
 test("a scroll away from the end that a page overtakes before it is heard of stops the following", async () => {
   const log = await openRunningLog(40);
   const { element, scrollTo } = sizeRegion();

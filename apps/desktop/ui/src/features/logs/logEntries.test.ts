@@ -15,7 +15,7 @@ import {
   type LogEntry,
   type LogLevel,
 } from "./logEntries";
-import { builtRange, LogLayouter, SCROLL_LIMIT, ScrollMap } from "./logLayout";
+import { builtRange, LogLayouter, layoutWith, SCROLL_LIMIT, ScrollMap } from "./logLayout";
 
 const game = (text: string, timestamp: number | null = null): LogMessage => ({ text, timestamp, source: "game" });
 
@@ -193,6 +193,62 @@ describe("a growing log", () => {
     // Entry 0 starts the launcher's group and has two lines.
     expect(layout.offsets[1]).toBeCloseTo(2 * 21.6 + 40);
   });
+});
+
+test("a layout carried on over entries put in front of it and after it is the layout laid out afresh", () => {
+  const messages = Array.from({ length: 90 }, (_, index): LogMessage => ({
+    text: index % 4 === 0 ? `[main/WARN]: a\n\tat b ${index}` : `\tat c ${index}`,
+    timestamp: null,
+    source: index === 39 || index === 40 || index % 9 === 0 ? "launcher" : "game",
+  }));
+  const end = buildEntries(messages.slice(40, 70), { nextId: 40, level: "info" });
+  const carried = new LogLayouter();
+  carried.layout(entryList(end), true);
+  carried.measure(new Map([[65, 300]]));
+  // The front read behind the end changes the levels carried into the end, and the group at its seam.
+  const joined = prependEntries(buildEntries(messages.slice(0, 40), FRESH_CURSOR), entryList(end));
+  expect(joined.items[40]).not.toBe(end[0]);
+  const list = appendEntries(joined, buildEntries(messages.slice(70), cursorAfter(joined)));
+  expect(carried.reuses(list, true)).toBe(30);
+  // A list that does not hold the laid out entries in a row is laid out afresh.
+  expect(carried.reuses(entryList(entriesOf(list).filter(({ id }) => id !== 50)), true)).toBe(-1);
+  const layout = carried.layout(list, true);
+
+  const fresh = new LogLayouter();
+  fresh.layout(list, true);
+  fresh.measure(new Map([[65, 300]]));
+  const expected = fresh.layout(list, true);
+  expect([...layout.offsets.subarray(0, 91)]).toEqual([...expected.offsets.subarray(0, 91)]);
+  expect(layout.offsets[66]! - layout.offsets[65]!).toBe(300);
+});
+
+test("the whole log's layout waits behind the parts that a filter and a search show, and is found again as it was", () => {
+  const messages = Array.from({ length: 300 }, (_, index) =>
+    game(index % 7 === 0 ? `[main/WARN]: slow ${index}` : `[main/INFO]: line ${index}`),
+  );
+  const all = entryList(buildEntries(messages, FRESH_CURSOR));
+  const layouters = [new LogLayouter(), new LogLayouter()];
+  const whole = layoutWith(layouters, all, true);
+  const held = [...whole.offsets.subarray(0, whole.count + 1)];
+  const warn = { search: "", levels: new Set(["warn"] as const) };
+  // Each round shows its parts one after another, and then the whole log again.
+  const rounds = [
+    [warn],
+    [warn, { search: "line 4", levels: new Set<never>() }],
+    [{ ...warn, search: "slow" }, warn],
+    // Nothing matches: an empty list carries on into any other, but the whole log's own layout is still the one used.
+    [{ ...warn, search: "line 4" }],
+  ];
+  for (const parts of rounds) {
+    for (const part of parts) {
+      const shown = filterEntries(all, part);
+      const layout = layoutWith(layouters, shown, true);
+      expect(layout.count).toBe(shown.length);
+      expect(layout.offsets).not.toBe(whole.offsets);
+    }
+    expect([...whole.offsets.subarray(0, whole.count + 1)]).toEqual(held);
+    expect(layoutWith(layouters, all, true).offsets).toBe(whole.offsets);
+  }
 });
 
 test("filters match an entry by any of its lines and by its whole text", () => {

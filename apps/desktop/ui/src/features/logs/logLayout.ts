@@ -38,25 +38,56 @@ export class LogLayouter {
   /** Heights by entry id, kept across lists, since a filter shows the same entries again. */
   private readonly measured = new Map<number, number>();
 
-  /** Whether the layout of `entries` carries on from the last one. */
-  carries(entries: EntryList, grouped: boolean): boolean {
-    return grouped === this.grouped && grewFrom(entries, this.entries);
+  /** The number of entries last laid out. */
+  get length(): number {
+    return this.entries.length;
   }
 
-  /** The layout of `entries`, carried on from the last one when they grew from its entries. */
+  /**
+   * How many of the entries last laid out `entries` holds in a row, or -1 when it does not hold them all so: a growing
+   * log appends entries after them, and the start of a log read behind its end puts entries in front of them.
+   */
+  reuses(entries: EntryList, grouped: boolean): number {
+    return this.held(entries, grouped)?.count ?? -1;
+  }
+
+  private held(entries: EntryList, grouped: boolean): { at: number; count: number } | null {
+    if (grouped !== this.grouped) return null;
+    const { items, length } = this.entries;
+    if (grewFrom(entries, this.entries)) return { at: 0, count: length };
+    const at = indexOfId(entries, items[0]!.id);
+    if (at < 0 || at + length > entries.length) return null;
+    // Entries put in front may be built again, as the levels carried into them change: they keep their ids.
+    for (let index = 0; index < length; index++) if (entries.items[at + index]!.id !== items[index]!.id) return null;
+    return { at, count: length };
+  }
+
+  private heightOf(entries: EntryList, index: number, grouped: boolean): number {
+    const entry = entries.items[index]!;
+    return (
+      this.measured.get(entry.id) ??
+      entry.lineCount * LINE_HEIGHT + (grouped && startsGroup(entries, index) ? GROUP_LABEL_HEIGHT : 0)
+    );
+  }
+
+  /** The layout of `entries`, carried on from the last one for the entries of it that they hold. */
   layout(entries: EntryList, grouped: boolean): LogLayout {
-    const from = this.carries(entries, grouped) ? this.entries.length : 0;
+    const held = this.held(entries, grouped) ?? { at: 0, count: 0 };
     this.reserve(entries.length);
-    for (let index = from; index < entries.length; index++) {
-      const entry = entries.items[index]!;
-      this.heights[index] =
-        this.measured.get(entry.id) ??
-        entry.lineCount * LINE_HEIGHT + (grouped && startsGroup(entries, index) ? GROUP_LABEL_HEIGHT : 0);
+    let stale = Math.min(this.staleFrom, held.count);
+    if (held.at > 0) {
+      this.heights.copyWithin(held.at, 0, held.count);
+      for (let index = 0; index < held.at; index++) this.heights[index] = this.heightOf(entries, index, grouped);
+      // The first of them may start a group no longer, or now.
+      this.heights[held.at] = this.heightOf(entries, held.at, grouped);
+      stale = 0;
     }
+    for (let index = held.at + held.count; index < entries.length; index++)
+      this.heights[index] = this.heightOf(entries, index, grouped);
     this.entries = entries;
     this.grouped = grouped;
-    let top = this.offsets[Math.min(this.staleFrom, from)]!;
-    for (let index = Math.min(this.staleFrom, from); index < entries.length; index++) {
+    let top = this.offsets[stale]!;
+    for (let index = stale; index < entries.length; index++) {
       this.offsets[index] = top;
       top += this.heights[index]!;
     }
@@ -97,6 +128,21 @@ export class LogLayouter {
     offsets.set(this.offsets);
     [this.heights, this.offsets] = [heights, offsets];
   }
+}
+
+/**
+ * The layout of `entries` from whichever of `layouters` carries the most of it on, brought to the front; when none
+ * does, the one that holds the fewest entries lays it out, as it is the cheapest to lay out again. With two, the whole
+ * log's layout waits behind whatever parts filters and searches show, and turning them off finds it as it was left.
+ */
+export function layoutWith(layouters: LogLayouter[], entries: EntryList, grouped: boolean): LogLayout {
+  const carried = (at: number) => layouters[at]!.reuses(entries, grouped);
+  let index = 0;
+  for (let at = 1; at < layouters.length; at++) if (carried(at) > carried(index)) index = at;
+  if (carried(index) < 0)
+    for (let at = 1; at < layouters.length; at++) if (layouters[at]!.length < layouters[index]!.length) index = at;
+  layouters.unshift(...layouters.splice(index, 1));
+  return layouters[0]!.layout(entries, grouped);
 }
 
 /** The index of the entry that holds the point `y` of the entries' own space. */

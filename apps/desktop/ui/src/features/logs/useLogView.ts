@@ -2,7 +2,16 @@
  * The log that the viewer shows: the live log of the present run, paged while the game writes it, or a saved file of
  * the instance's logs folder. Each is a view of its own, keyed so that a new run or another file never mixes with it.
  */
-import { useEffect, useRef, useState, type RefObject } from "react";
+import {
+  createContext,
+  createElement,
+  useContext,
+  useEffect,
+  useRef,
+  useState,
+  type ReactNode,
+  type RefObject,
+} from "react";
 import { failureText, invokeCommand, type LogMessage, type LogSource, type RunStatus } from "../../bridge";
 import { waitOrAbort } from "../../lib/promises";
 import { useLiveEffect } from "../../lib/useLiveEffect";
@@ -55,10 +64,10 @@ interface Held {
   filling?: boolean;
 }
 
-/** State that starts afresh whenever its key changes. */
-function useKeyedState(key: string) {
-  const [held, setHeld] = useState<Held>({ key, entries: NO_ENTRIES, error: "" });
-  const current = held.key === key ? held : { key, entries: NO_ENTRIES, error: "" };
+/** State that starts afresh whenever its key changes, from the entries that `start` gives for the key. */
+function useKeyedState(key: string, start: (key: string) => EntryList = () => NO_ENTRIES) {
+  const [held, setHeld] = useState<Held>(() => ({ key, entries: start(key), error: "" }));
+  const current = held.key === key ? held : { key, entries: start(key), error: "" };
   if (current !== held) setHeld(current);
   const update = (change: (held: Held) => Partial<Held>) =>
     setHeld((previous) => (previous.key === key ? { ...previous, ...change(previous) } : previous));
@@ -71,15 +80,55 @@ interface EndSight {
   onShown: RefObject<() => void>;
 }
 
+interface Gap {
+  key: string;
+  opened: boolean;
+  start: number;
+  filled: number;
+}
+
+interface LeftView {
+  entries: EntryList;
+  gap: Gap;
+}
+
+/**
+ * The live view last left in a window, kept so that opening the same log again goes on from where it stood, at once,
+ * rather than reading the whole log again beside the one let go. Only one is kept, and none once another live log is
+ * open. Without a keeper, as in a window of a log alone, nothing is kept.
+ */
+const LeftViewKeeper = createContext<{ current: LeftView | null } | null>(null);
+
+export function LeftLogViewKeeper({ children }: { children: ReactNode }) {
+  const [keeper] = useState(() => ({ current: null }));
+  return createElement(LeftViewKeeper, { value: keeper }, children);
+}
+
+/** How many of `entries` come before the offset `start`: they are the messages from the first up to that many. */
+function countBefore({ items, length }: EntryList, start: number): number {
+  let [low, high] = [0, length];
+  while (low < high) {
+    const middle = (low + high) >> 1;
+    if (items[middle]!.id < start) low = middle + 1;
+    else high = middle;
+  }
+  return low;
+}
+
 function useLiveLog(id: string, session: number, enabled: boolean, attempt: number, end: EndSight) {
   const key = `${id}:live:${session}`;
-  const [held, update] = useKeyedState(key);
+  const keeper = useContext(LeftViewKeeper);
+  const [lost] = useState(() => ({ current: null as LeftView | null }));
+  const kept = keeper ?? lost;
+  const [held, update] = useKeyedState(key, () => (kept.current?.gap.key === key ? kept.current.entries : NO_ENTRIES));
   const shown = useRef({ key, entries: NO_ENTRIES });
   shown.current = { key, entries: held.entries };
   // Entries are numbered by their offset in the log. A view opened at its end holds the messages before `start` only
   // up to `filled` until they have all been read; a view opened near the start holds them all from the first.
-  const gap = useRef({ key, opened: false, start: 0, filled: 0 });
-  if (gap.current.key !== key) gap.current = { key, opened: false, start: 0, filled: 0 };
+  const gap = useRef<Gap>({ key: "", opened: false, start: 0, filled: 0 });
+  if (gap.current.key !== key)
+    gap.current = kept.current?.gap.key === key ? { ...kept.current.gap } : { key, opened: false, start: 0, filled: 0 };
+  if (kept.current && kept.current.gap.key !== key) kept.current = null;
 
   useEffect(() => {
     if (!enabled) return;
@@ -216,7 +265,14 @@ function useLiveLog(id: string, session: number, enabled: boolean, attempt: numb
       }
     }
     void follow();
-    return () => stop.abort();
+    return () => {
+      stop.abort();
+      // What the view shows is kept with the part of the gap that it holds: a join still waiting to be shown is read
+      // again.
+      const { entries } = shown.current;
+      if (shown.current.key === key)
+        kept.current = { entries, gap: { ...at, filled: Math.min(at.filled, countBefore(entries, at.start)) } };
+    };
     // `update` is bound to the key, which is among these.
   }, [key, enabled, attempt]);
 
