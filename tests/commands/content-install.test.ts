@@ -443,7 +443,7 @@ test("an install that is killed at any step leaves whole files and a true manife
       expect(mods(instance)).toEqual([...published.keys()].sort());
     },
   });
-  expect(steps).toBeGreaterThanOrEqual(29);
+  expect(steps).toBeGreaterThanOrEqual(26);
 });
 
 test("while the game runs its content stays put, but files may still be imported and removals finished", async ({

@@ -38,12 +38,12 @@ async function chainAndItsStates(drive: Drive) {
   return { instance, whole, removed: keeping(whole, ["other.jar"]) };
 }
 
-/** Each mishap, and the number of steps that the work takes: the sweep's count no longer moves with the index's. */
+/** Each mishap, and the number of steps that the work takes once the start's background pass is over. */
 const removalMishaps: [Mishap, number][] = [
   ["kill", 16],
   ["full-disk", 31],
 ];
-// An undo's count is sometimes three more: a write beside its own falls within it in some runs and not in others.
+// The pass has the digests of the files that an undo brings back on record already, so the undo saves none.
 const undoMishaps: [Mishap, number][] = [
   ["kill", 16],
   ["full-disk", 30],
@@ -292,7 +292,7 @@ test("a start that puts back an undo cut short under a newcomer, killed at any s
 });
 
 test.for([
-  ["an undo", "undo", 14],
+  ["an undo", "undo", 17],
   ["a finish", "finish", 9],
 ] as const)(
   "%s of a held add-on cut short by a kill at any step leaves it held or done",

@@ -6,6 +6,9 @@
 // The content index's background passes keep a time of their own, and their steps would fall among those of the work
 // now here and now there. So the thread that makes them is left out of the count: a kill strikes the same step of the
 // work in every run, and a full disk fails its writes only once the work's own count has run out.
+//
+// What a pass writes can still change what the work has left to write, so the library also counts the times that
+// thread lies down to wait: a test waits for the first of them, the end of the start's pass, before its work.
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -14,6 +17,7 @@
 #include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <array>
@@ -41,6 +45,8 @@ enum class Mishap : std::int32_t {
 struct Control {
   std::atomic<Mishap> mishap;
   std::atomic<std::int32_t> steps_left;
+  /// How often the background thread has begun to wait, armed or not.
+  std::atomic<std::int32_t> background_waits;
 };
 
 Control* control = nullptr;
@@ -157,6 +163,20 @@ STEP(int, fsync, (int file), (file), note_file("fsync", file))
 STEP(int, fdatasync, (int file), (file), note_file("fsync", file))
 STEP(int, syncfs, (int file), (file), note_file("syncfs", file))
 STEP(void, sync, (), (), note("syncfs", "/"))
+
+// The background thread's pause between passes is a timed wait on a condition.
+#define WAIT(name, parameters, arguments)                               \
+  extern "C" int name parameters {                                      \
+    static const auto real = NEXT(name);                                \
+    if (control && is_background_thread()) ++control->background_waits; \
+    return real arguments;                                              \
+  }
+
+WAIT(pthread_cond_timedwait, (pthread_cond_t * condition, pthread_mutex_t* mutex, const timespec* until),
+     (condition, mutex, until))
+WAIT(pthread_cond_clockwait,
+     (pthread_cond_t * condition, pthread_mutex_t* mutex, clockid_t clock, const timespec* until),
+     (condition, mutex, clock, until))
 
 WRITE(write, (int file, const void* data, size_t size), (file, data, size))
 WRITE(writev, (int file, const iovec* pieces, int count), (file, pieces, count))

@@ -6,6 +6,7 @@ import { join } from "node:path";
 import { CommandFailed, type Drive } from "../rig/drive";
 import { buildFolder } from "../rig/paths";
 import { ProgramEnded } from "../rig/run";
+import { waitFor } from "../rig/wait";
 
 const LIBRARY = join(buildFolder, "lib/libvelmor-kill-sweep.so");
 const MISHAPS = { none: 0, kill: 1, "full-disk": 2, "no-links": 3, trace: 4 };
@@ -27,7 +28,7 @@ class Control {
     if (this.drive.env.LD_PRELOAD === LIBRARY) return;
     if (!existsSync(LIBRARY)) throw new Error(`${LIBRARY} is missing: run scripts/build velmor-kill-sweep`);
     await this.drive.stop();
-    writeFileSync(this.file, new Int32Array(2));
+    writeFileSync(this.file, new Int32Array(3));
     const ASAN_OPTIONS = `${process.env.ASAN_OPTIONS ?? ""}:verify_asan_link_order=0`;
     Object.assign(this.drive.env, { LD_PRELOAD: LIBRARY, VELMOR_SWEEP_CONTROL: this.file, ASAN_OPTIONS });
   }
@@ -39,6 +40,18 @@ class Control {
 
   arm(mishap: Mishap | "no-links" | "trace", step: number): void {
     writeFileSync(this.file, Int32Array.of(MISHAPS[mishap], step), { flag: "r+" });
+  }
+
+  /** How often the background indexer has begun to wait: it does so each time a pass ends. */
+  backgroundWaits(): number {
+    return readFileSync(this.file).readInt32LE(8);
+  }
+
+  /** Starts the stopped launcher and waits for the end of the start's background pass, whose writes change the work's. */
+  async startSettled(): Promise<void> {
+    const before = this.backgroundWaits();
+    await this.drive.start();
+    await waitFor(() => this.backgroundWaits() > before, "the end of the start's background pass");
   }
 
   /** Returns whether the mishap struck. */
@@ -79,7 +92,10 @@ export interface Sweep {
   check: (round: { step: number; struck: boolean }) => Promise<unknown>;
 }
 
-/** Every round begins with a copy of the home folder as it is now. Returns the number of steps. */
+/**
+ * Every round begins with a copy of the home folder as it is now and, before work, with the end of the start's background
+ * pass. Returns the number of steps.
+ */
 export async function sweep(drive: Drive, { mishap = "kill", arrange, work, check }: Sweep): Promise<number> {
   const { sandbox } = drive;
   const original = join(sandbox.root, "home-before-sweep");
@@ -88,8 +104,10 @@ export async function sweep(drive: Drive, { mishap = "kill", arrange, work, chec
   await rm(original, { recursive: true, force: true });
   await sandbox.run("cp", ["-a", sandbox.home, original]);
 
+  const control = new Control(drive);
   for (let step = 1; ; step++) {
     try {
+      if (work) await control.startSettled();
       await arrange?.();
       const struck = await interrupt(drive, mishap, step, work);
       if (!struck && step === 1) throw new Error("The work took no step to interrupt");
