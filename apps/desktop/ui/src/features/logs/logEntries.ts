@@ -76,8 +76,6 @@ export function indexOfId({ items, length }: EntryList, id: number): number {
 }
 
 const CLOCK_PREFIX = /^\[(\d{2}:\d{2}:\d{2})(?:[.,]\d+)?\][ \t]*/;
-const BRACKET_RUN = /^(?:[ \t]*\[[^\]]*\])+/;
-const LEVEL_WORD = /[[/ \t](FATAL|ERROR|SEVERE|WARNING|WARN|INFO|DEBUG|TRACE)[ \t]*\]/i;
 const CONTINUATION = /^[ \t]*(?:at[ \t]|Caused by:|Suppressed:|\.\.\. \d+ more)/;
 const THROWABLE = /^(?:Exception in thread|[\w.$]*(?:Exception|Error)(?::|$))/;
 
@@ -92,12 +90,53 @@ const LEVEL_OF_WORD: Record<string, LogLevel> = {
   TRACE: "other",
 };
 
+const LEVEL_WORDS = Object.keys(LEVEL_OF_WORD);
+
+const isBlank = (code: number) => code === 32 || code === 9;
+/** ASCII letters alone, as a pattern that ignores case matches them. */
+const isLetter = (code: number) => (code | 32) >= 97 && (code | 32) <= 122;
+
+/**
+ * The level that a word closing one of the bracketed groups at the start of `line` names, as in "[main/WARN]", found
+ * without making strings, as every message of a flood is read so. The clock time's group names none, so a line may be
+ * read with its clock time or without it alike.
+ */
+function levelWordIn(line: string): LogLevel | undefined {
+  let at = 0;
+  for (;;) {
+    while (isBlank(line.charCodeAt(at))) at++;
+    if (line.charCodeAt(at) !== 91) return undefined;
+    const close = line.indexOf("]", at + 1);
+    if (close < 0) return undefined;
+    let end = close;
+    while (end > at + 1 && isBlank(line.charCodeAt(end - 1))) end--;
+    // The word stands alone, so it is the whole run of letters that ends the group.
+    let start = end;
+    while (start > at + 1 && isLetter(line.charCodeAt(start - 1))) start--;
+    const before = line.charCodeAt(start - 1);
+    if (end - start >= 4 && end - start <= 7 && (before === 91 || before === 47 || isBlank(before)))
+      for (const word of LEVEL_WORDS) {
+        if (word.length !== end - start) continue;
+        let same = true;
+        for (let index = 0; same && index < word.length; index++)
+          same = (line.charCodeAt(start + index) & ~32) === word.charCodeAt(index);
+        if (same) return LEVEL_OF_WORD[word];
+      }
+    at = close + 1;
+  }
+}
+
 /** A stack trace's continuation lines carry no level of their own, so they keep the one before them. */
 export function levelOf(line: string, previous: LogLevel): LogLevel {
-  const word = BRACKET_RUN.exec(line)?.[0].match(LEVEL_WORD)?.[1];
-  if (word) return LEVEL_OF_WORD[word.toUpperCase()] ?? "info";
+  const named = levelWordIn(line);
+  if (named) return named;
   if (line.trim() === "" || CONTINUATION.test(line)) return previous;
   return THROWABLE.test(line) ? "error" : "info";
+}
+
+/** The level of a line read with the clock time that it may begin with. */
+function levelOfRaw(raw: string, previous: LogLevel): LogLevel {
+  return levelWordIn(raw) ?? levelOf(withoutClock(raw), previous);
 }
 
 const twoDigits = (value: number) => String(value).padStart(2, "0");
@@ -173,8 +212,8 @@ function classify(text: string, before: LogLevel): number {
   if (text.includes("\r") || text.includes("\n")) {
     const raws = splitLines(text);
     count = raws.length;
-    for (const raw of raws) levels |= LEVEL_BITS[(level = levelOf(withoutClock(raw), level))];
-  } else levels = LEVEL_BITS[(level = levelOf(withoutClock(text), level))];
+    for (const raw of raws) levels |= LEVEL_BITS[(level = levelOfRaw(raw, level))];
+  } else levels = LEVEL_BITS[(level = levelOfRaw(text, level))];
   return count * 256 + LEVELS.indexOf(before) * 64 + LEVELS.indexOf(level) * 16 + levels;
 }
 
