@@ -31,6 +31,17 @@ Result<FileType> type_of(const dirent& entry, int folder) {
 
 Result<> unless_gone(Result<> removal) { return !removal && removal.error().is_not_found() ? Result<>() : removal; }
 
+using Listing = std::unique_ptr<DIR, int (*)(DIR*)>;
+
+/// Takes over `descriptor`, an open folder, to read its entries; it is closed on every path.
+Result<Listing> listing_of(int descriptor) {
+  Listing listing(fdopendir(descriptor), closedir);
+  if (listing) return listing;
+  const auto failure = last_error();
+  close(descriptor);
+  return failure;
+}
+
 Result<std::vector<DirectoryEntry>> list_open(DIR* listing) {
   std::vector<DirectoryEntry> entries;
   TRY(read_listing(listing, [&](const dirent& entry) -> Result<> {
@@ -50,12 +61,7 @@ Result<> empty_folder(const Path& path, std::uint64_t mount, std::vector<Path>& 
   // Replaced by a file or a link since its parent was read.
   if (descriptor < 0 && (errno == ENOTDIR || errno == ELOOP)) return unless_gone(remove_file(path));
   if (descriptor < 0) return last_error();
-  const std::unique_ptr<DIR, int (*)(DIR*)> listing(fdopendir(descriptor), closedir);
-  if (!listing) {
-    const auto failure = last_error();
-    close(descriptor);
-    return failure;
-  }
+  const auto listing = TRY(listing_of(descriptor));
   const int folder = dirfd(listing.get());
   return read_listing(listing.get(), [&](const dirent& entry) -> Result<> {
     if (entry.d_type == DT_DIR || entry.d_type == DT_UNKNOWN) {
@@ -117,12 +123,7 @@ Result<std::vector<DirectoryEntry>> OpenFolder::list() const {
   const int descriptor =
       uninterrupted([&] { return openat(descriptor_.number(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
   if (descriptor < 0) return last_error();
-  const std::unique_ptr<DIR, int (*)(DIR*)> folder(fdopendir(descriptor), closedir);
-  if (!folder) {
-    const auto failure = last_error();
-    close(descriptor);
-    return failure;
-  }
+  const auto folder = TRY(listing_of(descriptor));
   return list_open(folder.get());
 }
 
@@ -139,12 +140,7 @@ Result<std::vector<InspectedEntry>> inspect_directory(const Path& path,
   const int descriptor =
       uninterrupted([&] { return open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); });
   if (descriptor < 0) return last_error();
-  const std::unique_ptr<DIR, int (*)(DIR*)> folder(fdopendir(descriptor), closedir);
-  if (!folder) {
-    const auto failure = last_error();
-    close(descriptor);
-    return failure;
-  }
+  const auto folder = TRY(listing_of(descriptor));
   std::vector<std::string> names;
   TRY(read_listing(folder.get(), [&](const dirent& entry) -> Result<> {
     if (!wanted || wanted(entry.d_name)) names.emplace_back(entry.d_name);
