@@ -140,9 +140,11 @@ TEST(BlockingPool, GrowsSoThatNoWorkWaitsForOther) {
 TEST(BlockingPool, SaysSoOnceItsWorkHasSettled) {
   WakeSignal settled;
   std::atomic<bool> ran = false;
-  BlockingPool pool([&] {
-    if (ran) settled.wake();
-  });
+  BlockingPool pool(
+      [&] {
+        if (ran) settled.wake();
+      },
+      50ms);
   pool.run([&] { ran = true; });
   // A thread leaves the pool once it has been idle for a while.
   EXPECT_TRUE(settled.wait_for(1min));

@@ -10,7 +10,6 @@
 namespace velmor {
 
 struct BlockingPool::State {
-  static constexpr auto idle_lifetime = 10s;
   using Threads = std::list<std::jthread>;
 
   void serve(Threads::iterator self) {
@@ -40,6 +39,7 @@ struct BlockingPool::State {
   /// Queued or running.
   std::size_t unfinished = 0;
   bool closing = false;
+  Milliseconds idle_lifetime = 10s;
   /// Before the threads, which end before it goes.
   std::function<void()> on_settled;
   Threads threads;
@@ -48,8 +48,9 @@ struct BlockingPool::State {
 
 BlockingPool::BlockingPool() : state_(std::make_unique<State>()) {}
 
-BlockingPool::BlockingPool(std::function<void()> on_settled) : BlockingPool() {
+BlockingPool::BlockingPool(std::function<void()> on_settled, Milliseconds idle_lifetime) : BlockingPool() {
   state_->on_settled = std::move(on_settled);
+  state_->idle_lifetime = idle_lifetime;
 }
 
 BlockingPool::~BlockingPool() {

@@ -11,8 +11,9 @@ namespace velmor {
 class BlockingPool {
  public:
   BlockingPool();
-  /// Calls `on_settled` on a thread that leaves the pool idle after its work, so that what the work freed can go.
-  explicit BlockingPool(std::function<void()> on_settled);
+  /// Calls `on_settled` on a thread that leaves the pool idle after its work, so that what the work freed can go. A
+  /// thread leaves once it has had nothing to do for `idle_lifetime`.
+  explicit BlockingPool(std::function<void()> on_settled, Milliseconds idle_lifetime = 10s);
   /// Waits for all work.
   ~BlockingPool();
 
