@@ -65,15 +65,21 @@ Result<std::vector<os::DirectoryEntry>> remove_abandoned_temporaries(const Path&
   return left;
 }
 
-Result<> remove_abandoned_temporaries_below(const Path& folder) {
-  for (const auto& entry : TRY(remove_abandoned_temporaries(folder, Temporaries::own_and_earlier))) {
-    if (entry.type != os::FileType::directory) continue;
-    const auto path = folder / entry.name;
-    if (!is_temporary_name(entry.name, Temporaries::own_and_earlier)) {
-      TRY(remove_abandoned_temporaries_below(path));
-    } else if (auto removed = os::remove_tree(path); !removed && !removed.error().is_not_found()) {
+Result<std::vector<os::DirectoryEntry>> remove_abandoned_staging(const Path& folder) {
+  std::vector<os::DirectoryEntry> left;
+  for (auto& entry : TRY(remove_abandoned_temporaries(folder, Temporaries::own_and_earlier))) {
+    if (entry.type != os::FileType::directory || !is_temporary_name(entry.name, Temporaries::own_and_earlier)) {
+      left.push_back(std::move(entry));
+    } else if (auto removed = os::remove_tree(folder / entry.name); !removed && !removed.error().is_not_found()) {
       return fail(std::move(removed).error());
     }
+  }
+  return left;
+}
+
+Result<> remove_abandoned_temporaries_below(const Path& folder) {
+  for (const auto& entry : TRY(remove_abandoned_staging(folder))) {
+    if (entry.type == os::FileType::directory) TRY(remove_abandoned_temporaries_below(folder / entry.name));
   }
   return {};
 }

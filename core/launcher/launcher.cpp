@@ -34,11 +34,18 @@ void report_temporaries_left(const CoreError& error) {
 }
 
 /// What else the folder holds. A failure is reported: temporaries are litter, and the next start tries again.
-std::vector<os::DirectoryEntry> remove_reporting(const Result<Path>& folder, Temporaries which) {
-  auto left = folder ? remove_abandoned_temporaries(*folder, which) : fail(folder.error());
+std::vector<os::DirectoryEntry> reported(Result<std::vector<os::DirectoryEntry>> left) {
   if (left) return std::move(*left);
   report_temporaries_left(left.error());
   return {};
+}
+
+std::vector<os::DirectoryEntry> remove_reporting(const Result<Path>& folder, Temporaries which) {
+  return reported(folder ? remove_abandoned_temporaries(*folder, which) : fail(folder.error()));
+}
+
+std::vector<os::DirectoryEntry> remove_staging_reporting(const Result<Path>& folder) {
+  return reported(folder ? remove_abandoned_staging(*folder) : fail(folder.error()));
 }
 
 /// A write cut short by a kill or a power loss leaves its temporary file, which no later write reuses. None can be
@@ -56,6 +63,15 @@ void remove_abandoned_state_temporaries(const InstanceLibrary& library) {
   }
   for (const auto name : {std::string_view("plans"), mod_update_journals_folder}) {
     remove_reporting(resolve_managed_path(root, name), Temporaries::own_and_earlier);
+  }
+  // A Java runtime and a game's natives are unpacked into a temporary folder beside the one they replace.
+  for (const auto name : {std::string_view("runtimes"), std::string_view("runtimes/downloads")}) {
+    remove_staging_reporting(resolve_managed_path(root, name));
+  }
+  if (const auto natives = resolve_managed_path(root, "natives"); natives && os::is_directory(*natives)) {
+    for (const auto& entry : remove_staging_reporting(*natives)) {
+      if (entry.type == os::FileType::directory) remove_staging_reporting(*natives / entry.name);
+    }
   }
   const auto journals = resolve_managed_path(root, pack_installs_folder);
   if (journals && os::is_directory(*journals)) {

@@ -185,12 +185,25 @@ test("a start removes the temporaries of killed writes where they are made, and 
     writeFiles(folder, Object.fromEntries(names.map((name) => [name, "bytes"])));
   }
   writeFiles(sandbox.dataDir, { ".tmpFolder/inside": "bytes", "cache/versions/.tmpFolder/half": "unpacked" });
+  // A runtime or natives unpacked into a folder beside the one it replaces, and the download of a runtime.
+  const natives = `natives/${instance.id}`;
+  const staged = [`runtimes/${own}`, `runtimes/downloads/${own}`, `${natives}/${own}`, `${natives}/.tmpq1W2e3`];
+  const unpacked = ["runtimes/21/bin/java", `${natives}/current/liblwjgl.so`, `${natives}/complete-v1.json`];
+  writeFiles(sandbox.dataDir, {
+    [`runtimes/${own}/bin/java`]: "half",
+    [`runtimes/downloads/${own}`]: "half",
+    [`${natives}/${own}/liblwjgl.so`]: "half",
+    [`${natives}/.tmpq1W2e3/liblwjgl.so`]: "half",
+    ...Object.fromEntries(unpacked.map((name) => [name, "whole"])),
+  });
 
   await drive.call("instances");
   const present = (folder: string) => (name: string) => existsSync(join(folder, name));
   expect(left.filter(present(sandbox.dataDir))).toEqual([]);
   expect(inInstance.filter(present(instance.directory))).toEqual([]);
   expect(existsSync(join(sandbox.dataDir, "cache/versions/.tmpFolder"))).toBe(false);
+  expect(staged.filter(present(sandbox.dataDir))).toEqual([]);
+  expect(unpacked.filter(present(sandbox.dataDir))).toEqual(unpacked);
   expect(kept.filter(present(sandbox.dataDir))).toEqual(kept);
   expect(keptInInstance.filter(present(instance.directory))).toEqual(keptInInstance);
   expect(existsSync(join(sandbox.dataDir, ".tmpFolder/inside"))).toBe(true);
