@@ -65,10 +65,10 @@ Result<std::vector<os::DirectoryEntry>> remove_abandoned_temporaries(const Path&
   return left;
 }
 
-Result<std::vector<os::DirectoryEntry>> remove_abandoned_staging(const Path& folder) {
+Result<std::vector<os::DirectoryEntry>> remove_abandoned_staging(const Path& folder, Temporaries which) {
   std::vector<os::DirectoryEntry> left;
-  for (auto& entry : TRY(remove_abandoned_temporaries(folder, Temporaries::own_and_earlier))) {
-    if (entry.type != os::FileType::directory || !is_temporary_name(entry.name, Temporaries::own_and_earlier)) {
+  for (auto& entry : TRY(remove_abandoned_temporaries(folder, which))) {
+    if (entry.type != os::FileType::directory || !is_temporary_name(entry.name, which)) {
       left.push_back(std::move(entry));
     } else if (auto removed = os::remove_tree(folder / entry.name); !removed && !removed.error().is_not_found()) {
       return fail(std::move(removed).error());
@@ -77,9 +77,9 @@ Result<std::vector<os::DirectoryEntry>> remove_abandoned_staging(const Path& fol
   return left;
 }
 
-Result<> remove_abandoned_temporaries_below(const Path& folder) {
-  for (const auto& entry : TRY(remove_abandoned_staging(folder))) {
-    if (entry.type == os::FileType::directory) TRY(remove_abandoned_temporaries_below(folder / entry.name));
+Result<> remove_abandoned_temporaries_below(const Path& folder, Temporaries which) {
+  for (const auto& entry : TRY(remove_abandoned_staging(folder, which))) {
+    if (entry.type == os::FileType::directory) TRY(remove_abandoned_temporaries_below(folder / entry.name, which));
   }
   return {};
 }

@@ -26,13 +26,13 @@ bool is_temporary_name(std::string_view name, std::string_view prefix, std::stri
 /// the data directory's lock. Gives the entries that stay.
 Result<std::vector<os::DirectoryEntry>> remove_abandoned_temporaries(const Path& folder, Temporaries which);
 
-/// The same, and the temporary folders in `folder` too, with all they hold: for a folder of the launcher alone, where
-/// work is staged beside what it replaces. Links are not followed.
-Result<std::vector<os::DirectoryEntry>> remove_abandoned_staging(const Path& folder);
+/// The same, and the temporary folders in `folder` too, with all they hold: for a folder where work is staged beside
+/// what it replaces. Links are not followed.
+Result<std::vector<os::DirectoryEntry>> remove_abandoned_staging(const Path& folder,
+                                                                 Temporaries which = Temporaries::own_and_earlier);
 
-/// The same in `folder` and every folder below it, for a folder of the launcher alone: the temporary folders that
-/// killed work left go too, with all they hold. Links are not followed.
-Result<> remove_abandoned_temporaries_below(const Path& folder);
+/// The same in `folder` and every folder below it. Links are not followed.
+Result<> remove_abandoned_temporaries_below(const Path& folder, Temporaries which = Temporaries::own_and_earlier);
 
 /// Deleted by its destructor unless it was published. Its own failures name the file it is made to become, and never
 /// its temporary name.

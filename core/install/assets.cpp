@@ -216,7 +216,7 @@ Result<Assets> install_assets(const NetClient& client, const Path& cache, const 
 
   std::vector<Path> copy_folders;
   if (index.is_virtual) copy_folders.push_back(assets.virtual_tree());
-  if (index.maps_to_resources) copy_folders.push_back(instance.directory / "resources");
+  if (index.maps_to_resources) copy_folders.push_back(instance.directory / legacy_resources_folder);
 
   client.status(fmt::format("Verifying {} game assets", objects.size()));
   const auto batch = asset_batch(objects.size(), client.local_cache);

@@ -8,6 +8,9 @@
 
 namespace velmor {
 
+/// The folder of an instance where versions that map their assets to resources find them by name.
+inline constexpr std::string_view legacy_resources_folder = "resources";
+
 struct Assets {
   Path root;
   std::string index_id;

@@ -95,8 +95,19 @@ Result<Instance> InstanceLibrary::store_instance(Instance instance, Storing stor
   TRY(validate_instance(instance));
   if (std::ranges::count(instance.directory, Path("..")) > 0) return fail("Directory must not contain ..");
 
+  const bool is_new = storing == Storing::new_instance;
+  if (is_new && !TRY(os::find_entry(instance.directory))) {
+    TRY(create_new_folder(instance.directory, instance.id));
+    auto stored = store_in_folder(instance, is_new);
+    if (!stored) take_back_new_folder(instance.directory);
+    return stored;
+  }
   TRY(os::create_directories(instance.directory)
           .context("Could not create the instance folder {}", instance.directory));
+  return store_in_folder(instance, is_new);
+}
+
+Result<Instance> InstanceLibrary::store_in_folder(Instance& instance, bool is_new) {
   instance.directory = TRY(os::canonical(instance.directory));
   if (is_within(root_, instance.directory)) return fail("Game directory cannot contain launcher data");
   if (overlaps_another(instance)) return fail("Instance directories must not overlap");
@@ -105,7 +116,31 @@ Result<Instance> InstanceLibrary::store_instance(Instance instance, Storing stor
   auto instances = all_but(instance.id);
   instances.push_back(instance);
   TRY(save(std::move(instances)));
+  // Left behind, the next start removes it.
+  if (is_new) os::remove_file(instance.directory / unstored_marker_name).ignore();
   return instance;
+}
+
+Result<> InstanceLibrary::create_new_folder(const Path& directory, Uuid id) {
+  const auto parent = directory.parent_path();
+  const auto created = [&]() -> Result<> {
+    auto staging = TRY(TemporaryDirectory::inside(parent));
+    TRY(write_owner_marker(staging.path(), id));
+    TRY(write_file_atomically(staging.path() / unstored_marker_name, id.text(), Durability::unflushed));
+    TRY(staging.publish_as(directory));
+    return os::sync_directory(parent);
+  }();
+  if (created) return {};
+  // Named as the folder it was to be, never the temporary one it was made in.
+  const auto* code = created.error().cause<std::errc>();
+  const auto cause = code ? CoreError::from_system(static_cast<int>(*code)) : CoreError(created.error().text());
+  return fail(cause.wrapped_in(fmt::format("Could not create {}", directory)));
+}
+
+void InstanceLibrary::take_back_new_folder(const Path& directory) {
+  // Moved aside first, so that a kill on the way leaves what every start deletes.
+  auto aside = TemporaryDirectory::inside(directory.parent_path());
+  if (aside) os::rename(directory, aside->path() / directory.filename()).ignore();
 }
 
 Result<Instance> InstanceLibrary::replace_instance(Instance instance) {

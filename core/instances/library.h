@@ -42,6 +42,14 @@ class InstanceLibrary {
   InstanceLibrary(Path root, os::File lock, std::vector<Instance> instances);
 
   Result<> save(std::vector<Instance> instances);
+  /// Checks the folder, marks it, and stores the record. A new instance's folder carries the mark of an unstored one
+  /// until its record is saved.
+  Result<Instance> store_in_folder(Instance& instance, bool is_new);
+  /// A new instance's folder, which appears with its marks or not at all: a kill leaves a temporary folder, which
+  /// every start deletes, or a folder marked as unstored.
+  static Result<> create_new_folder(const Path& directory, Uuid id);
+  /// Deletes the folder that storing a new instance created, which holds only what storing put in it.
+  static void take_back_new_folder(const Path& directory);
   std::vector<Instance> all_but(Uuid id) const;
   bool overlaps_another(const Instance& instance) const;
 

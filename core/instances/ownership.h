@@ -8,6 +8,9 @@
 namespace velmor {
 
 inline constexpr std::string_view owner_marker_name = ".velmor-instance";
+/// In a new instance's folder, holding its id, until its record is stored: what proves at a later start that a folder
+/// no record names is a creation or an install cut short, and no instance of the player's.
+inline constexpr std::string_view unstored_marker_name = ".velmor-pack-unstored";
 
 Result<> write_owner_marker(const Path& directory, Uuid id);
 /// Fails when there is no marker to read.

@@ -16,6 +16,7 @@
 #include "game/process_host.h"
 #include "game/recent_plays.h"
 #include "game/servers/server_statuses.h"
+#include "install/assets.h"
 #include "install/java/check_cache.h"
 #include "launcher/instances.h"
 #include "launcher/locks.h"
@@ -44,8 +45,9 @@ std::vector<os::DirectoryEntry> remove_reporting(const Result<Path>& folder, Tem
   return reported(folder ? remove_abandoned_temporaries(*folder, which) : fail(folder.error()));
 }
 
-std::vector<os::DirectoryEntry> remove_staging_reporting(const Result<Path>& folder) {
-  return reported(folder ? remove_abandoned_staging(*folder) : fail(folder.error()));
+std::vector<os::DirectoryEntry> remove_staging_reporting(const Result<Path>& folder,
+                                                         Temporaries which = Temporaries::own_and_earlier) {
+  return reported(folder ? remove_abandoned_staging(*folder, which) : fail(folder.error()));
 }
 
 /// A write cut short by a kill or a power loss leaves its temporary file, which no later write reuses. None can be
@@ -64,6 +66,8 @@ void remove_abandoned_state_temporaries(const InstanceLibrary& library) {
   for (const auto name : {std::string_view("plans"), mod_update_journals_folder}) {
     remove_reporting(resolve_managed_path(root, name), Temporaries::own_and_earlier);
   }
+  // A new instance's folder is made under a temporary name beside the others.
+  remove_staging_reporting(resolve_managed_path(root, "games"), Temporaries::own);
   // A Java runtime and a game's natives are unpacked into a temporary folder beside the one they replace.
   for (const auto name : {std::string_view("runtimes"), std::string_view("runtimes/downloads")}) {
     remove_staging_reporting(resolve_managed_path(root, name));
@@ -95,8 +99,14 @@ void remove_abandoned_instance_temporaries(Launcher& launcher) {
     for (const auto& entry : remove_reporting(instance.directory, Temporaries::own)) {
       const auto is_content_folder =
           std::ranges::any_of(content_kinds, [&](ContentKind kind) { return entry.name == folder_name(kind); });
-      if (entry.type == os::FileType::directory && is_content_folder) {
-        remove_reporting(instance.directory / entry.name, Temporaries::own);
+      if (entry.type != os::FileType::directory) continue;
+      if (is_content_folder) remove_reporting(instance.directory / entry.name, Temporaries::own);
+      // An old version's sounds and music, which the launcher copies in at any depth.
+      if (entry.name == legacy_resources_folder) {
+        if (auto removed = remove_abandoned_temporaries_below(instance.directory / entry.name, Temporaries::own);
+            !removed) {
+          report_temporaries_left(removed.error());
+        }
       }
     }
   }

@@ -4,6 +4,7 @@
 #include "content/store/downloads.h"
 #include "files/managed_path.h"
 #include "game/process_host.h"
+#include "instances/ownership.h"
 #include "instances/settings.h"
 #include "launcher/content_index.h"
 #include "launcher/instances.h"
@@ -49,7 +50,7 @@ Result<Instance> create_pack_instance(Launcher& launcher, StagedPack staged) {
   instance.name = library->unique_instance_name(instance.name);
   // Until the record is stored, nothing else tells a later start that this folder is no instance of the player's.
   TRY(write_file_atomically(
-      staged.staging_dir.path() / pack_unstored_marker_name, instance.id.text(), Durability::unflushed));
+      staged.staging_dir.path() / unstored_marker_name, instance.id.text(), Durability::unflushed));
   // A power cut after the instance is stored must not leave it with files that were never written.
   TRY(flush_staged_pack(launcher.data_directory, staged.staging_dir.path()));
   TRY(save_pack_profile(launcher.data_directory, instance));
@@ -60,8 +61,6 @@ Result<Instance> create_pack_instance(Launcher& launcher, StagedPack staged) {
     remove_unstored_pack_folder(instance.directory, instance.id).ignore();
     return stored;
   }
-  // Left behind, the next start removes it.
-  os::remove_file(instance.directory / pack_unstored_marker_name).ignore();
   return stored;
 }
 

@@ -118,22 +118,24 @@ bool is_plain_file(const Path& path) {
 
 /// Whether the launcher left its mark of an unstored instance in `folder`, for instance `id`.
 Result<bool> is_marked_unstored(const Path& folder, Uuid id) {
-  const auto marker = folder / pack_unstored_marker_name;
+  const auto marker = folder / unstored_marker_name;
   return is_plain_file(marker) && TRY(os::read_file(marker, 64)) == id.text();
 }
 
-/// Whether `folder` holds what staging left in it for install `id` and nothing more: its own files, and each pack file
-/// it listed with the bytes it listed. A folder that anyone has played in or changed holds something else.
-Result<bool> holds_only_staged_pack(const Path& folder, Uuid id) {
+/// Whether `folder` holds what creating instance `id` left in it and nothing more: the launcher's own files and, for a
+/// pack, each file that staging listed with the bytes it listed. A folder that anyone has played in or changed holds
+/// something else.
+Result<bool> holds_only_what_was_created(const Path& folder, Uuid id) {
   const auto marker = folder / owner_marker_name;
   if (!is_plain_file(marker) || TRY(os::read_file(marker, 64)) != id.text()) return false;
   const auto listing = folder / pack_files_name;
-  if (!is_plain_file(listing)) return false;
-  const auto listed = json::read<std::map<std::string, std::string>>(TRY(os::read_file(listing)));
+  // A new instance of no pack has no listing, and nothing but the launcher's own files.
+  Result<std::map<std::string, std::string>> listed = std::map<std::string, std::string>{};
+  if (is_plain_file(listing)) listed = json::read<std::map<std::string, std::string>>(TRY(os::read_file(listing)));
   if (!listed) return false;
 
   constexpr std::array<std::string_view, 5> own_files = {
-      owner_marker_name, content_manifest_name, pack_base_name, pack_files_name, pack_unstored_marker_name};
+      owner_marker_name, content_manifest_name, pack_base_name, pack_files_name, unstored_marker_name};
   std::vector<std::pair<Path, std::string_view>> pack_files;
   bool fits = true;
   const auto walked = os::walk_tree(folder, [&](const os::TreeEntry& entry) -> Result<> {
@@ -174,10 +176,11 @@ struct Named {
 };
 
 /// What a pack install without a journal leaves in "games" when it is killed: its staging folders, and the folder it
-/// moved into place before its instance was stored. No record or journal names them, so nothing would ever finish
-/// them. Staging folders hold only pack files and copies. A folder with an instance's name goes only on the proof
-/// that the install marked it before the move and never got to store it, and only while it is exactly as staged: a
-/// folder that merely no record names may be one whose record the player lost or moved aside.
+/// moved into place before its instance was stored; and the folder of a new instance whose record was never stored. No
+/// record or journal names them, so nothing would ever finish them. Staging folders hold only pack files and copies. A
+/// folder with an instance's name goes only on the proof that the install marked it before the move and never got to
+/// store it, and only while it is exactly as staged: a folder that merely no record names may be one whose record the
+/// player lost or moved aside.
 Result<> remove_if_abandoned(const Path& data_directory, const Named& named, const Path& games,
                              const os::DirectoryEntry& entry) {
   if (entry.type != os::FileType::directory) return {};
@@ -189,10 +192,10 @@ Result<> remove_if_abandoned(const Path& data_directory, const Named& named, con
   const auto id = instance_folder_id(entry.name);
   if (!id || !TRY(is_marked_unstored(folder, *id))) return {};
   // Stored after all: only the removal of the mark was cut short.
-  if (named.names(*id, folder)) return os::remove_file(folder / pack_unstored_marker_name);
+  if (named.names(*id, folder)) return os::remove_file(folder / unstored_marker_name);
   // Its journal's recovery has stored it, or keeps it for a later start.
   if (TRY(os::entry_exists(TRY(pack_install_dir(data_directory, *id))))) return {};
-  if (!TRY(holds_only_staged_pack(folder, *id))) return {};
+  if (!TRY(holds_only_what_was_created(folder, *id))) return {};
   return remove_unstored_pack_folder(folder, *id);
 }
 

@@ -142,7 +142,7 @@ class AbandonedPackFolders : public testing::Test {
   /// The same, moved into place by an install that then never stored its record.
   Path unstored(Uuid id) {
     const auto folder = staged(id.text(), id);
-    put_file(folder / pack_unstored_marker_name, id.text());
+    put_file(folder / unstored_marker_name, id.text());
     return folder;
   }
 
@@ -171,7 +171,7 @@ TEST_F(AbandonedPackFolders, GoWhenTheyCanBeNothingElse) {
   auto shouted = upper.text();
   std::ranges::transform(shouted, shouted.begin(), [](unsigned char letter) { return std::toupper(letter); });
   kept.push_back(staged(shouted, upper));
-  put_file(kept.back() / pack_unstored_marker_name, upper.text());
+  put_file(kept.back() / unstored_marker_name, upper.text());
   // Exactly as staged but without the proof that no record was ever stored for it: one whose record was lost.
   const auto lost = Uuid::random();
   kept.push_back(staged(lost.text(), lost));
@@ -188,8 +188,20 @@ TEST_F(AbandonedPackFolders, GoWhenTheyCanBeNothingElse) {
   with([](const Path& folder) { must(os::remove_file(folder / pack_files_name)); });
   with([](const Path& folder) { put_file(folder / owner_marker_name, Uuid::random().text()); });
   with([&](const Path& folder) { must(os::create_symbolic_link(sandbox / "elsewhere", folder / "mods/link.jar")); });
-  with([](const Path& folder) { put_file(folder / pack_unstored_marker_name, Uuid::random().text()); });
-  with([](const Path& folder) { put_file(folder / pack_unstored_marker_name, folder.filename().string() + "\n"); });
+  with([](const Path& folder) { put_file(folder / unstored_marker_name, Uuid::random().text()); });
+  with([](const Path& folder) { put_file(folder / unstored_marker_name, folder.filename().string() + "\n"); });
+  // A new instance of no pack whose record was never stored, empty but for its marks, and one played in since.
+  const auto plain = [&](std::string_view played) {
+    const auto id = Uuid::random();
+    const auto folder = games / id.text();
+    must(os::create_directories(folder / "mods"));
+    must(write_owner_marker(folder, id));
+    put_file(folder / unstored_marker_name, id.text());
+    if (!played.empty()) put_file(folder / played, "played");
+    return folder;
+  };
+  removed.push_back(plain(""));
+  kept.push_back(plain("options.txt"));
   // A stored instance still marked, as when the mark's removal was cut short, and an install whose journal decides.
   auto unplayed = new_instance("Unplayed", Path());
   unplayed.directory = unstored(unplayed.id);
@@ -201,7 +213,7 @@ TEST_F(AbandonedPackFolders, GoWhenTheyCanBeNothingElse) {
   must(recover_pack_installs(library));
   for (const auto& path : removed) EXPECT_FALSE(os::find_entry(path)->has_value()) << path;
   for (const auto& path : kept) EXPECT_TRUE(os::find_entry(path)->has_value()) << path;
-  EXPECT_FALSE(os::find_entry(unplayed.directory / pack_unstored_marker_name)->has_value());
+  EXPECT_FALSE(os::find_entry(unplayed.directory / unstored_marker_name)->has_value());
   EXPECT_EQ(names_in(games).size(), kept.size());
   EXPECT_EQ(library.instances().size(), 2);
 }

@@ -36,11 +36,6 @@ Result<> flush_staged_pack(const Path& data_directory, const Path& staging);
 
 inline constexpr std::string_view pack_files_name = ".velmor-pack-files.json";
 inline constexpr std::string_view pack_revision_name = ".velmor-pack-revision";
-/// In a new pack instance's folder, holding its id, from before the folder is moved into place until its record is
-/// stored: what proves at a later start that a folder no record names is an install cut short and no instance of the
-/// player's.
-inline constexpr std::string_view pack_unstored_marker_name = ".velmor-pack-unstored";
-
 /// Deletes the folder of a new pack instance whose record was never stored. It is first moved aside under a staging
 /// name of the install, so that a kill on the way leaves what every start deletes, not half an instance.
 Result<> remove_unstored_pack_folder(const Path& folder, Uuid id);

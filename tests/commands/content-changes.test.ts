@@ -14,7 +14,7 @@ import {
   writeFiles,
   type Drive,
 } from "../rig";
-import { instanceWithChain, leftovers, linkToPack, MANIFEST, modJar, placeContent, WHOLE_CHAIN } from "../rig/content";
+import { instanceWithChain, linkToPack, MANIFEST, modJar, placeContent, WHOLE_CHAIN } from "../rig/content";
 import { sha512 } from "../stand-in";
 
 const ALONE = { kind: "mod", includeDependents: false, expectedDependents: [], cleanupDependencies: [] };
@@ -170,7 +170,6 @@ test("the next start finishes a removal, wherever finishing it was cut short", a
       expect(await mods(drive, id)).toEqual(["other.jar"]);
       expect(recordedPaths(directory)).toEqual(["mods/other.jar"]);
       expect(listFiles(join(directory, "mods"))).toEqual(["other.jar"]);
-      expect(await leftovers(drive)).toEqual([]);
     },
   });
   expect(steps).toBeGreaterThanOrEqual(21);

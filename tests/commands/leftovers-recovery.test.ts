@@ -1,5 +1,5 @@
 import { existsSync, mkdirSync, readdirSync, readFileSync, renameSync, rmSync } from "node:fs";
-import { join, relative } from "node:path";
+import { join } from "node:path";
 
 import type { Instance } from "../../apps/desktop/ui/src/bridge/types/instances";
 import type { PackInstallOutcome } from "../../apps/desktop/ui/src/bridge/types/packs";
@@ -7,37 +7,7 @@ import { createInstance, expect, interrupt, snapshot, sweep, test, writeFiles, t
 import { sha1 } from "../stand-in";
 import { Catalogue, type Release } from "../stand-in/catalogue";
 
-/** A temporary of an atomic write, a pack's staging folder, a switch's backup, the mark of an unstored instance. */
-const LEFTOVER = /^(\.velmor-[A-Za-z0-9]{6}\.tmp|\.pack-.+\.tmp|\.pack-backup-.+|\.velmor-pack-unstored)$/;
 const UUID = /^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$/;
-
-function* entries(folder: string): Generator<string> {
-  for (const entry of readdirSync(folder, { withFileTypes: true })) {
-    const path = join(folder, entry.name);
-    yield path;
-    if (entry.isDirectory()) yield* entries(path);
-  }
-}
-
-/** What killed work left anywhere under the data directory, and folders in "games" that no instance owns. */
-async function leftovers(drive: Drive, sandbox: Sandbox): Promise<string[]> {
-  const { dataDir } = sandbox;
-  const found = () => [...entries(dataDir)].filter((path) => LEFTOVER.test(path.slice(path.lastIndexOf("/") + 1)));
-  const instances = await drive.call<Instance[]>("instances");
-  const games = join(dataDir, "games");
-  const owned = new Set(instances.map(({ directory }) => directory));
-  const unowned = existsSync(games)
-    ? readdirSync(games)
-        .map((name) => join(games, name))
-        .filter((path) => !owned.has(path))
-    : [];
-  return [...new Set([...found(), ...unowned])].map((path) => relative(dataDir, path));
-}
-
-/** The background writes of the new start may be under way; a leftover of the last one stays for good. */
-async function noLeftovers(drive: Drive, sandbox: Sandbox): Promise<void> {
-  await expect.poll(() => leftovers(drive, sandbox)).toEqual([]);
-}
 
 function smallPack(catalogue: Catalogue) {
   const mod = catalogue.add("alpha");
@@ -82,7 +52,6 @@ test.for(PACK_COMMANDS)(
       work: () => drive.call(command, args(pack, archive)),
       check: async () => {
         const killed = existsSync(games) ? readdirSync(games) : [];
-        await noLeftovers(drive, sandbox);
         const instances = await drive.call<Instance[]>("instances");
         expect(instances.length).toBeLessThanOrEqual(1);
         if (killed.some((name) => name.startsWith(".pack-"))) seen.staging++;
@@ -103,7 +72,6 @@ test.for(PACK_COMMANDS)(
 
 test("a kill at any step of delete_instance leaves the instance, or a record that can still be deleted", async ({
   drive,
-  sandbox,
   standIn,
 }) => {
   const { pack } = smallPack(standIn.service(Catalogue));
@@ -115,7 +83,6 @@ test("a kill at any step of delete_instance leaves the instance, or a record tha
   const steps = await sweep(drive, {
     work: () => drive.call("delete_instance", { id: instance.id }),
     check: async () => {
-      await noLeftovers(drive, sandbox);
       const listed = (await drive.call<Instance[]>("instances")).some(({ id }) => id === instance.id);
       if (!listed || existsSync(instance.directory)) {
         if (listed) expect(snapshot(instance.directory)).toEqual(before);
@@ -166,7 +133,7 @@ test("a start removes the temporaries of killed writes where they are made, and 
     "plans/.tmpq1W2e3",
     `${journal}/.tmpxYz789`,
   ];
-  const inInstance = [own, `mods/${own}`, `shaderpacks/${own}`];
+  const inInstance = [own, `mods/${own}`, `shaderpacks/${own}`, `resources/${own}`, `resources/sound/step/${own}`];
   // What a player or a mod may name a file, and near misses of the launcher's name.
   const kept = [".tmpNotes1", ".tmpAbc12", ".velmor-Abc12.tmp", "cache/.tmpAb-123", "cache/x.tmpAbc123"];
   const keptInInstance = [
@@ -174,6 +141,7 @@ test("a start removes the temporaries of killed writes where they are made, and 
     "mods/.tmpMyMod1",
     "resourcepacks/.tmpPack01",
     "shaderpacks/.tmpShadr1",
+    "resources/sound/.tmpSteps",
     `saves/World/${own}`,
     `mods/${own}.jar`,
     `mods/sub/${own}`,
@@ -187,9 +155,16 @@ test("a start removes the temporaries of killed writes where they are made, and 
   writeFiles(sandbox.dataDir, { ".tmpFolder/inside": "bytes", "cache/versions/.tmpFolder/half": "unpacked" });
   // A runtime or natives unpacked into a folder beside the one it replaces, and the download of a runtime.
   const natives = `natives/${instance.id}`;
-  const staged = [`runtimes/${own}`, `runtimes/downloads/${own}`, `${natives}/${own}`, `${natives}/.tmpq1W2e3`];
+  const staged = [
+    `games/${own}`,
+    `runtimes/${own}`,
+    `runtimes/downloads/${own}`,
+    `${natives}/${own}`,
+    `${natives}/.tmpq1W2e3`,
+  ];
   const unpacked = ["runtimes/21/bin/java", `${natives}/current/liblwjgl.so`, `${natives}/complete-v1.json`];
   writeFiles(sandbox.dataDir, {
+    [`games/${own}/.velmor-instance`]: crypto.randomUUID(),
     [`runtimes/${own}/bin/java`]: "half",
     [`runtimes/downloads/${own}`]: "half",
     [`${natives}/${own}/liblwjgl.so`]: "half",
@@ -269,7 +244,6 @@ test("a kill at any step of the start that deletes an install cut short leaves i
       // As the kill left it, before the next start looks.
       if (existsSync(folder)) expect(snapshot(folder)).toEqual(whole);
       else if (readdirSync(games).some((name) => name.startsWith(".pack-"))) half++;
-      await noLeftovers(drive, sandbox);
       expect(await drive.call("instances")).toEqual([]);
     },
   });

@@ -3,8 +3,19 @@ import { join } from "node:path";
 
 import type { ContentFile, ContentRemoval } from "../../apps/desktop/ui/src/bridge/types/content";
 import type { Instance } from "../../apps/desktop/ui/src/bridge/types/instances";
-import { createInstance, expect, readJson, snapshot, sweep, test, traced, writeFiles, type Drive } from "../rig";
-import { instanceWithChain, leftovers, MANIFEST, placeContent, WHOLE_CHAIN } from "../rig/content";
+import {
+  createInstance,
+  expect,
+  leftovers,
+  readJson,
+  snapshot,
+  sweep,
+  test,
+  traced,
+  writeFiles,
+  type Drive,
+} from "../rig";
+import { instanceWithChain, MANIFEST, placeContent, WHOLE_CHAIN } from "../rig/content";
 import type { Mishap } from "../kill-sweep/sweep";
 import { sha1, zip } from "../stand-in";
 
@@ -58,7 +69,6 @@ test.for(removalMishaps)(
       work: () => drive.call("remove_content", { id: instance.id, ...CHAIN }),
       check: async ({ struck }) => {
         expect(await settled(drive, instance)).toEqual(struck ? expect.toBeOneOf([whole, removed]) : removed);
-        expect(await leftovers(drive)).toEqual([]);
       },
     });
     expect(steps).toBeGreaterThanOrEqual(least);
@@ -77,7 +87,6 @@ test.for(undoMishaps)(
       work: () => drive.call("undo_content_removal", { id, kind: "mod", batch }),
       check: async ({ struck }) => {
         expect(await settled(drive, instance)).toEqual(struck ? expect.toBeOneOf([whole, removed]) : whole);
-        expect(await leftovers(drive)).toEqual([]);
       },
     });
     expect(steps).toBeGreaterThanOrEqual(least);
@@ -260,7 +269,6 @@ test("an undo cut short by a kill at any step, and a newcomer in the add-on's pl
         // The undo had not begun, and the start finished the removal.
         expect(now.mods).toEqual(withNewcomer(removed, instance, batch).state.mods);
       }
-      expect(await leftovers(drive)).toEqual([]);
     },
   });
   expect(steps).toBeGreaterThanOrEqual(16);
@@ -282,7 +290,6 @@ test("a start that puts back an undo cut short under a newcomer, killed at any s
       // And the start after that one too.
       await drive.restart();
       await expectHeld(drive, instance, batch, whole);
-      expect(await leftovers(drive)).toEqual([]);
     },
   });
   // The library's return, the smaller receipt's writing, and the flushes before and after the rename that holds the
@@ -320,7 +327,6 @@ test.for([
           const { mods, ...rest } = await settled(drive, instance);
           expect({ ...rest, mods: withoutRemoved(mods) }).toEqual(done);
         }
-        expect(await leftovers(drive)).toEqual([]);
       },
     });
     expect(steps).toBeGreaterThanOrEqual(least);

@@ -7,6 +7,7 @@ import { CommandFailed, type Drive } from "../rig/drive";
 import { buildFolder } from "../rig/paths";
 import { ProgramEnded } from "../rig/run";
 import { waitFor } from "../rig/wait";
+import { leftovers } from "./leftovers";
 
 const LIBRARY = join(buildFolder, "lib/libvelmor-kill-sweep.so");
 const MISHAPS = { none: 0, kill: 1, "full-disk": 2, "no-links": 3, trace: 4 };
@@ -88,7 +89,10 @@ export interface Sweep {
   arrange?: Work;
   /** Left out, the start-up is swept. */
   work?: Work;
-  /** Judges what is left; its first call is the next start. `struck` is false in the last round, which ran whole. */
+  /**
+   * Judges what is left; its first call is the next start. `struck` is false in the last round, which ran whole. After
+   * it, nothing that work cut short leaves may remain anywhere under the data directory.
+   */
   check: (round: { step: number; struck: boolean }) => Promise<unknown>;
 }
 
@@ -112,6 +116,8 @@ export async function sweep(drive: Drive, { mishap = "kill", arrange, work, chec
       const struck = await interrupt(drive, mishap, step, work);
       if (!struck && step === 1) throw new Error("The work took no step to interrupt");
       await check({ step, struck });
+      const left = await leftovers(drive);
+      if (left.length > 0) throw new Error(`The next start left ${left.join(", ")}`);
       if (!struck) return step - 1;
       await drive.stop();
     } catch (error) {

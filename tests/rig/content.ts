@@ -1,5 +1,5 @@
 /** An instance's content laid out on disk as an install leaves it, for tests that are not about installing. */
-import { existsSync, readdirSync } from "node:fs";
+import { existsSync } from "node:fs";
 import { join } from "node:path";
 
 import type { Instance } from "../../apps/desktop/ui/src/bridge/types/instances";
@@ -56,35 +56,6 @@ export const WHOLE_CHAIN = {
   expectedDependents: ["addon.jar"],
   cleanupDependencies: ["library.jar"],
 };
-
-const BATCH = /^([0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12})/;
-
-/** Every entry under `folder`, folders too, by relative name. */
-function entries(folder: string, prefix = ""): string[] {
-  return readdirSync(folder, { withFileTypes: true }).flatMap((entry) => {
-    const name = `${prefix}${entry.name}`;
-    return entry.isDirectory() ? [`${name}/`, ...entries(join(folder, entry.name), `${name}/`)] : [name];
-  });
-}
-
-/**
- * What a removal, an undo or a finish cut short may leave anywhere under the data directory: temporary files and
- * folders, staging folders, a receipt still on its way, and a removed file whose batch has no receipt.
- */
-export async function leftovers(drive: Drive): Promise<string[]> {
-  // Stopped, so that a write still under way in the background is not taken for one cut short.
-  await drive.stop();
-  const all = entries(drive.sandbox.dataDir);
-  const receipts = new Set(all.filter((name) => /\/\.removed\/[^/]+\.json$/.test(name)));
-  return all.filter((name) => {
-    const last = name.replace(/\/$/, "").split("/").at(-1) ?? "";
-    if (/^\.tmp|\.tmp$|^\.velmor-mod-update|^\.pack-|\.(removing|restoring)\.json$/.test(last)) return true;
-    const removed = name.match(/^(.*\/\.removed\/)([^/]+)$/);
-    const batch = removed?.[2]?.match(BATCH)?.[1];
-    const receipted = [".json", ".held.json"].some((ending) => receipts.has(`${removed?.[1]}${batch}${ending}`));
-    return !!removed && !!batch && !last.endsWith(".json") && !receipted;
-  });
-}
 
 /** Links the instance to a modpack that supplies `paths`. */
 export async function linkToPack(drive: Drive, instance: Instance, paths: string[]): Promise<void> {

@@ -8,6 +8,7 @@ import { Sandbox } from "./sandbox";
 import { Keyring } from "./session-bus";
 
 export { describe, expect } from "vitest";
+export { leftovers } from "../kill-sweep/leftovers";
 export { interrupt, refuseHardLinks, sweep, traced } from "../kill-sweep/sweep";
 export { CommandFailed, type Drive } from "./drive";
 export * from "./files";

@@ -19,6 +19,7 @@
 #include "shell/run_status.h"
 #include "shell/screenshot_scheme.h"
 #include "shell/windows.h"
+#include "updates/saved_update.h"
 #include "updates/self_update.h"
 
 namespace velmor {
@@ -38,6 +39,7 @@ void start_cache_cleanup(App& app, std::optional<std::uint32_t> retention_days) 
 Result<> setup_app(App& app, const PageAssets& page) {
   const auto data_directory = TRY(choose_data_directory());
   app.launcher = TRY(open_launcher(data_directory));
+  updates::remove_abandoned_update_temporaries(app.launcher->data_directory);
   const auto settings = TRY(load_launcher_settings(app.launcher->data_directory));
   app.launcher->process_host->set_status_listener(std::bind_front(emit_run_status, std::ref(app)));
   app.backend_sync_task = std::jthread(backend_sync_loop, std::ref(app));

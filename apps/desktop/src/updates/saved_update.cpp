@@ -138,6 +138,14 @@ void discard_saved_update(const Path& data_directory) {
   }
 }
 
+void remove_abandoned_update_temporaries(const Path& data_directory) {
+  // Only the launcher writes here, and the data directory's lock keeps any other out.
+  const auto folder = saved_update_folder(data_directory);
+  if (const auto removed = remove_abandoned_temporaries(folder, Temporaries::own_and_earlier); !removed) {
+    report("Could not remove what an interrupted save of a launcher update left: {}", removed.error());
+  }
+}
+
 bool is_saved_update_waiting(const Path& data_directory, Channel channel, const Path& executable,
                              std::string_view running_version) {
   const auto folder = saved_update_folder(data_directory);

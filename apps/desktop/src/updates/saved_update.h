@@ -63,6 +63,9 @@ std::optional<SavedPackage> load_saved_update(const Path& data_directory, const 
 /// Never fails; a file that stays is reported.
 void discard_saved_update(const Path& data_directory);
 
+/// At start, the temporaries of a save that a kill cut short. Never fails; what stays is reported.
+void remove_abandoned_update_temporaries(const Path& data_directory);
+
 /// Whether a start-up should install the saved update before it opens a window.
 bool is_saved_update_waiting(const Path& data_directory, Channel channel, const Path& executable,
                              std::string_view running_version);

@@ -1,0 +1,45 @@
+/** What work cut short may leave under the data directory, which the next start must have cleared. */
+import { existsSync, readdirSync } from "node:fs";
+import { join } from "node:path";
+
+import type { Instance } from "../../apps/desktop/ui/src/bridge/types/instances";
+import type { Drive } from "../rig/drive";
+
+/**
+ * Temporary files and folders of either name, a pack's staging folder and a switch's backup, the mark of an instance
+ * not yet stored, a mod update's folder, and a receipt still on its way.
+ */
+const LEFTOVER = /^\.tmp|\.tmp$|^\.pack-|^\.velmor-pack-unstored$|^\.velmor-mod-update-|\.(removing|restoring)\.json$/;
+const BATCH = /^([0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12})/;
+
+/** Every entry under `folder`, folders too, by relative name; a folder's name ends with "/". */
+function entries(folder: string, prefix = ""): string[] {
+  return readdirSync(folder, { withFileTypes: true }).flatMap((entry) => {
+    const name = `${prefix}${entry.name}`;
+    return entry.isDirectory() ? [`${name}/`, ...entries(join(folder, entry.name), `${name}/`)] : [name];
+  });
+}
+
+/**
+ * What is left anywhere under the data directory once a start has recovered: the names above, a removed file whose
+ * batch has no receipt, and a folder in "games" that no instance owns. Leaves the launcher stopped.
+ */
+export async function leftovers(drive: Drive): Promise<string[]> {
+  const owned = new Set((await drive.call<Instance[]>("instances")).map(({ directory }) => directory));
+  // Stopped, so that a write still under way in the background is not taken for one cut short.
+  await drive.stop();
+  const { dataDir } = drive.sandbox;
+  const all = entries(dataDir);
+  const receipts = new Set(all.filter((name) => /\/\.removed\/[^/]+\.json$/.test(name)));
+  const games = existsSync(join(dataDir, "games")) ? readdirSync(join(dataDir, "games")) : [];
+  const unowned = games.filter((name) => !owned.has(join(dataDir, "games", name))).map((name) => `games/${name}/`);
+  const left = all.filter((name) => {
+    const last = name.replace(/\/$/, "").split("/").at(-1) ?? "";
+    if (LEFTOVER.test(last)) return true;
+    const removed = name.match(/^(.*\/\.removed\/)([^/]+)$/);
+    const batch = removed?.[2]?.match(BATCH)?.[1];
+    const receipted = [".json", ".held.json"].some((ending) => receipts.has(`${removed?.[1]}${batch}${ending}`));
+    return !!removed && !!batch && !last.endsWith(".json") && !receipted;
+  });
+  return [...new Set([...left, ...unowned])];
+}
