@@ -1,6 +1,7 @@
 #include "storage/report.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <unordered_set>
@@ -32,7 +33,7 @@ struct Meeting {
   bool is_linked = false;
 };
 
-/// What the entries of one folder add up to.
+/// What the entries met by one worker add up to. Its meetings are those of the folder being visited.
 struct Tally {
   std::uint64_t total_bytes = 0;
   std::uint64_t shared_savings_bytes = 0;
@@ -52,13 +53,27 @@ bool is_gone(const CoreError& error) {
          error.is(std::errc::too_many_symbolic_link_levels);
 }
 
-/// One folder of a walk, and where a walk of one thread would meet it: after the folders whose places come before its
-/// own, compared as sequences, which puts a folder's own entries before its subfolders and those in name order.
-struct WalkedFolder {
-  Path folder;
-  std::vector<std::uint32_t> place;
-  Tally tally;
-};
+/// Where a walk of one thread would meet a folder, compared as sequences, and what was met in it whose sum hangs on the
+/// order.
+template <class Met>
+using Placed = std::pair<std::vector<std::uint32_t>, std::vector<Met>>;
+
+/// The parts that each worker of a walk gathered, as one list in the order of a walk of one thread.
+template <class Met>
+std::vector<Placed<Met>> in_walk_order(std::vector<std::vector<Placed<Met>>> parts) {
+  std::vector<Placed<Met>> all;
+  for (auto& part : parts) std::ranges::move(part, std::back_inserter(all));
+  std::ranges::sort(all, {}, &Placed<Met>::first);
+  return all;
+}
+
+/// The entries of a folder that a shared walk reached, or none when it went away since its parent was listed.
+Result<std::optional<std::vector<os::InspectedEntry>>> entries_of(const os::SharedFolder& visited) {
+  auto entries = visited.folder ? visited.folder->inspect_entries()
+                                : Result<std::vector<os::InspectedEntry>>(fail(visited.folder.error()));
+  if (!entries && !visited.place.empty() && is_gone(entries.error())) return std::nullopt;
+  return TRY(std::move(entries));
+}
 
 /// What one walk learns on its way.
 struct Walk {
@@ -78,6 +93,8 @@ struct Walk {
 
   /// A stop is no failure of the folder being walked, so it reaches the caller in its own words.
   std::optional<CoreError> stopped;
+  /// A walk asks for a stop at each folder and every so many entries, since every thread of it asks the same launcher.
+  static constexpr std::size_t stop_interval = 64;
 
   Result<> check_stop(std::optional<CoreError>& stopped_here) const {
     if (!stop) return {};
@@ -95,67 +112,92 @@ struct Walk {
     TRY(reject_symlinked_path(folder));
     if (TRY(os::find_entry(store_folder))) TRY(reject_symlinked_path(store_folder));
     const auto before = WallClock::now() - abandoned_after;
-    std::uint64_t folder_number = std::uint64_t(-1);
-    bool in_store = false;
-    return os::walk_tree(folder, [&](const os::TreeEntry& entry) -> Result<> {
-      TRY(check_stop());
-      // Only a regular file can be an object: anything else would fail every inspection of it.
-      if (!entry.info.is_file()) return {};
-      if (is_temporary_name(entry.name) && entry.info.modified <= before) {
-        if (auto removed = os::remove_file(entry.path()); !removed && !removed.error().is_not_found()) return removed;
-        return {};
-      }
-      if (std::exchange(folder_number, entry.folder_number) != entry.folder_number) {
-        in_store = is_within(entry.folder, store_folder);
-      }
-      if (in_store) {
-        store.try_emplace(FileIdentity::of(entry.info), entry.path(), entry.info.size, entry.info.link_count);
-      }
-      return {};
-    });
+    const auto workers = one_per_core();
+    std::vector<std::vector<Placed<std::pair<FileIdentity, StoreObject>>>> objects(workers.count);
+    std::vector<std::optional<CoreError>> stops(workers.count);
+    auto walked = os::walk_folders_shared(
+        folder, workers, [&](const os::SharedFolder& visited) -> Result<std::vector<std::string>> {
+          auto& stopped_here = stops[visited.worker];
+          TRY(check_stop(stopped_here));
+          std::vector<std::string> subfolders;
+          const auto entries = TRY(entries_of(visited));
+          if (!entries) return subfolders;
+          const bool in_store = is_within(visited.path, store_folder);
+          std::vector<std::pair<FileIdentity, StoreObject>> here;
+          std::size_t unasked = 0;
+          for (const auto& [name, info] : *entries) {
+            if (++unasked == stop_interval) {
+              unasked = 0;
+              TRY(check_stop(stopped_here));
+            }
+            if (info.is_directory()) subfolders.push_back(name);
+            // Only a regular file can be an object: anything else would fail every inspection of it.
+            if (!info.is_file()) continue;
+            if (is_temporary_name(name) && info.modified <= before) {
+              if (auto removed = visited.folder->remove_file(name); !removed && !removed.error().is_not_found()) {
+                return fail(std::move(removed).error());
+              }
+              continue;
+            }
+            if (in_store)
+              here.emplace_back(FileIdentity::of(info), StoreObject{visited.path / name, info.size, info.link_count});
+          }
+          // In name order, so that what is met first does not hang on the file system's listing.
+          std::ranges::sort(subfolders);
+          if (!here.empty())
+            objects[visited.worker].emplace_back(std::vector(visited.place.begin(), visited.place.end()),
+                                                 std::move(here));
+          return subfolders;
+        });
+    for (auto& stop : stops) {
+      if (stop && !stopped) stopped = std::move(stop);
+    }
+    if (!walked && stopped) return fail(*stopped);
+    TRY(std::move(walked));
+    // A file with two names in the store is known by the one that a walk of one thread meets first.
+    for (auto& [_, found] : in_walk_order(std::move(objects))) {
+      for (auto& [identity, object] : found) store.try_emplace(identity, std::move(object));
+    }
+    return {};
   }
 
-  /// The folders of each depth are listed by a thread for each core at once; what they met is added up in the order of
-  /// one.
+  /// The folders are shared by a worker for each core, whatever their depth; each worker adds up what it met on its
+  /// own, and what hangs on the order is added up once, in the order of a walk of one thread.
   Result<> walk_root(const Path& root) {
     TRY(reject_symlinked_path(root));
     const auto is_outside = root != data_directory;
-    std::vector<WalkedFolder> walked;
-    std::vector<WalkedFolder> depth;
-    depth.push_back({root, {}, {}});
-    while (!depth.empty()) {
-      std::vector<std::vector<std::string>> subfolders(depth.size());
-      auto listed = fan_out(one_per_core(), depth.size(), [&](std::size_t index) -> Result<> {
-        auto& [folder, place, tally] = depth[index];
-        auto entries = os::inspect_directory(folder);
-        if (!entries && !place.empty() && is_gone(entries.error())) return {};
-        FolderVisitor part{*this, is_outside, tally};
-        for (const auto& [name, info] : TRY(std::move(entries))) {
-          TRY(part.visit({folder, 0, name, info}));
-          if (info.is_directory()) subfolders[index].push_back(name);
-        }
-        std::ranges::sort(subfolders[index]);
-        return {};
-      });
-      for (auto& folder : depth) {
-        if (folder.tally.stopped && !stopped) stopped = folder.tally.stopped;
-      }
-      if (!listed && stopped) return fail(*stopped);
-      TRY(std::move(listed).context("Cannot inspect {}", root));
-
-      std::vector<WalkedFolder> deeper;
-      for (std::size_t index = 0; index < depth.size(); ++index) {
-        for (std::uint32_t number = 0; number < subfolders[index].size(); ++number) {
-          auto place = depth[index].place;
-          place.push_back(number);
-          deeper.push_back({depth[index].folder / subfolders[index][number], std::move(place), {}});
-        }
-        walked.push_back(std::move(depth[index]));
-      }
-      depth = std::move(deeper);
+    const auto workers = one_per_core();
+    std::vector<Tally> tallies(workers.count);
+    std::vector<std::vector<Placed<Meeting>>> meetings(workers.count);
+    auto listed = os::walk_folders_shared(
+        root, workers, [&](const os::SharedFolder& visited) -> Result<std::vector<std::string>> {
+          std::vector<std::string> subfolders;
+          const auto entries = TRY(entries_of(visited));
+          if (!entries) return subfolders;
+          auto& tally = tallies[visited.worker];
+          FolderVisitor part{*this, is_outside, tally};
+          for (const auto& [name, info] : *entries) {
+            TRY(part.visit({visited.path, 0, name, info}));
+            if (info.is_directory()) subfolders.push_back(name);
+          }
+          std::ranges::sort(subfolders);
+          if (!tally.meetings.empty()) {
+            meetings[visited.worker].emplace_back(std::vector(visited.place.begin(), visited.place.end()),
+                                                  std::move(tally.meetings));
+            tally.meetings.clear();
+          }
+          return subfolders;
+        });
+    for (auto& tally : tallies) {
+      if (tally.stopped && !stopped) stopped = tally.stopped;
     }
-    std::ranges::sort(walked, {}, &WalkedFolder::place);
-    for (auto& folder : walked) add_up(std::move(folder.tally));
+    if (!listed && stopped) return fail(*stopped);
+    TRY(std::move(listed).context("Cannot inspect {}", root));
+
+    for (auto& tally : tallies) add_up(std::move(tally));
+    for (const auto& [_, met] : in_walk_order(std::move(meetings))) {
+      for (const auto& meeting : met) meet(meeting);
+    }
     return {};
   }
 
@@ -173,7 +215,6 @@ struct Walk {
     std::uint64_t folder_number = std::uint64_t(-1);
     std::string_view folder_category;
     std::optional<std::size_t> folder_owner;
-    static constexpr std::size_t stop_interval = 64;
     std::size_t unasked = 0;
 
     void enter_folder(const os::TreeEntry& entry) {
@@ -265,21 +306,23 @@ struct Walk {
     }
     linked.merge(tally.linked);
     referenced.merge(tally.referenced);
-    for (const auto& meeting : tally.meetings) {
-      const bool is_repeat = !seen.insert(meeting.identity).second;
-      if (is_repeat) {
-        if (meeting.in_store) report.shared_savings_bytes += meeting.size;
-      } else {
-        report.total_bytes += meeting.size;
-        add_to_category(meeting.category, meeting.size);
-      }
-      if (meeting.owner) {
-        auto& owner = report.instances[*meeting.owner];
-        if (meeting.is_linked) {
-          owner.shared_bytes += meeting.size;
-        } else if (!is_repeat) {
-          owner.private_bytes += meeting.size;
-        }
+  }
+
+  /// In the order of a walk of one thread: the first to meet a file counts it.
+  void meet(const Meeting& meeting) {
+    const bool is_repeat = !seen.insert(meeting.identity).second;
+    if (is_repeat) {
+      if (meeting.in_store) report.shared_savings_bytes += meeting.size;
+    } else {
+      report.total_bytes += meeting.size;
+      add_to_category(meeting.category, meeting.size);
+    }
+    if (meeting.owner) {
+      auto& owner = report.instances[*meeting.owner];
+      if (meeting.is_linked) {
+        owner.shared_bytes += meeting.size;
+      } else if (!is_repeat) {
+        owner.private_bytes += meeting.size;
       }
     }
   }
@@ -332,6 +375,7 @@ Result<Report> refresh_storage_report(const Path& data_directory, const std::vec
                                       const StopCheck& stop) {
   auto report = TRY(walk_storage(data_directory, instances, &stop));
   TRY(scan_unused_storage(data_directory, report, {.stop = &stop}));
+
   if (const auto path = resolve_managed_path(data_directory, report_file)) {
     write_json_file(*path, report, json::Style::compact, Durability::unflushed).ignore();
   }
