@@ -55,12 +55,14 @@ struct Walk {
   }
 };
 
-/// A folder that waits for a worker of a shared walk.
+/// A folder that waits for a worker of a shared walk. Its path is made by the worker that takes it, so that the
+/// folders of a large folder do not wait for all of their paths to be made first.
 struct WaitingFolder {
   /// None for the root, which is opened by its path.
   std::shared_ptr<const OpenFolder> parent;
+  std::shared_ptr<const Path> parent_path;
+  /// Of the root, its path.
   std::string name;
-  Path path;
   std::vector<std::uint32_t> place;
 };
 
@@ -70,7 +72,7 @@ class SharedWalk {
  public:
   explicit SharedWalk(const SharedFolderVisit& visit) : visit_(visit) {}
 
-  void add_root(const Path& root) { waiting_.push_back({nullptr, {}, root, {}}); }
+  void add_root(const Path& root) { waiting_.push_back({nullptr, nullptr, root.native(), {}}); }
 
   void work(std::size_t worker) {
     std::unique_lock lock(mutex_);
@@ -94,10 +96,13 @@ class SharedWalk {
 
  private:
   Result<> visit_folder(WaitingFolder folder, std::size_t worker) {
-    auto opened = folder.parent ? folder.parent->open_inner(folder.name) : OpenFolder::open(folder.path);
+    const auto path = std::make_shared<const Path>(folder.parent_path ? *folder.parent_path / folder.name
+                                                                      : Path(std::move(folder.name)));
+    auto opened = folder.parent ? folder.parent->open_inner(folder.name) : OpenFolder::open(*path);
     // The parent is let go as soon as its child is open.
     folder.parent.reset();
-    const auto inner = TRY(visit_(SharedFolder{folder.path, folder.place, worker, opened}));
+    folder.parent_path.reset();
+    auto inner = TRY(visit_(SharedFolder{*path, folder.place, worker, opened}));
     if (inner.empty() || !opened) return {};
     const auto parent = std::make_shared<const OpenFolder>(std::move(*opened));
     std::vector<WaitingFolder> found;
@@ -106,7 +111,7 @@ class SharedWalk {
     for (auto number = inner.size(); number-- > 0;) {
       auto place = folder.place;
       place.push_back(std::uint32_t(number));
-      found.push_back({parent, inner[number], folder.path / inner[number], std::move(place)});
+      found.push_back({parent, path, std::move(inner[number]), std::move(place)});
     }
     const std::lock_guard lock(mutex_);
     std::ranges::move(found, std::back_inserter(waiting_));
