@@ -136,7 +136,7 @@ class SharedWalk {
 Result<> walk_folders_shared(const Path& root, Workers workers, const SharedFolderVisit& visit) {
   SharedWalk walk(visit);
   walk.add_root(root);
-  // Each job is one worker for the whole walk; a helper that starts after the walk has ended finds nothing to do.
+  // Each job is one worker for the whole walk; a thread that starts after the walk has ended finds nothing to do.
   TRY(fan_out(workers, std::max<std::size_t>(workers.count, 1), [&](std::size_t worker) -> Result<> {
     walk.work(worker);
     return {};
