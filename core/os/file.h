@@ -168,13 +168,22 @@ Result<std::vector<InspectedEntry>> inspect_directory(const Path& path,
 class OpenFolder {
  public:
   static Result<OpenFolder> open(const Path& path);
+  /// The folder `name` inside this one, opened relative to it: its path is not walked again.
+  Result<OpenFolder> open_inner(const std::string& name) const;
 
   /// In the system's order.
   Result<std::vector<DirectoryEntry>> list() const;
+  /// As `inspect_directory` says.
+  Result<std::vector<InspectedEntry>> inspect_entries(const std::function<bool(std::string_view)>& wanted = {}) const;
   /// As `link_info` says.
   Result<FileInfo> inspect(const std::string& name) const;
   /// A second name for the file `name` of this folder, as `as` in `to`; fails when that name is taken.
   Result<> link_into(const std::string& name, const OpenFolder& to, const std::string& as) const;
+  /// Removes the file or link `name` of this folder.
+  Result<> remove_file(const std::string& name) const;
+
+  /// For the system calls of this layer.
+  int number() const { return descriptor_.number(); }
 
  private:
   explicit OpenFolder(Descriptor descriptor) : descriptor_(std::move(descriptor)) {}

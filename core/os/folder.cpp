@@ -14,6 +14,7 @@
 #include "base/workers.h"
 #include "os/file.h"
 #include "os/system_call.h"
+#include "os/tree_walk.h"
 
 namespace velmor::os {
 namespace {
@@ -52,18 +53,31 @@ Result<std::vector<DirectoryEntry>> list_open(DIR* listing) {
   return entries;
 }
 
-/// Removes the files of one folder as it reads it, and gives the folders inside it, which it makes removable: their
-/// own entries go before them.
-Result<> empty_folder(const Path& path, std::uint64_t mount, std::vector<Path>& folders) {
-  const int descriptor =
-      uninterrupted([&] { return open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); });
-  if (descriptor < 0 && errno == ENOENT) return {};
-  // Replaced by a file or a link since its parent was read.
-  if (descriptor < 0 && (errno == ENOTDIR || errno == ELOOP)) return unless_gone(remove_file(path));
+/// A folder emptied by a removal, and its depth: the folders go once their own entries are gone, deepest first.
+using Emptied = std::pair<std::size_t, Path>;
+
+/// Removes the files of one folder as it reads it, and gives the folders inside it, which it makes removable.
+Result<std::vector<std::string>> empty_folder(const SharedFolder& visited, std::uint64_t mount,
+                                              std::vector<Emptied>& emptied) {
+  const auto& path = visited.path;
+  if (!visited.folder) {
+    const auto& error = visited.folder.error();
+    if (error.is_not_found()) return std::vector<std::string>();
+    // Replaced by a file or a link since its parent was read.
+    if (error.is(std::errc::not_a_directory) || error.is(std::errc::too_many_symbolic_link_levels)) {
+      TRY(unless_gone(remove_file(path)));
+      return std::vector<std::string>();
+    }
+    return fail(error);
+  }
+  const auto& open = *visited.folder;
+  // A listing of its own descriptor: the open folder stays the parent of the folders inside it.
+  const int descriptor = uninterrupted([&] { return openat(open.number(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
   if (descriptor < 0) return last_error();
   const auto listing = TRY(listing_of(descriptor));
-  const int folder = dirfd(listing.get());
-  return read_listing(listing.get(), [&](const dirent& entry) -> Result<> {
+  const int folder = open.number();
+  std::vector<std::string> inner;
+  TRY(read_listing(listing.get(), [&](const dirent& entry) -> Result<> {
     if (entry.d_type == DT_DIR || entry.d_type == DT_UNKNOWN) {
       auto inspected = inspect_at(folder, entry.d_name, AT_SYMLINK_NOFOLLOW);
       if (!inspected && inspected.error().is_not_found()) return {};
@@ -71,13 +85,15 @@ Result<> empty_folder(const Path& path, std::uint64_t mount, std::vector<Path>& 
       if (info.is_directory()) {
         if (info.mount != mount) return fail("Refusing to delete through the mount point {}", path / entry.d_name);
         if ((info.permissions & S_IRWXU) != S_IRWXU) fchmodat(folder, entry.d_name, info.permissions | S_IRWXU, 0);
-        folders.push_back(path / entry.d_name);
+        inner.emplace_back(entry.d_name);
         return {};
       }
     }
     if (unlinkat(folder, entry.d_name, 0) == 0 || errno == ENOENT) return {};
     return last_error();
-  });
+  }));
+  emptied.emplace_back(visited.place.size(), path);
+  return inner;
 }
 
 Result<> remove_folder(const Path& path, std::uint64_t mount) {
@@ -86,20 +102,16 @@ Result<> remove_folder(const Path& path, std::uint64_t mount) {
   if (info.mount != mount) return fail("Refusing to delete through the mount point {}", path);
   if ((info.permissions & S_IRWXU) != S_IRWXU) chmod(path.c_str(), info.permissions | S_IRWXU);
 
-  // The folders of each depth are emptied side by side; each folder is met before those inside it, so they go in the
-  // reverse order.
-  std::vector<Path> emptied;
-  std::vector<Path> depth{path};
-  while (!depth.empty()) {
-    std::vector<std::vector<Path>> inner(depth.size());
-    TRY(fan_out(one_per_core(), depth.size(), [&](std::size_t index) {
-      return empty_folder(depth[index], mount, inner[index]);
-    }));
-    std::ranges::move(depth, std::back_inserter(emptied));
-    depth.clear();
-    for (auto& folders : inner) std::ranges::move(folders, std::back_inserter(depth));
-  }
-  for (const auto& folder : emptied | std::views::reverse) TRY(unless_gone(remove_empty_directory(folder)));
+  // The folders are emptied by a worker for each core; each folder is met before those inside it, so they go from the
+  // deepest up.
+  const auto workers = one_per_core();
+  std::vector<std::vector<Emptied>> emptied(workers.count);
+  TRY(walk_folders_shared(
+      path, workers, [&](const SharedFolder& folder) { return empty_folder(folder, mount, emptied[folder.worker]); }));
+  std::vector<Emptied> folders;
+  for (auto& part : emptied) std::ranges::move(part, std::back_inserter(folders));
+  std::ranges::stable_sort(folders, std::greater(), &Emptied::first);
+  for (const auto& [_, folder] : folders) TRY(unless_gone(remove_empty_directory(folder)));
   return {};
 }
 
@@ -127,8 +139,19 @@ Result<std::vector<DirectoryEntry>> OpenFolder::list() const {
   return list_open(folder.get());
 }
 
+Result<OpenFolder> OpenFolder::open_inner(const std::string& name) const {
+  const int descriptor = uninterrupted(
+      [&] { return openat(descriptor_.number(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); });
+  if (descriptor < 0) return last_error();
+  return OpenFolder(Descriptor(descriptor));
+}
+
 Result<FileInfo> OpenFolder::inspect(const std::string& name) const {
   return inspect_at(descriptor_.number(), name.c_str(), AT_SYMLINK_NOFOLLOW);
+}
+
+Result<> OpenFolder::remove_file(const std::string& name) const {
+  return check(unlinkat(descriptor_.number(), name.c_str(), 0));
 }
 
 Result<> OpenFolder::link_into(const std::string& name, const OpenFolder& to, const std::string& as) const {
@@ -137,8 +160,13 @@ Result<> OpenFolder::link_into(const std::string& name, const OpenFolder& to, co
 
 Result<std::vector<InspectedEntry>> inspect_directory(const Path& path,
                                                       const std::function<bool(std::string_view)>& wanted) {
+  return TRY(OpenFolder::open(path)).inspect_entries(wanted);
+}
+
+Result<std::vector<InspectedEntry>> OpenFolder::inspect_entries(
+    const std::function<bool(std::string_view)>& wanted) const {
   const int descriptor =
-      uninterrupted([&] { return open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); });
+      uninterrupted([&] { return openat(descriptor_.number(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
   if (descriptor < 0) return last_error();
   const auto folder = TRY(listing_of(descriptor));
   std::vector<std::string> names;
@@ -152,7 +180,7 @@ Result<std::vector<InspectedEntry>> inspect_directory(const Path& path,
   std::vector<std::optional<FileInfo>> infos(names.size());
   TRY(fan_out({4}, (names.size() + names_per_job - 1) / names_per_job, [&](std::size_t job) -> Result<> {
     for (auto index = job * names_per_job; index < std::min(names.size(), (job + 1) * names_per_job); ++index) {
-      auto info = inspect_at(dirfd(folder.get()), names[index].c_str(), AT_SYMLINK_NOFOLLOW);
+      auto info = inspect_at(descriptor_.number(), names[index].c_str(), AT_SYMLINK_NOFOLLOW);
       if (info) {
         infos[index] = *info;
       } else if (!info.error().is_not_found()) {

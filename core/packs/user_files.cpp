@@ -12,6 +12,7 @@
 #include "content/store/objects.h"
 #include "files/json_file.h"
 #include "instances/ownership.h"
+#include "os/tree_walk.h"
 #include "packs/staging.h"
 
 namespace velmor {
@@ -49,6 +50,8 @@ struct Walk {
   const Path& from;
   const Path& to;
   const std::map<std::string, std::string>& pack_files;
+  /// The places whose carrying changes the content records: the files they name, and their disabled twins.
+  const std::unordered_set<std::string>& recorded;
 };
 
 /// What becomes of a file of the player's, decided before it is known whether the new version has something at its
@@ -63,10 +66,10 @@ enum class Decision {
   add,
 };
 
-Result<Decision> decide(const Walk& walk, const Path& entry, const std::string& relative) {
+Result<Decision> decide(const Walk& walk, const Path& folder, const std::string& name, const std::string& relative) {
   if (is_user_data(relative)) return Decision::replace;
   if (const auto listed = walk.pack_files.find(relative); listed != walk.pack_files.end()) {
-    if (TRY(hash_file_sha512(entry)) == listed->second) return Decision::leave;
+    if (TRY(hash_file_sha512(folder / name)) == listed->second) return Decision::leave;
   }
   if (!is_in_content_folder(relative)) return Decision::replace;
   // A disabled twin of a file that the new version ships conflicts with it, whether or not its own name is taken.
@@ -107,73 +110,72 @@ Result<> place(const Path& entry, const Path& destination, const std::string& re
   return carry(entry, destination, relative, is_link);
 }
 
-/// A folder of the instance, and its place relative to the instance directory, with a slash at its end.
-struct Folder {
-  Path path;
-  std::string prefix;
-};
-
 /// Carries the files of one folder that the player keeps, and makes the places of the folders inside it, which it
-/// gives to be walked next. Each folder is walked by one thread, so that its entries are met in the system's order.
-Result<> visit(const Walk& walk, const Folder& folder, std::vector<Folder>& inner, std::vector<std::string>& carried) {
+/// gives to be walked next. Each folder is visited by one worker, so that its entries are met in the system's order.
+Result<std::vector<std::string>> visit(const Walk& walk, const os::SharedFolder& visited,
+                                       std::vector<std::string>& carried) {
+  if (!visited.folder) return fail(visited.folder.error());
+  const auto& source = *visited.folder;
+  const auto& folder = visited.path;
+  const auto inside = visited.place.empty() ? std::string() : folder.lexically_relative(walk.from).generic_string();
+  const auto prefix = inside.empty() ? inside : inside + "/";
   // Every entry of the folder shares these two parents, and the walk follows no link below the instance directory,
   // so each is checked once, before the first entry that needs it.
   bool destination_checked = false;
   bool source_checked = false;
-  const auto source = TRY(os::OpenFolder::open(folder.path));
+  const auto destination_folder = inside.empty() ? walk.to : walk.to / inside;
   std::optional<os::OpenFolder> target;
+  std::vector<std::string> inner;
   for (const auto& listed : TRY(source.list())) {
-    const auto entry = folder.path / listed.name;
-    const auto relative = folder.prefix + listed.name;
+    const auto relative = prefix + listed.name;
     if (is_reserved(relative)) continue;
-    const auto destination = walk.to / relative;
-    if (!std::exchange(destination_checked, true)) TRY(reject_symlinked_path(destination.parent_path()));
+    if (!std::exchange(destination_checked, true)) TRY(reject_symlinked_path(destination_folder));
     if (listed.type == os::FileType::directory) {
+      const auto destination = walk.to / relative;
       TRY(reject_symlinked_path(destination));
       TRY(os::create_directories(destination));
-      inner.push_back({entry, relative + "/"});
+      inner.push_back(listed.name);
       continue;
     }
     const bool is_link = listed.type == os::FileType::link;
     if (is_link) {
-      TRY(verify_shared_mod_link(walk.data_directory, entry));
+      TRY(verify_shared_mod_link(walk.data_directory, folder / listed.name));
     } else if (!std::exchange(source_checked, true)) {
-      TRY(reject_symlinked_path(folder.path));
+      TRY(reject_symlinked_path(folder));
     }
-    if (is_link ? !os::is_file(entry) : listed.type != os::FileType::file) {
+    if (is_link ? !os::is_file(folder / listed.name) : listed.type != os::FileType::file) {
       return fail("Unsupported file in instance: {}", relative);
     }
-    const auto decision = TRY(decide(walk, entry, relative));
+    const auto decision = TRY(decide(walk, folder, listed.name, relative));
     if (decision == Decision::leave) continue;
     if (decision == Decision::refuse) return conflict(relative);
+    const auto note_carried = [&] {
+      if (walk.recorded.contains(relative)) carried.push_back(relative);
+    };
     // The common case costs this one call, relative to both open folders; any failure is looked into by name.
     if (!is_link) {
-      if (!target) target = TRY(os::OpenFolder::open(destination.parent_path()));
+      if (!target) target = TRY(os::OpenFolder::open(destination_folder));
       if (source.link_into(listed.name, *target, listed.name)) {
-        carried.push_back(relative);
+        note_carried();
         continue;
       }
     }
-    TRY(place(entry, destination, relative, is_link, decision));
-    carried.push_back(relative);
+    TRY(place(folder / listed.name, walk.to / relative, relative, is_link, decision));
+    note_carried();
   }
-  return {};
+  return inner;
 }
 
-/// The folders of each depth side by side, on a thread for each core.
+/// The folders are shared by a worker for each core, whatever their depth. Gives the carried files that the content
+/// records name.
 Result<std::unordered_set<std::string>> carry_user_files(const Walk& walk) {
+  const auto workers = one_per_core();
+  std::vector<std::vector<std::string>> carried_by(workers.count);
+  TRY(os::walk_folders_shared(walk.from, workers, [&](const os::SharedFolder& folder) {
+    return visit(walk, folder, carried_by[folder.worker]);
+  }));
   std::unordered_set<std::string> carried;
-  std::vector<Folder> depth{{walk.from, ""}};
-  while (!depth.empty()) {
-    std::vector<std::vector<Folder>> inner(depth.size());
-    std::vector<std::vector<std::string>> carried_here(depth.size());
-    TRY(fan_out(one_per_core(), depth.size(), [&](std::size_t index) {
-      return visit(walk, depth[index], inner[index], carried_here[index]);
-    }));
-    for (auto& files : carried_here) std::ranges::move(files, std::inserter(carried, carried.end()));
-    depth.clear();
-    for (auto& folders : inner) std::ranges::move(folders, std::back_inserter(depth));
-  }
+  for (auto& files : carried_by) std::ranges::move(files, std::inserter(carried, carried.end()));
   return carried;
 }
 
@@ -188,6 +190,18 @@ Result<> clear_replaced_worlds(const Path& from, const Path& to) {
     if (info && info->is_directory()) TRY(os::remove_tree(staged / world.name));
   }
   return {};
+}
+
+/// The places that the content records name, each with its disabled twin, as `was_carried` asks for them.
+std::unordered_set<std::string> recorded_places(std::initializer_list<const std::vector<SharedFile>*> records) {
+  std::unordered_set<std::string> places;
+  for (const auto* record : records) {
+    for (const auto& entry : *record) {
+      places.insert(entry.path);
+      places.insert(entry.path + std::string(disabled_suffix));
+    }
+  }
+  return places;
 }
 
 bool was_carried(const std::unordered_set<std::string>& carried, const std::string& path) {
@@ -209,7 +223,8 @@ Result<> apply_pack_files(const Path& data_directory, const Instance& instance, 
   const auto old_manifest = TRY(read_content_manifest(instance));
 
   TRY(clear_replaced_worlds(directory, staging));
-  const Walk walk{data_directory, directory, staging, pack_files};
+  const auto recorded = recorded_places({&manifest, &old_manifest});
+  const Walk walk{data_directory, directory, staging, pack_files, recorded};
   const auto carried = TRY(carry_user_files(walk));
 
   std::erase_if(manifest, [&](const SharedFile& entry) { return was_carried(carried, entry.path); });
@@ -222,25 +237,26 @@ Result<> apply_pack_files(const Path& data_directory, const Instance& instance, 
 
 Result<> check_switchable_directory(const Path& data_directory, const Path& directory) {
   const auto root = TRY(os::link_info(directory));
-  std::vector<Path> folders{directory};
-  while (!folders.empty()) {
-    const auto folder = std::move(folders.back());
-    folders.pop_back();
-    for (const auto& listed : TRY(os::list_directory(folder))) {
-      const auto entry = folder / listed.name;
-      if (listed.type == os::FileType::link) {
-        TRY(verify_shared_mod_link(data_directory, entry));
-        continue;
-      }
-      if (listed.type != os::FileType::directory) continue;
-      const auto info = TRY(os::link_info(entry));
-      if (info.mount != root.mount || info.device != root.device) {
-        return fail("Unmount {} before changing pack versions", entry.lexically_relative(directory));
-      }
-      folders.push_back(entry);
-    }
-  }
-  return {};
+  return os::walk_folders_shared(
+      directory, one_per_core(), [&](const os::SharedFolder& visited) -> Result<std::vector<std::string>> {
+        if (!visited.folder) return fail(visited.folder.error());
+        const auto& folder = *visited.folder;
+        std::vector<std::string> inner;
+        for (const auto& listed : TRY(folder.list())) {
+          if (listed.type == os::FileType::link) {
+            TRY(verify_shared_mod_link(data_directory, visited.path / listed.name));
+            continue;
+          }
+          if (listed.type != os::FileType::directory) continue;
+          const auto info = TRY(folder.inspect(listed.name));
+          if (info.mount != root.mount || info.device != root.device) {
+            return fail("Unmount {} before changing pack versions",
+                        (visited.path / listed.name).lexically_relative(directory));
+          }
+          inner.push_back(listed.name);
+        }
+        return inner;
+      });
 }
 
 }  // namespace velmor

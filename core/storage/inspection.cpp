@@ -1,7 +1,6 @@
 #include "storage/inspection.h"
 
 #include <algorithm>
-#include <thread>
 
 #include "base/workers.h"
 #include "content/store/objects.h"
@@ -65,10 +64,7 @@ Result<InspectedObject> inspect_object(const Path& data_directory, const UnusedO
   return inspected;
 }
 
-std::size_t worker_count(const InspectionRun& run) {
-  if (!run.next) return 1;
-  return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
-}
+std::size_t worker_count(const InspectionRun& run) { return run.next ? one_per_core().count : 1; }
 
 void add_candidate(CleanupPreview& preview, const InspectedObject& object) {
   preview.bytes += object.size;

@@ -7,6 +7,7 @@
 #include "content/removal/batch.h"
 #include "content/store/objects.h"
 #include "files/json_file.h"
+#include "files/managed_path.h"
 #include "packs/journal.h"
 #include "packs/staging.h"
 
@@ -30,6 +31,14 @@ Result<T> read_bookkeeping(const Path& path) {
 void add_name(ReferencedObjects& referenced, std::string_view name) { referenced.insert(to_ascii_lower(name)); }
 
 Result<> check(const StopCheck* stop) { return stop ? (*stop)() : Result<>(); }
+
+/// Whether an object is where the store puts the object of its name. Its path alone decides: the walk that found it
+/// followed no link, below a store folder that was checked for links before.
+bool is_at_its_place(const Path& data_directory, const Path& path, std::string_view name) {
+  const auto lower = to_ascii_lower(name);
+  const auto place = join_artifact_path(data_directory / store_objects_folder, lower.substr(0, 2) + "/" + lower);
+  return place && *place == path;
+}
 
 }  // namespace
 
@@ -74,7 +83,7 @@ Result<std::vector<UnusedObject>> select_unused_objects(const Path& data_directo
     const auto name = object.path.filename().native();
     if (!is_hex(name, 128) || referenced.contains(to_ascii_lower(name))) continue;
     // An object under an upper-case name or in the wrong folder was not put there by the store.
-    if (TRY(sha512_object_path(data_directory, name)) != object.path) continue;
+    if (!is_at_its_place(data_directory, object.path, name)) continue;
     unused.push_back({object.path, object.size});
   }
   std::ranges::sort(unused, {}, &UnusedObject::path);

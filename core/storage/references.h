@@ -53,7 +53,7 @@ struct UnusedObject {
   std::uint64_t size = 0;
 };
 
-/// In the order of their paths.
+/// In the order of their paths. `store` is as a walk that follows no link found it.
 Result<std::vector<UnusedObject>> select_unused_objects(const Path& data_directory, const StoreObjects& store,
                                                         const IdentitySet& linked, const ReferencedObjects& referenced,
                                                         const StopCheck* stop);

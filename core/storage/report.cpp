@@ -1,6 +1,7 @@
 #include "storage/report.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <unordered_set>
@@ -21,27 +22,36 @@ constexpr std::string_view content_folder = "cache/content";
 constexpr auto abandoned_after = std::chrono::hours(1);
 
 /// A file that another entry may reach as well. Whether it counts is settled once the parts are added up in the walk's
-/// order, so that it counts where a walk of one thread would have met it first.
+/// order, so that it counts where a walk of one thread would have met it first, and whether it is an object of the
+/// store once the whole store is known.
 struct Meeting {
   FileIdentity identity;
   std::uint64_t size = 0;
+  /// Of the folder that holds the entry.
   std::string_view category;
   /// Of the instance whose folder holds the entry.
   std::optional<std::size_t> owner;
-  bool in_store = false;
-  bool is_linked = false;
+  /// The entry's own path, when it is a file of the store's folder: another name of an object there is a link to it.
+  std::optional<Path> store_path;
 };
 
-/// What the entries of one folder add up to.
+using FoundObject = std::pair<FileIdentity, StoreObject>;
+
+/// What a folder held whose sum hangs on the order of the walk.
+struct FolderFinds {
+  std::vector<Meeting> meetings;
+  std::vector<FoundObject> objects;
+};
+
+/// What the entries met by one worker add up to. Its finds are those of the folder being visited.
 struct Tally {
   std::uint64_t total_bytes = 0;
   std::uint64_t shared_savings_bytes = 0;
   std::map<std::string_view, std::uint64_t> categories;
   /// Shared and private bytes, by instance.
   std::vector<std::pair<std::uint64_t, std::uint64_t>> instances;
-  IdentitySet linked;
   ReferencedObjects referenced;
-  std::vector<Meeting> meetings;
+  FolderFinds finds;
   /// A stop is no failure of the folder being walked, so it reaches the caller in its own words.
   std::optional<CoreError> stopped;
 };
@@ -52,13 +62,24 @@ bool is_gone(const CoreError& error) {
          error.is(std::errc::too_many_symbolic_link_levels);
 }
 
-/// One folder of a walk, and where a walk of one thread would meet it: after the folders whose places come before its
-/// own, compared as sequences, which puts a folder's own entries before its subfolders and those in name order.
-struct WalkedFolder {
-  Path folder;
-  std::vector<std::uint32_t> place;
-  Tally tally;
-};
+/// Where a walk of one thread would meet a folder, compared as sequences, and what was found in it.
+using PlacedFinds = std::pair<std::vector<std::uint32_t>, FolderFinds>;
+
+/// The finds that each worker of a walk gathered, as one list in the order of a walk of one thread.
+std::vector<PlacedFinds> in_walk_order(std::vector<std::vector<PlacedFinds>> parts) {
+  std::vector<PlacedFinds> all;
+  for (auto& part : parts) std::ranges::move(part, std::back_inserter(all));
+  std::ranges::sort(all, {}, &PlacedFinds::first);
+  return all;
+}
+
+/// The entries of a folder that a shared walk reached, or none when it went away since its parent was listed.
+Result<std::optional<std::vector<os::InspectedEntry>>> entries_of(const os::SharedFolder& visited) {
+  auto entries = visited.folder ? visited.folder->inspect_entries()
+                                : Result<std::vector<os::InspectedEntry>>(fail(visited.folder.error()));
+  if (!entries && !visited.place.empty() && is_gone(entries.error())) return std::nullopt;
+  return TRY(std::move(entries));
+}
 
 /// What one walk learns on its way.
 struct Walk {
@@ -69,6 +90,8 @@ struct Walk {
 
   Report report;
   Path store_folder = data_directory / store_objects_folder;
+  /// A temporary file of the downloads older than this was left by a download that will never finish.
+  Time abandoned_before = WallClock::now() - abandoned_after;
   StoreObjects store;
   IdentitySet linked;
   IdentitySet seen;
@@ -78,6 +101,8 @@ struct Walk {
 
   /// A stop is no failure of the folder being walked, so it reaches the caller in its own words.
   std::optional<CoreError> stopped;
+  /// A walk asks for a stop at each folder and every so many entries, since every thread of it asks the same launcher.
+  static constexpr std::size_t stop_interval = 64;
 
   Result<> check_stop(std::optional<CoreError>& stopped_here) const {
     if (!stop) return {};
@@ -87,75 +112,58 @@ struct Walk {
   }
   Result<> check_stop() { return check_stop(stopped); }
 
-  /// One walk of the downloads' folder, which holds the store: what a download that the system cut short, by a kill or
-  /// a power loss, left in it goes (its destructor never ran), and the store's objects are learned.
-  Result<> walk_downloads() {
+  /// The downloads' folder, which holds the store, is walked with the rest of the data directory.
+  Result<> check_downloads() {
     const auto folder = data_directory / content_folder;
     if (!TRY(os::find_entry(folder))) return {};
     TRY(reject_symlinked_path(folder));
     if (TRY(os::find_entry(store_folder))) TRY(reject_symlinked_path(store_folder));
-    const auto before = WallClock::now() - abandoned_after;
-    std::uint64_t folder_number = std::uint64_t(-1);
-    bool in_store = false;
-    return os::walk_tree(folder, [&](const os::TreeEntry& entry) -> Result<> {
-      TRY(check_stop());
-      // Only a regular file can be an object: anything else would fail every inspection of it.
-      if (!entry.info.is_file()) return {};
-      if (is_temporary_name(entry.name) && entry.info.modified <= before) {
-        if (auto removed = os::remove_file(entry.path()); !removed && !removed.error().is_not_found()) return removed;
-        return {};
-      }
-      if (std::exchange(folder_number, entry.folder_number) != entry.folder_number) {
-        in_store = is_within(entry.folder, store_folder);
-      }
-      if (in_store) {
-        store.try_emplace(FileIdentity::of(entry.info), entry.path(), entry.info.size, entry.info.link_count);
-      }
-      return {};
-    });
+    return {};
   }
 
-  /// The folders of each depth are listed by a thread for each core at once; what they met is added up in the order of
-  /// one.
+  /// The folders are shared by a worker for each core, whatever their depth; each worker adds up what it met on its
+  /// own, and what hangs on the order is added up once, in the order of a walk of one thread. The walk of the data
+  /// directory learns the store's objects too, before any meeting is settled.
   Result<> walk_root(const Path& root) {
     TRY(reject_symlinked_path(root));
     const auto is_outside = root != data_directory;
-    std::vector<WalkedFolder> walked;
-    std::vector<WalkedFolder> depth;
-    depth.push_back({root, {}, {}});
-    while (!depth.empty()) {
-      std::vector<std::vector<std::string>> subfolders(depth.size());
-      auto listed = fan_out(one_per_core(), depth.size(), [&](std::size_t index) -> Result<> {
-        auto& [folder, place, tally] = depth[index];
-        auto entries = os::inspect_directory(folder);
-        if (!entries && !place.empty() && is_gone(entries.error())) return {};
-        FolderVisitor part{*this, is_outside, tally};
-        for (const auto& [name, info] : TRY(std::move(entries))) {
-          TRY(part.visit({folder, 0, name, info}));
-          if (info.is_directory()) subfolders[index].push_back(name);
-        }
-        std::ranges::sort(subfolders[index]);
-        return {};
-      });
-      for (auto& folder : depth) {
-        if (folder.tally.stopped && !stopped) stopped = folder.tally.stopped;
-      }
-      if (!listed && stopped) return fail(*stopped);
-      TRY(std::move(listed).context("Cannot inspect {}", root));
-
-      std::vector<WalkedFolder> deeper;
-      for (std::size_t index = 0; index < depth.size(); ++index) {
-        for (std::uint32_t number = 0; number < subfolders[index].size(); ++number) {
-          auto place = depth[index].place;
-          place.push_back(number);
-          deeper.push_back({depth[index].folder / subfolders[index][number], std::move(place), {}});
-        }
-        walked.push_back(std::move(depth[index]));
-      }
-      depth = std::move(deeper);
+    const auto workers = one_per_core();
+    std::vector<Tally> tallies(workers.count);
+    std::vector<std::vector<PlacedFinds>> finds(workers.count);
+    auto listed = os::walk_folders_shared(
+        root, workers, [&](const os::SharedFolder& visited) -> Result<std::vector<std::string>> {
+          std::vector<std::string> subfolders;
+          const auto entries = TRY(entries_of(visited));
+          if (!entries) return subfolders;
+          auto& tally = tallies[visited.worker];
+          FolderVisitor part{*this, is_outside, *visited.folder, tally};
+          for (const auto& [name, info] : *entries) {
+            TRY(part.visit({visited.path, 0, name, info}));
+            if (info.is_directory()) subfolders.push_back(name);
+          }
+          // In name order, so that what is met first does not hang on the file system's listing.
+          std::ranges::sort(subfolders);
+          if (!tally.finds.meetings.empty() || !tally.finds.objects.empty()) {
+            finds[visited.worker].emplace_back(std::vector(visited.place.begin(), visited.place.end()),
+                                               std::exchange(tally.finds, {}));
+          }
+          return subfolders;
+        });
+    for (auto& tally : tallies) {
+      if (tally.stopped && !stopped) stopped = tally.stopped;
     }
-    std::ranges::sort(walked, {}, &WalkedFolder::place);
-    for (auto& folder : walked) add_up(std::move(folder.tally));
+    if (!listed && stopped) return fail(*stopped);
+    TRY(std::move(listed).context("Cannot inspect {}", root));
+
+    for (auto& tally : tallies) add_up(std::move(tally));
+    auto ordered = in_walk_order(std::move(finds));
+    // A file with two names in the store is known by the one that a walk of one thread meets first.
+    for (auto& [_, found] : ordered) {
+      for (auto& [identity, object] : found.objects) store.try_emplace(identity, std::move(object));
+    }
+    for (const auto& [_, found] : ordered) {
+      for (const auto& meeting : found.meetings) meet(meeting);
+    }
     return {};
   }
 
@@ -163,17 +171,21 @@ struct Walk {
   struct FolderVisitor {
     const Walk& walk;
     bool is_outside;
+    const os::OpenFolder& open;
     Tally& tally;
 
-    FolderVisitor(const Walk& walk, bool is_outside, Tally& tally) : walk(walk), is_outside(is_outside), tally(tally) {
+    FolderVisitor(const Walk& walk, bool is_outside, const os::OpenFolder& open, Tally& tally)
+        : walk(walk), is_outside(is_outside), open(open), tally(tally) {
       tally.instances.resize(walk.instances.size());
     }
 
-    /// Of the folder being walked: its category and the instance whose files it holds.
+    /// Of the folder being walked: its category, the instance whose files it holds, and whether it is one of the
+    /// downloads' or of the store's.
     std::uint64_t folder_number = std::uint64_t(-1);
     std::string_view folder_category;
     std::optional<std::size_t> folder_owner;
-    static constexpr std::size_t stop_interval = 64;
+    bool in_downloads = false;
+    bool in_store_folder = false;
     std::size_t unasked = 0;
 
     void enter_folder(const os::TreeEntry& entry) {
@@ -184,6 +196,8 @@ struct Walk {
         // The categories are folders, so every file of a folder falls in the category of the folder's own path.
         const auto relative = entry.folder.lexically_relative(walk.data_directory).generic_string();
         folder_category = relative == "." ? classify_storage_path("") : classify_storage_path(relative + "/");
+        in_downloads = is_within(entry.folder, walk.data_directory / content_folder);
+        in_store_folder = is_within(entry.folder, walk.store_folder);
       }
       folder_owner.reset();
       for (std::size_t index = 0; index < walk.instances.size(); ++index) {
@@ -194,7 +208,7 @@ struct Walk {
       }
     }
 
-    /// The file that a link reaches, when it is an object of the store.
+    /// The file that a link reaches, when it is within the store.
     std::optional<os::FileInfo> linked_object(const Path& link) const {
       const auto target = os::read_link(link);
       if (!target) return std::nullopt;
@@ -219,6 +233,17 @@ struct Walk {
         followed = linked_object(entry.path());
         if (!followed) return {};
       } else if (entry.info.is_file()) {
+        // What a download that the system cut short, by a kill or a power loss, left goes: its destructor never ran.
+        if (in_downloads && is_temporary_name(entry.name) && entry.info.modified <= walk.abandoned_before) {
+          auto removed = open.remove_file(std::string(entry.name));
+          if (!removed && !removed.error().is_not_found()) return removed;
+          return {};
+        }
+        // Only a regular file can be an object: anything else would fail every inspection of it.
+        if (in_store_folder) {
+          tally.finds.objects.emplace_back(FileIdentity::of(entry.info),
+                                           StoreObject{entry.path(), entry.info.size, entry.info.link_count});
+        }
         if (!walk.report.cleanup_paused && is_bookkeeping_file(entry.folder, entry.name)) {
           TRY(collect_referenced_objects(entry.folder, entry.name, tally.referenced));
         }
@@ -228,15 +253,15 @@ struct Walk {
       const auto& info = followed ? *followed : entry.info;
       const auto identity = FileIdentity::of(info);
 
-      const auto object = walk.store.find(identity);
-      const bool in_store = object != walk.store.end();
-      const bool is_linked = in_store && object->second.path != entry.path();
-      if (is_linked) tally.linked.insert(identity);
-      // A file with one name, reached through no link and under the data directory alone, is met once: only the
-      // others wait for the parts to be added up, which spares a look-up for nearly every file of a large world.
-      if (info.link_count > 1 || followed || in_store || is_outside) {
-        tally.meetings.push_back(
-            {identity, info.size, in_store ? "Shared downloads" : folder_category, folder_owner, in_store, is_linked});
+      // A file with one name, reached through no link and under the data directory alone, is met once, unless it is
+      // an object: only the others wait for the parts to be added up, which spares a look-up for nearly every file
+      // of a large world.
+      if (info.link_count > 1 || followed || in_store_folder || is_outside) {
+        tally.finds.meetings.push_back({identity,
+                                        info.size,
+                                        folder_category,
+                                        folder_owner,
+                                        in_store_folder && !followed ? std::optional(entry.path()) : std::nullopt});
         return {};
       }
       tally.total_bytes += info.size;
@@ -263,23 +288,28 @@ struct Walk {
       report.instances[index].shared_bytes += tally.instances[index].first;
       report.instances[index].private_bytes += tally.instances[index].second;
     }
-    linked.merge(tally.linked);
     referenced.merge(tally.referenced);
-    for (const auto& meeting : tally.meetings) {
-      const bool is_repeat = !seen.insert(meeting.identity).second;
-      if (is_repeat) {
-        if (meeting.in_store) report.shared_savings_bytes += meeting.size;
-      } else {
-        report.total_bytes += meeting.size;
-        add_to_category(meeting.category, meeting.size);
-      }
-      if (meeting.owner) {
-        auto& owner = report.instances[*meeting.owner];
-        if (meeting.is_linked) {
-          owner.shared_bytes += meeting.size;
-        } else if (!is_repeat) {
-          owner.private_bytes += meeting.size;
-        }
+  }
+
+  /// In the order of a walk of one thread: the first to meet a file counts it.
+  void meet(const Meeting& meeting) {
+    const auto object = store.find(meeting.identity);
+    const bool in_store = object != store.end();
+    const bool is_linked = in_store && meeting.store_path != object->second.path;
+    if (is_linked) linked.insert(meeting.identity);
+    const bool is_repeat = !seen.insert(meeting.identity).second;
+    if (is_repeat) {
+      if (in_store) report.shared_savings_bytes += meeting.size;
+    } else {
+      report.total_bytes += meeting.size;
+      add_to_category(in_store ? "Shared downloads" : meeting.category, meeting.size);
+    }
+    if (meeting.owner) {
+      auto& owner = report.instances[*meeting.owner];
+      if (is_linked) {
+        owner.shared_bytes += meeting.size;
+      } else if (!is_repeat) {
+        owner.private_bytes += meeting.size;
       }
     }
   }
@@ -296,7 +326,7 @@ struct Walk {
     for (const auto& instance : instances) report.instances.push_back({instance.id, instance.name, 0, 0});
     report.cleanup_paused = TRY(is_pack_install_pending(data_directory));
 
-    TRY(walk_downloads());
+    TRY(check_downloads());
     TRY(walk_root(data_directory));
     for (const auto& instance : instances) {
       if (!is_within(instance.directory, data_directory)) TRY(walk_root(instance.directory));
@@ -332,6 +362,7 @@ Result<Report> refresh_storage_report(const Path& data_directory, const std::vec
                                       const StopCheck& stop) {
   auto report = TRY(walk_storage(data_directory, instances, &stop));
   TRY(scan_unused_storage(data_directory, report, {.stop = &stop}));
+
   if (const auto path = resolve_managed_path(data_directory, report_file)) {
     write_json_file(*path, report, json::Style::compact, Durability::unflushed).ignore();
   }
