@@ -4,12 +4,14 @@
 
 #include "base/path.h"
 #include "base/uuid.h"
+#include "files/atomic_write.h"
 
 namespace velmor {
 
 inline constexpr std::string_view owner_marker_name = ".velmor-instance";
 
-Result<> write_owner_marker(const Path& directory, Uuid id);
+/// Unflushed only in a folder that is flushed as a whole before anything relies on it.
+Result<> write_owner_marker(const Path& directory, Uuid id, Durability durability = Durability::flushed);
 /// Fails when there is no marker to read.
 Result<bool> is_owned_by(const Path& directory, Uuid id);
 /// Fails unless the directory carries this instance's marker, saying so when the directory itself has gone.
