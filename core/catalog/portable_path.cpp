@@ -28,8 +28,7 @@ Result<> check_portable_path(std::string_view relative) {
   if (!std::ranges::all_of(split(relative, '/'), is_portable)) {
     return fail("Invalid portable artifact path: {}", relative);
   }
-  TRY(join_artifact_path(".", relative));
-  return {};
+  return check_artifact_path(relative);
 }
 
 Result<Path> resolve_portable_path(const Path& root, std::string_view relative) {

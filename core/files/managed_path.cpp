@@ -8,6 +8,11 @@
 namespace velmor {
 
 Result<Path> join_artifact_path(const Path& base, std::string_view relative) {
+  TRY(check_artifact_path(relative));
+  return base / relative;
+}
+
+Result<> check_artifact_path(std::string_view relative) {
   if (relative.empty() || relative.find_first_of(std::string_view(":\\\0", 3)) != relative.npos) {
     return fail("Unsafe artifact path");
   }
@@ -15,7 +20,7 @@ Result<Path> join_artifact_path(const Path& base, std::string_view relative) {
   if (components.front().empty() || components.front() == "." || std::ranges::count(components, "..") > 0) {
     return fail("Unsafe artifact path: {}", relative);
   }
-  return base / relative;
+  return {};
 }
 
 Result<> reject_symlinked_path(const Path& path) {

@@ -6,15 +6,15 @@
 
 namespace velmor {
 
-Result<> write_owner_marker(const Path& directory, Uuid id) {
+Result<> write_owner_marker(const Path& directory, Uuid id, Durability durability) {
   const auto path = directory / owner_marker_name;
   auto marker = TRY(os::File::create_new(path).context("Could not write {}", path));
   // Half a marker would make the directory nobody's, for good.
   Cleanup take_back([&] { os::remove_file(path).ignore(); });
   TRY(marker.write(id.text()).context("Could not write {}", path));
-  TRY(marker.sync().context("Could not write {}", path));
+  if (durability == Durability::flushed) TRY(marker.sync().context("Could not write {}", path));
   take_back.dismiss();
-  os::sync_directory(directory).ignore();
+  if (durability == Durability::flushed) os::sync_directory(directory).ignore();
   return {};
 }
 

@@ -4,6 +4,7 @@
 
 #include "base/path.h"
 #include "base/uuid.h"
+#include "files/atomic_write.h"
 
 namespace velmor {
 
@@ -12,7 +13,8 @@ inline constexpr std::string_view owner_marker_name = ".velmor-instance";
 /// no record names is a creation or an install cut short, and no instance of the player's.
 inline constexpr std::string_view unstored_marker_name = ".velmor-pack-unstored";
 
-Result<> write_owner_marker(const Path& directory, Uuid id);
+/// Unflushed only in a folder that is flushed as a whole before anything relies on it.
+Result<> write_owner_marker(const Path& directory, Uuid id, Durability durability = Durability::flushed);
 /// Fails when there is no marker to read.
 Result<bool> is_owned_by(const Path& directory, Uuid id);
 /// Fails unless the directory carries this instance's marker, saying so when the directory itself has gone.

@@ -112,6 +112,10 @@ Result<> File::append(File& source) {
 
 Result<> File::sync() { return check(fsync(descriptor_.number())); }
 
+Result<> File::start_writing_back() {
+  return check(sync_file_range(descriptor_.number(), 0, 0, SYNC_FILE_RANGE_WRITE));
+}
+
 Result<> File::set_permissions(std::uint32_t permissions) { return check(fchmod(descriptor_.number(), permissions)); }
 
 Result<> File::set_modified(Time time) {

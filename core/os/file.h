@@ -126,6 +126,9 @@ class File {
   /// Appends the rest of `source`, inside the kernel where it can.
   Result<> append(File& source);
   Result<> sync();
+  /// Starts writing the file's bytes to the disk, without waiting and without a promise: for a file that a flush of
+  /// its whole file system makes durable later, which then has less left to wait for.
+  Result<> start_writing_back();
 
   Result<FileInfo> info() const;
   Result<> set_permissions(std::uint32_t permissions);

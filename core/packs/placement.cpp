@@ -11,6 +11,7 @@
 #include "content/store/downloads.h"
 #include "content/store/objects.h"
 #include "content/store/provenance.h"
+#include "files/managed_path.h"
 #include "net/verification.h"
 
 namespace velmor {
@@ -31,12 +32,17 @@ struct UnpackedOverride {
   std::variant<SharedFile, std::string> placed;
 };
 
-/// Writes one override into the staging folder, hashing it as it goes. The store takes one import at a time, as two
-/// overrides can bring the same object.
+/// Writes one override into the staging folder, hashing it as it goes. `made` is the folder that this reader made
+/// last: neighbours in path order mostly share their folder, which is then made once. The store takes one import at a
+/// time, as two overrides can bring the same object.
 Result<UnpackedOverride> unpack_override(const PlacementContext& context, const ZipArchive& archive,
-                                         const ZipEntry& entry, const std::string& path, std::mutex& importing) {
+                                         const ZipEntry& entry, const std::string& path, std::mutex& importing,
+                                         Path& made) {
   const auto target = TRY(pack_target_path(context.staging, path));
-  TRY(os::create_directories(target.parent_path()));
+  if (auto folder = target.parent_path(); folder != made) {
+    TRY(os::create_directories(folder));
+    made = std::move(folder);
+  }
   // The staging folder is the run's alone, and every override path in it is unique: no temporary name is needed.
   Hasher hasher(Algorithm::sha512);
   {
@@ -47,6 +53,8 @@ Result<UnpackedOverride> unpack_override(const PlacementContext& context, const 
     });
     if (!streamed && streamed.error().cause<AnnouncedSizeMismatch>()) return fail("Override size mismatch");
     TRY(streamed);
+    // The install flushes the staging folder whole before it commits; that flush then finds the bytes on their way.
+    file.start_writing_back().ignore();
   }
   if (shared_kind_of_pack_path(path) == SharedKind::none) return UnpackedOverride{path, hasher.finish()};
 
@@ -73,6 +81,37 @@ Result<std::string> put_object(const PlacementContext& context, const Path& obje
   return storage;
 }
 
+/// Override path and its entry in the archive's listing.
+using Unpacking = std::vector<std::pair<std::string, const ZipEntry*>>;
+
+/// Unpacks `unpacking` in its order on as many readers of the archive as pay for their opening, each on a run of
+/// neighbours of its own. With `counted` each override counts as done once it is in place.
+Result<std::vector<UnpackedOverride>> unpack_overrides(const PlacementContext& context, const ZipArchive& archive,
+                                                       const Unpacking& unpacking, std::mutex& importing,
+                                                       bool counted) {
+  std::vector<std::optional<UnpackedOverride>> unpacked(unpacking.size());
+  // A small file costs its creation more than its bytes, so the overrides unpack on several readers of the archive.
+  const auto shares = std::min(override_readers, (unpacking.size() + override_share - 1) / override_share);
+  TRY(fan_out({shares}, shares, [&](std::size_t share) -> Result<> {
+    std::optional<ZipArchive> reopened;
+    if (shares > 1) reopened = TRY(archive.reopen());
+    const auto& reader = reopened ? *reopened : archive;
+    Path made;
+    const auto end = unpacking.size() * (share + 1) / shares;
+    for (auto index = unpacking.size() * share / shares; index < end; ++index) {
+      if (context.progress.is_pause_requested()) return paused();
+      const auto& [path, entry] = unpacking[index];
+      unpacked[index] = TRY(unpack_override(context, reader, *entry, path, importing, made));
+      if (counted) context.progress.finish_file(path, 0);
+    }
+    return {};
+  }));
+  std::vector<UnpackedOverride> done;
+  done.reserve(unpacked.size());
+  for (auto& one : unpacked) done.push_back(std::move(*one));
+  return done;
+}
+
 }  // namespace
 
 SharedKind shared_kind_of_pack_path(std::string_view path) {
@@ -85,10 +124,15 @@ SharedKind shared_kind_of_pack_path(std::string_view path) {
 }
 
 Result<Path> pack_target_path(const Path& root, std::string_view path) {
+  TRY(check_pack_path(path));
+  return resolve_managed_path(root, path);
+}
+
+Result<> check_pack_path(std::string_view path) {
   for (const auto part : components_of(path)) {
     if (to_ascii_lower(part).starts_with(".velmor")) return fail("Modpack cannot overwrite launcher metadata");
   }
-  return resolve_portable_path(root, path);
+  return check_portable_path(path);
 }
 
 ByteProgress pack_file_progress(PackInstallProgress& progress, const PackFile& file) {
@@ -136,42 +180,47 @@ Result<SharedFile> place_pack_object(const PlacementContext& context, const Pack
 Result<PlacedFiles> place_pack_files(const PlacementContext& context, const std::vector<PackFile>& planned,
                                      const PlaceFile& place, const OverrideEntries& overrides,
                                      const ZipArchive& archive) {
+  const auto listed = TRY(archive.entries());
+  // The overrides kept privately touch only the staging folder, so they are unpacked while the files download; those
+  // that go into the store wait until every file is in place, so that an install whose files fail imports none.
+  Unpacking beside;
+  Unpacking after;
+  for (const auto& [path, entry] : overrides) {
+    (shared_kind_of_pack_path(path) == SharedKind::none ? beside : after).emplace_back(path, &listed.at(entry));
+  }
+
   Guarded<std::vector<SharedFile>> finished;
-  const auto placed = fan_out(pack_file_workers, planned.size(), [&](std::size_t index) -> Result<> {
-    if (context.progress.is_pause_requested()) return paused();
-    auto entry = TRY(place(context, planned[index]));
-    finished.lock()->push_back(std::move(entry));
+  Result<> fetched;
+  Result<std::vector<UnpackedOverride>> unpacked_beside = std::vector<UnpackedOverride>{};
+  std::mutex importing;
+  TRY(fan_out({2}, 2, [&](std::size_t part) -> Result<> {
+    if (part == 1) {
+      unpacked_beside = unpack_overrides(context, archive, beside, importing, false);
+      return {};
+    }
+    fetched = fan_out(pack_file_workers, planned.size(), [&](std::size_t index) -> Result<> {
+      if (context.progress.is_pause_requested()) return paused();
+      auto entry = TRY(place(context, planned[index]));
+      finished.lock()->push_back(std::move(entry));
+      return {};
+    });
     return {};
-  });
+  }));
   if (context.progress.is_pause_requested()) return paused();
-  TRY(placed);
+  TRY(fetched);
 
   PlacedFiles result{std::move(*finished.lock()), {}};
   if (overrides.empty()) return result;
   context.progress.enter_overrides_stage(overrides.size());
-  const std::vector<std::pair<std::string, std::uint64_t>> unpacking(overrides.begin(), overrides.end());
-  const auto listed = TRY(archive.entries());
-  std::vector<std::optional<UnpackedOverride>> unpacked(unpacking.size());
-  // A small file costs its creation more than its bytes, so the overrides unpack on several readers of the archive.
-  const auto shares = std::min(override_readers, (unpacking.size() + override_share - 1) / override_share);
-  std::mutex importing;
-  TRY(fan_out({shares}, shares, [&](std::size_t share) -> Result<> {
-    std::optional<ZipArchive> reopened;
-    if (shares > 1) reopened = TRY(archive.reopen());
-    const auto& reader = reopened ? *reopened : archive;
-    for (auto index = share; index < unpacking.size(); index += shares) {
-      if (context.progress.is_pause_requested()) return paused();
-      const auto& [path, entry] = unpacking[index];
-      unpacked[index] = TRY(unpack_override(context, reader, listed.at(entry), path, importing));
-      context.progress.finish_file(path, 0);
-    }
-    return {};
-  }));
-  for (auto& done : unpacked) {
-    if (auto* shared = std::get_if<SharedFile>(&done->placed)) {
+  for (auto& done : TRY(std::move(unpacked_beside))) {
+    context.progress.finish_file(done.path, 0);
+    result.private_digests.emplace(std::move(done.path), std::get<std::string>(std::move(done.placed)));
+  }
+  for (auto& done : TRY(unpack_overrides(context, archive, after, importing, true))) {
+    if (auto* shared = std::get_if<SharedFile>(&done.placed)) {
       result.entries.push_back(std::move(*shared));
     } else {
-      result.private_digests.emplace(done->path, std::get<std::string>(done->placed));
+      result.private_digests.emplace(std::move(done.path), std::get<std::string>(std::move(done.placed)));
     }
   }
   return result;

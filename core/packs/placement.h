@@ -1,6 +1,6 @@
-// Putting the files of a pack into a staging folder: downloads through the shared store on six workers, then the
-// archive's overrides one by one. Mods and resource packs are shared with the store by hard link where the file
-// system allows; everything else becomes a private copy, since the player may edit it.
+// Putting the files of a pack into a staging folder: downloads through the shared store on six workers, and beside
+// them the archive's overrides on readers of their own. Mods and resource packs are shared with the store by hard link
+// where the file system allows; everything else becomes a private copy, since the player may edit it.
 #pragma once
 
 #include <functional>
@@ -23,6 +23,9 @@ SharedKind shared_kind_of_pack_path(std::string_view path);
 
 /// Refuses a ".velmor" component in any letter case at any depth, then the portable-path rules.
 Result<Path> pack_target_path(const Path& root, std::string_view path);
+/// The checks of `pack_target_path` that the path's text decides alone: for a folder found free of links that holds
+/// nothing yet, where no link can stand below it.
+Result<> check_pack_path(std::string_view path);
 
 struct PlacementContext {
   ContentDownloads& downloads;
@@ -55,8 +58,9 @@ struct PlacedFiles {
   std::map<std::string, std::string> private_digests;
 };
 
-/// Every planned file is tried even when some fail, unless a pause stops the workers; the overrides follow only
-/// when all files are in place.
+/// Every planned file is tried even when some fail, unless a pause stops the workers. The overrides kept privately
+/// are unpacked beside the downloads, but count as done, and fail the install, only once all files are in place; the
+/// overrides that go into the store follow then.
 Result<PlacedFiles> place_pack_files(const PlacementContext& context, const std::vector<PackFile>& planned,
                                      const PlaceFile& place, const OverrideEntries& overrides,
                                      const ZipArchive& archive);

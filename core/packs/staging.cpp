@@ -5,6 +5,7 @@
 #include "content/pack_base.h"
 #include "content/store/objects.h"
 #include "files/json_file.h"
+#include "files/managed_path.h"
 #include "instances/ownership.h"
 #include "instances/validation.h"
 #include "net/verification.h"
@@ -48,12 +49,11 @@ struct PackPaths {
   OverrideEntries overrides;
 };
 
-Result<std::vector<PackFile>> plan_pack_files(const Path& staging, const Index& index, const OptionalFiles& selection,
-                                              PackPaths& paths) {
+Result<std::vector<PackFile>> plan_pack_files(const Index& index, const OptionalFiles& selection, PackPaths& paths) {
   std::vector<PackFile> planned;
   for (const auto& file : index.files) {
     // Also for a file that is skipped: a pack that names launcher metadata is refused as a whole.
-    TRY(pack_target_path(staging, file.path));
+    TRY(check_pack_path(file.path));
     if (TRY(client_rule(file, selection)) == Client::skipped) continue;
     if (!paths.all.emplace(to_lower(file.path), file.path).second) {
       return fail("Duplicate or case-conflicting modpack path");
@@ -63,8 +63,8 @@ Result<std::vector<PackFile>> plan_pack_files(const Path& staging, const Index& 
   return planned;
 }
 
-Result<> scan_overrides(const Path& staging, const std::vector<ZipEntry>& entries,
-                        const std::vector<std::string>& prefixes, PackPaths& paths) {
+Result<> scan_overrides(const std::vector<ZipEntry>& entries, const std::vector<std::string>& prefixes,
+                        PackPaths& paths) {
   std::uint64_t total = 0;
   for (const auto& prefix : prefixes) {
     std::set<std::string> keys;
@@ -73,7 +73,7 @@ Result<> scan_overrides(const Path& staging, const std::vector<ZipEntry>& entrie
       if (entry.type == os::FileType::link) return fail("Archive symlinks are not supported");
       if (entry.type == os::FileType::directory) continue;
       const auto path = entry.name.substr(prefix.size());
-      TRY(pack_target_path(staging, path));
+      TRY(check_pack_path(path));
       if (entry.size > std::numeric_limits<std::uint64_t>::max() - total) return fail("Archive size overflow");
       total += entry.size;
       if (total > 2ull * 1024 * 1024 * 1024) return fail("Modpack overrides exceed 2 GiB");
@@ -133,12 +133,15 @@ Result<StagedPack> stage_pack(ContentDownloads& downloads, const Path& data_dire
     TRY(write_json_file(journal / pack_staging_file, to_valid_utf8(root.filename().native()), json::Style::compact));
   }
 
+  // The staging folder is new and empty: once it is known to be free of links, the text of each path decides.
+  TRY(reject_symlinked_path(root));
   PackPaths paths;
-  auto planned = TRY(plan_pack_files(root, pack.index, pack.selection, paths));
+  auto planned = TRY(plan_pack_files(pack.index, pack.selection, paths));
   const auto entries = TRY(pack.archive.entries());
-  TRY(scan_overrides(root, entries, pack.override_prefixes, paths));
+  TRY(scan_overrides(entries, pack.override_prefixes, paths));
   TRY(refuse_file_folder_clash(paths));
-  TRY(write_json_file(root / pack_base_name, pack_base_of(paths), json::Style::compact));
+  // Nothing in the staging folder is flushed on its own: the install flushes it whole before it commits.
+  TRY(write_json_file(root / pack_base_name, pack_base_of(paths), json::Style::compact, Durability::unflushed));
 
   std::erase_if(planned, [&](const PackFile& file) { return paths.overrides.contains(file.path); });
   std::uint64_t total = 0;
@@ -174,12 +177,12 @@ Result<StagedPack> stage_pack(ContentDownloads& downloads, const Path& data_dire
     auto digest = TRY(hash_file_sha512(root / written));
     digests.emplace(written, std::move(digest));
   }
-  TRY(write_json_file(root / pack_files_name, digests, json::Style::compact));
+  TRY(write_json_file(root / pack_files_name, digests, json::Style::compact, Durability::unflushed));
 
   std::erase_if(placed, [](const SharedFile& entry) { return entry.storage == "private"; });
   const auto manifest = TRY(content_manifest_json(placed));
-  TRY(write_file_atomically(root / content_manifest_name, manifest));
-  TRY(write_owner_marker(root, progress.id()));
+  TRY(write_file_atomically(root / content_manifest_name, manifest, Durability::unflushed));
+  TRY(write_owner_marker(root, progress.id(), Durability::unflushed));
   return StagedPack{std::move(profile), std::nullopt, std::move(staging), std::move(verified)};
 }
 

@@ -62,7 +62,7 @@ test.for(["kill", "full-disk"] as const)(
         expect(resumed).toMatchObject({ installed: { id } });
       },
     });
-    expect(steps).toBeGreaterThanOrEqual({ kill: 52, "full-disk": 46 }[mishap]);
+    expect(steps).toBeGreaterThanOrEqual({ kill: 44, "full-disk": 46 }[mishap]);
   },
 );
 
@@ -98,7 +98,7 @@ test.for(["kill", "full-disk"] as const)(
         }
       },
     });
-    expect(steps).toBeGreaterThanOrEqual({ kill: 72, "full-disk": 46 }[mishap]);
+    expect(steps).toBeGreaterThanOrEqual({ kill: 65, "full-disk": 46 }[mishap]);
   },
 );
 

@@ -9,6 +9,7 @@ import type {
 } from "../../apps/desktop/ui/src/bridge/types/packs";
 import { expect, listFiles, readJson, refuseHardLinks, sampleTest, snapshot, test, waitFor, writeFiles } from "../rig";
 import { sampleJson, seededBytes, sha1, sha512, zip, type ZipEntries } from "../stand-in";
+import { storeObjectPath } from "../rig/content";
 import { Catalogue, modrinthIndex, type Release } from "../stand-in/catalogue";
 
 type ProgressEvent = PackProgressEvent;
@@ -143,6 +144,23 @@ test.for(HOSTILE)(
     expect(await drive.call("instances")).toEqual([]);
   },
 );
+
+test("an install whose files fail brings none of its overrides into the store", async ({ drive, sandbox, standIn }) => {
+  const mod = standIn.service(Catalogue).add("alpha");
+  const pack = standIn.service(Catalogue).add("broken", { type: "modpack", pack: { files: [mod] } });
+  standIn.faults.status(mod.modrinth.url, 404);
+  const extra = seededBytes("a mod among the overrides", 2048);
+  const entries = { "overrides/mods/extra.jar": extra, "overrides/config/a.toml": "a" };
+  writeFiles(sandbox.home, { "broken.mrpack": localPack(pack, modrinthIndex(pack).files, entries) });
+
+  const failure = await drive.failure("import_modrinth_pack", {
+    path: join(sandbox.home, "broken.mrpack"),
+    optional: true,
+  });
+  expect(failure).toMatch(/^Installing mods\//);
+  expect(existsSync(storeObjectPath(drive, sha512(extra)))).toBe(false);
+  expect(stagingFolders(join(sandbox.dataDir, "games"))).toEqual([]);
+});
 
 test("a file longer than the pack says is refused unless the catalogue knows it", async ({
   drive,

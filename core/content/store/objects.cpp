@@ -98,7 +98,12 @@ Result<Path> import_selected_curseforge_file(const Path& data_directory, const P
 }
 
 Result<> persist_store_object(TemporaryFile& file, const Path& object, Durability durability) {
-  if (durability == Durability::flushed) TRY(file.sync());
+  if (durability == Durability::flushed) {
+    TRY(file.sync());
+  } else {
+    // The caller's flush of the whole file system then finds the bytes on their way.
+    file.file().start_writing_back().ignore();
+  }
   TRY(os::create_directories(object.parent_path()));
   auto published = file.publish_as_new(object);
   if (published || !published.error().is(std::errc::file_exists)) {
