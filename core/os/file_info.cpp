@@ -118,9 +118,19 @@ Result<FileInfo> LinkFreeFolders::info_refusing_links(const Path& path) const {
     // Whatever keeps the folder from opening is told in the words of a look at the file itself.
     if (!opened) return os::info_refusing_links(path);
     auto held = std::make_unique<OpenFolder>(std::move(*opened));
-    const auto open = open_.lock();
-    if (last.serial == serial_) std::erase_if(*open, [&](const auto& each) { return each.get() == last.open; });
-    last = {serial_, std::string(folder), open->emplace_back(std::move(held)).get()};
+    const auto* now_open = held.get();
+    {
+      // The thread's last folder gives its place to the new one, and is closed once the others may go on.
+      const auto open = open_.lock();
+      const auto mine =
+          last.serial == serial_ ? std::ranges::find(*open, last.open, &std::unique_ptr<OpenFolder>::get) : open->end();
+      if (mine == open->end()) {
+        open->push_back(std::move(held));
+      } else {
+        std::swap(*mine, held);
+      }
+    }
+    last = {serial_, std::string(folder), now_open};
   }
   auto info = TRY(last.open->inspect(name));
   if (info.is_link()) return fail(CoreError::from_system(ELOOP));
