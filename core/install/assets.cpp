@@ -1,5 +1,6 @@
 #include "install/assets.h"
 
+#include <algorithm>
 #include <memory>
 #include <unordered_map>
 
@@ -178,7 +179,10 @@ ParsedIndexes& parsed_indexes() {
 Result<std::shared_ptr<const AssetIndex>> read_checked_asset_index(const Path& path, std::string_view digest) {
   auto& cache = parsed_indexes();
   if (auto index = cache.find(path, digest)) return index;
-  auto index = std::make_shared<const AssetIndex>(TRY(read_asset_index(path)));
+  auto read = TRY(read_asset_index(path));
+  // By hash, so that neighbours share the folder of their objects, which a worker then keeps open.
+  if (read.objects) std::ranges::stable_sort(*read.objects, {}, [](const auto& object) { return object.hash; });
+  auto index = std::make_shared<const AssetIndex>(std::move(read));
   cache.store(path, digest, index);
   return index;
 }

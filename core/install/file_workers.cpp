@@ -4,13 +4,16 @@
 #include <atomic>
 
 #include "base/guarded.h"
+#include "base/permits.h"
 #include "base/workers.h"
 #include "net/verification.h"
 
 namespace velmor {
 namespace {
 
-constexpr Workers workers{8};
+/// Files in place are only looked at, which runs on every core; no more than a few of the rest download at once.
+const Workers workers = one_per_core();
+constexpr std::size_t downloads_at_once = 8;
 constexpr std::size_t files_per_report = 25;
 /// Each worker takes a run of neighbours at a time, which mostly share their folder, and enough runs are left at the
 /// end for the workers to finish together.
@@ -39,6 +42,7 @@ Result<> run_file_workers(const NetClient& client, const FileBatch& batch,
 
   auto worker_client = client;
   worker_client.progress = [](const ProgressReport&) {};
+  if (!worker_client.download_permits) worker_client.download_permits = std::make_shared<Permits>(downloads_at_once);
   std::atomic<std::size_t> finished = 0;
   Guarded<std::size_t> reported;
   const auto run_length = std::max<std::size_t>(1, batch.count / (workers.count * runs_per_worker));

@@ -113,7 +113,7 @@ Result<LaunchPlan> instance_launch_prepare(InstallServices services, const Insta
   auto& client = services.client;
   client.local_cache = official_game_dir(cache);
   // Thousands of files lie in a few hundred folders, and each folder's way from the root is checked once.
-  client.link_free_folders = std::make_shared<os::LinkFreeFolders>();
+  if (!client.link_free_folders) client.link_free_folders = std::make_shared<os::LinkFreeFolders>();
 
   auto base = TRY(resolve_version_profile(client, cache, instance.game_version));
   if (destination && !supports_quick_play(base, destination->kind)) {

@@ -42,6 +42,13 @@ TEST_F(NativeCache, IsKeptUntilAFileOrAnInputChanges) {
   java.major = 17;
   EXPECT_TRUE(is_rebuilt());
   EXPECT_FALSE(is_rebuilt());
+  // A receipt that was written since, for other inputs, is read again.
+  const auto receipt = sandbox / "natives/complete-v1.json";
+  const auto text = test::file_text(receipt);
+  ASSERT_TRUE(text.contains("\"java_major\":17"));
+  test::put_file(receipt, replace_all(text, "\"java_major\":17", "\"java_major\":18"));
+  EXPECT_TRUE(is_rebuilt());
+  EXPECT_FALSE(is_rebuilt());
 }
 
 TEST_F(NativeCache, RefusesAnArchiveThatLeavesItsFolder) {

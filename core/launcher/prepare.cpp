@@ -45,6 +45,8 @@ InstallServices install_services(Launcher& launcher, Uuid id, std::shared_ptr<Ve
   client.progress = [&host, id](const ProgressReport& report) { host.set_run_progress(id, report); };
   client.verification = std::move(verification);
   client.flush_batch = std::make_shared<FlushBatch>();
+  // Shared by the check of the instance's content and the installation of the game.
+  client.link_free_folders = std::make_shared<os::LinkFreeFolders>();
   const auto log = [&host, id](std::string_view line) { host.log_launcher_line(id, line); };
   return {std::move(client), launcher.data_directory, *launcher.java_checks, log};
 }

@@ -1,5 +1,6 @@
 #include "net/net_client.h"
 
+#include "base/permits.h"
 #include "files/checked_file.h"
 #include "files/flush_batch.h"
 #include "files/managed_path.h"
@@ -96,6 +97,8 @@ Result<> download_verified(const NetClient& client, const Download& download) {
 
   if (!download.path.has_parent_path()) return fail("Missing download parent");
   TRY(os::create_directories(download.path.parent_path()));
+  std::optional<Cleanup> permit;
+  if (client.download_permits) permit.emplace(client.download_permits->take());
   Result<> outcome;
   for (int attempt = 1; attempt <= attempts; ++attempt) {
     client.status(fmt::format("Downloading {} (attempt {})", label_of(download), attempt));

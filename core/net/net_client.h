@@ -13,6 +13,7 @@ namespace velmor {
 
 class FlushBatch;
 class LocalCache;
+class Permits;
 class VerificationCache;
 
 struct ProgressReport {
@@ -45,6 +46,8 @@ struct NetClient {
   std::shared_ptr<FlushBatch> flush_batch;
   /// Without them, the path of each download is checked for links from the root.
   std::shared_ptr<os::LinkFreeFolders> link_free_folders;
+  /// Without them, every caller that finds its file missing downloads it at once.
+  std::shared_ptr<Permits> download_permits;
 };
 
 /// `os::info_refusing_links`, through the client's folders when it has them.

@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "base/guarded.h"
 #include "base/path.h"
 #include "base/result.h"
 #include "base/time.h"
@@ -52,22 +54,6 @@ Result<bool> entry_exists(const Path& path);
 bool has_vanished(const CoreError& error, const Path& path);
 /// Fails with `too_many_symbolic_link_levels` when the path or any ancestor is a link, in one system call.
 Result<FileInfo> info_refusing_links(const Path& path);
-
-/// The folders that one piece of work, such as the preparation of a launch, found free of links. Each thread keeps
-/// the folder that it looked into last: neighbours in a list of files mostly share their folder, and a file in it is
-/// then inspected in one system call, without a walk of its whole path or a descriptor. A link that takes the place of
-/// a known folder goes unseen until the next piece of work, which starts with none known.
-class LinkFreeFolders {
- public:
-  LinkFreeFolders();
-
-  /// As the free function of this name.
-  Result<FileInfo> info_refusing_links(const Path& path) const;
-
- private:
-  /// Tells this piece of work from one that a thread saw before.
-  std::uint64_t serial_;
-};
 
 /// These follow links, and answer false to whatever cannot be inspected.
 bool is_file(const Path& path);
@@ -171,6 +157,8 @@ Result<std::vector<InspectedEntry>> inspect_directory(const Path& path,
 class OpenFolder {
  public:
   static Result<OpenFolder> open(const Path& path);
+  /// Fails with `too_many_symbolic_link_levels` when the folder or any ancestor is a link.
+  static Result<OpenFolder> open_refusing_links(const Path& path);
   /// The folder `name` inside this one, opened relative to it: its path is not walked again.
   Result<OpenFolder> open_inner(const std::string& name) const;
 
@@ -180,6 +168,7 @@ class OpenFolder {
   Result<std::vector<InspectedEntry>> inspect_entries(const std::function<bool(std::string_view)>& wanted = {}) const;
   /// As `link_info` says.
   Result<FileInfo> inspect(const std::string& name) const;
+  Result<FileInfo> inspect(const char* name) const;
   /// A second name for the file `name` of this folder, as `as` in `to`; fails when that name is taken.
   Result<> link_into(const std::string& name, const OpenFolder& to, const std::string& as) const;
   /// Removes the file or link `name` of this folder.
@@ -192,6 +181,28 @@ class OpenFolder {
   explicit OpenFolder(Descriptor descriptor) : descriptor_(std::move(descriptor)) {}
 
   Descriptor descriptor_;
+};
+
+/// The folders that one piece of work, such as the preparation of a launch, found free of links. Each thread keeps
+/// the folder that it looked into last open: neighbours in a list of files mostly share their folder, and a file in it
+/// is then inspected by its name alone, relative to the open folder, without a walk of its whole path. A folder that
+/// is moved or replaced after it was opened goes unseen until the next piece of work, which starts with none open.
+/// Every folder that it opened is closed with it, and a thread holds at most one at a time.
+class LinkFreeFolders {
+ public:
+  LinkFreeFolders();
+  ~LinkFreeFolders();
+  LinkFreeFolders(const LinkFreeFolders&) = delete;
+  LinkFreeFolders& operator=(const LinkFreeFolders&) = delete;
+
+  /// As the free function of this name.
+  Result<FileInfo> info_refusing_links(const Path& path) const;
+
+ private:
+  /// Tells this piece of work from one that a thread saw before.
+  std::uint64_t serial_;
+  /// The folders that threads hold open, one for each thread at most.
+  mutable Guarded<std::vector<std::unique_ptr<OpenFolder>>> open_;
 };
 
 Result<Path> canonical(const Path& path);

@@ -62,10 +62,12 @@ bool is_plain_absolute(std::string_view text) {
          !text.contains("/../") && !text.ends_with("/.") && !text.ends_with("/..");
 }
 
-/// The folder that the thread found free of links last, and in which piece of work.
+/// The folder that the thread found free of links last, and in which piece of work. The folder is held open by
+/// that piece of work, which may be gone once the serial is another's.
 struct LastFolder {
   std::uint64_t serial = 0;
   std::string folder;
+  const OpenFolder* open = nullptr;
 };
 thread_local LastFolder last_folder;
 
@@ -101,24 +103,37 @@ Result<FileInfo> info_refusing_links(const Path& path) {
 
 LinkFreeFolders::LinkFreeFolders() : serial_(next_serial++) {}
 
+LinkFreeFolders::~LinkFreeFolders() = default;
+
 Result<FileInfo> LinkFreeFolders::info_refusing_links(const Path& path) const {
   const std::string_view text = path.native();
-  const auto folder = text.substr(0, text.rfind('/'));
+  const auto separator = text.rfind('/');
+  const auto folder = text.substr(0, separator);
   if (!is_plain_absolute(text) || folder.empty()) return os::info_refusing_links(path);
-  if (last_folder.serial == serial_ && last_folder.folder == folder) {
-    // Only the last component is left to check, and a look that does not follow it shows whether it is a link.
-    auto info = TRY(link_info(path));
-    if (info.is_link()) return fail(CoreError::from_system(ELOOP));
-    return info;
-  }
+  const auto name = path.c_str() + separator + 1;
 
-  auto info = os::info_refusing_links(path);
-  bool is_known = info.has_value();
-  if (!info && info.error().is_not_found()) {
-    const auto found = os::info_refusing_links(Path(folder));
-    is_known = found && found->is_directory();
+  auto& last = last_folder;
+  if (last.serial != serial_ || last.folder != folder) {
+    auto opened = OpenFolder::open_refusing_links(Path(folder));
+    // Whatever keeps the folder from opening is told in the words of a look at the file itself.
+    if (!opened) return os::info_refusing_links(path);
+    auto held = std::make_unique<OpenFolder>(std::move(*opened));
+    const auto* now_open = held.get();
+    {
+      // The thread's last folder gives its place to the new one, and is closed once the others may go on.
+      const auto open = open_.lock();
+      const auto mine =
+          last.serial == serial_ ? std::ranges::find(*open, last.open, &std::unique_ptr<OpenFolder>::get) : open->end();
+      if (mine == open->end()) {
+        open->push_back(std::move(held));
+      } else {
+        std::swap(*mine, held);
+      }
+    }
+    last = {serial_, std::string(folder), now_open};
   }
-  if (is_known) last_folder = {serial_, std::string(folder)};
+  auto info = TRY(last.open->inspect(name));
+  if (info.is_link()) return fail(CoreError::from_system(ELOOP));
   return info;
 }
 

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <thread>
+
 #include "support/support.h"
 
 namespace velmor::os {
@@ -106,6 +108,27 @@ TEST(LinkFreeFolders, RefuseEveryLinkOnTheWayOnceTheirFolderIsKnown) {
     EXPECT_EQ(look("linked/missing"), looped);
     EXPECT_EQ(look("real/../real/b"), "1 bytes");
   }
+}
+
+TEST(LinkFreeFolders, HoldOneFolderOpenOnEachThreadAndCloseEveryOneWithTheWork) {
+  const Sandbox sandbox;
+  for (const auto* folder : {"a", "b", "c"}) put_file(sandbox / folder / "file", folder);
+  const auto descriptors = [] { return must(list_directory("/proc/self/fd")).size(); };
+  const auto before = descriptors();
+  {
+    LinkFreeFolders folders;
+    for (const auto* folder : {"a", "b", "c", "a"}) {
+      EXPECT_EQ(must(folders.info_refusing_links(sandbox / folder / "file")).size, 1u);
+      EXPECT_EQ(descriptors(), before + 1);
+    }
+    std::thread([&] { must(folders.info_refusing_links(sandbox / "b/file")); }).join();
+    EXPECT_EQ(descriptors(), before + 2);
+  }
+  EXPECT_EQ(descriptors(), before);
+  // The next piece of work on this thread opens its own.
+  LinkFreeFolders next;
+  EXPECT_EQ(must(next.info_refusing_links(sandbox / "a/file")).size, 1u);
+  EXPECT_EQ(descriptors(), before + 1);
 }
 
 TEST(File, RenamingWithoutReplacingKeepsBothFiles) {

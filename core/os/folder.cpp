@@ -1,6 +1,8 @@
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -130,6 +132,17 @@ Result<OpenFolder> OpenFolder::open(const Path& path) {
   return OpenFolder(Descriptor(descriptor));
 }
 
+Result<OpenFolder> OpenFolder::open_refusing_links(const Path& path) {
+  open_how how{.flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC, .resolve = RESOLVE_NO_SYMLINKS};
+  const int descriptor =
+      uninterrupted([&] { return static_cast<int>(syscall(SYS_openat2, AT_FDCWD, path.c_str(), &how, sizeof how)); });
+  if (descriptor >= 0) return OpenFolder(Descriptor(descriptor));
+  if (errno != ENOSYS && errno != EPERM) return last_error();
+  // For kernels and sandboxes without openat2: a walk that looks at each ancestor, then a folder that is no link.
+  TRY(info_refusing_links(path));
+  return open(path);
+}
+
 Result<std::vector<DirectoryEntry>> OpenFolder::list() const {
   // A listing of its own, so that its position is not the folder's.
   const int descriptor =
@@ -146,8 +159,10 @@ Result<OpenFolder> OpenFolder::open_inner(const std::string& name) const {
   return OpenFolder(Descriptor(descriptor));
 }
 
-Result<FileInfo> OpenFolder::inspect(const std::string& name) const {
-  return inspect_at(descriptor_.number(), name.c_str(), AT_SYMLINK_NOFOLLOW);
+Result<FileInfo> OpenFolder::inspect(const std::string& name) const { return inspect(name.c_str()); }
+
+Result<FileInfo> OpenFolder::inspect(const char* name) const {
+  return inspect_at(descriptor_.number(), name, AT_SYMLINK_NOFOLLOW);
 }
 
 Result<> OpenFolder::remove_file(const std::string& name) const {
