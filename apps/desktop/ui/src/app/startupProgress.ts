@@ -1,5 +1,6 @@
 // Drives the start-up screen, which is plain HTML so that it shows before any script has run.
 import { useLayoutEffect } from "react";
+import { startupScreenGone } from "../lib/afterStartup";
 import { motionDuration, motionEasing } from "../lib/motion";
 
 /** Moves the bar, never backwards, and at 1 hands the window over to the page. Returns the function that interrupts it. */
@@ -25,6 +26,7 @@ export function reportStartupProgress(fraction: number): () => void {
     animate(screen, { opacity: [1, 0] }, "--motion-crossfade", () => {
       screen.remove();
       root.removeAttribute("inert");
+      startupScreenGone();
     });
   };
 

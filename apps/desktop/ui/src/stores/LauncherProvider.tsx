@@ -1,5 +1,6 @@
 /** Hands the launcher state to the screens. The context holds the store, never its state, so it never changes. */
 import { createContext, use, useEffect, useState, type ReactNode } from "react";
+import { afterStartup } from "../lib/afterStartup";
 import { ignoreFailure } from "../lib/promises";
 import { createLauncherStore, type Launcher } from "./launcher";
 import { useAccountSkinImport } from "./skinLibrary";
@@ -18,10 +19,12 @@ export function LauncherProvider({ started, children }: LauncherProviderProps) {
   const store = started ?? own!;
   useEffect(() => own?.start(), [own]);
 
-  // Fetching ahead for Discover waits until it no longer competes with the library.
+  // Fetching ahead for Discover waits until it no longer competes with the library: its answers would hold back the
+  // frames of the start.
   const libraryShown = useStore(store, ({ native, loading }) => native && !loading);
   useEffect(() => {
-    if (libraryShown) import("./catalogue").then(({ warmCatalogues }) => warmCatalogues(), ignoreFailure);
+    if (!libraryShown) return;
+    return afterStartup(() => void import("./catalogue").then(({ warmCatalogues }) => warmCatalogues(), ignoreFailure));
   }, [libraryShown]);
 
   useAccountSkinImport(useStore(store, ({ auth }) => auth.accounts));

@@ -20,6 +20,7 @@ import {
 import { IconButton } from "../../../components/Button";
 import { CollapsibleSection } from "../../../components/CollapsibleSection";
 import { ActionIcon } from "../../../components/icons/ActionIcon";
+import { afterStartup, holdStartup } from "../../../lib/afterStartup";
 import { UNGROUPED_ID, useLauncher } from "../../../stores";
 import type { LibraryEntry, LibrarySection } from "../libraryEntries";
 import { GroupActionsMenu } from "./GroupMenus";
@@ -29,7 +30,8 @@ const FIRST_SCREENFUL = 32;
 
 /**
  * Whether the tiles take part in drag and drop yet. Making hundreds of tiles draggable costs more than drawing them, so
- * they join once all are shown, or at once when a pointer or the focus comes to the board before that.
+ * they join once all are shown and the start is over, or at once when a pointer or the focus comes to the board before
+ * that.
  */
 const DragReady = createContext(false);
 
@@ -82,8 +84,10 @@ export function GroupBoard({ sections, renderEntry, onGroupMove, onInstanceMove 
   }, []);
   const [dragReady, setDragReady] = useState(false);
   const allShown = tileLimit === Infinity;
+  // The start is not over until every tile has been drawn.
+  useLayoutEffect(() => (allShown ? undefined : holdStartup()), [allShown]);
   useEffect(() => {
-    if (allShown) startTransition(() => setDragReady(true));
+    if (allShown) return afterStartup(() => startTransition(() => setDragReady(true)));
   }, [allShown]);
   const prepareDrag = () => setDragReady(true);
 
