@@ -4,7 +4,7 @@
 #include <linux/close_range.h>
 #include <poll.h>
 #include <pthread.h>
-#include <sched.h>
+#include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
@@ -67,39 +67,22 @@ std::vector<char*> environment_of(const Command& command) {
   return kept;
 }
 
-/// What the child of `spawn` needs to become the program. It lives in the parent's memory, which the child shares until
-/// it executes the program or gives up.
-struct ChildStart {
-  const Command& command;
-  const Pipe& output;
-  const Pipe& errors;
-  const Descriptor& private_file;
-  pid_t parent;
-  char* const* arguments;
-  char* const* environment;
-  /// The system's error that kept the child from executing the program; 0 when it did.
-  int error = 0;
-};
-
-/// Room for the child's few calls before it executes the program, which then takes the child's memory elsewhere.
-constexpr std::size_t child_stack_size = 64 * 1024;
-
 /// Hands the system's error to the parent that waits in `spawn`.
-[[noreturn]] void tell_parent_and_exit(ChildStart& start) {
-  start.error = errno;
+[[noreturn]] void tell_parent_and_exit(const Descriptor& report) {
+  const int error = errno;
+  [[maybe_unused]] const auto written = ::write(report.number(), &error, sizeof error);
   _exit(127);
 }
 
-/// The child's side of `spawn`, on a stack of its own in its parent's memory, until `exec`: only calls that take no
-/// lock and allocate nothing, and nothing written but its own stack and the error it reports.
-int become_child(void* setting) {
-  auto& start = *static_cast<ChildStart*>(setting);
-  const auto& command = start.command;
-  const auto give_up = [&] { tell_parent_and_exit(start); };
+/// The child's side of `spawn`, between `fork` and `exec`: only calls that take no lock and allocate nothing.
+[[noreturn]] void become_child(const Command& command, const Pipe& output, const Pipe& errors,
+                               const Descriptor& private_file, const Descriptor& report, pid_t parent,
+                               char* const* arguments, char* const* environment) {
+  const auto give_up = [&] { tell_parent_and_exit(report); };
   // A child that only serves the launcher must not outlive it, even when the launcher is killed.
   if (command.ends_with_launcher) {
     if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) give_up();
-    if (getppid() != start.parent) _exit(127);
+    if (getppid() != parent) _exit(127);
   }
   if (setpgid(0, 0) != 0) give_up();
   struct sigaction standard {};
@@ -116,43 +99,92 @@ int become_child(void* setting) {
   };
   if (nothing < 0) give_up();
   place(nothing, STDIN_FILENO);
-  place(start.output.writing.number(), STDOUT_FILENO);
-  place(start.errors.writing.number(), STDERR_FILENO);
-  if (start.private_file) place(start.private_file.number(), private_file_descriptor);
-  // Not every library opens its descriptors close-on-exec.
-  close_range(private_file_descriptor + (start.private_file ? 1 : 0), ~0U, CLOSE_RANGE_CLOEXEC);
+  place(output.writing.number(), STDOUT_FILENO);
+  place(errors.writing.number(), STDERR_FILENO);
+  if (private_file) place(private_file.number(), private_file_descriptor);
+  // Not every library opens its descriptors close-on-exec. The report pipe must stay open until `exec`.
+  close_range(private_file_descriptor + (private_file ? 1 : 0), ~0U, CLOSE_RANGE_CLOEXEC);
   if (!command.directory.empty() && chdir(command.directory.c_str()) != 0) give_up();
 
-  execve(command.program.c_str(), start.arguments, start.environment);
-  tell_parent_and_exit(start);
+  execve(command.program.c_str(), arguments, environment);
+  tell_parent_and_exit(report);
 }
 
-/// The child shares the launcher's memory until it executes the program, and the calling thread waits until then: a
-/// copy of the launcher's memory, which the program would throw away at once, costs more than the rest of the start.
-Result<pid_t> spawn(const Command& command, const Pipe& output, const Pipe& errors, const Descriptor& private_file) {
-  auto arguments = argument_vector(command);
-  auto environment = environment_of(command);
-  ChildStart start{command, output, errors, private_file, getpid(), arguments.data(), environment.data()};
-
-  void* const stack =
-      mmap(nullptr, child_stack_size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
-  if (stack == MAP_FAILED) return last_error();
-  const Cleanup release_stack([&] { munmap(stack, child_stack_size); });
+/// The child takes its own steps between `fork` and `exec`.
+Result<pid_t> spawn_with_own_steps(const Command& command, const Pipe& output, const Pipe& errors,
+                                   const Descriptor& private_file, char* const* arguments, char* const* environment) {
+  auto report = TRY(open_pipe());
+  // Above the numbers that the child gives its own descriptors, so that none of them replaces it.
+  report.writing = Descriptor(fcntl(report.writing.number(), F_DUPFD_CLOEXEC, private_file_descriptor + 1));
+  if (!report.writing) return last_error();
+  const pid_t parent = getpid();
 
   // A handler of the launcher's must not run in the child before the child has put the defaults back.
   sigset_t all;
   sigset_t before;
   sigfillset(&all);
   pthread_sigmask(SIG_SETMASK, &all, &before);
-  const pid_t id =
-      clone(become_child, static_cast<char*>(stack) + child_stack_size, CLONE_VM | CLONE_VFORK | SIGCHLD, &start);
-  const int clone_error = errno;
+  const pid_t id = fork();
+  if (id == 0) {
+    become_child(command, output, errors, private_file, report.writing, parent, arguments, environment);
+  }
+  const int fork_error = errno;
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
-  if (id < 0) return fail(CoreError::from_system(clone_error));
-  // The child has executed the program or ended by now.
-  if (start.error == 0) return id;
+  if (id < 0) return fail(CoreError::from_system(fork_error));
+  report.writing = {};
+  int error = 0;
+  const auto count = uninterrupted([&] { return read(report.reading.number(), &error, sizeof error); });
+  if (count <= 0) return id;
   waitpid(id, nullptr, 0);
-  return fail(CoreError::from_system(start.error));
+  return fail(CoreError::from_system(error));
+}
+
+/// The system's spawn, whose child shares the launcher's memory until it executes the program: a copy of that memory,
+/// which the program throws away at once, costs more than the rest of a start. Its steps are the same as those of
+/// `become_child`, but for the one that ties the child's life to the launcher's, which it cannot take.
+Result<pid_t> spawn_sharing_memory(const Command& command, const Pipe& output, const Pipe& errors,
+                                   const Descriptor& private_file, char* const* arguments, char* const* environment) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  const Cleanup free_actions([&] { posix_spawn_file_actions_destroy(&actions); });
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  const Cleanup free_attributes([&] { posix_spawnattr_destroy(&attributes); });
+
+  sigset_t all;
+  sigset_t none;
+  sigfillset(&all);
+  sigemptyset(&none);
+  // A descriptor that already has its number loses its close-on-exec flag through this `dup2`.
+  const std::array steps{
+      posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0),
+      posix_spawn_file_actions_adddup2(&actions, output.writing.number(), STDOUT_FILENO),
+      posix_spawn_file_actions_adddup2(&actions, errors.writing.number(), STDERR_FILENO),
+      private_file ? posix_spawn_file_actions_adddup2(&actions, private_file.number(), private_file_descriptor) : 0,
+      // Not every library opens its descriptors close-on-exec.
+      posix_spawn_file_actions_addclosefrom_np(&actions, private_file_descriptor + (private_file ? 1 : 0)),
+      command.directory.empty() ? 0 : posix_spawn_file_actions_addchdir_np(&actions, command.directory.c_str()),
+      posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK),
+      posix_spawnattr_setpgroup(&attributes, 0),
+      posix_spawnattr_setsigdefault(&attributes, &all),
+      posix_spawnattr_setsigmask(&attributes, &none),
+  };
+  if (const auto failed = std::ranges::find_if(steps, [](int error) { return error != 0; }); failed != steps.end()) {
+    return fail(CoreError::from_system(*failed));
+  }
+  pid_t id = 0;
+  const int error = posix_spawn(&id, command.program.c_str(), &actions, &attributes, arguments, environment);
+  if (error != 0) return fail(CoreError::from_system(error));
+  return id;
+}
+
+Result<pid_t> spawn(const Command& command, const Pipe& output, const Pipe& errors, const Descriptor& private_file) {
+  auto arguments = argument_vector(command);
+  auto environment = environment_of(command);
+  // Only a child of our own can be tied to the launcher's life before it executes the program.
+  return command.ends_with_launcher
+             ? spawn_with_own_steps(command, output, errors, private_file, arguments.data(), environment.data())
+             : spawn_sharing_memory(command, output, errors, private_file, arguments.data(), environment.data());
 }
 
 Result<> send_signal(const Descriptor& process, int signal) {
