@@ -202,6 +202,28 @@ describe("a growing log", () => {
   });
 });
 
+test("a layout whose measurements are forgotten is the layout of the estimates, for the entries it holds and more", () => {
+  const messages = Array.from({ length: 100 }, (_, index) =>
+    index % 10 === 0 ? { ...game(`a\nb ${index}`), source: "launcher" as const } : game(`c ${index}`),
+  );
+  const list = buildEntries(messages.slice(0, 80), FRESH_CURSOR);
+  const layouter = new LogLayouter();
+  layouter.layout(list, true);
+  layouter.measure(
+    new Map([
+      [0, 300],
+      [41, 90],
+      [79, 10],
+    ]),
+  );
+  layouter.layout(list, true);
+  layouter.forget();
+  const grown = appendMessages(list, messages.slice(80), 80);
+  const layout = layouter.layout(grown, true);
+  const expected = new LogLayouter().layout(grown, true);
+  expect([...layout.offsets.subarray(0, 101)]).toEqual([...expected.offsets.subarray(0, 101)]);
+});
+
 test("a layout carried on over entries put in front of it and after it is the layout laid out afresh", () => {
   const messages = Array.from({ length: 90 }, (_, index): LogMessage => ({
     text: index % 4 === 0 ? `[main/WARN]: a\n\tat b ${index}` : `\tat c ${index}`,

@@ -187,6 +187,23 @@ const BLOCK = 4096;
 /** What a block's compact clock holds for a message without a timestamp. */
 const NO_TIME = 0xffffffff;
 
+/** Pairs of characters are told apart by the low 7 bits of each, ASCII letters in either case alike. */
+const PAIR_BITS = 1 << 14;
+
+/** Marks in `pairs` each pair of characters side by side in `text`. */
+function pairsOf(text: string, pairs: Uint32Array): Uint32Array {
+  let before = text.charCodeAt(0);
+  if (before >= 65 && before <= 90) before |= 32;
+  for (let index = 1; index < text.length; index++) {
+    let code = text.charCodeAt(index);
+    if (code >= 65 && code <= 90) code |= 32;
+    const pair = ((before & 127) << 7) | (code & 127);
+    pairs[pair >> 5]! |= 1 << (pair & 31);
+    before = code;
+  }
+  return pairs;
+}
+
 /**
  * A run of messages with consecutive ids. While it fills its texts are held one by one; once full they are joined into
  * one string, which the engine holds at a byte a character for plain text, and its timestamps into whole milliseconds
@@ -201,6 +218,8 @@ class Block {
   starts: Uint32Array | null = null;
   stamps: Float64Array | Uint32Array | null = null;
   stampBase = 0;
+  /** The pairs of characters that `joined` holds, as `pairsOf` gives them: a search skips a block without its own. */
+  pairs: Uint32Array | null = null;
 
   constructor(readonly first: number) {}
 
@@ -230,6 +249,7 @@ class Block {
     this.joined = texts.join("\n");
     this.starts = starts;
     this.texts = null;
+    this.pairs = pairsOf(this.joined, new Uint32Array(PAIR_BITS / 32));
     const stamps = this.stamps as Float64Array | null;
     if (!stamps) return;
     let [least, most, whole] = [Infinity, -Infinity, true];
@@ -285,6 +305,15 @@ export class LogStore {
     return this.known[id - this.base] ?? 0;
   }
 
+  /** The ids of `ids`, from `from` to before `to`, of the messages with any of the levels `bits`, put in `into`. */
+  withLevels(ids: Uint32Array, from: number, to: number, bits: number, into: Ids): void {
+    const { known, base } = this;
+    for (let index = from; index < to; index++) {
+      const id = ids[index]!;
+      if (known[id - base]! & bits) into.push(id);
+    }
+  }
+
   /**
    * Takes `messages` as those from `first` on, read after a message whose last line is at `before`; gives the level of
    * the last line. Messages already held are left as they are.
@@ -338,12 +367,16 @@ export class LogStore {
    */
   search(needle: string, ignoringCase: boolean, found: (id: number) => void): void {
     const pattern = ignoringCase ? new RegExp(escaped(needle), "gi") : null;
+    const wanted = pairsOf(needle, new Uint32Array(PAIR_BITS / 32));
+    const words = [...wanted.keys()].filter((word) => wanted[word] !== 0);
+    const holds = (pairs: Uint32Array) => words.every((word) => (pairs[word]! & wanted[word]!) === wanted[word]);
     for (const block of this.blocks) {
       if (block.texts) {
         for (let index = 0; index < block.count; index++)
           if (containsIn(block.texts[index]!, needle, pattern)) found(block.first + index);
         continue;
       }
+      if (!holds(block.pairs!)) continue;
       const { joined, starts, first } = block;
       // One pass over the joined texts: each match is placed among the texts, and the search goes on after its text.
       let index = 0;
@@ -668,12 +701,8 @@ export function filterEntries(entries: EntryList, { search, levels }: LogFilter,
   // Letters in either case, when there are any to ignore the case of.
   const folded = needle !== needle.toUpperCase();
   const plain = plainNeedle(needle);
-  if (needle === "") {
-    for (let index = from; index < entries.length; index++) {
-      const id = ids[index]!;
-      if (store.knownOf(id) & bits) shown.push(id);
-    }
-  } else if (plain && entries.length - from > BLOCK) {
+  if (needle === "") store.withLevels(ids, from, entries.length, bits, shown);
+  else if (plain && entries.length - from > BLOCK) {
     // The whole log: one pass over each block's joined texts finds the matches, which are then taken in the list's
     // order where the levels let them through.
     const matches = emptyIds();

@@ -128,10 +128,19 @@ export class LogLayouter {
     return moved;
   }
 
-  /** Drops every measured height, as lines wrap anew at another width. */
+  /**
+   * Drops every measured height, as lines wrap anew at another width. The entries measured go back to their estimates,
+   * and the rest of the layout stands: a filter that takes the scroll bar away and gives it back changes the width
+   * twice, and a long log is not laid out anew for it.
+   */
   forget(): void {
+    for (const id of this.measured.keys()) {
+      const index = indexOfId(this.entries, id);
+      if (index < 0) continue;
+      this.heights[index] = this.estimate(this.entries, index, this.grouped);
+      this.staleFrom = Math.min(this.staleFrom, index);
+    }
     this.measured.clear();
-    this.entries = NO_ENTRIES;
   }
 
   private reserve(count: number): void {
