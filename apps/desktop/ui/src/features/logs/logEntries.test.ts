@@ -403,6 +403,7 @@ test("a search over the joined texts of full blocks finds what a search of each 
     "9999",
     "[main/warn]: slow 4",
     "slow 8",
+    "SLOW",
   ])
     expect(found(needle)).toEqual(naive(needle.toLowerCase(), false));
   expect(found("9", true)).toEqual(naive("9", true));

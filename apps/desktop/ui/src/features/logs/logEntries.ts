@@ -305,6 +305,11 @@ export class LogStore {
     return this.known[id - this.base] ?? 0;
   }
 
+  /** What is known of each message, by its id less the number given with it, for a scan of many. */
+  packed(): [Uint32Array, number] {
+    return [this.known, this.base];
+  }
+
   /** The ids of `ids`, from `from` to before `to`, of the messages with any of the levels `bits`, put in `into`. */
   withLevels(ids: Uint32Array, from: number, to: number, bits: number, into: Ids): void {
     const { known, base } = this;
@@ -366,24 +371,24 @@ export class LogStore {
    * ignores case is given the needle lower-cased.
    */
   search(needle: string, ignoringCase: boolean, found: (id: number) => void): void {
-    const pattern = ignoringCase ? new RegExp(escaped(needle), "gi") : null;
+    const find = finderOf(needle, ignoringCase);
     const wanted = pairsOf(needle, new Uint32Array(PAIR_BITS / 32));
     const words = [...wanted.keys()].filter((word) => wanted[word] !== 0);
     const holds = (pairs: Uint32Array) => words.every((word) => (pairs[word]! & wanted[word]!) === wanted[word]);
     for (const block of this.blocks) {
       if (block.texts) {
         for (let index = 0; index < block.count; index++)
-          if (containsIn(block.texts[index]!, needle, pattern)) found(block.first + index);
+          if (find(block.texts[index]!, 0) >= 0) found(block.first + index);
         continue;
       }
       if (!holds(block.pairs!)) continue;
       const { joined, starts, first } = block;
       // One pass over the joined texts: each match is placed among the texts, and the search goes on after its text.
       let index = 0;
-      for (let at = next(joined, needle, pattern, 0); at >= 0;) {
+      for (let at = find(joined, 0); at >= 0;) {
         while (starts![index + 1]! <= at) index++;
         found(first + index);
-        at = next(joined, needle, pattern, starts![index + 1]!);
+        at = find(joined, starts![index + 1]!);
       }
     }
   }
@@ -426,15 +431,39 @@ export class LogStore {
 
 const escaped = (text: string) => text.replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
 
-/** Where `needle` is found in `text` from `from` on, or -1: by `pattern` when the search ignores case. */
-function next(text: string, needle: string, pattern: RegExp | null, from: number): number {
-  if (!pattern) return text.indexOf(needle, from);
-  pattern.lastIndex = from;
-  return pattern.test(text) ? pattern.lastIndex - needle.length : -1;
-}
+/**
+ * Where a needle is found in a text from a place on, or -1. A needle of ASCII letters in either case is looked for by
+ * its longest run of other characters, which an exact search finds fastest, and compared around each place found; one
+ * of letters alone by a pattern that ignores case.
+ */
+type Finder = (text: string, from: number) => number;
 
-function containsIn(text: string, needle: string, pattern: RegExp | null): boolean {
-  return next(text, needle, pattern, 0) >= 0;
+function finderOf(needle: string, ignoringCase: boolean): Finder {
+  if (!ignoringCase) return (text, from) => text.indexOf(needle, from);
+  let [anchor, offset] = ["", 0];
+  for (const run of needle.matchAll(/[^A-Za-z]+/g))
+    if (run[0].length > anchor.length) [anchor, offset] = [run[0], run.index];
+  if (anchor === "") {
+    const pattern = new RegExp(escaped(needle), "gi");
+    return (text, from) => {
+      pattern.lastIndex = from;
+      return pattern.test(text) ? pattern.lastIndex - needle.length : -1;
+    };
+  }
+  const codes = Array.from(needle, (character) => character.charCodeAt(0));
+  const fits = (text: string, at: number) => {
+    for (let index = 0; index < codes.length; index++) {
+      let code = text.charCodeAt(at + index);
+      if (code >= 65 && code <= 90) code |= 32;
+      if (code !== codes[index]) return false;
+    }
+    return true;
+  };
+  return (text, from) => {
+    for (let at = text.indexOf(anchor, from + offset); at >= 0; at = text.indexOf(anchor, at + 1))
+      if (at - offset >= from && fits(text, at - offset)) return at - offset;
+    return -1;
+  };
 }
 
 /** An entry as a list hands it out, made for the moment from what its store holds. */
@@ -715,12 +744,12 @@ export function filterEntries(entries: EntryList, { search, levels }: LogFilter,
       if (ids[index] === id && store.knownOf(id) & bits) shown.push(id);
     }
   } else {
-    const pattern = plain && folded ? new RegExp(escaped(needle), "gi") : null;
+    const find = finderOf(needle, folded);
     for (let index = from; index < entries.length; index++) {
       const id = ids[index]!;
       if (!(store.knownOf(id) & bits)) continue;
       const text = store.text(id);
-      if (plain ? containsIn(text, needle, pattern) : text.toLowerCase().includes(needle)) shown.push(id);
+      if (plain ? find(text, 0) >= 0 : text.toLowerCase().includes(needle)) shown.push(id);
     }
   }
   return { store, ids: shown, length: shown.used };

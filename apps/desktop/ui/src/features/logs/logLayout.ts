@@ -80,7 +80,16 @@ export class LogLayouter {
       for (let index = from; index < to; index++) this.heights[index] = this.heightOf(entries, index, grouped);
       return;
     }
-    for (let index = from; index < to; index++) this.heights[index] = this.estimate(entries, index, grouped);
+    const [known, base] = entries.store.packed();
+    const { heights } = this;
+    const ids = entries.ids.array;
+    let before = from > 0 ? isLaunchers(known[ids[from - 1]! - base]!) : null;
+    for (let index = from; index < to; index++) {
+      const packed = known[ids[index]! - base]!;
+      const launchers = isLaunchers(packed);
+      heights[index] = lineCountOf(packed) * LINE_HEIGHT + (grouped && launchers !== before ? GROUP_LABEL_HEIGHT : 0);
+      before = launchers;
+    }
     for (const [id, height] of this.measured) {
       const index = indexOfId(entries, id);
       if (index >= from && index < to) this.heights[index] = height;
@@ -102,12 +111,13 @@ export class LogLayouter {
     this.place(entries, held.at + held.count, entries.length, grouped);
     this.entries = entries;
     this.grouped = grouped;
-    let top = this.offsets[stale]!;
+    const { offsets, heights } = this;
+    let top = offsets[stale]!;
     for (let index = stale; index < entries.length; index++) {
-      this.offsets[index] = top;
-      top += this.heights[index]!;
+      offsets[index] = top;
+      top += heights[index]!;
     }
-    this.offsets[entries.length] = top;
+    offsets[entries.length] = top;
     this.staleFrom = entries.length;
     return { offsets: this.offsets, count: entries.length, contentHeight: top + 2 * PADDING };
   }
