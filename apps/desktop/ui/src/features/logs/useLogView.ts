@@ -39,6 +39,11 @@ const PAST_THE_END = Number.MAX_SAFE_INTEGER;
 const BEHIND = 16 * 1024;
 /** How often the messages read before the end join the view while they are being read. */
 const FILL_PAUSE = 1000;
+/**
+ * Beyond this many messages a join comes after longer pauses, in proportion to the log's length: each lays the whole
+ * log out again, and the part joined is out of sight above the end.
+ */
+const FILL_PAUSE_UP_TO = 500_000;
 /** How long pages wait, while the end of the log is out of sight, to be shown together. */
 const HELD_PAUSE = 250;
 
@@ -183,7 +188,7 @@ function useLiveLog(id: string, session: number, enabled: boolean, attempt: numb
 
     /**
      * Reads the messages before the end that the view was opened at, and puts them in front of it: all together about
-     * once a second, as each time lays the whole log out again.
+     * once a second, and less often for a long log, as each time lays the whole log out again.
      */
     async function fillIn() {
       // The messages read are held in the view's store at once, and join its list together.
@@ -207,7 +212,8 @@ function useLiveLog(id: string, session: number, enabled: boolean, attempt: numb
         if (messages.length === 0) break;
         level = store.put(messages, offset, level);
         read += messages.length;
-        if (performance.now() - joinedAt >= FILL_PAUSE) join();
+        const pause = FILL_PAUSE * Math.max(1, (shown.current.entries.length + read) / FILL_PAUSE_UP_TO);
+        if (performance.now() - joinedAt >= pause) join();
       }
       join();
     }
