@@ -549,7 +549,7 @@ export function knownAt(list: EntryList, index: number): number {
   return list.store.knownOf(idAt(list, index));
 }
 
-/** Whether the entry at `index` is the launcher's. */
+/** Whether a message is the launcher's, and its number of lines, from what `knownAt` gives. */
 export const isLaunchers = (known: number) => (known & LAUNCHER) !== 0;
 export const lineCountOf = (known: number) => Math.floor(known / LINES);
 
