@@ -2,6 +2,8 @@
  * The page's work for each change of the filter or the search, in the real window, on a log of millions of lines that
  * the game is still adding to, against the same on a log of 100 lines. It is measured once the page holds 2 million
  * lines and again at 5 million, and with it the web process's memory and the size of the text that the log holds.
+ * The page filters and searches at once, in the task of the change, so the work measured up to the frames after it is
+ * all of it; beside it stands the time from each change to the first frame after it, which shows its result.
  */
 import { readFileSync } from "node:fs";
 
@@ -44,7 +46,17 @@ function endInView(): boolean {
   return box.top >= view.top && box.bottom <= view.bottom + 0.5;
 }
 
-/** Puts in the page the change of each step: "Warn", "All", a search typed, the search cleared, and again. */
+declare global {
+  interface Window {
+    /** The milliseconds from each change made to the first frame after it. */
+    changesShown?: number[];
+  }
+}
+
+/**
+ * Puts in the page the change of each step: "Warn", "All", a search typed, the search cleared, and again. Each notes
+ * when the first frame after it begins.
+ */
 function installFilters(): void {
   const levels = document.querySelector<HTMLElement>('[role="group"][aria-label="Log level"]');
   const search = document.querySelector<HTMLInputElement>('input[aria-label="Search logs"]');
@@ -56,7 +68,14 @@ function installFilters(): void {
     search.dispatchEvent(new Event("input", { bubbles: true }));
   };
   const changes = [() => button("Warn").click(), () => button("All").click(), () => type("line 4"), () => type("")];
-  window.pageChanges = { filter: (step) => changes[step % changes.length]!() };
+  const shown: number[] = (window.changesShown = []);
+  window.pageChanges = {
+    filter: (step) => {
+      const start = performance.now();
+      changes[step % changes.length]!();
+      requestAnimationFrame(() => shown.push(performance.now() - start));
+    },
+  };
 }
 
 /** Opens the logs tab of an instance afresh, by the page's own address, as its card may be out of sight. */
@@ -81,6 +100,8 @@ function floodText(lines: number): number {
     bytes += (Math.min(lines, 10 ** digits) - from) * ("[00:00:00] [Worker-Main-1/INFO]: Flood line ".length + digits);
   return bytes / 1e6;
 }
+
+const mean = (figures: number[]) => figures.reduce((sum, figure) => sum + figure, 0) / figures.length;
 
 await benchmark(async ({ drive, standIn, sandbox }) => {
   await Keyring.start(sandbox);
@@ -119,6 +140,8 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
     meter.following = name === "Short";
     let work = 0;
     for (let step = 0; step < STEPS; step++) work += (await meter.work("filter", step)) / STEPS;
+    const shown = await page.evaluate(() => window.changesShown!);
+    if (shown.length !== STEPS) throw new Error(`${shown.length} of ${STEPS} changes came to a frame`);
     if (name !== "Short") {
       // "Warn" shows the long log's one warning alone; left at "All", the log follows its end as it grows.
       await page.role("group", "Log level").button("Warn").click();
@@ -134,7 +157,8 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
       await waitFor(async () => (await page.evaluate(heldLines)) > before, `${name}'s log to grow`);
       const memory = residentMegabytes(web);
       figures.push(
-        `${before} lines: ${work.toFixed(1)} ms a change, the web process ${memory.toFixed(0)} MB ` +
+        `${before} lines: ${work.toFixed(1)} ms a change, shown ${mean(shown).toFixed(0)} ms after it ` +
+          `(at most ${Math.max(...shown).toFixed(0)}), the web process ${memory.toFixed(0)} MB ` +
           `for ${floodText(before).toFixed(0)} MB of text`,
       );
     }

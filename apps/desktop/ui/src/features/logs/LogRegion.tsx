@@ -5,8 +5,8 @@
 import { memo, useCallback, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import { Button } from "../../components/Button";
 import { ActionIcon } from "../../components/icons/ActionIcon";
-import { indexOfId, type EntryList, type LogEntry } from "./logEntries";
-import { builtRange, entryAt, LogLayouter, layoutWith, PADDING, ScrollMap } from "./logLayout";
+import { entryIn, idAt, indexOfId, type EntryList, type LogEntry } from "./logEntries";
+import { builtRange, entryAt, LogLayouter, layoutWith, PADDING, ScrollMap, startsGroup } from "./logLayout";
 
 /** Within this distance of the bottom the region counts as at the end. */
 const END_SLACK = 4;
@@ -81,7 +81,10 @@ interface EntryRowProps {
   watch: (element: HTMLElement | null) => (() => void) | undefined;
 }
 
-/** One built entry. A page appended below the viewport leaves the rows on screen as they were, unrendered. */
+/**
+ * One built entry. A page appended below the viewport leaves the rows on screen as they were, unrendered: an entry is
+ * made afresh for each render, and is the same while its id and levels are.
+ */
 const EntryRow = memo(function EntryRow({ entry, top, label, watch }: EntryRowProps) {
   return (
     <div ref={watch} className="log-entry" data-entry={entry.id} style={{ top }}>
@@ -94,7 +97,18 @@ const EntryRow = memo(function EntryRow({ entry, top, label, watch }: EntryRowPr
       ))}
     </div>
   );
-});
+}, sameRow);
+
+function sameRow(a: EntryRowProps, b: EntryRowProps): boolean {
+  return (
+    a.top === b.top &&
+    a.label === b.label &&
+    a.watch === b.watch &&
+    a.entry.id === b.entry.id &&
+    a.entry.levelBefore === b.entry.levelBefore &&
+    a.entry.levels === b.entry.levels
+  );
+}
 
 interface LogRegionProps {
   entries: EntryList;
@@ -216,7 +230,7 @@ export function LogRegion({ entries, grouped, empty, entering, onLeft, onEndInSi
     seeEnd(below <= element.clientHeight);
     if (!atEnd && entries.length > 0) {
       const index = entryAt(layout, top - PADDING);
-      anchor.current = { id: entries.items[index]!.id, into: top - PADDING - layout.offsets[index]!, top };
+      anchor.current = { id: idAt(entries, index), into: top - PADDING - layout.offsets[index]!, top };
     }
     setViewport((shown) => ({ ...shown, top, shift: map.shift }));
   }
@@ -241,12 +255,13 @@ export function LogRegion({ entries, grouped, empty, entering, onLeft, onEndInSi
     ? top - Math.max(0, ScrollMap.range(layout.contentHeight) - viewport.height)
     : viewport.shift;
   const [from, to] = builtRange(layout, top, viewport.height);
-  const built = entries.items.slice(from, to).map((entry, offset) => {
-    const index = from + offset;
-    const label = grouped && entries.items[index - 1]?.source !== entry.source ? GROUP_LABELS[entry.source] : null;
+  const built: ReactNode[] = [];
+  for (let index = from; index < to; index++) {
+    const entry = entryIn(entries, index)!;
+    const label = grouped && startsGroup(entries, index) ? GROUP_LABELS[entry.source] : null;
     const place = layout.offsets[index]! + PADDING - shift;
-    return <EntryRow key={entry.id} entry={entry} top={place} label={label} watch={watch} />;
-  });
+    built.push(<EntryRow key={entry.id} entry={entry} top={place} label={label} watch={watch} />);
+  }
 
   return (
     <div

@@ -1,14 +1,14 @@
 import { describe, expect, test } from "vitest";
 import type { LogMessage } from "../../bridge";
 import {
-  appendEntries,
+  appendMessages,
   buildEntries,
   cursorAfter,
   entriesOf,
-  entryList,
   filterEntries,
   FRESH_CURSOR,
   levelOf,
+  listOfIds,
   NO_ENTRIES,
   prependEntries,
   replaceEntries,
@@ -48,7 +48,7 @@ describe("the level of a line", () => {
 
 describe("building entries", () => {
   test("a bracketed clock time leaves its line and holds for the lines after it", () => {
-    const [entry] = buildEntries([game("first\n[10:11:12.345] second\r\nthird\rfourth")], FRESH_CURSOR);
+    const [entry] = entriesOf(buildEntries([game("first\n[10:11:12.345] second\r\nthird\rfourth")], FRESH_CURSOR));
     expect(entry?.lines.map(({ text, time }) => [text, time])).toEqual([
       ["first", null],
       ["second", "10:11:12"],
@@ -58,8 +58,8 @@ describe("building entries", () => {
   });
 
   test("a stack trace keeps its level across messages, and ids follow on", () => {
-    const first = buildEntries([game("[main/WARN]: Ticking entity")], FRESH_CURSOR);
-    const [next] = buildEntries([game("\tat a.b.C.d(C.java:1)")], { nextId: 1, level: "warn" });
+    const first = entriesOf(buildEntries([game("[main/WARN]: Ticking entity")], FRESH_CURSOR));
+    const [next] = entriesOf(buildEntries([game("\tat a.b.C.d(C.java:1)")], { nextId: 1, level: "warn" }));
     expect(first[0]?.id).toBe(0);
     expect(next).toMatchObject({ id: 1, lines: [{ level: "warn" }] });
   });
@@ -74,17 +74,17 @@ describe("building entries", () => {
       game("\tat i.j.K.l(K.java:3)"),
     ];
     const levels = (entries: readonly LogEntry[]) => entries.map(({ lines }) => lines.map(({ level }) => level));
-    const whole = buildEntries(messages, FRESH_CURSOR);
+    const whole = entriesOf(buildEntries(messages, FRESH_CURSOR));
     let list = NO_ENTRIES;
     for (const page of [messages.slice(0, 1), messages.slice(1, 3), messages.slice(3)])
-      list = appendEntries(list, buildEntries(page, cursorAfter(list)));
+      list = appendMessages(list, page, cursorAfter(list).nextId);
     const paged = entriesOf(list);
     expect(paged.map(({ id }) => id)).toEqual([0, 1, 2, 3, 4, 5]);
     expect(paged.map(({ lineCount }) => lineCount)).toEqual([2, 1, 1, 1, 2, 1]);
     expect(levels(paged)).toEqual(levels(whole));
     // A log opened at its end: the last messages come first, knowing nothing of the stack trace they continue.
     for (const seam of [1, 2, 4]) {
-      const end = entryList(buildEntries(messages.slice(seam), { nextId: seam, level: "info" }));
+      const end = buildEntries(messages.slice(seam), { nextId: seam, level: "info" });
       const joined = entriesOf(prependEntries(buildEntries(messages.slice(0, seam), FRESH_CURSOR), end));
       expect(joined.map(({ id }) => id)).toEqual([0, 1, 2, 3, 4, 5]);
       expect(levels(joined)).toEqual(levels(whole));
@@ -95,7 +95,7 @@ describe("building entries", () => {
 
   test("a timestamp gives the first lines their time", () => {
     const at = new Date(2026, 0, 2, 3, 4, 5).getTime();
-    expect(buildEntries([game("one", at)], FRESH_CURSOR)[0]?.lines[0]?.time).toBe("03:04:05");
+    expect(entriesOf(buildEntries([game("one", at)], FRESH_CURSOR))[0]?.lines[0]?.time).toBe("03:04:05");
   });
 });
 
@@ -115,7 +115,7 @@ describe("reading a saved log again", () => {
       [3, "b"],
       [4, "c"],
     ]);
-    expect(next.items[0]).toBe(held.items[2]);
+    expect(entriesOf(next)[0]).toEqual(entriesOf(held)[2]);
   });
 
   test("other content is built afresh", () => {
@@ -127,17 +127,19 @@ describe("reading a saved log again", () => {
 describe("a growing log", () => {
   const lines = (from: number, count: number) =>
     Array.from({ length: count }, (_, index) => game(`line ${from + index}`));
-  const grow = (list = NO_ENTRIES, count = 3) =>
-    appendEntries(list, buildEntries(lines(list.length, count), { nextId: list.length, level: "info" }));
+  const grow = (list = NO_ENTRIES, count = 3) => appendMessages(list, lines(list.length, count), list.length);
 
   test("appending extends the list, while a list it grew from keeps what it held", () => {
     const first = grow();
     const second = grow(first);
-    expect(second.items).toBe(first.items);
+    expect(second.ids).toBe(first.ids);
     expect(entriesOf(first).map(({ text }) => text)).toEqual(["line 0", "line 1", "line 2"]);
     expect(entriesOf(second).map(({ id }) => id)).toEqual([0, 1, 2, 3, 4, 5]);
     // Growing an earlier list again must not disturb the later one.
-    const other = appendEntries(first, buildEntries([game("elsewhere")], { nextId: 3, level: "info" }));
+    const other = appendMessages(buildEntries(entriesOf(first), FRESH_CURSOR), [game("elsewhere")], 3);
+    const grown = appendMessages(first, [game("line 3")], 3);
+    expect(grown.ids).not.toBe(first.ids);
+    expect(entriesOf(grown).at(-1)?.text).toBe("line 3");
     expect(entriesOf(other).map(({ text }) => text)).toEqual(["line 0", "line 1", "line 2", "elsewhere"]);
     expect(entriesOf(second).at(-1)?.text).toBe("line 5");
   });
@@ -154,7 +156,7 @@ describe("a growing log", () => {
     }
     expect(entriesOf(earlier.shown).map(({ text }) => text)).toContain("line 31");
     // Results of other lists are not carried on.
-    const elsewhere = entryList(buildEntries(lines(100, 3), FRESH_CURSOR));
+    const elsewhere = buildEntries(lines(100, 3), FRESH_CURSOR);
     expect(entriesOf(filterEntries(elsewhere, filter, earlier)).map(({ text }) => text)).toEqual([
       "line 100",
       "line 101",
@@ -172,7 +174,7 @@ describe("a growing log", () => {
     const carried = new LogLayouter();
     let list = NO_ENTRIES;
     for (let round = 0; round < 4; round++) {
-      list = appendEntries(list, buildEntries(mixed(50, list.length), { nextId: list.length, level: "info" }));
+      list = appendMessages(list, mixed(50, list.length), list.length);
       carried.layout(list, true);
       expect(carried.measure(new Map([[round * 40 + 5, 300]]))).toBe(true);
     }
@@ -200,6 +202,28 @@ describe("a growing log", () => {
   });
 });
 
+test("a layout whose measurements are forgotten is the layout of the estimates, for the entries it holds and more", () => {
+  const messages = Array.from({ length: 100 }, (_, index) =>
+    index % 10 === 0 ? { ...game(`a\nb ${index}`), source: "launcher" as const } : game(`c ${index}`),
+  );
+  const list = buildEntries(messages.slice(0, 80), FRESH_CURSOR);
+  const layouter = new LogLayouter();
+  layouter.layout(list, true);
+  layouter.measure(
+    new Map([
+      [0, 300],
+      [41, 90],
+      [79, 10],
+    ]),
+  );
+  layouter.layout(list, true);
+  layouter.forget();
+  const grown = appendMessages(list, messages.slice(80), 80);
+  const layout = layouter.layout(grown, true);
+  const expected = new LogLayouter().layout(grown, true);
+  expect([...layout.offsets.subarray(0, 101)]).toEqual([...expected.offsets.subarray(0, 101)]);
+});
+
 test("a layout carried on over entries put in front of it and after it is the layout laid out afresh", () => {
   const messages = Array.from({ length: 90 }, (_, index): LogMessage => ({
     text: index % 4 === 0 ? `[main/WARN]: a\n\tat b ${index}` : `\tat c ${index}`,
@@ -208,15 +232,25 @@ test("a layout carried on over entries put in front of it and after it is the la
   }));
   const end = buildEntries(messages.slice(40, 70), { nextId: 40, level: "info" });
   const carried = new LogLayouter();
-  carried.layout(entryList(end), true);
+  carried.layout(end, true);
   carried.measure(new Map([[65, 300]]));
   // The front read behind the end changes the levels carried into the end, and the group at its seam.
-  const joined = prependEntries(buildEntries(messages.slice(0, 40), FRESH_CURSOR), entryList(end));
-  expect(joined.items[40]).not.toBe(end[0]);
-  const list = appendEntries(joined, buildEntries(messages.slice(70), cursorAfter(joined)));
+  const levelsAt40 = entriesOf(end)[0]!.levelBefore;
+  const joined = prependEntries(buildEntries(messages.slice(0, 40), FRESH_CURSOR), end);
+  expect(entriesOf(joined)[40]!.levelBefore).not.toBe(levelsAt40);
+  const list = appendMessages(joined, messages.slice(70), 70);
   expect(carried.reuses(list, true)).toBe(30);
   // A list that does not hold the laid out entries in a row is laid out afresh.
-  expect(carried.reuses(entryList(entriesOf(list).filter(({ id }) => id !== 50)), true)).toBe(-1);
+  const gapped = entriesOf(list).filter(({ id }) => id !== 50);
+  expect(
+    carried.reuses(
+      listOfIds(
+        list.store,
+        gapped.map(({ id }) => id),
+      ),
+      true,
+    ),
+  ).toBe(-1);
   const layout = carried.layout(list, true);
 
   const fresh = new LogLayouter();
@@ -231,7 +265,7 @@ test("the whole log's layout waits behind the parts that a filter and a search s
   const messages = Array.from({ length: 300 }, (_, index) =>
     game(index % 7 === 0 ? `[main/WARN]: slow ${index}` : `[main/INFO]: line ${index}`),
   );
-  const all = entryList(buildEntries(messages, FRESH_CURSOR));
+  const all = buildEntries(messages, FRESH_CURSOR);
   const layouters = [new LogLayouter(), new LogLayouter()];
   const whole = layoutWith(layouters, all, true);
   const held = [...whole.offsets.subarray(0, whole.count + 1)];
@@ -267,7 +301,7 @@ test("filters match an entry by any of its lines and by its whole text", () => {
     FRESH_CURSOR,
   );
   const texts = (search: string, levels: string[]) =>
-    entriesOf(filterEntries(entryList(entries), { search, levels: new Set(levels as never[]) })).map(({ id }) => id);
+    entriesOf(filterEntries(entries, { search, levels: new Set(levels as never[]) })).map(({ id }) => id);
   expect(texts("", [])).toEqual([0, 1, 2, 3]);
   expect(texts("", ["error", "warn"])).toEqual([0, 1]);
   expect(texts("", ["info"])).toEqual([0, 3]);
@@ -281,9 +315,7 @@ test("filters match an entry by any of its lines and by its whole text", () => {
 
 test("a long log builds only the entries around the viewport", () => {
   const messages = Array.from({ length: 100_000 }, (_, index) => game(`line ${index}`));
-  const entries = entryList(
-    buildEntries([{ ...messages[0]!, source: "launcher" }, ...messages.slice(1)], FRESH_CURSOR),
-  );
+  const entries = buildEntries([{ ...messages[0]!, source: "launcher" }, ...messages.slice(1)], FRESH_CURSOR);
   const layouter = new LogLayouter();
   layouter.layout(entries, true);
   expect(layouter.measure(new Map([[1, 100]]))).toBe(true);
@@ -345,4 +377,40 @@ describe("a log taller than the scroll range", () => {
     expect(map.place(54_321, 1_000_000, viewport)).toBe(54_321);
     expect(map.shift).toBe(0);
   });
+});
+
+test("a search over the joined texts of full blocks finds what a search of each text finds", () => {
+  const at = new Date(2026, 0, 2, 3, 4, 5).getTime();
+  const messages = Array.from({ length: 10_000 }, (_, index): LogMessage => ({
+    text: index % 1000 === 999 ? `[main/WARN]: Slow ${index}\nline two` : `[main/INFO]: Line ${index}`,
+    timestamp: index % 3 === 0 ? null : at + index,
+    source: "game",
+  }));
+  const list = buildEntries(messages, FRESH_CURSOR);
+  const naive = (needle: string, warn: boolean) =>
+    messages.flatMap(({ text }, id) =>
+      text.toLowerCase().includes(needle) && (!warn || text.includes("WARN")) ? [id] : [],
+    );
+  const found = (search: string, warn = false) =>
+    entriesOf(filterEntries(list, { search, levels: new Set(warn ? (["warn"] as const) : []) })).map(({ id }) => id);
+  // A match at either end of a block's texts, within a later line of a text, and in any case.
+  for (const needle of [
+    "line 4095",
+    "line 4096",
+    "e two",
+    "LINE 99",
+    "]: line 1",
+    "9999",
+    "[main/warn]: slow 4",
+    "slow 8",
+    "SLOW",
+  ])
+    expect(found(needle)).toEqual(naive(needle.toLowerCase(), false));
+  expect(found("9", true)).toEqual(naive("9", true));
+  expect(found("line 4", true)).toEqual([]);
+  // Nor does a search run on from one text into the next.
+  expect(found("two\n[main")).toEqual([]);
+  const entries = entriesOf(list);
+  expect(entries.map(({ timestamp }) => timestamp)).toEqual(messages.map(({ timestamp }) => timestamp));
+  expect(entries[9999]).toMatchObject({ text: messages[9999]!.text, lineCount: 2, levels: 6 });
 });

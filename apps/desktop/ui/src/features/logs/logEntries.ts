@@ -1,8 +1,10 @@
 /**
  * What the logs viewer makes of the game's output: one entry per message, each line with its clock time and level.
- * Logs run to millions of lines, so an entry is classified once, as it comes in, and then only filtered and laid out,
- * and a growing log is extended rather than copied. An entry keeps its text and the levels of its lines; the lines
- * themselves are made again whenever an entry is shown, as only the few entries on screen need them.
+ * Logs run to millions of lines, so a log is held compactly in a store: the texts of a block of messages as one joined
+ * string, and what is known of each message (its levels, its number of lines, its source) as one number of a typed
+ * array. A message is classified once, as it comes in; the entries that a list hands out, and their lines, are made
+ * only when asked for, as only the few entries on screen need them. Lists are the ids of their entries, so that a
+ * filter is a scan of numbers and a growing log is extended rather than copied.
  */
 import type { LogMessage } from "../../bridge";
 
@@ -26,53 +28,6 @@ export interface LogEntry extends LogMessage {
   readonly levelBefore: LogLevel;
   readonly lastLevel: LogLevel;
   readonly lines: readonly LogLine[];
-}
-
-/**
- * Entries in the order of the log. Lists that grow from one another share one array, so that appending a page to a
- * long log costs the page alone: a list reads only the first `length` items, which later appends leave as they are.
- */
-export interface EntryList {
-  readonly items: readonly LogEntry[];
-  readonly length: number;
-}
-
-export const NO_ENTRIES: EntryList = { items: [], length: 0 };
-
-export function entryList(entries: readonly LogEntry[]): EntryList {
-  return entries.length === 0 ? NO_ENTRIES : { items: entries, length: entries.length };
-}
-
-/** The entries of `list` as an array of their own length. */
-export function entriesOf(list: EntryList): readonly LogEntry[] {
-  return list.items.length === list.length ? list.items : list.items.slice(0, list.length);
-}
-
-/** `list` followed by `fresh`. The shared array is extended in place unless another list has already grown it. */
-export function appendEntries(list: EntryList, fresh: readonly LogEntry[]): EntryList {
-  if (fresh.length === 0) return list;
-  const items =
-    list.length > 0 && list.items.length === list.length ? (list.items as LogEntry[]) : [...entriesOf(list)];
-  for (const entry of fresh) items.push(entry);
-  return { items, length: items.length };
-}
-
-/** Whether `list` is `earlier` with entries appended, or `earlier` itself. */
-export function grewFrom(list: EntryList, earlier: EntryList): boolean {
-  return earlier.length === 0 || (list.items === earlier.items && list.length >= earlier.length);
-}
-
-/** The index of the entry with `id`, or -1. Ids rise along a list. */
-export function indexOfId({ items, length }: EntryList, id: number): number {
-  let [low, high] = [0, length - 1];
-  while (low <= high) {
-    const middle = (low + high) >> 1;
-    const found = items[middle]!.id;
-    if (found === id) return middle;
-    if (found < id) low = middle + 1;
-    else high = middle - 1;
-  }
-  return -1;
 }
 
 const CLOCK_PREFIX = /^\[(\d{2}:\d{2}:\d{2})(?:[.,]\d+)?\][ \t]*/;
@@ -156,19 +111,6 @@ function clockTime(timestamp: number | null): string | null {
   return time;
 }
 
-interface EntryCursor {
-  nextId: number;
-  /** The level of the line before the next one. */
-  level: LogLevel;
-}
-
-export const FRESH_CURSOR: EntryCursor = { nextId: 0, level: "info" };
-
-export function cursorAfter({ items, length }: EntryList): EntryCursor {
-  const last = items[length - 1];
-  return last ? { nextId: last.id + 1, level: last.lastLevel } : FRESH_CURSOR;
-}
-
 /** The lines of a message's text, with CR LF and lone CR read as LF. */
 function splitLines(text: string): string[] {
   if (text.includes("\r")) return text.replace(/\r\n?/g, "\n").split("\n");
@@ -201,10 +143,17 @@ function withoutClock(raw: string): string {
   return prefix ? raw.slice(prefix[0].length) : raw;
 }
 
-/**
- * What an entry keeps of the lines of `text` read after `before`, packed as `Entry` holds it. The lines themselves are
- * not kept, nor made: a flood of messages leaves little behind to collect.
- */
+// What is known of a message is one number: from the lowest bits up, the levels of its lines as `levelBits` gives
+// them, the indices in `LEVELS` of its last line's level and of the level before its first line, whether it is the
+// launcher's, whether it is held at all, and the number of its lines.
+const LAST_SHIFT = 4;
+const BEFORE_SHIFT = 6;
+const LAUNCHER = 1 << 8;
+const HELD = 1 << 9;
+const LINES = 1024;
+const MOST_LINES = 0x3fffff;
+
+/** What is known of the lines of `text` read after `before`, found without making the lines. */
 function classify(text: string, before: LogLevel): number {
   let level = before;
   let levels = 0;
@@ -214,8 +163,17 @@ function classify(text: string, before: LogLevel): number {
     count = raws.length;
     for (const raw of raws) levels |= LEVEL_BITS[(level = levelOfRaw(raw, level))];
   } else levels = LEVEL_BITS[(level = levelOfRaw(text, level))];
-  return count * 256 + LEVELS.indexOf(before) * 64 + LEVELS.indexOf(level) * 16 + levels;
+  return (
+    Math.min(count, MOST_LINES) * LINES +
+    HELD +
+    (LEVELS.indexOf(before) << BEFORE_SHIFT) +
+    (LEVELS.indexOf(level) << LAST_SHIFT) +
+    levels
+  );
 }
+
+const lastOf = (known: number): LogLevel => LEVELS[(known >> LAST_SHIFT) & 3]!;
+const beforeOf = (known: number): LogLevel => LEVELS[(known >> BEFORE_SHIFT) & 3]!;
 
 /** The bits of `levels`, as an entry holds the levels of its lines. */
 export function levelBits(levels: Iterable<LogLevel>): number {
@@ -224,48 +182,309 @@ export function levelBits(levels: Iterable<LogLevel>): number {
   return bits;
 }
 
+/** The messages of a block, and so the longest of its joined texts. */
+const BLOCK = 4096;
+/** What a block's compact clock holds for a message without a timestamp. */
+const NO_TIME = 0xffffffff;
+
+/** Pairs of characters are told apart by the low 7 bits of each, ASCII letters in either case alike. */
+const PAIR_BITS = 1 << 14;
+
+/** Marks in `pairs` each pair of characters side by side in `text`. */
+function pairsOf(text: string, pairs: Uint32Array): Uint32Array {
+  let before = text.charCodeAt(0);
+  if (before >= 65 && before <= 90) before |= 32;
+  for (let index = 1; index < text.length; index++) {
+    let code = text.charCodeAt(index);
+    if (code >= 65 && code <= 90) code |= 32;
+    const pair = ((before & 127) << 7) | (code & 127);
+    pairs[pair >> 5]! |= 1 << (pair & 31);
+    before = code;
+  }
+  return pairs;
+}
+
 /**
- * One message of the log. What the filters ask of it, its levels, is worked out once as it comes in; its lines, which
- * only a shown entry needs, are split and classified again each time they are read, so that a long log holds little
- * beyond its text.
+ * A run of messages with consecutive ids. While it fills its texts are held one by one; once full they are joined into
+ * one string, which the engine holds at a byte a character for plain text, and its timestamps into whole milliseconds
+ * after its first.
  */
-class Entry implements LogEntry {
-  readonly text: string;
-  readonly timestamp: number | null;
-  readonly source: LogMessage["source"];
+class Block {
+  count = 0;
+  texts: string[] | null = [];
+  /** The texts joined by line feeds, which no search can cross as a search is of one line. */
+  joined = "";
+  /** Where each text starts in `joined`, and after the last one where the next would. */
+  starts: Uint32Array | null = null;
+  stamps: Float64Array | Uint32Array | null = null;
+  stampBase = 0;
+  /** The pairs of characters that `joined` holds, as `pairsOf` gives them: a search skips a block without its own. */
+  pairs: Uint32Array | null = null;
+
+  constructor(readonly first: number) {}
+
+  get full(): boolean {
+    return this.count === BLOCK;
+  }
+
+  add(text: string, timestamp: number | null): void {
+    if (timestamp !== null) {
+      this.stamps ??= new Float64Array(BLOCK).fill(NaN);
+      this.stamps[this.count] = timestamp;
+    }
+    this.texts!.push(text);
+    if (++this.count === BLOCK) this.seal();
+  }
+
+  seal(): void {
+    const texts = this.texts;
+    if (!texts) return;
+    const starts = new Uint32Array(texts.length + 1);
+    let at = 0;
+    for (let index = 0; index < texts.length; index++) {
+      starts[index] = at;
+      at += texts[index]!.length + 1;
+    }
+    starts[texts.length] = at;
+    this.joined = texts.join("\n");
+    this.starts = starts;
+    this.texts = null;
+    this.pairs = pairsOf(this.joined, new Uint32Array(PAIR_BITS / 32));
+    const stamps = this.stamps as Float64Array | null;
+    if (!stamps) return;
+    let [least, most, whole] = [Infinity, -Infinity, true];
+    for (let index = 0; index < this.count; index++) {
+      const stamp = stamps[index]!;
+      if (Number.isNaN(stamp)) continue;
+      [least, most] = [Math.min(least, stamp), Math.max(most, stamp)];
+      whole &&= Number.isInteger(stamp);
+    }
+    if (whole && most - least < NO_TIME) {
+      const compact = new Uint32Array(this.count);
+      for (let index = 0; index < this.count; index++) {
+        const stamp = stamps[index]!;
+        compact[index] = Number.isNaN(stamp) ? NO_TIME : stamp - least;
+      }
+      [this.stamps, this.stampBase] = [compact, least];
+    } else this.stamps = stamps.slice(0, this.count);
+  }
+
+  text(index: number): string {
+    return this.texts ? this.texts[index]! : this.joined.slice(this.starts![index]!, this.starts![index + 1]! - 1);
+  }
+
+  timestamp(index: number): number | null {
+    const stamps = this.stamps;
+    if (!stamps) return null;
+    const stamp = stamps[index]!;
+    if (stamps instanceof Uint32Array) return stamp === NO_TIME ? null : this.stampBase + stamp;
+    return Number.isNaN(stamp) ? null : stamp;
+  }
+}
+
+/**
+ * The messages of one view of a log, by id. Ids need not start at 0 nor follow on everywhere: a live log opened at its
+ * end holds its last messages first and the ones before them later. A message once held keeps its text; only the level
+ * carried into it from the messages before it may change, as those before it come to be read.
+ */
+export class LogStore {
+  /** Sorted by their first ids. */
+  private readonly blocks: Block[] = [];
+  /** The blocks still filling, by the id that each takes next. */
+  private readonly filling = new Map<number, Block>();
+  /** What is known of each message, by its id less `base`. */
+  private known = new Uint32Array(0);
+  private base = 0;
+
+  /** Whether the message with `id` is held. */
+  has(id: number): boolean {
+    return (this.knownOf(id) & HELD) !== 0;
+  }
+
+  knownOf(id: number): number {
+    return this.known[id - this.base] ?? 0;
+  }
+
+  /** What is known of each message, by its id less the number given with it, for a scan of many. */
+  packed(): [Uint32Array, number] {
+    return [this.known, this.base];
+  }
+
+  /** The ids of `ids`, from `from` to before `to`, of the messages with any of the levels `bits`, put in `into`. */
+  withLevels(ids: Uint32Array, from: number, to: number, bits: number, into: Ids): void {
+    const { known, base } = this;
+    for (let index = from; index < to; index++) {
+      const id = ids[index]!;
+      if (known[id - base]! & bits) into.push(id);
+    }
+  }
+
   /**
-   * A log holds millions of these, so what is known of the lines is one number: from the lowest bits up, the levels
-   * as `levelBits` gives them, the indices in `LEVELS` of the last line's level and of the level before the first
-   * line, and the number of lines.
+   * Takes `messages` as those from `first` on, read after a message whose last line is at `before`; gives the level of
+   * the last line. Messages already held are left as they are.
    */
-  readonly #known: number;
+  put(messages: readonly LogMessage[], first: number, before: LogLevel): LogLevel {
+    let level = before;
+    if (messages.length === 0) return level;
+    this.reserve(first, first + messages.length);
+    let block: Block | undefined;
+    for (let index = 0; index < messages.length; index++) {
+      const id = first + index;
+      if (this.has(id)) {
+        level = lastOf(this.knownOf(id));
+        block = undefined;
+        continue;
+      }
+      const { text, timestamp, source } = messages[index]!;
+      block ??= this.blockFor(id);
+      if (block.full) block = this.blockFor(id);
+      block.add(text, timestamp);
+      const known = classify(text, level) + (source === "launcher" ? LAUNCHER : 0);
+      this.known[id - this.base] = known;
+      level = lastOf(known);
+    }
+    if (block) this.filling.set(first + messages.length, block);
+    return level;
+  }
+
+  /** Reads the message `id` again after a line at `before`; says whether the level of its last line changed. */
+  relevel(id: number, before: LogLevel): boolean {
+    const known = this.knownOf(id);
+    if (beforeOf(known) === before) return false;
+    const read = classify(this.text(id), before) + (known & LAUNCHER);
+    this.known[id - this.base] = read;
+    return lastOf(read) !== lastOf(known);
+  }
+
+  text(id: number): string {
+    const [block, index] = this.find(id);
+    return block.text(index);
+  }
+
+  entry(id: number): LogEntry {
+    const [block, index] = this.find(id);
+    return new Entry(id, block.text(index), block.timestamp(index), this.knownOf(id));
+  }
+
+  /**
+   * Calls `found` with the id of each held message whose text holds `needle`, in the order of their ids; a search that
+   * ignores case is given the needle lower-cased.
+   */
+  search(needle: string, ignoringCase: boolean, found: (id: number) => void): void {
+    const find = finderOf(needle, ignoringCase);
+    const wanted = pairsOf(needle, new Uint32Array(PAIR_BITS / 32));
+    const words = [...wanted.keys()].filter((word) => wanted[word] !== 0);
+    const holds = (pairs: Uint32Array) => words.every((word) => (pairs[word]! & wanted[word]!) === wanted[word]);
+    for (const block of this.blocks) {
+      if (block.texts) {
+        for (let index = 0; index < block.count; index++)
+          if (find(block.texts[index]!, 0) >= 0) found(block.first + index);
+        continue;
+      }
+      if (!holds(block.pairs!)) continue;
+      const { joined, starts, first } = block;
+      // One pass over the joined texts: each match is placed among the texts, and the search goes on after its text.
+      let index = 0;
+      for (let at = find(joined, 0); at >= 0;) {
+        while (starts![index + 1]! <= at) index++;
+        found(first + index);
+        at = find(joined, starts![index + 1]!);
+      }
+    }
+  }
+
+  private find(id: number): [Block, number] {
+    const { blocks } = this;
+    let [low, high] = [0, blocks.length - 1];
+    while (low < high) {
+      const middle = (low + high + 1) >> 1;
+      if (blocks[middle]!.first <= id) low = middle;
+      else high = middle - 1;
+    }
+    const block = blocks[low];
+    if (!block || id < block.first || id >= block.first + block.count) throw new RangeError(`No message ${id} is held`);
+    return [block, id - block.first];
+  }
+
+  private blockFor(id: number): Block {
+    const open = this.filling.get(id);
+    this.filling.delete(id);
+    if (open && !open.full) return open;
+    const block = new Block(id);
+    let at = this.blocks.length;
+    while (at > 0 && this.blocks[at - 1]!.first > id) at--;
+    this.blocks.splice(at, 0, block);
+    return block;
+  }
+
+  private reserve(first: number, end: number): void {
+    const { base, known } = this;
+    if (first >= base && end - base <= known.length) return;
+    const start = known.length === 0 ? first : Math.min(base, first);
+    // By half again, as a growing log asks for more many times.
+    const capacity = Math.max(256, Math.ceil((Math.max(end, base + known.length) - start) * 1.5));
+    const grown = new Uint32Array(capacity);
+    if (known.length > 0) grown.set(known, base - start);
+    [this.known, this.base] = [grown, start];
+  }
+}
+
+const escaped = (text: string) => text.replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
+
+/**
+ * Where a needle is found in a text from a place on, or -1. A needle of ASCII letters in either case is looked for by
+ * its longest run of other characters, which an exact search finds fastest, and compared around each place found; one
+ * of letters alone by a pattern that ignores case.
+ */
+type Finder = (text: string, from: number) => number;
+
+function finderOf(needle: string, ignoringCase: boolean): Finder {
+  if (!ignoringCase) return (text, from) => text.indexOf(needle, from);
+  let [anchor, offset] = ["", 0];
+  for (const run of needle.matchAll(/[^A-Za-z]+/g))
+    if (run[0].length > anchor.length) [anchor, offset] = [run[0], run.index];
+  if (anchor === "") {
+    const pattern = new RegExp(escaped(needle), "gi");
+    return (text, from) => {
+      pattern.lastIndex = from;
+      return pattern.test(text) ? pattern.lastIndex - needle.length : -1;
+    };
+  }
+  const codes = Array.from(needle, (character) => character.charCodeAt(0));
+  const fits = (text: string, at: number) => {
+    for (let index = 0; index < codes.length; index++) {
+      let code = text.charCodeAt(at + index);
+      if (code >= 65 && code <= 90) code |= 32;
+      if (code !== codes[index]) return false;
+    }
+    return true;
+  };
+  return (text, from) => {
+    for (let at = text.indexOf(anchor, from + offset); at >= 0; at = text.indexOf(anchor, at + 1))
+      if (at - offset >= from && fits(text, at - offset)) return at - offset;
+    return -1;
+  };
+}
+
+/** An entry as a list hands it out, made for the moment from what its store holds. */
+class Entry implements LogEntry {
+  readonly source: LogMessage["source"];
+  readonly lineCount: number;
+  readonly levels: number;
+  readonly levelBefore: LogLevel;
+  readonly lastLevel: LogLevel;
 
   constructor(
-    { text, timestamp, source }: LogMessage,
     readonly id: number,
-    before: LogLevel,
+    readonly text: string,
+    readonly timestamp: number | null,
+    known: number,
   ) {
-    this.text = text;
-    this.timestamp = timestamp;
-    // One string for each source, rather than a copy of it in every message that the bridge hands over.
-    this.source = source === "launcher" ? "launcher" : "game";
-    this.#known = classify(text, before);
-  }
-
-  get lineCount(): number {
-    return Math.floor(this.#known / 256);
-  }
-
-  get levels(): number {
-    return this.#known & 15;
-  }
-
-  get levelBefore(): LogLevel {
-    return LEVELS[(this.#known >> 6) & 3]!;
-  }
-
-  get lastLevel(): LogLevel {
-    return LEVELS[(this.#known >> 4) & 3]!;
+    this.source = known & LAUNCHER ? "launcher" : "game";
+    this.lineCount = Math.floor(known / LINES);
+    this.levels = known & 15;
+    this.levelBefore = beforeOf(known);
+    this.lastLevel = lastOf(known);
   }
 
   get lines(): readonly LogLine[] {
@@ -273,37 +492,179 @@ class Entry implements LogEntry {
   }
 }
 
-/** The entries of `messages`, continuing after `cursor`. */
-export function buildEntries(messages: readonly LogMessage[], cursor: EntryCursor): LogEntry[] {
-  let { nextId, level } = cursor;
-  const entries: LogEntry[] = new Array(messages.length);
-  for (let index = 0; index < messages.length; index++) {
-    const entry = new Entry(messages[index]!, nextId++, level);
-    entries[index] = entry;
-    level = entry.lastLevel;
+/**
+ * The ids of a list's entries, rising. Lists that grow from one another share one of these, so that appending to a
+ * long log costs what is appended: a list reads only its first `length` ids, which later appends leave as they are.
+ */
+class Ids {
+  constructor(
+    public array: Uint32Array,
+    public used: number,
+  ) {}
+
+  push(id: number): void {
+    if (this.used === this.array.length) {
+      const grown = new Uint32Array(Math.max(256, Math.ceil(this.used * 1.5)));
+      grown.set(this.array);
+      this.array = grown;
+    }
+    this.array[this.used++] = id;
   }
-  return entries;
+}
+
+/** Entries in the order of the log: the ids of messages that `store` holds. */
+export interface EntryList {
+  readonly store: LogStore;
+  readonly ids: Ids;
+  readonly length: number;
+}
+
+const emptyIds = () => new Ids(new Uint32Array(0), 0);
+
+/** The list of the entries with `ids`, rising, which `store` holds. */
+export function listOfIds(store: LogStore, ids: readonly number[]): EntryList {
+  return { store, ids: new Ids(Uint32Array.from(ids), ids.length), length: ids.length };
+}
+
+/** An empty list whose entries are to be held in `store`. */
+export function emptyList(store = new LogStore()): EntryList {
+  return { store, ids: emptyIds(), length: 0 };
+}
+
+/** The list that holds nothing and has no store of its own: what is appended to it makes one. */
+export const NO_ENTRIES: EntryList = emptyList();
+
+/** The id of the entry at `index`. */
+export function idAt(list: EntryList, index: number): number {
+  return list.ids.array[index]!;
+}
+
+/** The entry at `index`, or undefined past the list's ends. */
+export function entryIn(list: EntryList, index: number): LogEntry | undefined {
+  return index >= 0 && index < list.length ? list.store.entry(idAt(list, index)) : undefined;
+}
+
+/** What the store knows of the entry at `index`: its source, lines and levels. */
+export function knownAt(list: EntryList, index: number): number {
+  return list.store.knownOf(idAt(list, index));
+}
+
+/** Whether a message is the launcher's, and its number of lines, from what `knownAt` gives. */
+export const isLaunchers = (known: number) => (known & LAUNCHER) !== 0;
+export const lineCountOf = (known: number) => Math.floor(known / LINES);
+
+/** The entries of `list`, made as an array: for a few of them, as a test or a small log wants. */
+export function entriesOf(list: EntryList): LogEntry[] {
+  return Array.from({ length: list.length }, (_, index) => entryIn(list, index)!);
+}
+
+/** The store of a list, or a new one for a list that has none of its own yet. */
+const storeFor = (list: EntryList) =>
+  list === NO_ENTRIES || list.store === NO_ENTRIES.store ? new LogStore() : list.store;
+
+/** The ids of `list` to append to: its own, unless another list has already grown them. */
+function extendable(list: EntryList): Ids {
+  if (list.length > 0 && list.ids.used === list.length) return list.ids;
+  return new Ids(list.ids.array.slice(0, list.length), list.length);
+}
+
+/** `list` followed by the ids from `first` to before `end`, which its store holds. */
+function appendIds(list: EntryList, store: LogStore, first: number, end: number): EntryList {
+  if (end <= first) return list;
+  const ids = list.store === store ? extendable(list) : emptyIds();
+  for (let id = first; id < end; id++) ids.push(id);
+  return { store, ids, length: ids.used };
 }
 
 /**
- * `front` followed by `list`, whose first entries were classified without knowing what came before them: those whose
- * first line a level carried over from `front` changes are built again, up to the first that it leaves as it was.
+ * `list` followed by `messages`, numbered from `first` on. Their levels carry on from the list's last entry when it
+ * comes just before them.
  */
-export function prependEntries(front: readonly LogEntry[], list: EntryList): EntryList {
-  const joined = [...front];
-  let level = front.at(-1)?.lastLevel;
-  for (let index = 0; index < list.length; index++) {
-    const entry = list.items[index]!;
-    if (level === undefined || entry.levelBefore === level) {
-      level = undefined;
-      joined.push(entry);
-      continue;
-    }
-    const [rebuilt] = buildEntries([entry], { nextId: entry.id, level });
-    level = rebuilt!.lastLevel === entry.lastLevel ? undefined : rebuilt!.lastLevel;
-    joined.push(rebuilt!);
+export function appendMessages(list: EntryList, messages: readonly LogMessage[], first: number): EntryList {
+  if (messages.length === 0) return list;
+  const store = storeFor(list);
+  const last = list.length > 0 ? idAt(list, list.length - 1) : -1;
+  const before = last === first - 1 && store.has(last) ? lastOf(store.knownOf(last)) : "info";
+  store.put(messages, first, before);
+  return appendIds(list, store, first, first + messages.length);
+}
+
+interface EntryCursor {
+  nextId: number;
+  /** The level of the line before the next one. */
+  level: LogLevel;
+}
+
+export const FRESH_CURSOR: EntryCursor = { nextId: 0, level: "info" };
+
+export function cursorAfter(list: EntryList): EntryCursor {
+  if (list.length === 0) return FRESH_CURSOR;
+  const last = idAt(list, list.length - 1);
+  return { nextId: last + 1, level: lastOf(list.store.knownOf(last)) };
+}
+
+/** A list of `messages` of its own, continuing after `cursor`. */
+export function buildEntries(messages: readonly LogMessage[], cursor: EntryCursor): EntryList {
+  const store = new LogStore();
+  store.put(messages, cursor.nextId, cursor.level);
+  return appendIds(emptyList(store), store, cursor.nextId, cursor.nextId + messages.length);
+}
+
+/** Whether `list` is `earlier` with entries appended, or `earlier` itself. */
+export function grewFrom(list: EntryList, earlier: EntryList): boolean {
+  return earlier.length === 0 || (list.ids === earlier.ids && list.length >= earlier.length);
+}
+
+/** The index of the first entry whose id is `id` or more; the list's length when there is none. */
+export function countBefore(list: EntryList, id: number): number {
+  const ids = list.ids.array;
+  let [low, high] = [0, list.length];
+  while (low < high) {
+    const middle = (low + high) >> 1;
+    if (ids[middle]! < id) low = middle + 1;
+    else high = middle;
   }
-  return entryList(joined);
+  return low;
+}
+
+/** The index of the entry with `id`, or -1. Ids rise along a list. */
+export function indexOfId(list: EntryList, id: number): number {
+  const index = countBefore(list, id);
+  return index < list.length && idAt(list, index) === id ? index : -1;
+}
+
+/**
+ * `list` with the messages from `first` to before `end` put in front of its entries from `first` on. The store holds
+ * them already, read after the entries before them; the levels they carry into the entries after them are read again,
+ * up to the first entry that they leave as it was.
+ */
+export function joinFront(list: EntryList, first: number, end: number): EntryList {
+  if (end <= first) return list;
+  const { store } = list;
+  const at = countBefore(list, first);
+  const ids = new Ids(new Uint32Array(Math.ceil((list.length + end - first) * 1.5)), 0);
+  ids.array.set(list.ids.array.subarray(0, at));
+  for (let id = first; id < end; id++) ids.array[at + id - first] = id;
+  ids.array.set(list.ids.array.subarray(at, list.length), at + end - first);
+  ids.used = list.length + end - first;
+  let level = lastOf(store.knownOf(end - 1));
+  for (let index = at + end - first; index < ids.used; index++) {
+    const id = ids.array[index]!;
+    if (!store.relevel(id, level)) break;
+    level = lastOf(store.knownOf(id));
+  }
+  return { store, ids, length: ids.used };
+}
+
+/** `front`, a list of its own, followed by `list`: the two come to be held in one store. */
+export function prependEntries(front: EntryList, list: EntryList): EntryList {
+  if (front.length === 0) return list;
+  if (list.length === 0) return front;
+  const store = list.store;
+  const [first, end] = [idAt(front, 0), idAt(front, front.length - 1) + 1];
+  const before = front.store.knownOf(first);
+  store.put(entriesOf(front), first, beforeOf(before));
+  return joinFront(list, first, end);
 }
 
 function sameMessage(a: LogMessage, b: LogMessage): boolean {
@@ -323,23 +684,23 @@ function overlap(held: readonly LogMessage[], next: readonly LogMessage[]): numb
   return 0;
 }
 
-/** The entries for a list of messages that replaces `held`: what repeats keeps its entries, and so its place. */
+/**
+ * The entries for a list of messages that replaces `held`, a short log such as a saved file: what repeats keeps its
+ * entries' ids, and so its place.
+ */
 export function replaceEntries(held: EntryList, messages: readonly LogMessage[]): EntryList {
   const entries = entriesOf(held);
-  const kept = entryList(entries.slice(entries.length - overlap(entries, messages)));
-  const fresh = buildEntries(messages.slice(kept.length), { ...cursorAfter(kept), nextId: cursorAfter(held).nextId });
-  return kept.length === held.length && fresh.length === 0 ? held : entryList([...entriesOf(kept), ...fresh]);
+  const kept = overlap(entries, messages);
+  const nextId = cursorAfter(held).nextId;
+  if (kept === held.length && kept === messages.length) return held;
+  const first = nextId - kept;
+  const before = kept > 0 ? entries[entries.length - kept]!.levelBefore : "info";
+  return buildEntries(messages, { nextId: first, level: before });
 }
 
-/**
- * Whether a text, lower-cased, contains `needle`. For a needle of plain ASCII a search that ignores case gives the same
- * without making a lower-cased copy of every text, which on a long log is most of a search's cost.
- */
-function containing(needle: string): (text: string) => boolean {
-  if (needle === "") return () => true;
-  if (!/^[\x20-\x7e]*$/.test(needle)) return (text) => text.toLowerCase().includes(needle);
-  const pattern = new RegExp(needle.replace(/[.*+?^${}()|[\]\\]/g, "\\$&"), "i");
-  return (text) => pattern.test(text);
+/** Searches of plain ASCII ignore case by a pattern; any other needle is looked for in lower-cased texts. */
+function plainNeedle(needle: string): boolean {
+  return /^[\x20-\x7e]*$/.test(needle);
 }
 
 interface LogFilter {
@@ -360,14 +721,36 @@ export interface FilteredEntries {
 export function filterEntries(entries: EntryList, { search, levels }: LogFilter, earlier?: FilteredEntries): EntryList {
   const needle = search.trim().toLowerCase();
   if (needle === "" && levels.size === 0) return entries;
-  const bits = levelBits(levels);
-  const contains = containing(needle);
-  const matches = (entry: LogEntry) => (bits === 0 || (entry.levels & bits) !== 0) && contains(entry.text);
+  const bits = levels.size === 0 ? 15 : levelBits(levels);
+  const { store } = entries;
   const carried = earlier && grewFrom(entries, earlier.entries) ? earlier : undefined;
-  const fresh: LogEntry[] = [];
-  for (let index = carried?.entries.length ?? 0; index < entries.length; index++) {
-    const entry = entries.items[index]!;
-    if (matches(entry)) fresh.push(entry);
+  const from = carried?.entries.length ?? 0;
+  const shown = carried ? extendable(carried.shown) : emptyIds();
+  const ids = entries.ids.array;
+  // Letters in either case, when there are any to ignore the case of.
+  const folded = needle !== needle.toUpperCase();
+  const plain = plainNeedle(needle);
+  if (needle === "") store.withLevels(ids, from, entries.length, bits, shown);
+  else if (plain && entries.length - from > BLOCK) {
+    // The whole log: one pass over each block's joined texts finds the matches, which are then taken in the list's
+    // order where the levels let them through.
+    const matches = emptyIds();
+    store.search(needle, folded, (id) => matches.push(id));
+    let index = from;
+    for (let match = 0; match < matches.used; match++) {
+      const id = matches.array[match]!;
+      while (index < entries.length && ids[index]! < id) index++;
+      if (index === entries.length) break;
+      if (ids[index] === id && store.knownOf(id) & bits) shown.push(id);
+    }
+  } else {
+    const find = finderOf(needle, folded);
+    for (let index = from; index < entries.length; index++) {
+      const id = ids[index]!;
+      if (!(store.knownOf(id) & bits)) continue;
+      const text = store.text(id);
+      if (plain ? find(text, 0) >= 0 : text.toLowerCase().includes(needle)) shown.push(id);
+    }
   }
-  return carried ? appendEntries(carried.shown, fresh) : entryList(fresh);
+  return { store, ids: shown, length: shown.used };
 }

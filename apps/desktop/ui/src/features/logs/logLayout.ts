@@ -5,7 +5,7 @@
  * The layout is kept from one list to the next: entries that a growing log appends are placed after the last one, and
  * a measurement moves only the entries below it, so that a long log costs what changed rather than its length.
  */
-import { grewFrom, indexOfId, NO_ENTRIES, type EntryList } from "./logEntries";
+import { grewFrom, idAt, indexOfId, isLaunchers, knownAt, lineCountOf, NO_ENTRIES, type EntryList } from "./logEntries";
 
 const LINE_HEIGHT = 21.6;
 const GROUP_LABEL_HEIGHT = 40;
@@ -24,8 +24,8 @@ export interface LogLayout {
 }
 
 /** Group labels open the live log's runs of one source; saved logs have none. */
-function startsGroup({ items }: EntryList, index: number): boolean {
-  return items[index]!.source !== items[index - 1]?.source;
+export function startsGroup(entries: EntryList, index: number): boolean {
+  return index === 0 || isLaunchers(knownAt(entries, index)) !== isLaunchers(knownAt(entries, index - 1));
 }
 
 export class LogLayouter {
@@ -53,21 +53,47 @@ export class LogLayouter {
 
   private held(entries: EntryList, grouped: boolean): { at: number; count: number } | null {
     if (grouped !== this.grouped) return null;
-    const { items, length } = this.entries;
+    const { length } = this.entries;
     if (grewFrom(entries, this.entries)) return { at: 0, count: length };
-    const at = indexOfId(entries, items[0]!.id);
+    const at = indexOfId(entries, idAt(this.entries, 0));
     if (at < 0 || at + length > entries.length) return null;
-    // Entries put in front may be built again, as the levels carried into them change: they keep their ids.
-    for (let index = 0; index < length; index++) if (entries.items[at + index]!.id !== items[index]!.id) return null;
+    const [held, given] = [this.entries.ids.array, entries.ids.array];
+    for (let index = 0; index < length; index++) if (given[at + index] !== held[index]) return null;
     return { at, count: length };
   }
 
   private heightOf(entries: EntryList, index: number, grouped: boolean): number {
-    const entry = entries.items[index]!;
-    return (
-      this.measured.get(entry.id) ??
-      entry.lineCount * LINE_HEIGHT + (grouped && startsGroup(entries, index) ? GROUP_LABEL_HEIGHT : 0)
-    );
+    return this.measured.get(idAt(entries, index)) ?? this.estimate(entries, index, grouped);
+  }
+
+  private estimate(entries: EntryList, index: number, grouped: boolean): number {
+    const label = grouped && startsGroup(entries, index) ? GROUP_LABEL_HEIGHT : 0;
+    return lineCountOf(knownAt(entries, index)) * LINE_HEIGHT + label;
+  }
+
+  /**
+   * The heights of the entries from `from` to before `to`. Few entries of a long log have been measured, so for a long
+   * run the estimates are taken first and the measured heights put over them after.
+   */
+  private place(entries: EntryList, from: number, to: number, grouped: boolean): void {
+    if (to - from <= this.measured.size * 4) {
+      for (let index = from; index < to; index++) this.heights[index] = this.heightOf(entries, index, grouped);
+      return;
+    }
+    const [known, base] = entries.store.packed();
+    const { heights } = this;
+    const ids = entries.ids.array;
+    let before = from > 0 ? isLaunchers(known[ids[from - 1]! - base]!) : null;
+    for (let index = from; index < to; index++) {
+      const packed = known[ids[index]! - base]!;
+      const launchers = isLaunchers(packed);
+      heights[index] = lineCountOf(packed) * LINE_HEIGHT + (grouped && launchers !== before ? GROUP_LABEL_HEIGHT : 0);
+      before = launchers;
+    }
+    for (const [id, height] of this.measured) {
+      const index = indexOfId(entries, id);
+      if (index >= from && index < to) this.heights[index] = height;
+    }
   }
 
   /** The layout of `entries`, carried on from the last one for the entries of it that they hold. */
@@ -77,21 +103,21 @@ export class LogLayouter {
     let stale = Math.min(this.staleFrom, held.count);
     if (held.at > 0) {
       this.heights.copyWithin(held.at, 0, held.count);
-      for (let index = 0; index < held.at; index++) this.heights[index] = this.heightOf(entries, index, grouped);
+      this.place(entries, 0, held.at, grouped);
       // The first of them may start a group no longer, or now.
       this.heights[held.at] = this.heightOf(entries, held.at, grouped);
       stale = 0;
     }
-    for (let index = held.at + held.count; index < entries.length; index++)
-      this.heights[index] = this.heightOf(entries, index, grouped);
+    this.place(entries, held.at + held.count, entries.length, grouped);
     this.entries = entries;
     this.grouped = grouped;
-    let top = this.offsets[stale]!;
+    const { offsets, heights } = this;
+    let top = offsets[stale]!;
     for (let index = stale; index < entries.length; index++) {
-      this.offsets[index] = top;
-      top += this.heights[index]!;
+      offsets[index] = top;
+      top += heights[index]!;
     }
-    this.offsets[entries.length] = top;
+    offsets[entries.length] = top;
     this.staleFrom = entries.length;
     return { offsets: this.offsets, count: entries.length, contentHeight: top + 2 * PADDING };
   }
@@ -112,10 +138,19 @@ export class LogLayouter {
     return moved;
   }
 
-  /** Drops every measured height, as lines wrap anew at another width. */
+  /**
+   * Drops every measured height, as lines wrap anew at another width. The entries measured go back to their estimates,
+   * and the rest of the layout stands: a filter that takes the scroll bar away and gives it back changes the width
+   * twice, and a long log is not laid out anew for it.
+   */
   forget(): void {
+    for (const id of this.measured.keys()) {
+      const index = indexOfId(this.entries, id);
+      if (index < 0) continue;
+      this.heights[index] = this.estimate(this.entries, index, this.grouped);
+      this.staleFrom = Math.min(this.staleFrom, index);
+    }
     this.measured.clear();
-    this.entries = NO_ENTRIES;
   }
 
   private reserve(count: number): void {

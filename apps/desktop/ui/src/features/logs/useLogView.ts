@@ -16,16 +16,15 @@ import { failureText, invokeCommand, type LogMessage, type LogSource, type RunSt
 import { waitOrAbort } from "../../lib/promises";
 import { useLiveEffect } from "../../lib/useLiveEffect";
 import {
-  appendEntries,
-  buildEntries,
-  cursorAfter,
-  entriesOf,
-  entryList,
+  appendMessages,
+  countBefore,
+  emptyList,
+  idAt,
+  joinFront,
   NO_ENTRIES,
-  prependEntries,
   replaceEntries,
   type EntryList,
-  type LogEntry,
+  type LogLevel,
 } from "./logEntries";
 
 const CAUGHT_UP_PAUSE = 250;
@@ -40,6 +39,11 @@ const PAST_THE_END = Number.MAX_SAFE_INTEGER;
 const BEHIND = 16 * 1024;
 /** How often the messages read before the end join the view while they are being read. */
 const FILL_PAUSE = 1000;
+/**
+ * Beyond this many messages a join comes after longer pauses, in proportion to the log's length: each lays the whole
+ * log out again, and the part joined is out of sight above the end.
+ */
+const FILL_PAUSE_UP_TO = 500_000;
 /** How long pages wait, while the end of the log is out of sight, to be shown together. */
 const HELD_PAUSE = 250;
 
@@ -104,23 +108,12 @@ export function LeftLogViewKeeper({ children }: { children: ReactNode }) {
   return createElement(LeftViewKeeper, { value: keeper }, children);
 }
 
-/** How many of `entries` come before the offset `start`: they are the messages from the first up to that many. */
-function countBefore({ items, length }: EntryList, start: number): number {
-  let [low, high] = [0, length];
-  while (low < high) {
-    const middle = (low + high) >> 1;
-    if (items[middle]!.id < start) low = middle + 1;
-    else high = middle;
-  }
-  return low;
-}
-
 function useLiveLog(id: string, session: number, enabled: boolean, attempt: number, end: EndSight) {
   const key = `${id}:live:${session}`;
   const keeper = useContext(LeftViewKeeper);
   const [lost] = useState(() => ({ current: null as LeftView | null }));
   const kept = keeper ?? lost;
-  const [held, update] = useKeyedState(key, () => (kept.current?.gap.key === key ? kept.current.entries : NO_ENTRIES));
+  const [held, update] = useKeyedState(key, () => (kept.current?.gap.key === key ? kept.current.entries : emptyList()));
   const shown = useRef({ key, entries: NO_ENTRIES });
   shown.current = { key, entries: held.entries };
   // Entries are numbered by their offset in the log. A view opened at its end holds the messages before `start` only
@@ -154,12 +147,7 @@ function useLiveLog(id: string, session: number, enabled: boolean, attempt: numb
       const [messages, from] = [waiting, waitingFrom];
       waiting = [];
       waitingFrom += messages.length;
-      if (messages.length > 0)
-        update(({ entries }) => {
-          const last = entries.items[entries.length - 1];
-          const level = last?.id === from - 1 ? last.lastLevel : "info";
-          return { entries: appendEntries(entries, buildEntries(messages, { nextId: from, level })) };
-        });
+      if (messages.length > 0) update(({ entries }) => ({ entries: appendMessages(entries, messages, from) }));
     };
     const schedule = () => {
       if (waiting.length === 0 || frame) return;
@@ -200,34 +188,32 @@ function useLiveLog(id: string, session: number, enabled: boolean, attempt: numb
 
     /**
      * Reads the messages before the end that the view was opened at, and puts them in front of it: all together about
-     * once a second, as each time lays the whole log out again.
+     * once a second, and less often for a long log, as each time lays the whole log out again.
      */
     async function fillIn() {
-      const before = shown.current.entries.items[at.filled - 1];
-      let cursor = { nextId: at.filled, level: before?.lastLevel ?? ("info" as const) };
-      let read: LogEntry[] = [];
+      // The messages read are held in the view's store at once, and join its list together.
+      const { store } = shown.current.entries;
+      let level: LogLevel = at.filled > 0 && store.has(at.filled - 1) ? store.entry(at.filled - 1).lastLevel : "info";
+      let read = 0;
       let joinedAt = performance.now();
       const join = () => {
-        const [from, front] = [at.filled, read];
-        [at.filled, read, joinedAt] = [from + front.length, [], performance.now()];
+        const [from, count] = [at.filled, read];
+        [at.filled, read, joinedAt] = [from + count, 0, performance.now()];
         const filling = at.filled < at.start;
-        update(({ entries }) => {
-          if (front.length === 0) return { filling };
-          // Levels carry on across both seams: from the entries before the gap into it, and from it into the end.
-          const items = entriesOf(entries);
-          const filled = entriesOf(prependEntries(front, entryList(items.slice(from))));
-          return { entries: prependEntries(items.slice(0, from), entryList(filled)), filling };
-        });
+        update(({ entries }) =>
+          count === 0 ? { filling } : { entries: joinFront(entries, from, from + count), filling },
+        );
       };
-      while (at.filled + read.length < at.start) {
-        const offset = at.filled + read.length;
+      while (at.filled + read < at.start) {
+        const offset = at.filled + read;
         const page = await pageAt(offset);
         if (!page) return;
-        const built = buildEntries(page.messages.slice(0, at.start - offset), cursor);
-        if (built.length === 0) break;
-        cursor = cursorAfter(entryList(built));
-        for (const entry of built) read.push(entry);
-        if (performance.now() - joinedAt >= FILL_PAUSE) join();
+        const messages = page.messages.slice(0, at.start - offset);
+        if (messages.length === 0) break;
+        level = store.put(messages, offset, level);
+        read += messages.length;
+        const pause = FILL_PAUSE * Math.max(1, (shown.current.entries.length + read) / FILL_PAUSE_UP_TO);
+        if (performance.now() - joinedAt >= pause) join();
       }
       join();
     }
@@ -242,8 +228,9 @@ function useLiveLog(id: string, session: number, enabled: boolean, attempt: numb
       if (at.filled < at.start) update(() => ({ filling: true }));
       // The end first: what comes before it is read once the first page of the end is in.
       let filling: Promise<void> | undefined = at.filled < at.start ? undefined : Promise.resolve();
-      const last = shown.current.entries.items[shown.current.entries.length - 1];
-      let offset = last && last.id >= at.start ? last.id + 1 : at.start;
+      const { entries } = shown.current;
+      const last = entries.length > 0 ? idAt(entries, entries.length - 1) : -1;
+      let offset = last >= at.start ? last + 1 : at.start;
       waitingFrom = offset;
       while (!signal.aborted) {
         const page = await pageAt(offset);
