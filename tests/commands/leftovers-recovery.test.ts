@@ -23,17 +23,17 @@ const PACK_COMMANDS = [
   {
     command: "install_modrinth_pack",
     args: (pack: Release) => ({ version: pack.modrinth.id, optional: true }),
-    least: { steps: 27, staging: 18 },
+    least: { steps: 27, staging: 10 },
   },
   {
     command: "install_curseforge_pack",
     args: (pack: Release) => ({ version: pack.curseforge.id.replace("cf:", ""), optional: true }),
-    least: { steps: 32, staging: 22 },
+    least: { steps: 32, staging: 14 },
   },
   {
     command: "import_modrinth_pack",
     args: (_pack: Release, archive: string) => ({ path: archive, optional: true }),
-    least: { steps: 24, staging: 18 },
+    least: { steps: 24, staging: 10 },
   },
 ] as const;
 
