@@ -633,6 +633,9 @@ export function indexOfId(list: EntryList, id: number): number {
   return index < list.length && idAt(list, index) === id ? index : -1;
 }
 
+/** The ids that a joined list has room for beyond those it holds. */
+const JOIN_ROOM = 64 * 1024;
+
 /**
  * `list` with the messages from `first` to before `end` put in front of its entries from `first` on. The store holds
  * them already, read after the entries before them; the levels they carry into the entries after them are read again,
@@ -642,7 +645,9 @@ export function joinFront(list: EntryList, first: number, end: number): EntryLis
   if (end <= first) return list;
   const { store } = list;
   const at = countBefore(list, first);
-  const ids = new Ids(new Uint32Array(Math.ceil((list.length + end - first) * 1.5)), 0);
+  // Each join makes the list anew, so it leaves room only for what the log adds until the next one: half again of a
+  // long log would be as much again of garbage each time.
+  const ids = new Ids(new Uint32Array(list.length + end - first + JOIN_ROOM), 0);
   ids.array.set(list.ids.array.subarray(0, at));
   for (let id = first; id < end; id++) ids.array[at + id - first] = id;
   ids.array.set(list.ids.array.subarray(at, list.length), at + end - first);

@@ -31,9 +31,13 @@ export function startsGroup(entries: EntryList, index: number): boolean {
 export class LogLayouter {
   private entries = NO_ENTRIES;
   private grouped = false;
-  private heights = new Float64Array(0);
+  /**
+   * The top of each entry and after the last one the bottom of them all. Heights are not held beside them: an entry's
+   * height is its measured one or else its estimate, which the store's number for it gives at once, so a long log's
+   * layout holds one number an entry.
+   */
   private offsets = new Float64Array(1);
-  /** The offsets from this index on wait to be summed again. */
+  /** The offsets after this index wait to be summed again. */
   private staleFrom = 0;
   /** Heights by entry id, kept across lists, since a filter shows the same entries again. */
   private readonly measured = new Map<number, number>();
@@ -62,62 +66,63 @@ export class LogLayouter {
     return { at, count: length };
   }
 
-  private heightOf(entries: EntryList, index: number, grouped: boolean): number {
-    return this.measured.get(idAt(entries, index)) ?? this.estimate(entries, index, grouped);
-  }
-
   private estimate(entries: EntryList, index: number, grouped: boolean): number {
     const label = grouped && startsGroup(entries, index) ? GROUP_LABEL_HEIGHT : 0;
     return lineCountOf(knownAt(entries, index)) * LINE_HEIGHT + label;
   }
 
   /**
-   * The heights of the entries from `from` to before `to`. Few entries of a long log have been measured, so for a long
-   * run the estimates are taken first and the measured heights put over them after.
+   * The measured heights of the entries from `from` on, as pairs of index and height by rising index, or null when
+   * the run is short enough for each of its entries to be looked up.
    */
-  private place(entries: EntryList, from: number, to: number, grouped: boolean): void {
-    if (to - from <= this.measured.size * 4) {
-      for (let index = from; index < to; index++) this.heights[index] = this.heightOf(entries, index, grouped);
-      return;
-    }
-    const [known, base] = entries.store.packed();
-    const { heights } = this;
-    const ids = entries.ids.array;
-    let before = from > 0 ? isLaunchers(known[ids[from - 1]! - base]!) : null;
-    for (let index = from; index < to; index++) {
-      const packed = known[ids[index]! - base]!;
-      const launchers = isLaunchers(packed);
-      heights[index] = lineCountOf(packed) * LINE_HEIGHT + (grouped && launchers !== before ? GROUP_LABEL_HEIGHT : 0);
-      before = launchers;
-    }
+  private measuredFrom(entries: EntryList, from: number): number[] | null {
+    if (entries.length - from <= this.measured.size * 4) return null;
+    const found: [number, number][] = [];
     for (const [id, height] of this.measured) {
       const index = indexOfId(entries, id);
-      if (index >= from && index < to) this.heights[index] = height;
+      if (index >= from) found.push([index, height]);
     }
+    return found.sort(([a], [b]) => a - b).flat();
+  }
+
+  /**
+   * Sums the offsets of the entries from `from` on. Few entries of a long log have been measured, so for a long run the
+   * measured heights are taken in order beside the estimates, which are read from the store's numbers.
+   */
+  private sum(entries: EntryList, from: number, grouped: boolean): number {
+    const [known, base] = entries.store.packed();
+    const { offsets, measured } = this;
+    const ids = entries.ids.array;
+    const { length } = entries;
+    const marks = this.measuredFrom(entries, from);
+    let mark = 0;
+    let before = from > 0 ? isLaunchers(known[ids[from - 1]! - base]!) : null;
+    let top = offsets[from]!;
+    for (let index = from; index < length; index++) {
+      const id = ids[index]!;
+      const packed = known[id - base]!;
+      const launchers = isLaunchers(packed);
+      let height = lineCountOf(packed) * LINE_HEIGHT + (grouped && launchers !== before ? GROUP_LABEL_HEIGHT : 0);
+      before = launchers;
+      if (marks) {
+        if (marks[mark] === index) [height, mark] = [marks[mark + 1]!, mark + 2];
+      } else height = measured.get(id) ?? height;
+      offsets[index] = top;
+      top += height;
+    }
+    offsets[length] = top;
+    return top;
   }
 
   /** The layout of `entries`, carried on from the last one for the entries of it that they hold. */
   layout(entries: EntryList, grouped: boolean): LogLayout {
     const held = this.held(entries, grouped) ?? { at: 0, count: 0 };
     this.reserve(entries.length);
-    let stale = Math.min(this.staleFrom, held.count);
-    if (held.at > 0) {
-      this.heights.copyWithin(held.at, 0, held.count);
-      this.place(entries, 0, held.at, grouped);
-      // The first of them may start a group no longer, or now.
-      this.heights[held.at] = this.heightOf(entries, held.at, grouped);
-      stale = 0;
-    }
-    this.place(entries, held.at + held.count, entries.length, grouped);
+    // Entries put in front move all those after them, and the first of them may start a group no longer, or now.
+    const stale = held.at > 0 ? 0 : Math.min(this.staleFrom, held.count);
     this.entries = entries;
     this.grouped = grouped;
-    const { offsets, heights } = this;
-    let top = offsets[stale]!;
-    for (let index = stale; index < entries.length; index++) {
-      offsets[index] = top;
-      top += heights[index]!;
-    }
-    offsets[entries.length] = top;
+    const top = this.sum(entries, stale, grouped);
     this.staleFrom = entries.length;
     return { offsets: this.offsets, count: entries.length, contentHeight: top + 2 * PADDING };
   }
@@ -127,11 +132,10 @@ export class LogLayouter {
     let moved = false;
     for (const [id, height] of heights) {
       const index = indexOfId(this.entries, id);
-      const held = index >= 0 ? this.heights[index]! : this.measured.get(id);
+      const held = this.measured.get(id) ?? (index >= 0 ? this.estimate(this.entries, index, this.grouped) : undefined);
       if (held !== undefined && Math.abs(held - height) <= MEASURE_SLACK) continue;
       this.measured.set(id, height);
       if (index < 0) continue;
-      this.heights[index] = height;
       this.staleFrom = Math.min(this.staleFrom, index);
       moved = true;
     }
@@ -146,22 +150,17 @@ export class LogLayouter {
   forget(): void {
     for (const id of this.measured.keys()) {
       const index = indexOfId(this.entries, id);
-      if (index < 0) continue;
-      this.heights[index] = this.estimate(this.entries, index, this.grouped);
-      this.staleFrom = Math.min(this.staleFrom, index);
+      if (index >= 0) this.staleFrom = Math.min(this.staleFrom, index);
     }
     this.measured.clear();
   }
 
   private reserve(count: number): void {
-    if (count < this.heights.length) return;
-    // By half again, as a log of millions of lines holds two of these for each of its layouts.
-    const capacity = Math.max(256, Math.ceil(count * 1.5));
-    const heights = new Float64Array(capacity);
-    heights.set(this.heights);
-    const offsets = new Float64Array(capacity + 1);
+    if (count < this.offsets.length) return;
+    // By half again, as a growing log asks for more many times.
+    const offsets = new Float64Array(Math.max(256, Math.ceil(count * 1.5)) + 1);
     offsets.set(this.offsets);
-    [this.heights, this.offsets] = [heights, offsets];
+    this.offsets = offsets;
   }
 }
 
