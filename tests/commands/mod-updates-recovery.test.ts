@@ -86,7 +86,9 @@ test.for<Mishap>(["kill", "full-disk"])(
         expect(state).toEqual(struck ? expect.toBeOneOf([old, updated]) : updated);
       },
     });
-    expect(steps).toBeGreaterThanOrEqual({ kill: 40, "full-disk": 37 }[mishap]);
+    // A kill's count: the update's own 32 steps, up to the journal's removal. Its saves of caches and of the content
+    // index follow the answer, and on a slow machine the sweep stops counting before some of them have come.
+    expect(steps).toBeGreaterThanOrEqual({ kill: 32, "full-disk": 37 }[mishap]);
   },
 );
 
