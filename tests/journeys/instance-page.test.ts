@@ -132,6 +132,8 @@ test.for(Object.keys(LOG_PLACES) as (keyof typeof LOG_PLACES)[])(
       region.scrollTop = 3000;
     });
     await page.button("Latest").shown();
+    // The scroll is heard in a frame of its own: until then the lines built are those of the end.
+    await waitFor(async () => ((await topLine(page))?.offset ?? 1) <= 0, "the lines at the scrolled place");
     // What the player reads stays where it is, even as lines above it are measured and new ones arrive below.
     const held = await topLine(page);
     const before = (await regionState(page)).height;

@@ -6,12 +6,17 @@ import {
   cursorAfter,
   entriesOf,
   filterEntries,
+  filterFrom,
+  filterFurther,
+  joinFound,
+  joinFront,
   FRESH_CURSOR,
   levelOf,
   listOfIds,
   NO_ENTRIES,
   prependEntries,
   replaceEntries,
+  type EntryList,
   type LogEntry,
   type LogLevel,
 } from "./logEntries";
@@ -147,12 +152,11 @@ describe("a growing log", () => {
   test("a filter carried on over appended entries gives what filtering the whole log gives", () => {
     const filter = { search: "1", levels: new Set<never>() };
     let list = grow(NO_ENTRIES, 12);
-    let earlier = { entries: list, shown: filterEntries(list, filter) };
+    let earlier = filterFrom(list, filter);
     for (let round = 0; round < 3; round++) {
       list = grow(list, 7);
-      const carried = filterEntries(list, filter, earlier);
-      expect(entriesOf(carried)).toEqual(entriesOf(filterEntries(list, filter)));
-      earlier = { entries: list, shown: carried };
+      earlier = filterFrom(list, filter, earlier);
+      expect(entriesOf(earlier.shown)).toEqual(entriesOf(filterEntries(list, filter)));
     }
     expect(entriesOf(earlier.shown).map(({ text }) => text)).toContain("line 31");
     // Results of other lists are not carried on.
@@ -413,4 +417,60 @@ test("a search over the joined texts of full blocks finds what a search of each 
   const entries = entriesOf(list);
   expect(entries.map(({ timestamp }) => timestamp)).toEqual(messages.map(({ timestamp }) => timestamp));
   expect(entries[9999]).toMatchObject({ text: messages[9999]!.text, lineCount: 2, levels: 6 });
+});
+
+test("a filter looked through a block at a time from the end, as the log grows, finds what looking at once finds", () => {
+  const messages = (from: number, count: number) =>
+    Array.from({ length: count }, (_, index): LogMessage => {
+      const id = from + index;
+      return game(id % 700 === 0 ? `[main/WARN]: Ünicode ${id}` : `[main/INFO]: Line ${id}`);
+    });
+  const whole = buildEntries(messages(0, 10_000), FRESH_CURSOR);
+  // One list holds every id, the other leaves gaps, as a list taken from another would.
+  const gapped = listOfIds(
+    whole.store,
+    Array.from({ length: 10_000 }, (_, id) => id).filter((id) => id % 3 !== 0),
+  );
+  const filters = [
+    { search: "line 4", levels: new Set<never>() },
+    { search: "", levels: new Set(["warn"] as const) },
+    { search: "ünicode", levels: new Set<never>() },
+    { search: "7", levels: new Set(["warn"] as const) },
+  ];
+  const naive = (list: EntryList, { search, levels }: (typeof filters)[number]) =>
+    entriesOf(list).filter(
+      ({ text }) => text.toLowerCase().includes(search) && (levels.size === 0 || text.includes("WARN")),
+    );
+  for (const start of [whole, gapped])
+    for (const filter of filters) {
+      let list = start;
+      let result = filterFrom(list, filter, undefined, 0);
+      // The first step has found the matches of the last block alone.
+      expect(result.pending).toBeGreaterThan(0);
+      expect(entriesOf(joinFound(result).shown)).toEqual(naive(list, filter).filter(({ id }) => id >= 8192));
+      for (let step = 0; result.pending > 0; step++) {
+        if (step % 2 === 0 && start === whole) {
+          list = appendMessages(list, messages(list.length, 50), list.length);
+          result = filterFrom(list, filter, result, 0);
+        } else result = filterFurther(result, filter, 0);
+        if (step === 1) result = joinFound(result);
+      }
+      const found = entriesOf(joinFound(result).shown);
+      expect(found).toEqual(naive(list, filter));
+      expect(found.length).toBeGreaterThan(0);
+    }
+});
+
+test("a level that a message takes from those put in front of it is found by a filter of that level", () => {
+  const end = Array.from({ length: 5000 }, (_, index) =>
+    game(index === 0 ? "\tat net.example.Thing.run" : "[main/INFO]: Fine"),
+  );
+  const front = Array.from({ length: 4096 }, (_, index) =>
+    game(index === 4095 ? "[main/ERROR]: Failed" : "[main/INFO]: Fine"),
+  );
+  const opened = buildEntries(end, { nextId: 4096, level: "info" });
+  opened.store.put(front, 0, "info");
+  const joined = joinFront(opened, 0, 4096);
+  const errors = filterEntries(joined, { search: "", levels: new Set(["error"] as const) });
+  expect(entriesOf(errors).map(({ id }) => id)).toEqual([4095, 4096]);
 });

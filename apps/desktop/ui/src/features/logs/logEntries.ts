@@ -220,6 +220,8 @@ class Block {
   stampBase = 0;
   /** The pairs of characters that `joined` holds, as `pairsOf` gives them: a search skips a block without its own. */
   pairs: Uint32Array | null = null;
+  /** The levels of its lines, and any they had before being read again: a filter skips a block without its own. */
+  levels = 0;
 
   constructor(readonly first: number) {}
 
@@ -341,6 +343,7 @@ export class LogStore {
       block.add(text, timestamp);
       const known = classify(text, level) + (source === "launcher" ? LAUNCHER : 0);
       this.known[id - this.base] = known;
+      block.levels |= known & 15;
       level = lastOf(known);
     }
     if (block) this.filling.set(first + messages.length, block);
@@ -351,8 +354,10 @@ export class LogStore {
   relevel(id: number, before: LogLevel): boolean {
     const known = this.knownOf(id);
     if (beforeOf(known) === before) return false;
-    const read = classify(this.text(id), before) + (known & LAUNCHER);
+    const [block, index] = this.find(id);
+    const read = classify(block.text(index), before) + (known & LAUNCHER);
     this.known[id - this.base] = read;
+    block.levels |= read & 15;
     return lastOf(read) !== lastOf(known);
   }
 
@@ -367,30 +372,61 @@ export class LogStore {
   }
 
   /**
-   * Calls `found` with the id of each held message whose text holds `needle`, in the order of their ids; a search that
-   * ignores case is given the needle lower-cased.
+   * A search for `needle` (lower-cased when it ignores case): each call looks through the held messages with ids from
+   * `low` to before `high` and calls `found` with the id of each whose text holds it, in the order of their ids.
    */
-  search(needle: string, ignoringCase: boolean, found: (id: number) => void): void {
+  searcher(needle: string, ignoringCase: boolean): (low: number, high: number, found: (id: number) => void) => void {
     const find = finderOf(needle, ignoringCase);
     const wanted = pairsOf(needle, new Uint32Array(PAIR_BITS / 32));
     const words = [...wanted.keys()].filter((word) => wanted[word] !== 0);
     const holds = (pairs: Uint32Array) => words.every((word) => (pairs[word]! & wanted[word]!) === wanted[word]);
-    for (const block of this.blocks) {
-      if (block.texts) {
-        for (let index = 0; index < block.count; index++)
-          if (find(block.texts[index]!, 0) >= 0) found(block.first + index);
-        continue;
+    return (low, high, found) => {
+      const { blocks } = this;
+      for (let at = this.blockAt(low); at < blocks.length && blocks[at]!.first < high; at++) {
+        const block = blocks[at]!;
+        const { first } = block;
+        const [from, to] = [Math.max(low - first, 0), Math.min(high - first, block.count)];
+        if (from >= to) continue;
+        if (block.texts) {
+          for (let index = from; index < to; index++) if (find(block.texts[index]!, 0) >= 0) found(first + index);
+          continue;
+        }
+        if (!holds(block.pairs!)) continue;
+        const { joined } = block;
+        const starts = block.starts!;
+        // One pass over the joined texts: each match is placed among the texts, and the search goes on after its text.
+        const end = starts[to]!;
+        let index = from;
+        for (let place = find(joined, starts[from]!); place >= 0 && place < end;) {
+          while (starts[index + 1]! <= place) index++;
+          found(first + index);
+          place = find(joined, starts[index + 1]!);
+        }
       }
-      if (!holds(block.pairs!)) continue;
-      const { joined, starts, first } = block;
-      // One pass over the joined texts: each match is placed among the texts, and the search goes on after its text.
-      let index = 0;
-      for (let at = find(joined, 0); at >= 0;) {
-        while (starts![index + 1]! <= at) index++;
-        found(first + index);
-        at = find(joined, starts![index + 1]!);
-      }
+    };
+  }
+
+  /** Whether the block that holds the message `id` may hold messages with any of the levels `bits`. */
+  blockMayHold(id: number, bits: number): boolean {
+    return ((this.blocks[this.blockAt(id)]?.levels ?? 0) & bits) !== 0;
+  }
+
+  /** The first id of the block that holds the message `id`: a search goes through a block at once. */
+  blockStart(id: number): number {
+    return Math.min(this.blocks[this.blockAt(id)]?.first ?? id, id);
+  }
+
+  /** The index of the first block that holds an id of `id` or more. */
+  private blockAt(id: number): number {
+    const { blocks } = this;
+    let [low, high] = [0, blocks.length];
+    while (low < high) {
+      const middle = (low + high) >> 1;
+      const block = blocks[middle]!;
+      if (block.first + block.count <= id) low = middle + 1;
+      else high = middle;
     }
+    return low;
   }
 
   private find(id: number): [Block, number] {
@@ -708,54 +744,132 @@ function plainNeedle(needle: string): boolean {
   return /^[\x20-\x7e]*$/.test(needle);
 }
 
-interface LogFilter {
+export interface LogFilter {
   search: string;
   levels: ReadonlySet<ChosenLevel>;
 }
 
-/** A filter's result over a list, from which the result over a longer list of the same log is carried on. */
+/**
+ * A filter's result over a list, from which the result over a longer list of the same log is carried on. A long list
+ * is looked through from its end back to its start a step at a time, so that the end of the result, which the view
+ * shows first, comes at once: until then the result holds what the steps so far have found.
+ */
 export interface FilteredEntries {
   entries: EntryList;
+  /** What the filter lets through among the entries from `pending` on, less `unjoined`: all of it once `pending` is 0. */
   shown: EntryList;
+  /** The entries before this index are still to be looked through. */
+  pending: number;
+  /** What the steps have found before `shown` and not yet joined to it: a run of rising ids a step, the last first. */
+  unjoined: Uint32Array[];
+}
+
+type Matcher = (ids: Uint32Array, from: number, to: number, into: Ids) => void;
+
+/** What puts in `into` the ids of a list's entries from `from` to before `to` that the filter lets through. */
+function matcherOf(store: LogStore, { search, levels }: LogFilter): Matcher | null {
+  const needle = search.trim().toLowerCase();
+  if (needle === "" && levels.size === 0) return null;
+  const bits = levels.size === 0 ? 15 : levelBits(levels);
+  if (needle === "")
+    return (ids, from, to, into) => {
+      const [first, last] = [ids[from]!, ids[to - 1]!];
+      if (store.blockStart(first) === store.blockStart(last) && !store.blockMayHold(first, bits)) return;
+      store.withLevels(ids, from, to, bits, into);
+    };
+  // Letters in either case, when there are any to ignore the case of.
+  const folded = needle !== needle.toUpperCase();
+  if (!plainNeedle(needle))
+    return (ids, from, to, into) => {
+      for (let index = from; index < to; index++) {
+        const id = ids[index]!;
+        if (store.knownOf(id) & bits && store.text(id).toLowerCase().includes(needle)) into.push(id);
+      }
+    };
+  // One pass over the joined texts of the blocks finds the matches, which are then taken where the list holds them
+  // and the levels let them through. A list without gaps holds every id between its ends.
+  const searchIn = store.searcher(needle, folded);
+  return (ids, from, to, into) => {
+    const [low, high] = [ids[from]!, ids[to - 1]! + 1];
+    if (high - low === to - from) {
+      searchIn(low, high, (id) => store.knownOf(id) & bits && into.push(id));
+      return;
+    }
+    let index = from;
+    searchIn(low, high, (id) => {
+      while (ids[index]! < id) index++;
+      if (ids[index] === id && store.knownOf(id) & bits) into.push(id);
+    });
+  };
 }
 
 /**
- * The entries that `filter` lets through. Given the same filter's result over a list that `entries` grew from, only
- * the appended entries are looked at.
+ * The filter's result over `entries`, looked through from the end back until `deadline` (as `performance.now()` reads
+ * it) has passed. Given the same filter's result over a list that `entries` grew from, the appended entries are looked
+ * at, whatever the deadline, and the earlier result's steps go on from where they were.
  */
-export function filterEntries(entries: EntryList, { search, levels }: LogFilter, earlier?: FilteredEntries): EntryList {
-  const needle = search.trim().toLowerCase();
-  if (needle === "" && levels.size === 0) return entries;
-  const bits = levels.size === 0 ? 15 : levelBits(levels);
-  const { store } = entries;
+export function filterFrom(
+  entries: EntryList,
+  filter: LogFilter,
+  earlier?: FilteredEntries,
+  deadline = Infinity,
+): FilteredEntries {
+  const match = matcherOf(entries.store, filter);
+  if (!match) return { entries, shown: entries, pending: 0, unjoined: [] };
   const carried = earlier && grewFrom(entries, earlier.entries) ? earlier : undefined;
-  const from = carried?.entries.length ?? 0;
-  const shown = carried ? extendable(carried.shown) : emptyIds();
+  if (!carried)
+    return stepBack(
+      { entries, shown: emptyList(entries.store), pending: entries.length, unjoined: [] },
+      match,
+      deadline,
+    );
+  const shown = extendable(carried.shown);
+  const from = carried.entries.length;
+  if (entries.length > from) match(entries.ids.array, from, entries.length, shown);
+  const grown = { ...carried, entries, shown: { store: entries.store, ids: shown, length: shown.used } };
+  return stepBack(grown, match, deadline);
+}
+
+/** Looks through the entries that `result` still has before it, from the last back, until `deadline` has passed. */
+export function filterFurther(result: FilteredEntries, filter: LogFilter, deadline: number): FilteredEntries {
+  const match = matcherOf(result.entries.store, filter);
+  return match ? stepBack(result, match, deadline) : result;
+}
+
+function stepBack(result: FilteredEntries, match: Matcher, deadline: number): FilteredEntries {
+  const { entries } = result;
   const ids = entries.ids.array;
-  // Letters in either case, when there are any to ignore the case of.
-  const folded = needle !== needle.toUpperCase();
-  const plain = plainNeedle(needle);
-  if (needle === "") store.withLevels(ids, from, entries.length, bits, shown);
-  else if (plain && entries.length - from > BLOCK) {
-    // The whole log: one pass over each block's joined texts finds the matches, which are then taken in the list's
-    // order where the levels let them through.
-    const matches = emptyIds();
-    store.search(needle, folded, (id) => matches.push(id));
-    let index = from;
-    for (let match = 0; match < matches.used; match++) {
-      const id = matches.array[match]!;
-      while (index < entries.length && ids[index]! < id) index++;
-      if (index === entries.length) break;
-      if (ids[index] === id && store.knownOf(id) & bits) shown.push(id);
-    }
-  } else {
-    const find = finderOf(needle, folded);
-    for (let index = from; index < entries.length; index++) {
-      const id = ids[index]!;
-      if (!(store.knownOf(id) & bits)) continue;
-      const text = store.text(id);
-      if (plain ? find(text, 0) >= 0 : text.toLowerCase().includes(needle)) shown.push(id);
-    }
+  const unjoined = [...result.unjoined];
+  let to = result.pending;
+  // A block of the store at a time, as one is searched in one pass.
+  while (to > 0) {
+    const from = countBefore(entries, entries.store.blockStart(ids[to - 1]!));
+    const found = emptyIds();
+    match(ids, from, to, found);
+    if (found.used > 0) unjoined.push(found.array.subarray(0, found.used));
+    to = from;
+    if (performance.now() >= deadline) break;
   }
-  return { store, ids: shown, length: shown.used };
+  const stepped = { ...result, pending: to, unjoined };
+  return to === 0 ? joinFound(stepped) : stepped;
+}
+
+/** `result` with what its steps have found put in front of what it shows. */
+export function joinFound(result: FilteredEntries): FilteredEntries {
+  if (result.unjoined.length === 0) return result;
+  const { shown } = result;
+  const count = result.unjoined.reduce((sum, run) => sum + run.length, 0);
+  const ids = new Ids(new Uint32Array(count + shown.length + JOIN_ROOM), count + shown.length);
+  let at = 0;
+  for (let run = result.unjoined.length - 1; run >= 0; run--) {
+    ids.array.set(result.unjoined[run]!, at);
+    at += result.unjoined[run]!.length;
+  }
+  ids.array.set(shown.ids.array.subarray(0, shown.length), at);
+  return { ...result, shown: { store: shown.store, ids, length: ids.used }, unjoined: [] };
+}
+
+/** The entries that `filter` lets through, looked through at once. */
+export function filterEntries(entries: EntryList, filter: LogFilter, earlier?: FilteredEntries): EntryList {
+  return joinFound(filterFrom(entries, filter, earlier)).shown;
 }
