@@ -152,6 +152,38 @@ test("a long log opens at its end, then fills in what comes before it, classifie
   expect(shownLines()).toEqual(["line 4999"]);
 });
 
+test("a search of a long log shows the end of its result at once, and the rest once it has looked through the log", async () => {
+  const log = liveLog(1024);
+  log.write(...Array.from({ length: 30_000 }, (_, index) => game(`[main/INFO]: Line ${index}`)));
+  await openApp("/instances/one?tab=logs", {
+    status: () => makeStatus({ log_session: 1, phase: "running" }),
+    log_files: () => [],
+    live_log_page: log.page,
+  });
+  await settle(() => passTime(30_000));
+  const { height, scrollTo } = sizeRegion();
+  await scrollTo(height());
+  expect(region().getAttribute("aria-busy")).toBeNull();
+
+  // A slow machine: each look at the clock finds a few milliseconds gone.
+  let clock = performance.now();
+  const slow = vi.spyOn(performance, "now").mockImplementation(() => (clock += 4));
+  // The frame after the key, before any later step.
+  await act(() =>
+    fireEvent.change(screen.getByRole("searchbox", { name: "Search logs" }), { target: { value: "line 2" } }),
+  );
+  expect(shownLines().at(-1)).toBe("[main/INFO]: Line 29999");
+  expect(region().getAttribute("aria-busy")).toBe("true");
+  const matches = Array.from({ length: 30_000 }, (_, index) => index).filter((index) => String(index).startsWith("2"));
+  expect(height()).toBeLessThan(matches.length * 21.6);
+  await settle(() => passTime(5_000));
+  slow.mockRestore();
+  expect(region().getAttribute("aria-busy")).toBeNull();
+  expect(height()).toBeCloseTo(matches.length * 21.6 + 40 + 24);
+  await scrollTo(0);
+  expect(shownLines().slice(0, 3)).toEqual(["[main/INFO]: Line 2", "[main/INFO]: Line 20", "[main/INFO]: Line 21"]);
+});
+
 test("a view far behind a flood goes on from its end, and reads what it passed over behind it", async () => {
   const log = liveLog(1024);
   log.write(...Array.from({ length: 40 }, (_, index) => game(`line ${index}`)));

@@ -2,6 +2,7 @@ import { describe, expect, test } from "vitest";
 import type { LogMessage } from "../../bridge";
 import {
   appendMessages,
+  BLOCK,
   buildEntries,
   cursorAfter,
   entriesOf,
@@ -399,8 +400,8 @@ test("a search over the joined texts of full blocks finds what a search of each 
     entriesOf(filterEntries(list, { search, levels: new Set(warn ? (["warn"] as const) : []) })).map(({ id }) => id);
   // A match at either end of a block's texts, within a later line of a text, and in any case.
   for (const needle of [
-    "line 4095",
-    "line 4096",
+    `line ${BLOCK - 1}`,
+    `line ${BLOCK}`,
     "e two",
     "LINE 99",
     "]: line 1",
@@ -447,7 +448,9 @@ test("a filter looked through a block at a time from the end, as the log grows, 
       let result = filterFrom(list, filter, undefined, 0);
       // The first step has found the matches of the last block alone.
       expect(result.pending).toBeGreaterThan(0);
-      expect(entriesOf(joinFound(result).shown)).toEqual(naive(list, filter).filter(({ id }) => id >= 8192));
+      expect(entriesOf(joinFound(result).shown)).toEqual(
+        naive(list, filter).filter(({ id }) => id >= Math.floor(9999 / BLOCK) * BLOCK),
+      );
       for (let step = 0; result.pending > 0; step++) {
         if (step % 2 === 0 && start === whole) {
           list = appendMessages(list, messages(list.length, 50), list.length);

@@ -182,8 +182,11 @@ export function levelBits(levels: Iterable<LogLevel>): number {
   return bits;
 }
 
-/** The messages of a block, and so the longest of its joined texts. */
-const BLOCK = 4096;
+/**
+ * The messages of a block. A page of the live log holds as many, so that the texts a page came as are joined as it is
+ * put and let go while they are young, which the engine reclaims at little cost.
+ */
+export const BLOCK = 1024;
 /** What a block's compact clock holds for a message without a timestamp. */
 const NO_TIME = 0xffffffff;
 
@@ -842,11 +845,12 @@ function stepBack(result: FilteredEntries, match: Matcher, deadline: number): Fi
   const unjoined = [...result.unjoined];
   let to = result.pending;
   // A block of the store at a time, as one is searched in one pass.
+  const found = emptyIds();
   while (to > 0) {
     const from = countBefore(entries, entries.store.blockStart(ids[to - 1]!));
-    const found = emptyIds();
     match(ids, from, to, found);
-    if (found.used > 0) unjoined.push(found.array.subarray(0, found.used));
+    if (found.used > 0) unjoined.push(found.array.slice(0, found.used));
+    found.used = 0;
     to = from;
     if (performance.now() >= deadline) break;
   }
