@@ -78,6 +78,30 @@ function installFilters(): void {
   };
 }
 
+/**
+ * Types `text` into the search and waits for its steps to look through the whole log. Gives the milliseconds from the
+ * key to the end of the steps, and the first and last lines of the result.
+ */
+function searchThrough(text: string): Promise<{ took: number; first: string; last: string }> {
+  const region = document.querySelector<HTMLElement>(".log-region")!;
+  const search = document.querySelector<HTMLInputElement>('input[aria-label="Search logs"]')!;
+  const start = performance.now();
+  Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value")!.set!.call(search, text);
+  search.dispatchEvent(new Event("input", { bubbles: true }));
+  const texts = () => [...region.querySelectorAll(".log-text")].map(({ textContent }) => textContent ?? "");
+  const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+  return (async () => {
+    while (region.getAttribute("aria-busy") === "true") await frame();
+    const took = performance.now() - start;
+    await frame();
+    const last = texts().at(-1) ?? "";
+    region.dispatchEvent(new WheelEvent("wheel", { deltaY: -120, bubbles: true }));
+    region.scrollTop = 0;
+    while (region.querySelector<HTMLElement>(".log-entry")!.offsetTop > region.scrollTop + 100) await frame();
+    return { took, first: texts()[0] ?? "", last };
+  })();
+}
+
 /** Opens the logs tab of an instance afresh, by the page's own address, as its card may be out of sight. */
 async function openLogs(page: Page, id: string): Promise<void> {
   await page.role("link", "Project Velmor home").click();
@@ -99,6 +123,14 @@ function floodText(lines: number): number {
   for (let digits = 1, from = 0; from < lines; digits++, from = 10 ** (digits - 1))
     bytes += (Math.min(lines, 10 ** digits) - from) * ("[00:00:00] [Worker-Main-1/INFO]: Flood line ".length + digits);
   return bytes / 1e6;
+}
+
+/** The last flood line below `lines` whose number begins with a 4, which the trickle after the flood never writes. */
+function lastStartingWithFour(lines: number): number {
+  for (let digits = String(lines).length; ; digits--) {
+    const candidate = Number("4".padEnd(digits, "9"));
+    if (candidate < lines) return candidate;
+  }
 }
 
 const mean = (figures: number[]) => figures.reduce((sum, figure) => sum + figure, 0) / figures.length;
@@ -129,6 +161,8 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
   await meter.learnEmpty();
 
   const figures: string[] = [];
+  /** The text of the long logs measured so far, which the page keeps once they are left. */
+  let keptText = 0;
   const measure = async (name: string, least: number) => {
     await openLogs(page, ids[name]!);
     // A busy page may answer a driver's call with nothing it can read; the next call asks again.
@@ -154,13 +188,23 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
         .text(/Missing sound/)
         .shown();
       await page.role("group", "Log level").button("All").click();
+      // A search finds the long log's every match: once its steps are done, the result runs from the first to the last.
+      const searched = await page.evaluate(searchThrough, "line 4");
+      const lastMatch = `Flood line ${lastStartingWithFour(LENGTHS[name as keyof typeof LENGTHS])}`;
+      if (!searched.first.endsWith("Flood line 4") || !searched.last.endsWith(lastMatch))
+        throw new Error(`The search of ${name}'s log ran from "${searched.first}" to "${searched.last}"`);
+      await page.label("Search logs").fill("");
+      await page.button("Latest").click();
       await waitFor(async () => (await page.evaluate(heldLines)) > before, `${name}'s log to grow`);
       const memory = residentMegabytes(web);
       figures.push(
         `${before} lines: ${work.toFixed(1)} ms a change, shown ${mean(shown).toFixed(0)} ms after it ` +
           `(at most ${Math.max(...shown).toFixed(0)}), the web process ${memory.toFixed(0)} MB ` +
-          `for ${floodText(before).toFixed(0)} MB of text`,
+          `for ${floodText(before).toFixed(0)} MB of text` +
+          (keptText > 0 ? ` and the ${keptText.toFixed(0)} MB of the shorter log that it keeps` : "") +
+          `; the search looked through it all ${searched.took.toFixed(0)} ms after the key`,
       );
+      if (name === "Two") keptText = floodText(before);
     }
     return work;
   };

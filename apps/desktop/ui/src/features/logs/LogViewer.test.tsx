@@ -4,7 +4,7 @@ import { stubLayoutParts } from "../../testing/controls";
 import { openApp, press, settle } from "../../testing/app";
 import type { LiveLogPage, LogMessage } from "../../bridge";
 import { passTime } from "../../testing/scriptedProgram";
-import { makeStatus } from "../../testing/launcher";
+import { makeInstance, makeStatus } from "../../testing/launcher";
 
 beforeEach(stubLayoutParts);
 
@@ -255,6 +255,32 @@ test("a live log opened again goes on from where it was left, and one left while
   await again.scrollTo(0);
   await act(() => passTime(20));
   expect(shownLines().slice(0, 2)).toEqual(["line 0", "line 1"]);
+});
+
+test("the logs of two instances, read in turn, each go on from where they were left", async () => {
+  const logs = { one: liveLog(1024), two: liveLog(1024) };
+  for (const [id, log] of Object.entries(logs))
+    log.write(...Array.from({ length: 3000 }, (_, index) => game(`${id} line ${index}`)));
+  const program = await openApp("/instances/one?tab=logs", {
+    instances: () => [makeInstance("one"), makeInstance("two")],
+    status: () => makeStatus({ log_session: 1, phase: "running" }),
+    log_files: () => [],
+    live_log_page: (args) => logs[args.id as keyof typeof logs].page(args),
+  });
+  await settle(() => passTime(30_000));
+  /** The pages asked for before the end of an instance's log. */
+  const readOf = (id: string) =>
+    program.calls("live_log_page").filter((call) => call.id === id && call.offset < 3000).length;
+  const read = readOf("one");
+  for (const id of ["two", "one"]) {
+    await press("Project Velmor home", "link");
+    await act(() => void (location.hash = `#/instances/${id}?tab=logs`));
+    await settle(() => passTime(30_000));
+  }
+  expect(readOf("two")).toBeGreaterThan(0);
+  // Only its end is asked for again: nothing before it is read twice.
+  expect(readOf("one")).toBe(read);
+  expect(shownLines().at(-1)).toBe("one line 2999");
 });
 
 test("a scroll away from the end that a page overtakes before it is heard of stops the following", async () => {

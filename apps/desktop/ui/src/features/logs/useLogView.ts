@@ -97,31 +97,49 @@ interface LeftView {
 }
 
 /**
- * The live view last left in a window, kept so that opening the same log again goes on from where it stood, at once,
- * rather than reading the whole log again beside the one let go. Only one is kept, and none once another live log is
- * open. Without a keeper, as in a window of a log alone, nothing is kept.
+ * The live views last left in a window, by instance, kept so that opening the same log again goes on from where it
+ * stood, at once, rather than reading the whole log again. The views most lately left are kept while together they
+ * hold no more than `KEPT_MESSAGES`, and the last one left whatever its length. A view of an earlier run gives way to
+ * the next run's. Without a keeper, as in a window of a log alone, nothing is kept.
  */
-const LeftViewKeeper = createContext<{ current: LeftView | null } | null>(null);
+const LeftViewKeeper = createContext<Map<string, LeftView> | null>(null);
+
+/** The messages that the views kept beside the one open may hold together. */
+const KEPT_MESSAGES = 8_000_000;
 
 export function LeftLogViewKeeper({ children }: { children: ReactNode }) {
-  const [keeper] = useState(() => ({ current: null }));
+  const [keeper] = useState(() => new Map<string, LeftView>());
   return createElement(LeftViewKeeper, { value: keeper }, children);
+}
+
+/** Keeps `view` as the one most lately left of instance `id`, and lets go of the views left longest ago beyond room. */
+function keepLeft(kept: Map<string, LeftView>, id: string, view: LeftView): void {
+  kept.delete(id);
+  kept.set(id, view);
+  let held = 0;
+  for (const { entries } of kept.values()) held += entries.length;
+  for (const [other, { entries }] of kept) {
+    if (held <= KEPT_MESSAGES || other === id) break;
+    kept.delete(other);
+    held -= entries.length;
+  }
 }
 
 function useLiveLog(id: string, session: number, enabled: boolean, attempt: number, end: EndSight) {
   const key = `${id}:live:${session}`;
   const keeper = useContext(LeftViewKeeper);
-  const [lost] = useState(() => ({ current: null as LeftView | null }));
+  const [lost] = useState(() => new Map<string, LeftView>());
   const kept = keeper ?? lost;
-  const [held, update] = useKeyedState(key, () => (kept.current?.gap.key === key ? kept.current.entries : emptyList()));
+  const left = kept.get(id)?.gap.key === key ? kept.get(id) : undefined;
+  const [held, update] = useKeyedState(key, () => left?.entries ?? emptyList());
   const shown = useRef({ key, entries: NO_ENTRIES });
   shown.current = { key, entries: held.entries };
   // Entries are numbered by their offset in the log. A view opened at its end holds the messages before `start` only
   // up to `filled` until they have all been read; a view opened near the start holds them all from the first.
   const gap = useRef<Gap>({ key: "", opened: false, start: 0, filled: 0 });
-  if (gap.current.key !== key)
-    gap.current = kept.current?.gap.key === key ? { ...kept.current.gap } : { key, opened: false, start: 0, filled: 0 };
-  if (kept.current && kept.current.gap.key !== key) kept.current = null;
+  if (gap.current.key !== key) gap.current = left ? { ...left.gap } : { key, opened: false, start: 0, filled: 0 };
+  // A view of another run of the instance is let go.
+  if (!left) kept.delete(id);
 
   useEffect(() => {
     if (!enabled) return;
@@ -258,7 +276,7 @@ function useLiveLog(id: string, session: number, enabled: boolean, attempt: numb
       // again.
       const { entries } = shown.current;
       if (shown.current.key === key)
-        kept.current = { entries, gap: { ...at, filled: Math.min(at.filled, countBefore(entries, at.start)) } };
+        keepLeft(kept, id, { entries, gap: { ...at, filled: Math.min(at.filled, countBefore(entries, at.start)) } });
     };
     // `update` is bound to the key, which is among these.
   }, [key, enabled, attempt]);
