@@ -111,7 +111,7 @@ test.for([
     },
     // The owner marker and the instance library.
     steps: 2,
-    swept: 2,
+    swept: 3,
   },
   {
     command: "import_mod",

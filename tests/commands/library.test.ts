@@ -148,6 +148,6 @@ test.for(["kill", "full-disk"] as const)(
       work: () => createInstance(drive, "New"),
       check: async () => expect(await names(drive)).toBeOneOf([["Old"], ["Old", "New"]]),
     });
-    expect(steps).toBeGreaterThanOrEqual({ kill: 5, "full-disk": 2 }[mishap]);
+    expect(steps).toBeGreaterThanOrEqual({ kill: 9, "full-disk": 3 }[mishap]);
   },
 );

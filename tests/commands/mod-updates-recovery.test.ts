@@ -86,9 +86,9 @@ test.for<Mishap>(["kill", "full-disk"])(
         expect(state).toEqual(struck ? expect.toBeOneOf([old, updated]) : updated);
       },
     });
-    // A kill's count: the update's own 32 steps, up to the journal's removal. Its saves of caches and of the content
-    // index follow the answer, and on a slow machine the sweep stops counting before some of them have come.
-    expect(steps).toBeGreaterThanOrEqual({ kill: 32, "full-disk": 37 }[mishap]);
+    // The downloads into the store, the journal, the swap, the manifest and the journal's removal, then the saves of
+    // the caches and of the content index.
+    expect(steps).toBeGreaterThanOrEqual({ kill: 43, "full-disk": 38 }[mishap]);
   },
 );
 

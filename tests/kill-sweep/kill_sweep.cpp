@@ -9,6 +9,10 @@
 //
 // What a pass writes can still change what the work has left to write, so the library also counts the times that
 // thread lies down to wait: a test waits for the first of them, the end of the start's pass, before its work.
+//
+// That thread is the one that gave itself the indexer's name. A thread that it starts, such as a helper of a fan-out,
+// is born with the same name, yet is no background thread: the helpers are shared, and the work's own fan-outs run
+// on them too, so their steps count, and their waits between fan-outs are no end of a pass.
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -71,13 +75,10 @@ bool armed(Mishap mishap) { return control && control->mishap == mishap; }
 /// The name that the launcher gives its background indexer's thread.
 constexpr std::string_view background_thread = "content-index";
 
-bool is_background_thread() {
-  thread_local const bool background = [] {
-    std::array<char, 16> name{};
-    return pthread_getname_np(pthread_self(), name.data(), name.size()) == 0 && name.data() == background_thread;
-  }();
-  return background;
-}
+/// Set when the thread names itself so, and not by a name that it inherited.
+thread_local bool is_background = false;
+
+bool is_background_thread() { return is_background; }
 
 /// A background step is not counted, and is struck only once the count has run out.
 bool take_last_step() {
@@ -163,6 +164,12 @@ STEP(int, fsync, (int file), (file), note_file("fsync", file))
 STEP(int, fdatasync, (int file), (file), note_file("fsync", file))
 STEP(int, syncfs, (int file), (file), note_file("syncfs", file))
 STEP(void, sync, (), (), note("syncfs", "/"))
+
+extern "C" int pthread_setname_np(pthread_t thread, Name name) {
+  static const auto real = NEXT(pthread_setname_np);
+  if (pthread_equal(thread, pthread_self())) is_background = name == background_thread;
+  return real(thread, name);
+}
 
 // The background thread's pause between passes is a timed wait on a condition.
 #define WAIT(name, parameters, arguments)                               \

@@ -64,21 +64,26 @@ class Control {
 
 /**
  * Does `work` (without one, a start-up) with a mishap at its `step`th step, counted from 1, and leaves the launcher
- * stopped. Returns false if the work had fewer steps and ran to its end.
+ * stopped. Returns false if the work had fewer steps and ran to its end. A launcher that is stopped first starts for
+ * the work, which begins once the start's background pass is over.
+ *
+ * What the work leaves to do after its answer belongs to it as well: the launcher is stopped before the mishap is
+ * disarmed, so that such steps are counted in every round, and one of them may be struck.
  */
 export async function interrupt(drive: Drive, mishap: Mishap, step: number, work?: Work): Promise<boolean> {
   const control = new Control(drive);
   await control.preload();
-  await (work ? drive.start() : drive.stop());
+  if (!work) await drive.stop();
+  else if (drive.stopped) await control.startSettled();
   control.arm(mishap, step);
   const [outcome] = await Promise.allSettled([work ? work() : drive.start()]);
+  const failure: unknown = outcome.status === "rejected" ? outcome.reason : undefined;
+  const [end] = await Promise.allSettled([failure instanceof ProgramEnded ? drive.kill() : drive.stop()]);
   const struck = control.disarm();
 
-  const failure: unknown = outcome.status === "rejected" ? outcome.reason : undefined;
   const explained = struck && (failure instanceof ProgramEnded || failure instanceof CommandFailed);
   if (failure && !explained) throw failure;
-  // Even after whole work it is killed: a background thread may be taking the fatal step at this moment.
-  await (mishap === "kill" || failure instanceof ProgramEnded ? drive.kill() : drive.stop());
+  if (end.status === "rejected" && !(struck && end.reason instanceof ProgramEnded)) throw end.reason;
   return struck;
 }
 

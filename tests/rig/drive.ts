@@ -46,6 +46,11 @@ export class Drive {
     return this.running().child.pid ?? NaN;
   }
 
+  /** Whether no run is under way: none began, or the latest has ended. */
+  get stopped(): boolean {
+    return !this.current;
+  }
+
   /** The error output of the latest run. */
   get stderr(): string {
     return this.runs.at(-1)?.stderr ?? "";
