@@ -14,8 +14,9 @@ import { benchmark } from "./rig";
 import { PageWork } from "./rig/page-work";
 
 const LONG = 100_000;
-/** Enough that the game is still writing while every round scrolls. */
+/** Past its flood the game goes on writing a line every few milliseconds, so that it writes while every round scrolls. */
 const FLOOD = 2_000_000;
+const TRICKLE = 5;
 /** Few enough that the long log stays near its length while a round scrolls it. */
 const STEPS = 40;
 
@@ -23,6 +24,13 @@ const STEPS = 40;
 function shownLines(): number {
   const region = document.querySelector(".log-region");
   return region ? Math.round((region.scrollHeight - 24) / 21.6) : 0;
+}
+
+/** The number after the last flood line built, which stands at the end of a region that follows its end. */
+function lastLine(): number {
+  const texts = [...document.querySelectorAll(".log-region .log-text")].map(({ textContent }) => textContent ?? "");
+  const last = texts.findLast((text) => /Flood line \d+$/.test(text));
+  return last ? Number(/(\d+)$/.exec(last)![1]) + 1 : 0;
 }
 
 /**
@@ -54,7 +62,7 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
   await signIn(drive, standIn);
   const create = (name: string) => drive.call<Instance>("create_instance", { name, gameVersion: "1.21.1" });
   const [long, short] = [await create("Long"), await create("Short")];
-  scriptGame(long.directory, { flood: FLOOD, then: "play" });
+  scriptGame(long.directory, { flood: FLOOD, trickle: TRICKLE, then: "play" });
   scriptGame(short.directory, { flood: 100, then: "quit" });
   await drive.stop();
 
@@ -84,13 +92,16 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
     await openLogs(page, name);
     // A log that opens again shows its end first, and reads its start in behind it.
     await waitFor(async () => (await page.evaluate(shownLines)) >= lines, `the ${name.toLowerCase()} log`);
-    const before = await page.evaluate(shownLines);
+    // Past a few hundred thousand lines the region's scroll range stops growing, so the log's length is read at its end.
+    const before = await page.evaluate(lastLine);
     await page.evaluate(installScroll);
     meter.following = name === "Short";
     let work = 0;
     for (let step = 0; step < STEPS; step++) work += (await meter.work("scroll", step)) / STEPS;
     if (name === "Long") {
-      const after = await page.evaluate(shownLines);
+      await page.button("Latest").click();
+      await waitFor(async () => (await page.evaluate(lastLine)) > 0, "the end of the long log");
+      const after = await page.evaluate(lastLine);
       grew &&= after > before;
       held.push(before, after);
     }
