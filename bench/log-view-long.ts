@@ -117,6 +117,13 @@ function residentMegabytes(pid: number): number {
   return Number(/(\d+)/.exec(line ?? "")?.[1] ?? NaN) / 1024;
 }
 
+/** What the script engine's heap held after its latest collection, in megabytes, from the engine's own record of it. */
+function heapMegabytes(stderr: string): number {
+  const after = [...stderr.matchAll(/=> (\d+(?:\.\d+)?)kb/g)].at(-1);
+  if (!after) throw new Error("The script engine wrote down no collection");
+  return Number(after[1]) / 1024;
+}
+
 /** The megabytes of text of the first `lines` flood lines as the game writes them, clock and thread included. */
 function floodText(lines: number): number {
   let bytes = 0;
@@ -146,11 +153,14 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
   await drive.stop();
 
   const app = new App(await Desktop.start(sandbox));
+  // The script engine writes down each of its collections, and what its heap holds after it.
+  sandbox.env.JSC_logGC = "1";
   const page = await app.start();
   await page.resize(1216, 668);
   await waitFor(() => page.evaluate(() => !document.getElementById("startup-screen")), "the library");
   const meter = await PageWork.attach(app);
   const web = app.webProcess;
+  const atStart = residentMegabytes(web);
   await page.button("Play Short").nth(0).click();
   await page.button("Stop Short").nth(0).shown();
   await page.button("Play Short").nth(0).shown();
@@ -196,10 +206,11 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
       await page.label("Search logs").fill("");
       await page.button("Latest").click();
       await waitFor(async () => (await page.evaluate(heldLines)) > before, `${name}'s log to grow`);
-      const memory = residentMegabytes(web);
+      const [memory, heap] = [residentMegabytes(web), heapMegabytes(app.stderr)];
       figures.push(
         `${before} lines: ${work.toFixed(1)} ms a change, shown ${mean(shown).toFixed(0)} ms after it ` +
           `(at most ${Math.max(...shown).toFixed(0)}), the web process ${memory.toFixed(0)} MB ` +
+          `(${atStart.toFixed(0)} MB with the library alone) and its script heap ${heap.toFixed(0)} MB ` +
           `for ${floodText(before).toFixed(0)} MB of text` +
           (keptText > 0 ? ` and the ${keptText.toFixed(0)} MB of the shorter log that it keeps` : "") +
           `; the search looked through it all ${searched.took.toFixed(0)} ms after the key`,

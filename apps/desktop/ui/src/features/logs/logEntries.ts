@@ -460,12 +460,18 @@ export class LogStore {
     const { base, known } = this;
     if (first >= base && end - base <= known.length) return;
     const start = known.length === 0 ? first : Math.min(base, first);
-    // By half again, as a growing log asks for more many times.
-    const capacity = Math.max(256, Math.ceil((Math.max(end, base + known.length) - start) * 1.5));
-    const grown = new Uint32Array(capacity);
+    const grown = new Uint32Array(roomFor(Math.max(end, base + known.length) - start));
     if (known.length > 0) grown.set(known, base - start);
     [this.known, this.base] = [grown, start];
   }
+}
+
+/**
+ * The length to give an array of numbers that is to hold `count` of them and then grow, as a growing log asks for
+ * more many times: half again, but no more than a million spare, as each number spare is memory held for nothing.
+ */
+export function roomFor(count: number): number {
+  return count + Math.min(Math.max(256, Math.ceil(count / 2)), 1 << 20);
 }
 
 const escaped = (text: string) => text.replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
@@ -543,7 +549,7 @@ class Ids {
 
   push(id: number): void {
     if (this.used === this.array.length) {
-      const grown = new Uint32Array(Math.max(256, Math.ceil(this.used * 1.5)));
+      const grown = new Uint32Array(roomFor(this.used + 1));
       grown.set(this.array);
       this.array = grown;
     }

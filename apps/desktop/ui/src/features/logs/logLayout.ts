@@ -5,7 +5,17 @@
  * The layout is kept from one list to the next: entries that a growing log appends are placed after the last one, and
  * a measurement moves only the entries below it, so that a long log costs what changed rather than its length.
  */
-import { grewFrom, idAt, indexOfId, isLaunchers, knownAt, lineCountOf, NO_ENTRIES, type EntryList } from "./logEntries";
+import {
+  grewFrom,
+  idAt,
+  indexOfId,
+  isLaunchers,
+  knownAt,
+  lineCountOf,
+  NO_ENTRIES,
+  roomFor,
+  type EntryList,
+} from "./logEntries";
 
 const LINE_HEIGHT = 21.6;
 const GROUP_LABEL_HEIGHT = 40;
@@ -157,8 +167,7 @@ export class LogLayouter {
 
   private reserve(count: number): void {
     if (count < this.offsets.length) return;
-    // By half again, as a growing log asks for more many times.
-    const offsets = new Float64Array(Math.max(256, Math.ceil(count * 1.5)) + 1);
+    const offsets = new Float64Array(roomFor(count) + 1);
     offsets.set(this.offsets);
     this.offsets = offsets;
   }
