@@ -47,6 +47,11 @@ TEST(Path, IsWithinComparesWholeComponents) {
 TEST(Text, KnowsUnicodeAndSurvivesOtherBytes) {
   EXPECT_EQ(trim("\u00A0 a b\u3000\n"), "a b");
   EXPECT_EQ(trim(" \t"), "");
+  for (int ascii = 0; ascii < 0x80; ++ascii) {
+    const std::string text{'a', char(ascii)};
+    const bool white = (ascii >= '\t' && ascii <= '\r') || ascii == ' ';
+    EXPECT_EQ(trim(text), white ? "a" : text) << ascii;
+  }
   EXPECT_EQ(to_lower("ÄΩ\xFFZ"), "äω\xFFz");
   EXPECT_EQ(to_valid_utf8("a\xFF€"), "a\uFFFD€");
   EXPECT_FALSE(is_valid_utf8("\xED\xA0\x80"));

@@ -36,6 +36,8 @@ bool any_character(std::string_view text, bool (*matches)(Character)) {
 bool is_white_space(Character character) {
   if (!character.code) return false;
   const char32_t code = *character.code;
+  // Digests and names are ASCII, whose only separator of the three kinds is the space.
+  if (code < 0x80) return (code >= '\t' && code <= '\r') || code == ' ';
   const auto category = utf8proc_category(code);
   return (code >= '\t' && code <= '\r') || code == 0x85 || category == UTF8PROC_CATEGORY_ZS ||
          category == UTF8PROC_CATEGORY_ZL || category == UTF8PROC_CATEGORY_ZP;

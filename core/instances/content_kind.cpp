@@ -27,13 +27,9 @@ Result<> check_structure(ContentKind kind, const std::vector<ZipEntry>& entries)
   return {};
 }
 
-/// None for an entry that is no content of the kind. A link counts by its own name, whatever it leads to.
-std::optional<ContentFileEntry> content_file_entry(ContentKind kind, const Path& folder, const std::string& name,
-                                                   os::FileType type) {
-  auto path = folder / name;
-  const bool is_folder = type == os::FileType::directory;
-  if (is_folder ? !is_content_folder(kind, path) : !has_content_extension(kind, name)) return std::nullopt;
-  return ContentFileEntry{std::move(path), to_valid_utf8(name), is_folder};
+/// Whether an entry is content of the kind. A link counts by its own name, whatever it leads to.
+bool is_content_entry(ContentKind kind, const Path& folder, const std::string& name, os::FileType type) {
+  return type == os::FileType::directory ? is_content_folder(kind, folder / name) : has_content_extension(kind, name);
 }
 
 }  // namespace
@@ -71,20 +67,21 @@ Result<std::vector<ContentFileEntry>> list_content_folder(ContentKind kind, cons
   if (!entries) return fail(content_folder_failure(entries.error(), "read", folder));
   std::vector<ContentFileEntry> content;
   for (const auto& entry : *entries) {
-    if (auto found = content_file_entry(kind, folder, entry.name, entry.type)) content.push_back(std::move(*found));
+    if (!is_content_entry(kind, folder, entry.name, entry.type)) continue;
+    content.push_back({folder / entry.name, to_valid_utf8(entry.name), entry.type == os::FileType::directory});
   }
   return content;
 }
 
-Result<std::vector<ContentFileEntry>> inspect_content_folder(ContentKind kind, const Path& folder) {
+Result<std::vector<InspectedContent>> inspect_content_folder(ContentKind kind, const Path& folder) {
   auto entries = os::inspect_directory(folder);
   if (!entries) return fail(content_folder_failure(entries.error(), "read", folder));
-  std::vector<ContentFileEntry> content;
-  for (const auto& entry : *entries) {
-    if (auto found = content_file_entry(kind, folder, entry.name, entry.info.type)) {
-      found->info = entry.info;
-      content.push_back(std::move(*found));
-    }
+  std::vector<InspectedContent> content;
+  content.reserve(entries->size());
+  for (auto& entry : *entries) {
+    if (!is_content_entry(kind, folder, entry.name, entry.info.type)) continue;
+    auto name = to_valid_utf8(entry.name);
+    content.push_back({std::move(entry.name), std::move(name), entry.info.type == os::FileType::directory, entry.info});
   }
   return content;
 }

@@ -40,8 +40,17 @@ struct ContentFileEntry {
   /// As text; `path` has the exact bytes.
   std::string name;
   bool is_folder;
-  /// Of the entry itself, a link not followed, when the listing inspected it.
-  std::optional<os::FileInfo> info;
+};
+
+/// As `ContentFileEntry`, for a listing of one folder whose path is known: no path is made for each entry.
+struct InspectedContent {
+  /// The exact bytes of the name.
+  std::string entry_name;
+  /// As text.
+  std::string name;
+  bool is_folder;
+  /// Of the entry itself, a link not followed.
+  os::FileInfo info;
 };
 
 /// The failure to `step` ("read", "create") the content folder `folder`, naming it. A file where the folder belongs
@@ -51,7 +60,7 @@ CoreError content_folder_failure(const CoreError& error, std::string_view step, 
 /// The content in one kind's folder, in the system's order.
 Result<std::vector<ContentFileEntry>> list_content_folder(ContentKind kind, const Path& folder);
 /// The same with every entry inspected, relative to the open folder.
-Result<std::vector<ContentFileEntry>> inspect_content_folder(ContentKind kind, const Path& folder);
+Result<std::vector<InspectedContent>> inspect_content_folder(ContentKind kind, const Path& folder);
 
 /// Changes whenever files of this kind are added, removed or renamed, or the manifest is written. Lists no folder.
 Result<std::string> compute_content_stamp(const Instance& instance, ContentKind kind);

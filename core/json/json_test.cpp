@@ -145,6 +145,28 @@ TEST(Json, PassingOverAValueChecksOnlyItsShape) {
   EXPECT_EQ(outcome(in.finish()), "unexpected end of hex escape at line 1 column 18");
 }
 
+// Texts are looked at several bytes at a time, so each byte is tried at each place of such a group and of the rest.
+TEST(Json, WritesEveryByteOfATextWhereverItStands) {
+  const auto expected = [](unsigned char byte) -> std::string {
+    constexpr std::string_view meanings = "\"\\\b\f\n\r\t", letters = "\"\\bfnrt";
+    if (const auto index = meanings.find(char(byte)); index != meanings.npos) return {'\\', letters[index]};
+    if (byte < 0x20) return fmt::format("\\u{:04x}", byte);
+    return byte < 0x80 ? std::string(1, char(byte)) : "\uFFFD";
+  };
+  for (int byte = 0; byte < 256; ++byte) {
+    for (std::size_t at = 0; at < 19; ++at) {
+      auto text = std::string(19, 'a');
+      text[at] = char(byte);
+      const auto written = must(json::write(text));
+      EXPECT_EQ(written, fmt::format("\"{}{}{}\"", text.substr(0, at), expected(byte), text.substr(at + 1)))
+          << "byte " << byte << " at " << at;
+      if (byte < 0x80) {
+        EXPECT_EQ(must(json::read<std::string>(written)), text) << "byte " << byte << " at " << at;
+      }
+    }
+  }
+}
+
 TEST(Json, NoMangledTextCrashesTheReader) {
   const std::string whole =
       R"([{"type":"sample","count":12,"colour":{"red":null},"names":["a\u00e9\ud83d\ude00"]},["stop"]])";

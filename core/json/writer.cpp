@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "base/text.h"
@@ -46,8 +48,30 @@ constexpr auto plain_characters = [] {
   return plain;
 }();
 
+namespace {
+
+/// Whether every byte is a plain character, looked at eight at a time: digests and names are long enough to pay.
+bool is_plain(std::string_view text) {
+  constexpr std::uint64_t ones = 0x0101010101010101, highs = 0x8080808080808080;
+  const auto has_zero = [](std::uint64_t word) { return (word - ones) & ~word & highs; };
+  std::size_t at = 0;
+  for (; at + 8 <= text.size(); at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + at, sizeof word);
+    // Below 0x80 no byte of these sums carries into the next: 0x60 more sets the high bit from 0x20 up, one more
+    // sets it for 0x7f alone.
+    const auto low = word & ~highs;
+    const auto special = (word & highs) | (~(low + 0x60 * ones) & highs) | ((low + ones) & highs) |
+                         has_zero(word ^ ('"' * ones)) | has_zero(word ^ ('\\' * ones));
+    if (special) return false;
+  }
+  return std::all_of(text.begin() + at, text.end(), [](unsigned char c) { return plain_characters[c]; });
+}
+
+}  // namespace
+
 void Writer::string(std::string_view value) {
-  if (std::ranges::all_of(value, [](unsigned char c) { return plain_characters[c]; })) {
+  if (is_plain(value)) {
     begin_value();
     text_.reserve(text_.size() + value.size() + 2);
     text_ += '"';

@@ -52,9 +52,9 @@ Locked<ModDetailsCache::State> ModDetailsCache::loaded_state() {
   return state_.lock();
 }
 
-std::optional<ModDetails> ModDetailsCache::find(const Path& canonical, const Fingerprint& fingerprint) {
+std::optional<ModDetails> ModDetailsCache::find(const std::string& canonical, const Fingerprint& fingerprint) {
   const auto state = loaded_state();
-  const auto entry = state->entries.find(canonical.native());
+  const auto entry = state->entries.find(canonical);
   if (entry == state->entries.end() || entry->second.fingerprint != fingerprint) return std::nullopt;
   return entry->second;
 }

@@ -31,7 +31,10 @@ class ModDetailsCache {
   /// None for anything but a regular file, and for one that changed while it was read.
   std::optional<ModDetails> read_mod_details(const Path& path);
   /// Only what is cached for this state of the file; does not touch it.
-  std::optional<ModDetails> find(const Path& canonical, const Fingerprint& fingerprint);
+  std::optional<ModDetails> find(const std::string& canonical, const Fingerprint& fingerprint);
+  std::optional<ModDetails> find(const Path& canonical, const Fingerprint& fingerprint) {
+    return find(canonical.native(), fingerprint);
+  }
 
   // These read ahead after content was added, so that the next listing is fast.
 

@@ -1,6 +1,7 @@
 #include "content/details/listing.h"
 
 #include <bit>
+#include <charconv>
 #include <initializer_list>
 
 #include "content/details/details_cache.h"
@@ -33,15 +34,18 @@ struct Reading {
 std::vector<Reading> read_details(const std::vector<ContentEntry>& entries, std::optional<bool> bundled,
                                   ModDetailsCache& cache) {
   std::vector<Reading> readings;
+  readings.reserve(entries.size());
   std::vector<std::size_t> misses;
+  std::string path;
   for (const auto& entry : entries) {
     if (bundled && entry.bundled != *bundled) continue;
-    auto cached = cache.find(entry.path, entry.fingerprint);
+    entry.write_path(path);
+    auto cached = cache.find(path, entry.fingerprint);
     if (!cached && !entry.is_directory) misses.push_back(readings.size());
     readings.push_back({entry, std::move(cached)});
   }
   for_each_parallel(archive_readers, misses, [&](std::size_t index) {
-    readings[index].found = cache.read_mod_details(readings[index].entry.path);
+    readings[index].found = cache.read_mod_details(readings[index].entry.path());
     return Result<>();
   }).ignore();
   cache.save();
@@ -73,7 +77,10 @@ std::uint64_t sip_hash_1_3(std::initializer_list<std::uint64_t> words) {
 std::string mod_stamp(const Fingerprint& fingerprint) {
   const auto& [size, modified, created] = fingerprint;
   const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(modified.time_since_epoch()).count();
-  return fmt::format("{:x}", sip_hash_1_3({size, std::uint64_t(nanoseconds), created}));
+  char digits[16];
+  const auto end = std::to_chars(
+      std::begin(digits), std::end(digits), sip_hash_1_3({size, std::uint64_t(nanoseconds), created}), 16);
+  return std::string(std::begin(digits), end.ptr);
 }
 
 ContentDetails mod_details_view(Reading reading) {
@@ -107,7 +114,9 @@ std::optional<std::string> mod_icon_data_url(const Path& path, ModDetailsCache& 
 ContentListing describe_content(SharedContentEntries listed, ContentKind kind, std::optional<bool> bundled,
                                 ModDetailsCache& cache) {
   ContentListing listing{.files = std::move(listed.entries)};
-  for (auto& reading : read_details(listing.files, bundled, cache)) {
+  auto readings = read_details(listing.files, bundled, cache);
+  listing.details.reserve(readings.size());
+  for (auto& reading : readings) {
     auto& details = listing.details.emplace_back(mod_details_view(std::move(reading)));
     if (kind != ContentKind::mod) name_after_release(details, *listed.manifest, kind);
   }

@@ -1,8 +1,9 @@
 #include "content/inventory/entries.h"
 
+#include <boost/unordered/unordered_flat_map.hpp>
+#include <boost/unordered/unordered_flat_set.hpp>
+
 #include <algorithm>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "content/pack_base.h"
 #include "content/store/objects.h"
@@ -25,9 +26,14 @@ VELMOR_JSON_RECORD(ContentEntry);
 
 namespace {
 
+/// Open tables, which allocate once for all their items: a listing fills several with an item for each file.
+template <class Value>
+using TextMap = boost::unordered_flat_map<std::string_view, Value, std::hash<std::string_view>>;
+using TextSet = boost::unordered_flat_set<std::string_view, std::hash<std::string_view>>;
+
 /// By file name, without ".disabled".
 template <class Value>
-using ByName = std::unordered_map<std::string_view, Value>;
+using ByName = TextMap<Value>;
 
 struct InstalledRelease {
   std::string_view name;
@@ -36,12 +42,14 @@ struct InstalledRelease {
 
 /// In the manifest's order. A record outlives the removal of its file, and then counts for nothing.
 std::vector<InstalledRelease> installed_releases(const ContentManifest& manifest, ContentKind kind,
-                                                 const std::vector<ContentFileEntry>& files) {
-  std::unordered_set<std::string_view> present;
+                                                 const std::vector<InspectedContent>& files) {
+  TextSet present;
+  present.reserve(files.size());
   for (const auto& file : files) {
     if (!file.is_folder) present.insert(without_suffix(file.name, disabled_suffix));
   }
   std::vector<InstalledRelease> releases;
+  releases.reserve(manifest.size());
   for (const auto& record : manifest) {
     const auto name = recorded_file_name(record, kind);
     if (name && record.version && present.contains(*name)) releases.push_back({*name, *record.version});
@@ -50,23 +58,37 @@ std::vector<InstalledRelease> installed_releases(const ContentManifest& manifest
 }
 
 ByName<std::vector<std::string>> collect_required_by(const std::vector<InstalledRelease>& installed) {
-  std::unordered_map<std::string_view, std::string_view> name_of_release;
-  std::unordered_map<std::string_view, std::string_view> name_of_project;
+  // Each name has a number, one for each text, so that a pair of them is looked up as one number: a library that
+  // hundreds of mods require is not searched through for each of them.
+  struct Named {
+    std::string_view name;
+    std::uint64_t number;
+  };
+  ByName<std::uint64_t> number_of;
+  TextMap<Named> name_of_release;
+  TextMap<Named> name_of_project;
+  number_of.reserve(installed.size());
+  name_of_release.reserve(installed.size());
+  name_of_project.reserve(installed.size());
   for (const auto& [name, release] : installed) {
-    name_of_release[release.id] = name;
-    name_of_project[release.project_id] = name;
+    const Named named{name, number_of.try_emplace(name, number_of.size()).first->second};
+    name_of_release.insert_or_assign(release.id, named);
+    name_of_project.insert_or_assign(release.project_id, named);
   }
 
   ByName<std::vector<std::string>> required_by;
+  boost::unordered_flat_set<std::uint64_t> pairs;
   for (const auto& [name, release] : installed) {
+    const auto number = number_of.at(name);
     for (const auto& dependency : release.dependencies) {
       const auto& wanted = dependency.version_id ? dependency.version_id : dependency.project_id;
       if (dependency.dependency_type != "required" || !wanted) continue;
       const auto& providers = dependency.version_id ? name_of_release : name_of_project;
       const auto provider = providers.find(*wanted);
-      if (provider == providers.end() || provider->second == name) continue;
-      auto& names = required_by[provider->second];
-      if (std::ranges::find(names, name) == names.end()) names.emplace_back(name);
+      if (provider == providers.end() || provider->second.number == number) continue;
+      if (pairs.insert(provider->second.number << 32 | number).second) {
+        required_by[provider->second.name].emplace_back(name);
+      }
     }
   }
   return required_by;
@@ -74,6 +96,7 @@ ByName<std::vector<std::string>> collect_required_by(const std::vector<Installed
 
 ByName<const SharedFile*> records_of_kind(const ContentManifest& manifest, ContentKind kind) {
   ByName<const SharedFile*> records;
+  records.reserve(manifest.size());
   for (const auto& record : manifest) {
     if (const auto name = recorded_file_name(record, kind)) records[*name] = &record;
   }
@@ -81,10 +104,11 @@ ByName<const SharedFile*> records_of_kind(const ContentManifest& manifest, Conte
 }
 
 /// What the entry leads to: a link must lead into the shared store.
-Result<os::FileInfo> inspect(const ContentFileEntry& file, const Path& data_directory) {
-  if (!file.info->is_link()) return *file.info;
-  TRY(verify_shared_mod_link(data_directory, file.path));
-  return os::file_info(file.path);
+Result<os::FileInfo> inspect(const InspectedContent& file, const Path& folder, const Path& data_directory) {
+  if (!file.info.is_link()) return file.info;
+  const auto path = folder / file.entry_name;
+  TRY(verify_shared_mod_link(data_directory, path));
+  return os::file_info(path);
 }
 
 void add_provenance(ContentEntry& entry, const SharedFile& record) {
@@ -96,6 +120,18 @@ void add_provenance(ContentEntry& entry, const SharedFile& record) {
 }
 
 }  // namespace
+
+Path ContentEntry::path() const { return folder ? *folder / entry_name : Path(entry_name); }
+
+void ContentEntry::write_path(std::string& text) const {
+  text.clear();
+  if (folder) {
+    // As `path()` joins them: a name has no separator of its own.
+    text += folder->native();
+    if (!text.empty() && !text.ends_with('/')) text += '/';
+  }
+  text += entry_name;
+}
 
 const ContentEntry* ContentEntries::find(std::string_view filename) const {
   const auto found = std::ranges::find(entries, filename, &ContentEntry::filename);
@@ -125,13 +161,18 @@ Result<std::uint64_t> count_content(const Instance& instance) {
 
 Result<SharedContentEntries> list_shared_content_entries(const Instance& instance, ContentKind kind,
                                                          const Path& data_directory, std::optional<bool> bundled) {
-  auto files = TRY(inspect_content_folder(kind, TRY(ensure_content_directory(instance, kind))));
+  const auto folder = std::make_shared<const Path>(TRY(ensure_content_directory(instance, kind)));
+  auto files = TRY(inspect_content_folder(kind, *folder));
   const auto pack_base = TRY(read_pack_base(instance));
-  const auto is_wanted = [&](const ContentFileEntry& file) {
+  const auto is_wanted = [&](const InspectedContent& file) {
     return !bundled || is_pack_supplied(pack_base, kind, file.name) == *bundled;
   };
   if (std::ranges::none_of(files, is_wanted)) return SharedContentEntries{{}, std::make_shared<ContentManifest>()};
-  std::ranges::stable_sort(files, {}, &ContentFileEntry::name);
+  // Sorted by reference, so that no entry moves.
+  std::vector<InspectedContent*> sorted;
+  sorted.reserve(files.size());
+  for (auto& file : files) sorted.push_back(&file);
+  std::ranges::stable_sort(sorted, {}, [](const InspectedContent* file) -> const std::string& { return file->name; });
 
   SharedContentEntries listing{{}, TRY(read_shared_content_manifest(instance))};
   const auto& manifest = *listing.manifest;
@@ -139,24 +180,30 @@ Result<SharedContentEntries> list_shared_content_entries(const Instance& instanc
   auto required_by = collect_required_by(installed_releases(manifest, kind, files));
 
   listing.entries.reserve(files.size());
-  for (auto& file : files) {
+  for (auto* file : sorted) {
     // Removed by other work since the folder was read.
-    auto inspected = inspect(file, data_directory);
-    if (!inspected && os::has_vanished(inspected.error(), file.path)) continue;
+    auto inspected = inspect(*file, *folder, data_directory);
+    if (!inspected && os::has_vanished(inspected.error(), *folder / file->entry_name)) continue;
     const auto info = TRY(std::move(inspected));
+    const bool supplied = is_pack_supplied(pack_base, kind, file->name);
+    const bool enabled = !file->name.ends_with(disabled_suffix);
     ContentEntry entry{
-        .bundled = is_pack_supplied(pack_base, kind, file.name),
-        .is_directory = file.is_folder,
-        .filename = file.name,
-        .enabled = !file.name.ends_with(disabled_suffix),
+        .bundled = supplied,
+        .is_directory = file->is_folder,
+        .filename = std::move(file->name),
+        .enabled = enabled,
         .size = info.size,
-        .path = std::move(file.path),
+        .folder = folder,
+        .entry_name = std::move(file->entry_name),
         .fingerprint = Fingerprint::of(info),
     };
-    const auto name = without_suffix(file.name, disabled_suffix);
+    const auto name = without_suffix(entry.filename, disabled_suffix);
     if (const auto record = records.find(name); record != records.end()) add_provenance(entry, *record->second);
     // Taken out, so that of a file and its disabled twin only the enabled one is required.
-    if (auto names = required_by.extract(name)) entry.required_by = std::move(names.mapped());
+    if (const auto names = required_by.find(name); names != required_by.end()) {
+      entry.required_by = std::move(names->second);
+      required_by.erase(names);
+    }
     listing.entries.push_back(std::move(entry));
   }
   return listing;

@@ -27,11 +27,17 @@ struct ContentEntry {
   bool enabled = true;
   std::uint64_t size = 0;
 
-  // The page does not get these two.
-  /// Has the exact bytes of the name, which `filename` shows as text.
-  Path path;
+  // The page does not get these.
+  /// The folder that the entry is in, one for the whole listing.
+  std::shared_ptr<const Path> folder;
+  /// The exact bytes of the name, which `filename` shows as text.
+  std::string entry_name;
   /// Of what the entry leads to, when it is a link.
   Fingerprint fingerprint;
+
+  Path path() const;
+  /// The text of `path()`, made without it.
+  void write_path(std::string& text) const;
 };
 
 VELMOR_JSON_CODEC(ContentEntry);

@@ -67,7 +67,7 @@ Result<std::vector<ContentEntry>> identify_content_entries(std::vector<ContentEn
     std::erase_if(entries, [&](const auto& entry) { return std::ranges::count(*filenames, entry.filename) == 0; });
   }
   for (auto& entry : entries) {
-    if (!entry.is_directory && !entry.sha512) entry.sha512 = TRY(hashes.hash_content_file(entry.path));
+    if (!entry.is_directory && !entry.sha512) entry.sha512 = TRY(hashes.hash_content_file(entry.path()));
   }
   return entries;
 }

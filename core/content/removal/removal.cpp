@@ -211,7 +211,7 @@ Result<RemovalResult> remove_instance_content(const Instance& instance, ContentK
   const auto batch = TRY(RemovalBatch::begin(instance.directory / folder_name(kind)));
   std::vector<ContentMove> moves;
   for (const auto& name : selection) {
-    const auto& file = listed.find(name)->path;
+    const auto file = listed.find(name)->path();
     moves.push_back({file, batch.place_for(file)});
     if (os::link_info(moves.back().to)) return fail("Recovery destination already exists");
   }
