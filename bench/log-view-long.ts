@@ -118,13 +118,13 @@ function residentMegabytes(pid: number): number {
 }
 
 /**
- * What the script engine's heap held after its latest full collection, in megabytes, from the engine's own record of
- * its collections: one that looks at the young objects alone leaves the old ones that died, so it tells less.
+ * What the script engine's heap held after its latest collection, in megabytes, from the engine's own record of its
+ * collections. A collection of the young objects alone, the most common kind, leaves old ones that have died, so the
+ * figure is at least what the page holds.
  */
 function heapMegabytes(stderr: string): number {
-  const full = stderr.split("[GC<").filter((record) => record.includes("=> FullCollection"));
-  const after = /=> (\d+(?:\.\d+)?)kb/.exec(full.at(-1) ?? "");
-  if (!after) throw new Error("The script engine wrote down no full collection");
+  const after = [...stderr.matchAll(/=> (\d+(?:\.\d+)?)kb/g)].at(-1);
+  if (!after) throw new Error("The script engine wrote down no collection");
   return Number(after[1]) / 1024;
 }
 
@@ -214,8 +214,7 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
       figures.push(
         `${before} lines: ${work.toFixed(1)} ms a change, shown ${mean(shown).toFixed(0)} ms after it ` +
           `(at most ${Math.max(...shown).toFixed(0)}), the web process ${memory.toFixed(0)} MB ` +
-          `(${atStart.toFixed(0)} MB with the library alone) and its script heap after a full collection ` +
-          `${heap.toFixed(0)} MB ` +
+          `(${atStart.toFixed(0)} MB with the library alone) and its script heap ${heap.toFixed(0)} MB ` +
           `for ${floodText(before).toFixed(0)} MB of text` +
           (keptText > 0 ? ` and the ${keptText.toFixed(0)} MB of the shorter log that it keeps` : "") +
           `; the search looked through it all ${searched.took.toFixed(0)} ms after the key`,
