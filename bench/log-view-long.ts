@@ -2,8 +2,10 @@
  * The page's work for each change of the filter or the search, in the real window, on a log of millions of lines that
  * the game is still adding to, against the same on a log of 100 lines. It is measured once the page holds 2 million
  * lines and again at 5 million, and with it the web process's memory and the size of the text that the log holds.
- * The page filters and searches at once, in the task of the change, so the work measured up to the frames after it is
- * all of it; beside it stands the time from each change to the first frame after it, which shows its result.
+ * The work measured is the page's up to the frames after each change, which show its result: a long log is looked
+ * through from its end back, a step at a time, and the steps that come after those frames are not in the figure.
+ * Beside it stand the time from each change to the first frame after it, and the time from a search's key to the end
+ * of its steps.
  */
 import { readFileSync } from "node:fs";
 

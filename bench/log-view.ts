@@ -1,6 +1,6 @@
 /**
- * The page's work for each step while the logs tab is scrolled, in the real window: a log of 100,000 lines that the
- * game is still adding to, against a log of 100 lines.
+ * The page's work for each step while the logs tab is scrolled, in the real window: a log of 100,000 lines and more
+ * that the game is still adding to, against a log of 100 lines.
  */
 import type { Instance } from "../apps/desktop/ui/src/bridge/types/instances";
 import { App } from "../tests/journeys/rig/app";
@@ -109,7 +109,7 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
   };
 
   return {
-    measures: "the page's work for each step, scrolling a growing 100,000-line log",
+    measures: "the page's work for each step, scrolling a growing log of 100,000 lines and more",
     floorIs: "the same with 100 lines",
     target: 1.5,
     rounds: 5,

@@ -234,8 +234,10 @@ test("a log of two million lines shows its end, reaches it from far above, and o
   await page.role("link", "Project Velmor home").click();
   await openInstance(page, "Logs");
   const stopped = /Minecraft was stopped/;
-  await waitFor(() => endInView(page, stopped), "the end of the reopened log");
-  // The start of the log comes in behind the view: its warning is found once it is there.
+  // The view left is taken up again: nothing is read again, so the end is there at once, where a replay of the log
+  // would take many seconds.
+  await waitFor(() => endInView(page, stopped), "the end of the reopened log", 10_000);
+  // Its one warning, at the very start, is found.
   await page.role("group", "Log level").button("Warn").click();
   await logOutput(page)
     .text(/Missing sound/)

@@ -163,7 +163,10 @@ export function LogRegion({ entries, grouped, empty, entering, onLeft, onEndInSi
   function follow(value: boolean) {
     following.current = value;
     setShowLatest(!value);
-    if (value) seeEnd(true);
+    if (!value) return;
+    seeEnd(true);
+    // The place held before belongs to an earlier stay away from the end: the next one holds where it begins.
+    anchor.current = null;
   }
 
   /** Scrolls the region to show the place `y` of the entries' space at its top. */

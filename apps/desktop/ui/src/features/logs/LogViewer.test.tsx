@@ -182,6 +182,17 @@ test("a search of a long log shows the end of its result at once, and the rest o
   expect(height()).toBeCloseTo(matches.length * 21.6 + 40 + 24);
   await scrollTo(0);
   expect(shownLines().slice(0, 3)).toEqual(["[main/INFO]: Line 2", "[main/INFO]: Line 20", "[main/INFO]: Line 21"]);
+
+  // A search that finds nothing at the end says so only once it has looked through the whole log.
+  const slower = vi.spyOn(performance, "now").mockImplementation(() => (clock += 4));
+  await act(() =>
+    fireEvent.change(screen.getByRole("searchbox", { name: "Search logs" }), { target: { value: "line 2 of none" } }),
+  );
+  expect(region().getAttribute("aria-busy")).toBe("true");
+  expect(within(region()).getByRole("status").textContent).toBe("");
+  await settle(() => passTime(5_000));
+  slower.mockRestore();
+  expect(within(region()).getByRole("status").textContent).toBe("No matching logs.");
 });
 
 test("a view far behind a flood goes on from its end, and reads what it passed over behind it", async () => {
@@ -297,6 +308,22 @@ test("a scroll away from the end that a page overtakes before it is heard of sto
   expect(screen.getByRole("button", { name: "Latest" })).toBeTruthy();
 });
 
+test("after \u201cLatest\u201d, a wheel turned upwards holds the place it turns from, not the one read before", async () => {
+  const log = await openRunningLog(40);
+  const { element, height, scrollTo } = sizeRegion();
+  await scrollTo(height());
+  await act(() => fireEvent.wheel(element, { deltaY: -120 }));
+  await scrollTo(100);
+  await press("Latest");
+  const end = element.scrollTop;
+  expect(end).toBe(height() - 200);
+  // The wheel stops the following before its scroll is heard; the lines that come meanwhile leave the view be.
+  await act(() => fireEvent.wheel(element, { deltaY: -120 }));
+  log.write(game("line 40"), game("line 41"));
+  await act(() => passTime(300));
+  expect(element.scrollTop).toBe(end);
+});
+
 test("lines that come while the end is out of sight wait there, and show in order once it is back in sight", async () => {
   const log = await openRunningLog(4);
   const { height, scrollTo } = sizeRegion();
@@ -356,6 +383,7 @@ test("the level buttons and the search narrow the log, and say when nothing is l
 
 test("a saved log is read, cut to its end, shared by name, and a failed share can be tried again", async () => {
   let shares = 0;
+  let answer = () => {};
   const program = await openApp("/instances/one?tab=logs", {
     status: () => makeStatus({ log_session: 1 }),
     log_files: () => [{ name: "latest.log", modified: 1 }],
@@ -363,7 +391,7 @@ test("a saved log is read, cut to its end, shared by name, and a failed share ca
     read_log_file: () => ({ lines: ["[10:00:00] [main/INFO]: saved line"], truncated: true }),
     share_log: () => {
       if (++shares === 1) throw "The paste service is down.";
-      return "https://paste.example/abc";
+      return new Promise<string>((resolve) => (answer = () => resolve("https://paste.example/abc")));
     },
   });
   expect(within(region()).getByRole("status").textContent).toBe("No output yet.");
@@ -382,6 +410,10 @@ test("a saved log is read, cut to its end, shared by name, and a failed share ca
     "The paste service is down.",
   );
   await press("Retry");
+  // While the new try is under way no dialog stands over it, and none says that the log was shared.
+  expect(screen.queryByRole("dialog")).toBeNull();
+  expect(screen.getByRole("button", { name: "Sharing…" })).toHaveProperty("disabled", true);
+  await settle(() => answer());
   expect(screen.getByRole("textbox", { name: "Share link" })).toHaveProperty("value", "https://paste.example/abc");
   expect(program.calls("share_log").at(-1)).toEqual({ id: "one", source: { saved: { name: "latest.log" } } });
 });

@@ -7,10 +7,10 @@ import { SearchableSelect } from "../../components/forms/SearchableSelect";
 import { SearchField } from "../../components/SearchField";
 import { isKeyboardNavigating, prefersReducedMotion } from "../../lib/motion";
 import {
+  carriesOn,
   filterEntries,
   filterFrom,
   filterFurther,
-  grewFrom,
   joinFound,
   type ChosenLevel,
   type EntryList,
@@ -84,14 +84,9 @@ function useFilteredEntries(entries: EntryList, search: string, levels: Readonly
   let run = held;
   if (!run || run.entries !== entries) {
     const filter = held?.filter ?? { search, levels };
-    let result = filterFrom(entries, filter, held ?? undefined, performance.now() + FIRST_STEP);
-    // A new result shows what its first step found, and "No matching logs." only once nothing is found anywhere.
-    if (!held || !grewFrom(entries, held.entries)) {
-      while (result.pending > 0 && result.unjoined.length === 0 && result.shown.length === 0)
-        result = filterFurther(result, filter, performance.now() + FIRST_STEP);
-      result = joinFound(result);
-    }
-    run = last.current = { ...result, filter };
+    const result = filterFrom(entries, filter, held ?? undefined, performance.now() + FIRST_STEP);
+    // A new result shows what its first step found.
+    run = last.current = { ...(carriesOn(entries, held) ? result : joinFound(result)), filter };
   }
   const { filter } = run;
   const stepping = run.pending > 0;
@@ -221,7 +216,7 @@ export function LogViewer({ instanceId, status, active }: LogViewerProps) {
           key={view.key}
           entries={entries}
           grouped={view.grouped}
-          empty={emptyText(view, filtered)}
+          empty={stepping && entries.length === 0 ? null : emptyText(view, filtered)}
           entering={entering}
           busy={view.filling || stepping}
           onEndInSight={logs.endInSight}

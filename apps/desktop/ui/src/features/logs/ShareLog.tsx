@@ -86,7 +86,14 @@ export function ShareLog({ instanceId, source, disabled }: ShareLogProps) {
             </p>
             <div className="dialog-actions">
               <Button onClick={() => setOpen(false)}>Close</Button>
-              <Button variant="primary" onClick={() => void share()}>
+              <Button
+                variant="primary"
+                onClick={() => {
+                  // The dialog comes back with the new outcome; meanwhile the share button says it is at work.
+                  setOpen(false);
+                  void share();
+                }}
+              >
                 Retry
               </Button>
             </div>

@@ -148,6 +148,10 @@ describe("a growing log", () => {
     expect(entriesOf(grown).at(-1)?.text).toBe("line 3");
     expect(entriesOf(other).map(({ text }) => text)).toEqual(["line 0", "line 1", "line 2", "elsewhere"]);
     expect(entriesOf(second).at(-1)?.text).toBe("line 5");
+    // A page read again, in part or whole, adds only what comes after the list's last entry.
+    const again = appendMessages(second, lines(4, 4), 4);
+    expect(entriesOf(again).map(({ text }) => text)).toEqual([0, 1, 2, 3, 4, 5, 6, 7].map((line) => `line ${line}`));
+    expect(appendMessages(again, lines(2, 3), 2)).toBe(again);
   });
 
   test("a filter carried on over appended entries gives what filtering the whole log gives", () => {

@@ -626,9 +626,11 @@ function appendIds(list: EntryList, store: LogStore, first: number, end: number)
  * comes just before them.
  */
 export function appendMessages(list: EntryList, messages: readonly LogMessage[], first: number): EntryList {
+  const last = list.length > 0 ? idAt(list, list.length - 1) : -1;
+  // What the list holds already, as a page read again after a restart of its reading may, is not appended twice.
+  if (first <= last) [messages, first] = [messages.slice(last + 1 - first), last + 1];
   if (messages.length === 0) return list;
   const store = storeFor(list);
-  const last = list.length > 0 ? idAt(list, list.length - 1) : -1;
   const before = last === first - 1 && store.has(last) ? lastOf(store.knownOf(last)) : "info";
   store.put(messages, first, before);
   return appendIds(list, store, first, first + messages.length);
@@ -825,7 +827,7 @@ export function filterFrom(
 ): FilteredEntries {
   const match = matcherOf(entries.store, filter);
   if (!match) return { entries, shown: entries, pending: 0, unjoined: [] };
-  const carried = earlier && grewFrom(entries, earlier.entries) ? earlier : undefined;
+  const carried = earlier && carriesOn(entries, earlier) ? earlier : undefined;
   if (!carried)
     return stepBack(
       { entries, shown: emptyList(entries.store), pending: entries.length, unjoined: [] },
@@ -837,6 +839,14 @@ export function filterFrom(
   if (entries.length > from) match(entries.ids.array, from, entries.length, shown);
   const grown = { ...carried, entries, shown: { store: entries.store, ids: shown, length: shown.used } };
   return stepBack(grown, match, deadline);
+}
+
+/**
+ * Whether a filter's result over `entries` goes on from `earlier`, as the list grew from the one it was over. A result
+ * over no entries is not carried on, as everything after it would then be looked through at once.
+ */
+export function carriesOn(entries: EntryList, earlier: FilteredEntries | null | undefined): boolean {
+  return !!earlier && earlier.entries.length > 0 && grewFrom(entries, earlier.entries);
 }
 
 /** Looks through the entries that `result` still has before it, from the last back, until `deadline` has passed. */
