@@ -36,6 +36,7 @@ describe("the level of a line", () => {
     ["[main/WARN: no group closed", "error", "info"],
     ["[main-WARN]: a word after a dash", "error", "info"],
     ["Starting [main/WARN]: not at the start", "error", "info"],
+    ["  [main/WARN]: after blanks, not at the start", "error", "info"],
     ["\tat net.example.Thing.run(Thing.java:10)", "warn", "warn"],
     ["    at net.example.Thing.run(Thing.java:10)", "error", "error"],
     ["Caused by: java.io.IOException", "error", "error"],

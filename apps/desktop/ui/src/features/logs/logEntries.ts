@@ -57,9 +57,8 @@ const isLetter = (code: number) => (code | 32) >= 97 && (code | 32) <= 122;
  * read with its clock time or without it alike.
  */
 function levelWordIn(line: string): LogLevel | undefined {
-  let at = 0;
-  for (;;) {
-    while (isBlank(line.charCodeAt(at))) at++;
+  // The groups stand at the very start of the line, with blanks between them.
+  for (let at = 0; ;) {
     if (line.charCodeAt(at) !== 91) return undefined;
     const close = line.indexOf("]", at + 1);
     if (close < 0) return undefined;
@@ -78,6 +77,7 @@ function levelWordIn(line: string): LogLevel | undefined {
         if (same) return LEVEL_OF_WORD[word];
       }
     at = close + 1;
+    while (isBlank(line.charCodeAt(at))) at++;
   }
 }
 
