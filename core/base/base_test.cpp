@@ -60,6 +60,23 @@ TEST(Text, KnowsUnicodeAndSurvivesOtherBytes) {
   EXPECT_EQ(in_quotes("a\"\n\x01"), R"("a\"\n\u{1}")");
 }
 
+TEST(Encoding, HexDigitsAreTheSixteenInEitherCaseAndADigestIsToldByItsLength) {
+  for (int byte = 0; byte < 256; ++byte) {
+    const bool is_digit = std::string_view("0123456789abcdefABCDEF").contains(char(byte));
+    EXPECT_EQ(is_hex(std::string(40, char(byte)), 40), is_digit) << byte;
+  }
+  EXPECT_FALSE(is_hex("0a", 3));
+  const std::vector<std::pair<std::string, std::optional<Algorithm>>> digests{
+      {std::string(40, 'a'), Algorithm::sha1},
+      {std::string(64, 'B'), Algorithm::sha256},
+      {std::string(128, '9'), Algorithm::sha512},
+      {std::string(39, 'a'), std::nullopt},
+      {std::string(41, 'a'), std::nullopt},
+      {std::string(63, 'g') + "a", std::nullopt},
+      {"", std::nullopt}};
+  for (const auto& [digest, algorithm] : digests) EXPECT_EQ(algorithm_of(digest), algorithm) << digest;
+}
+
 TEST(Encoding, Base64IsStrict) {
   for (const std::string bytes : {"", "\xFB", "\xFB\xFF", "\xFB\xFF\xFE", "four"}) {
     EXPECT_EQ(from_base64(to_base64(bytes)), bytes);

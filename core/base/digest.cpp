@@ -24,10 +24,14 @@ const EVP_MD* implementation_of(Algorithm algorithm) {
 }  // namespace
 
 std::optional<Algorithm> algorithm_of(std::string_view digest) {
-  if (is_hex(digest, 40)) return Algorithm::sha1;
-  if (is_hex(digest, 64)) return Algorithm::sha256;
-  if (is_hex(digest, 128)) return Algorithm::sha512;
-  return std::nullopt;
+  std::optional<Algorithm> algorithm;
+  switch (digest.size()) {
+    case 40: algorithm = Algorithm::sha1; break;
+    case 64: algorithm = Algorithm::sha256; break;
+    case 128: algorithm = Algorithm::sha512; break;
+    default: return std::nullopt;
+  }
+  return is_hex(digest, digest.size()) ? algorithm : std::nullopt;
 }
 
 Hasher::Hasher(Algorithm algorithm) : context_(EVP_MD_CTX_new(), EVP_MD_CTX_free) {

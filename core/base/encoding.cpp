@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
+#include <array>
 
 #include "base/text.h"
 
@@ -19,8 +20,20 @@ std::string to_hex(std::string_view bytes) {
   return text;
 }
 
+namespace {
+
+/// A launch checks the digest of every file it starts with, so a digit is told by one look in a table.
+constexpr auto hex_digits = [] {
+  std::array<bool, 256> table{};
+  for (int byte = 0; byte < 256; ++byte) table[byte] = is_hex_digit(static_cast<char>(byte));
+  return table;
+}();
+
+}  // namespace
+
 bool is_hex(std::string_view text, std::size_t digits) {
-  return text.size() == digits && std::ranges::all_of(text, is_hex_digit);
+  return text.size() == digits &&
+         std::ranges::all_of(text, [](char c) { return hex_digits[static_cast<unsigned char>(c)]; });
 }
 
 std::string to_base64(std::string_view bytes) {

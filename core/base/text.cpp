@@ -93,6 +93,11 @@ std::string to_lower(std::string_view text) {
 }
 
 std::string_view trim(std::string_view text) {
+  // An ASCII byte is a whole character, so text that starts and ends with one that is no space keeps all it has.
+  const auto is_ascii_ink = [](char c) {
+    return static_cast<unsigned char>(c) < 0x80 && !(c >= '\t' && c <= '\r') && c != ' ';
+  };
+  if (!text.empty() && is_ascii_ink(text.front()) && is_ascii_ink(text.back())) return text;
   const char* first = nullptr;
   const char* end = nullptr;
   while (!text.empty()) {

@@ -112,7 +112,10 @@ Result<Download> describe_object(const Path& root, const AssetIndex::Object& ent
   const auto& hash = *entry.hash;
   if (!is_hex(hash, 40)) return fail("Invalid asset hash");
 
-  const auto relative = fmt::format("/{:.2}/{}", hash, hash);
+  // Made for each of thousands of objects on every launch.
+  std::string relative;
+  relative.reserve(hash.size() + 4);
+  relative.append("/").append(hash, 0, 2).append("/").append(hash);
   return Download{.url = https_url(hosts::game_assets, relative),
                   .path = root.native() + "/objects" + relative,
                   .digest = hash,

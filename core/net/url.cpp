@@ -90,6 +90,12 @@ std::string encode_parameters(const Parameters& parameters) {
 }
 
 std::string https_url(std::string_view host, std::string_view path, const Parameters& query) {
+  if (query.empty()) {
+    std::string url;
+    url.reserve(8 + host.size() + path.size());
+    url.append("https://").append(host).append(path);
+    return url;
+  }
   return fmt::format("https://{}{}{}{}", host, path, query.empty() ? "" : "?", encode_parameters(query));
 }
 

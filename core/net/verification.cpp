@@ -25,6 +25,14 @@ bool contains(const std::vector<Receipt>& receipts, const Receipt& wanted) {
   return std::ranges::find(receipts, wanted) != receipts.end();
 }
 
+/// As `contains` with the receipt of the digest in lower case.
+bool has_receipt(const std::vector<Receipt>& receipts, std::string_view digest, const Fingerprint& fingerprint) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  return std::ranges::any_of(receipts, [&](const Receipt& receipt) {
+    return receipt.fingerprint == fingerprint && std::ranges::equal(receipt.expected, digest, {}, {}, lower);
+  });
+}
+
 std::optional<Fingerprint> state_of(const Path& path) {
   const auto fingerprint = fingerprint_file(path);
   return fingerprint ? std::optional(*fingerprint) : std::nullopt;
@@ -79,9 +87,11 @@ Result<bool> VerificationCache::verify_file_checksum(const Path& path, std::stri
 Result<bool> VerificationCache::verify_file_checksum(const Path& canonical, const os::FileInfo& info,
                                                      std::string_view digest) {
   if (!info.is_file()) return fail("Expected a regular file");
-  const Receipt wanted{to_ascii_lower(digest), Fingerprint::of(info)};
-  // The road of a warm launch: no lock and no entry. Only a refresh can disprove a receipt that matches.
-  if (!is_refreshing() && contains(known_at_start(canonical.native()), wanted)) return true;
+  const auto fingerprint = Fingerprint::of(info);
+  // The road of a warm launch: no lock, no entry and no copy of the digest. Only a refresh can disprove a receipt that
+  // matches.
+  if (!is_refreshing() && has_receipt(known_at_start(canonical.native()), digest, fingerprint)) return true;
+  const Receipt wanted{to_ascii_lower(digest), fingerprint};
 
   const auto algorithm = algorithm_of(digest);
   if (!algorithm) return fail("Invalid artifact checksum");

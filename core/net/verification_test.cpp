@@ -1,5 +1,8 @@
 #include "net/verification.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "net/local_cache.h"
 #include "net/net_client.h"
 #include "support/support.h"
@@ -35,6 +38,20 @@ TEST_F(Verification, ReadsOnlyWhatChanged) {
   must(must(os::File::open_or_create(b)).set_modified(WallClock::now() - 1h));
   EXPECT_EQ(files_read({a, b}), 1);
   EXPECT_EQ(files_read({a, b, a}, Verify::everything), 2);
+}
+
+TEST_F(Verification, AReceiptAnswersForItsDigestInEitherCaseAndForNoOther) {
+  files_read({a});
+  auto upper = good_sha1;
+  std::ranges::transform(upper, upper.begin(), [](char c) { return char(std::toupper(c)); });
+  auto other = good_sha1;
+  other.back() = other.back() == '0' ? '1' : '0';
+
+  VerificationCache run(store, Verify::changed_files);
+  EXPECT_TRUE(must(run.verify_file_checksum(a, upper)));
+  EXPECT_EQ(run.hashed(), 0);
+  EXPECT_FALSE(must(run.verify_file_checksum(a, other)));
+  EXPECT_EQ(run.hashed(), 1);
 }
 
 TEST_F(Verification, ARefreshDisprovesAReceiptForGood) {

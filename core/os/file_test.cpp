@@ -131,6 +131,24 @@ TEST(LinkFreeFolders, HoldOneFolderOpenOnEachThreadAndCloseEveryOneWithTheWork) 
   EXPECT_EQ(descriptors(), before + 1);
 }
 
+TEST(LinkFreeFolders, KeepOpenOnlyAFolderReachedByPlainNames) {
+  const Sandbox sandbox;
+  for (const auto* name : {"a/file", "a/.file", "a/..file", "a/file."}) put_file(sandbox / name, "a");
+  const auto descriptors = [] { return must(list_directory("/proc/self/fd")).size(); };
+  const auto before = descriptors();
+  // A way back or an empty name is taken by a look at the whole path, which holds nothing open.
+  for (const auto* odd : {"a/./file", "a//file", "b/../a/file", "a/file/", "a/.", "a/file/..", "./a/file"}) {
+    LinkFreeFolders folders;
+    folders.info_refusing_links(Path(sandbox.path().native() + "/" + odd)).ignore();
+    EXPECT_EQ(descriptors(), before) << odd;
+  }
+  for (const auto* plain : {"a/file", "a/.file", "a/..file", "a/file."}) {
+    LinkFreeFolders folders;
+    EXPECT_EQ(must(folders.info_refusing_links(sandbox / plain)).size, 1u) << plain;
+    EXPECT_EQ(descriptors(), before + 1) << plain;
+  }
+}
+
 TEST(File, RenamingWithoutReplacingKeepsBothFiles) {
   const Sandbox sandbox;
   const auto renamed = rename_without_replacing(put_file(sandbox / "a", "a"), put_file(sandbox / "b", "b"));
