@@ -6,7 +6,7 @@ import { memo, useCallback, useLayoutEffect, useMemo, useRef, useState, type Rea
 import { Button } from "../../components/Button";
 import { ActionIcon } from "../../components/icons/ActionIcon";
 import { entryIn, idAt, indexOfId, type EntryList, type LogEntry } from "./logEntries";
-import { builtRange, entryAt, LogLayouter, layoutWith, PADDING, ScrollMap, startsGroup } from "./logLayout";
+import { builtRange, LogLayouter, layoutWith, PADDING, ScrollMap, startsGroup } from "./logLayout";
 
 /** Within this distance of the bottom the region counts as at the end. */
 const END_SLACK = 4;
@@ -191,7 +191,7 @@ export function LogRegion({ entries, grouped, empty, entering, onLeft, onEndInSi
     const index = held ? indexOfId(entries, held.id) : -1;
     if (following.current) toEnd(element);
     else if (held && index >= 0) {
-      const top = layout.offsets[index]! + PADDING + held.into;
+      const top = layout.top(index) + PADDING + held.into;
       // Lines appended below leave the anchor where it was: scrolling to it again would only force a layout.
       if (Math.abs(top - held.top) < ANCHOR_SLACK && Math.abs(top - contentTop.current) < ANCHOR_SLACK) return;
       scrollTo(element, top);
@@ -232,8 +232,8 @@ export function LogRegion({ entries, grouped, empty, entering, onLeft, onEndInSi
     if (atEnd !== following.current) follow(atEnd);
     seeEnd(below <= element.clientHeight);
     if (!atEnd && entries.length > 0) {
-      const index = entryAt(layout, top - PADDING);
-      anchor.current = { id: idAt(entries, index), into: top - PADDING - layout.offsets[index]!, top };
+      const index = layout.entryAt(top - PADDING);
+      anchor.current = { id: idAt(entries, index), into: top - PADDING - layout.top(index), top };
     }
     setViewport((shown) => ({ ...shown, top, shift: map.shift }));
   }
@@ -262,7 +262,7 @@ export function LogRegion({ entries, grouped, empty, entering, onLeft, onEndInSi
   for (let index = from; index < to; index++) {
     const entry = entryIn(entries, index)!;
     const label = grouped && startsGroup(entries, index) ? GROUP_LABELS[entry.source] : null;
-    const place = layout.offsets[index]! + PADDING - shift;
+    const place = layout.top(index) + PADDING - shift;
     built.push(<EntryRow key={entry.id} entry={entry} top={place} label={label} watch={watch} />);
   }
 

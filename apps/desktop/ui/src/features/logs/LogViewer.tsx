@@ -1,24 +1,16 @@
 // An instance's game output, live or from a saved file, with its filters. The instance page's Logs tab and the log
 // window show the same viewer.
-import { useEffect, useMemo, useRef, useState } from "react";
+import { useMemo, useState } from "react";
 import { isDesktopShell, type RunStatus } from "../../bridge";
 import { Button } from "../../components/Button";
 import { SearchableSelect } from "../../components/forms/SearchableSelect";
 import { SearchField } from "../../components/SearchField";
 import { isKeyboardNavigating, prefersReducedMotion } from "../../lib/motion";
-import {
-  carriesOn,
-  filterEntries,
-  filterFrom,
-  filterFurther,
-  joinFound,
-  type ChosenLevel,
-  type EntryList,
-  type FilteredEntries,
-  type LogFilter,
-} from "./logEntries";
+import type { ChosenLevel } from "./logEntries";
+import { filterEntries } from "./logFilter";
 import { LogRegion } from "./LogRegion";
 import { ShareLog } from "./ShareLog";
+import { useFilteredEntries } from "./useFilteredEntries";
 import { useLogView, type LogView } from "./useLogView";
 import "./logs.css";
 
@@ -59,59 +51,6 @@ function LevelFilter({
       ))}
     </div>
   );
-}
-
-/** How long a change of the filter looks through a long log before the frame that shows the end of its result. */
-const FIRST_STEP = 6;
-/** How long each later step looks through the log, between frames. */
-const STEP = 8;
-/** How often what the later steps find joins the result shown, as each join lays the result out anew. */
-const JOIN_PAUSE = 400;
-
-interface FilterRun extends FilteredEntries {
-  filter: LogFilter;
-}
-
-/**
- * The entries that the filter shows, carried on from the last result while the log grows under the same filter. A
- * long log is looked through from its end, where the view stands, back to its start: the end of the result is shown at
- * once, and what the steps after it find joins it in front between frames. Says whether steps are still to come.
- */
-function useFilteredEntries(entries: EntryList, search: string, levels: ReadonlySet<ChosenLevel>) {
-  const last = useRef<FilterRun>(null);
-  const [, showJoined] = useState(0);
-  const held = last.current?.filter.search === search && last.current.filter.levels === levels ? last.current : null;
-  let run = held;
-  if (!run || run.entries !== entries) {
-    const filter = held?.filter ?? { search, levels };
-    const result = filterFrom(entries, filter, held ?? undefined, performance.now() + FIRST_STEP);
-    // A new result shows what its first step found.
-    run = last.current = { ...(carriesOn(entries, held) ? result : joinFound(result)), filter };
-  }
-  const { filter } = run;
-  const stepping = run.pending > 0;
-
-  useEffect(() => {
-    if (!stepping) return;
-    let joinedAt = performance.now();
-    let timer: ReturnType<typeof setTimeout>;
-    const step = () => {
-      const current = last.current;
-      if (current?.filter !== filter || current.pending === 0) return;
-      const result = filterFurther(current, filter, performance.now() + STEP);
-      const join = result.pending === 0 || performance.now() - joinedAt >= JOIN_PAUSE;
-      last.current = { ...(join ? joinFound(result) : result), filter };
-      if (join) {
-        joinedAt = performance.now();
-        showJoined((count) => count + 1);
-      }
-      if (result.pending > 0) timer = setTimeout(step);
-    };
-    timer = setTimeout(step);
-    return () => clearTimeout(timer);
-  }, [filter, stepping]);
-
-  return { shown: run.shown, stepping };
 }
 
 function emptyText(view: LogView, filtered: boolean): string {

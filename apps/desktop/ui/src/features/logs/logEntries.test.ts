@@ -6,10 +6,6 @@ import {
   buildEntries,
   cursorAfter,
   entriesOf,
-  filterEntries,
-  filterFrom,
-  filterFurther,
-  joinFound,
   joinFront,
   FRESH_CURSOR,
   levelOf,
@@ -21,7 +17,11 @@ import {
   type LogEntry,
   type LogLevel,
 } from "./logEntries";
-import { builtRange, LogLayouter, layoutWith, SCROLL_LIMIT, ScrollMap } from "./logLayout";
+import { filterEntries, filterFrom, filterFurther, joinFound } from "./logFilter";
+import { builtRange, LogLayouter, layoutWith, SCROLL_LIMIT, ScrollMap, type LogLayout } from "./logLayout";
+
+/** The tops of a layout's first `count` entries, and past the last one its bottom. */
+const topsOf = (layout: LogLayout, count: number) => Array.from({ length: count }, (_, index) => layout.top(index));
 
 const game = (text: string, timestamp: number | null = null): LogMessage => ({ text, timestamp, source: "game" });
 
@@ -100,9 +100,13 @@ describe("building entries", () => {
     expect(levels(whole)).toEqual([["warn", "warn"], ["warn"], ["warn"], ["error"], ["error", "info"], ["info"]]);
   });
 
-  test("a timestamp gives the first lines their time", () => {
+  test("a timestamp gives the first lines their time, until a line gives its own", () => {
     const at = new Date(2026, 0, 2, 3, 4, 5).getTime();
-    expect(entriesOf(buildEntries([game("one", at)], FRESH_CURSOR))[0]?.lines[0]?.time).toBe("03:04:05");
+    const times = (text: string) =>
+      entriesOf(buildEntries([game(text, at)], FRESH_CURSOR))[0]!.lines.map(({ time }) => time);
+    expect(times("one\ntwo\n[10:11:12.345] three\nfour")).toEqual(["03:04:05", "03:04:05", "10:11:12", "10:11:12"]);
+    expect(times("[10:11:12] one\ntwo")).toEqual(["10:11:12", "10:11:12"]);
+    expect(times("[10:11] one")).toEqual(["03:04:05"]);
   });
 });
 
@@ -204,11 +208,17 @@ describe("a growing log", () => {
     fresh.measure(new Map([0, 1, 2, 3].map((round) => [round * 40 + 5, 300])));
     const expected = fresh.layout(list, true);
     expect(layout.count).toBe(200);
-    expect([...layout.offsets.subarray(0, 201)]).toEqual([...expected.offsets.subarray(0, 201)]);
+    expect(topsOf(layout, 201)).toEqual(topsOf(expected, 201));
     expect(layout.contentHeight).toBeCloseTo(expected.contentHeight);
-    expect(layout.offsets[6]! - layout.offsets[5]!).toBe(300);
+    expect(layout.top(6) - layout.top(5)).toBe(300);
+    // Each point of the entries' space is found in the entry that covers it, on either side of a run's edge.
+    for (let index = 0; index < 200; index++) {
+      expect(layout.entryAt(layout.top(index))).toBe(index);
+      expect(layout.entryAt(layout.top(index + 1) - 0.01)).toBe(index);
+    }
+    expect([layout.entryAt(-5), layout.entryAt(layout.contentHeight)]).toEqual([0, 199]);
     // Entry 0 starts the launcher's group and has two lines.
-    expect(layout.offsets[1]).toBeCloseTo(2 * 21.6 + 40);
+    expect(layout.top(1)).toBeCloseTo(2 * 21.6 + 40);
   });
 });
 
@@ -231,7 +241,7 @@ test("a layout whose measurements are forgotten is the layout of the estimates, 
   const grown = appendMessages(list, messages.slice(80), 80);
   const layout = layouter.layout(grown, true);
   const expected = new LogLayouter().layout(grown, true);
-  expect([...layout.offsets.subarray(0, 101)]).toEqual([...expected.offsets.subarray(0, 101)]);
+  expect(topsOf(layout, 101)).toEqual(topsOf(expected, 101));
 });
 
 test("a layout carried on over entries put in front of it and after it is the layout laid out afresh", () => {
@@ -267,8 +277,8 @@ test("a layout carried on over entries put in front of it and after it is the la
   fresh.layout(list, true);
   fresh.measure(new Map([[65, 300]]));
   const expected = fresh.layout(list, true);
-  expect([...layout.offsets.subarray(0, 91)]).toEqual([...expected.offsets.subarray(0, 91)]);
-  expect(layout.offsets[66]! - layout.offsets[65]!).toBe(300);
+  expect(topsOf(layout, 91)).toEqual(topsOf(expected, 91));
+  expect(layout.top(66) - layout.top(65)).toBe(300);
 });
 
 test("the whole log's layout waits behind the parts that a filter and a search show, and is found again as it was", () => {
@@ -278,7 +288,8 @@ test("the whole log's layout waits behind the parts that a filter and a search s
   const all = buildEntries(messages, FRESH_CURSOR);
   const layouters = [new LogLayouter(), new LogLayouter()];
   const whole = layoutWith(layouters, all, true);
-  const held = [...whole.offsets.subarray(0, whole.count + 1)];
+  const wholeLayouter = layouters[0];
+  const held = topsOf(whole, whole.count + 1);
   const warn = { search: "", levels: new Set(["warn"] as const) };
   // Each round shows its parts one after another, and then the whole log again.
   const rounds = [
@@ -293,10 +304,11 @@ test("the whole log's layout waits behind the parts that a filter and a search s
       const shown = filterEntries(all, part);
       const layout = layoutWith(layouters, shown, true);
       expect(layout.count).toBe(shown.length);
-      expect(layout.offsets).not.toBe(whole.offsets);
+      expect(layouters[0]).not.toBe(wholeLayouter);
     }
-    expect([...whole.offsets.subarray(0, whole.count + 1)]).toEqual(held);
-    expect(layoutWith(layouters, all, true).offsets).toBe(whole.offsets);
+    expect(topsOf(whole, whole.count + 1)).toEqual(held);
+    expect(topsOf(layoutWith(layouters, all, true), whole.count + 1)).toEqual(held);
+    expect(layouters[0]).toBe(wholeLayouter);
   }
 });
 
@@ -330,11 +342,11 @@ test("a long log builds only the entries around the viewport", () => {
   layouter.layout(entries, true);
   expect(layouter.measure(new Map([[1, 100]]))).toBe(true);
   const layout = layouter.layout(entries, true);
-  expect(layout.offsets[1]).toBeCloseTo(61.6);
-  expect(layout.offsets[2]).toBeCloseTo(161.6);
+  expect(layout.top(1)).toBeCloseTo(61.6);
+  expect(layout.top(2)).toBeCloseTo(161.6);
   expect(layout.contentHeight).toBeCloseTo(61.6 + 100 + 99_998 * 21.6 + 24);
 
-  const top = layout.offsets[50_000]! + 12;
+  const top = layout.top(50_000) + 12;
   // Nine lines and a part of the tenth are in view.
   const [from, to] = builtRange(layout, top, 200);
   expect([from, to]).toEqual([50_000 - 8, 50_000 + 9 + 9 + 1]);
@@ -391,8 +403,10 @@ describe("a log taller than the scroll range", () => {
 
 test("a search over the joined texts of full blocks finds what a search of each text finds", () => {
   const at = new Date(2026, 0, 2, 3, 4, 5).getTime();
+  // The blocks from 5,120 on hold long lines, which are placed in them beyond 16 bits.
+  const filler = (index: number) => (index >= 5 * BLOCK ? ` ${"x".repeat(64)}` : "");
   const messages = Array.from({ length: 10_000 }, (_, index): LogMessage => ({
-    text: index % 1000 === 999 ? `[main/WARN]: Slow ${index}\nline two` : `[main/INFO]: Line ${index}`,
+    text: index % 1000 === 999 ? `[main/WARN]: Slow ${index}\nline two` : `[main/INFO]: Line ${index}${filler(index)}`,
     timestamp: index % 3 === 0 ? null : at + index,
     source: "game",
   }));

@@ -18,6 +18,11 @@ export interface LogLine {
 }
 
 export interface LogEntry extends LogMessage {
+  /**
+   * The time its lines show until one gives its own, kept only while its text gives none: null once it begins with a
+   * clock time, as every line of a game's log does, since the text's then stands in its place.
+   */
+  readonly timestamp: number | null;
   /** Unique within a view, so that the layout can keep what it measured. */
   readonly id: number;
   /** The number of `lines`. */
@@ -136,6 +141,12 @@ function linesOf(text: string, timestamp: number | null, level: LogLevel): LogLi
 const LEVEL_BITS: Record<LogLevel, number> = { error: 1, warn: 2, info: 4, other: 8 };
 const LEVELS: LogLevel[] = ["error", "warn", "info", "other"];
 
+/** The timestamp that a message's lines show, as the store keeps it: none once its text begins with its own clock time. */
+function shownTimestamp({ text, timestamp }: LogMessage): number | null {
+  if (timestamp === null || text.charCodeAt(0) !== 91 || text.charCodeAt(3) !== 58) return timestamp;
+  return CLOCK_PREFIX.test(text) ? null : timestamp;
+}
+
 /** A line without the clock time that it may begin with. */
 function withoutClock(raw: string): string {
   if (raw.charCodeAt(0) !== 91) return raw;
@@ -218,7 +229,7 @@ class Block {
   /** The texts joined by line feeds, which no search can cross as a search is of one line. */
   joined = "";
   /** Where each text starts in `joined`, and after the last one where the next would. */
-  starts: Uint32Array | null = null;
+  starts: Uint16Array | Uint32Array | null = null;
   stamps: Float64Array | Uint32Array | null = null;
   stampBase = 0;
   /** The pairs of characters that `joined` holds, as `pairsOf` gives them: a search skips a block without its own. */
@@ -244,14 +255,16 @@ class Block {
   seal(): void {
     const texts = this.texts;
     if (!texts) return;
-    const starts = new Uint32Array(texts.length + 1);
+    this.joined = texts.join("\n");
+    // Short lines, as a flood writes, place a block's texts within 16 bits.
+    const length = texts.length + 1;
+    const starts = this.joined.length < 0xffff ? new Uint16Array(length) : new Uint32Array(length);
     let at = 0;
     for (let index = 0; index < texts.length; index++) {
       starts[index] = at;
       at += texts[index]!.length + 1;
     }
     starts[texts.length] = at;
-    this.joined = texts.join("\n");
     this.starts = starts;
     this.texts = null;
     this.pairs = pairsOf(this.joined, new Uint32Array(PAIR_BITS / 32));
@@ -340,10 +353,11 @@ export class LogStore {
         block = undefined;
         continue;
       }
-      const { text, timestamp, source } = messages[index]!;
+      const message = messages[index]!;
+      const { text, source } = message;
       block ??= this.blockFor(id);
       if (block.full) block = this.blockFor(id);
-      block.add(text, timestamp);
+      block.add(text, shownTimestamp(message));
       const known = classify(text, level) + (source === "launcher" ? LAUNCHER : 0);
       this.known[id - this.base] = known;
       block.levels |= known & 15;
@@ -468,10 +482,11 @@ export class LogStore {
 
 /**
  * The length to give an array of numbers that is to hold `count` of them and then grow, as a growing log asks for
- * more many times: half again, but no more than a million spare, as each number spare is memory held for nothing.
+ * more many times: half again, but no more than a quarter of a million spare, as each number spare is memory held for
+ * nothing.
  */
 export function roomFor(count: number): number {
-  return count + Math.min(Math.max(256, Math.ceil(count / 2)), 1 << 20);
+  return count + Math.min(Math.max(256, Math.ceil(count / 2)), 1 << 18);
 }
 
 const escaped = (text: string) => text.replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
@@ -541,7 +556,7 @@ class Entry implements LogEntry {
  * The ids of a list's entries, rising. Lists that grow from one another share one of these, so that appending to a
  * long log costs what is appended: a list reads only its first `length` ids, which later appends leave as they are.
  */
-class Ids {
+export class Ids {
   constructor(
     public array: Uint32Array,
     public used: number,
@@ -564,7 +579,7 @@ export interface EntryList {
   readonly length: number;
 }
 
-const emptyIds = () => new Ids(new Uint32Array(0), 0);
+export const emptyIds = () => new Ids(new Uint32Array(0), 0);
 
 /** The list of the entries with `ids`, rising, which `store` holds. */
 export function listOfIds(store: LogStore, ids: readonly number[]): EntryList {
@@ -608,7 +623,7 @@ const storeFor = (list: EntryList) =>
   list === NO_ENTRIES || list.store === NO_ENTRIES.store ? new LogStore() : list.store;
 
 /** The ids of `list` to append to: its own, unless another list has already grown them. */
-function extendable(list: EntryList): Ids {
+export function extendable(list: EntryList): Ids {
   if (list.length > 0 && list.ids.used === list.length) return list.ids;
   return new Ids(list.ids.array.slice(0, list.length), list.length);
 }
@@ -681,7 +696,7 @@ export function indexOfId(list: EntryList, id: number): number {
 }
 
 /** The ids that a joined list has room for beyond those it holds. */
-const JOIN_ROOM = 64 * 1024;
+export const JOIN_ROOM = 64 * 1024;
 
 /**
  * `list` with the messages from `first` to before `end` put in front of its entries from `first` on. The store holds
@@ -720,7 +735,7 @@ export function prependEntries(front: EntryList, list: EntryList): EntryList {
 }
 
 function sameMessage(a: LogMessage, b: LogMessage): boolean {
-  return a.text === b.text && a.timestamp === b.timestamp && a.source === b.source;
+  return a.text === b.text && shownTimestamp(a) === shownTimestamp(b) && a.source === b.source;
 }
 
 /** How many messages at the start of `next` repeat the end of `held`, as when a saved log is read again or has grown. */
@@ -748,148 +763,4 @@ export function replaceEntries(held: EntryList, messages: readonly LogMessage[])
   const first = nextId - kept;
   const before = kept > 0 ? entries[entries.length - kept]!.levelBefore : "info";
   return buildEntries(messages, { nextId: first, level: before });
-}
-
-/** Searches of plain ASCII ignore case by a pattern; any other needle is looked for in lower-cased texts. */
-function plainNeedle(needle: string): boolean {
-  return /^[\x20-\x7e]*$/.test(needle);
-}
-
-export interface LogFilter {
-  search: string;
-  levels: ReadonlySet<ChosenLevel>;
-}
-
-/**
- * A filter's result over a list, from which the result over a longer list of the same log is carried on. A long list
- * is looked through from its end back to its start a step at a time, so that the end of the result, which the view
- * shows first, comes at once: until then the result holds what the steps so far have found.
- */
-export interface FilteredEntries {
-  entries: EntryList;
-  /** What the filter lets through among the entries from `pending` on, less `unjoined`: all of it once `pending` is 0. */
-  shown: EntryList;
-  /** The entries before this index are still to be looked through. */
-  pending: number;
-  /** What the steps have found before `shown` and not yet joined to it: a run of rising ids a step, the last first. */
-  unjoined: Uint32Array[];
-}
-
-type Matcher = (ids: Uint32Array, from: number, to: number, into: Ids) => void;
-
-/** What puts in `into` the ids of a list's entries from `from` to before `to` that the filter lets through. */
-function matcherOf(store: LogStore, { search, levels }: LogFilter): Matcher | null {
-  const needle = search.trim().toLowerCase();
-  if (needle === "" && levels.size === 0) return null;
-  const bits = levels.size === 0 ? 15 : levelBits(levels);
-  if (needle === "")
-    return (ids, from, to, into) => {
-      const [first, last] = [ids[from]!, ids[to - 1]!];
-      if (store.blockStart(first) === store.blockStart(last) && !store.blockMayHold(first, bits)) return;
-      store.withLevels(ids, from, to, bits, into);
-    };
-  // Letters in either case, when there are any to ignore the case of.
-  const folded = needle !== needle.toUpperCase();
-  if (!plainNeedle(needle))
-    return (ids, from, to, into) => {
-      for (let index = from; index < to; index++) {
-        const id = ids[index]!;
-        if (store.knownOf(id) & bits && store.text(id).toLowerCase().includes(needle)) into.push(id);
-      }
-    };
-  // One pass over the joined texts of the blocks finds the matches, which are then taken where the list holds them
-  // and the levels let them through. A list without gaps holds every id between its ends.
-  const searchIn = store.searcher(needle, folded);
-  return (ids, from, to, into) => {
-    const [low, high] = [ids[from]!, ids[to - 1]! + 1];
-    if (high - low === to - from) {
-      searchIn(low, high, (id) => store.knownOf(id) & bits && into.push(id));
-      return;
-    }
-    let index = from;
-    searchIn(low, high, (id) => {
-      while (ids[index]! < id) index++;
-      if (ids[index] === id && store.knownOf(id) & bits) into.push(id);
-    });
-  };
-}
-
-/**
- * The filter's result over `entries`, looked through from the end back until `deadline` (as `performance.now()` reads
- * it) has passed. Given the same filter's result over a list that `entries` grew from, the appended entries are looked
- * at, whatever the deadline, and the earlier result's steps go on from where they were.
- */
-export function filterFrom(
-  entries: EntryList,
-  filter: LogFilter,
-  earlier?: FilteredEntries,
-  deadline = Infinity,
-): FilteredEntries {
-  const match = matcherOf(entries.store, filter);
-  if (!match) return { entries, shown: entries, pending: 0, unjoined: [] };
-  const carried = earlier && carriesOn(entries, earlier) ? earlier : undefined;
-  if (!carried)
-    return stepBack(
-      { entries, shown: emptyList(entries.store), pending: entries.length, unjoined: [] },
-      match,
-      deadline,
-    );
-  const shown = extendable(carried.shown);
-  const from = carried.entries.length;
-  if (entries.length > from) match(entries.ids.array, from, entries.length, shown);
-  const grown = { ...carried, entries, shown: { store: entries.store, ids: shown, length: shown.used } };
-  return stepBack(grown, match, deadline);
-}
-
-/**
- * Whether a filter's result over `entries` goes on from `earlier`, as the list grew from the one it was over. A result
- * over no entries is not carried on, as everything after it would then be looked through at once.
- */
-export function carriesOn(entries: EntryList, earlier: FilteredEntries | null | undefined): boolean {
-  return !!earlier && earlier.entries.length > 0 && grewFrom(entries, earlier.entries);
-}
-
-/** Looks through the entries that `result` still has before it, from the last back, until `deadline` has passed. */
-export function filterFurther(result: FilteredEntries, filter: LogFilter, deadline: number): FilteredEntries {
-  const match = matcherOf(result.entries.store, filter);
-  return match ? stepBack(result, match, deadline) : result;
-}
-
-function stepBack(result: FilteredEntries, match: Matcher, deadline: number): FilteredEntries {
-  const { entries } = result;
-  const ids = entries.ids.array;
-  const unjoined = [...result.unjoined];
-  let to = result.pending;
-  // A block of the store at a time, as one is searched in one pass.
-  const found = emptyIds();
-  while (to > 0) {
-    const from = countBefore(entries, entries.store.blockStart(ids[to - 1]!));
-    match(ids, from, to, found);
-    if (found.used > 0) unjoined.push(found.array.slice(0, found.used));
-    found.used = 0;
-    to = from;
-    if (performance.now() >= deadline) break;
-  }
-  const stepped = { ...result, pending: to, unjoined };
-  return to === 0 ? joinFound(stepped) : stepped;
-}
-
-/** `result` with what its steps have found put in front of what it shows. */
-export function joinFound(result: FilteredEntries): FilteredEntries {
-  if (result.unjoined.length === 0) return result;
-  const { shown } = result;
-  const count = result.unjoined.reduce((sum, run) => sum + run.length, 0);
-  const ids = new Ids(new Uint32Array(count + shown.length + JOIN_ROOM), count + shown.length);
-  let at = 0;
-  for (let run = result.unjoined.length - 1; run >= 0; run--) {
-    ids.array.set(result.unjoined[run]!, at);
-    at += result.unjoined[run]!.length;
-  }
-  ids.array.set(shown.ids.array.subarray(0, shown.length), at);
-  return { ...result, shown: { store: shown.store, ids, length: ids.used }, unjoined: [] };
-}
-
-/** The entries that `filter` lets through, looked through at once. */
-export function filterEntries(entries: EntryList, filter: LogFilter, earlier?: FilteredEntries): EntryList {
-  return joinFound(filterFrom(entries, filter, earlier)).shown;
 }

@@ -27,10 +27,13 @@ const BUILT_BELOW = 9;
 const MEASURE_SLACK = 0.25;
 
 export interface LogLayout {
-  /** The top of each of the `count` entries, and after the last one the bottom of the entries. */
-  offsets: Float64Array;
-  count: number;
-  contentHeight: number;
+  /** The number of entries laid out. */
+  readonly count: number;
+  readonly contentHeight: number;
+  /** The top of the entry at `index` in the entries' own space, and at `count` the bottom of the entries. */
+  top(index: number): number;
+  /** The index of the entry that holds the point `y` of the entries' own space. */
+  entryAt(y: number): number;
 }
 
 /** Group labels open the live log's runs of one source; saved logs have none. */
@@ -38,19 +41,94 @@ export function startsGroup(entries: EntryList, index: number): boolean {
   return index === 0 || isLaunchers(knownAt(entries, index)) !== isLaunchers(knownAt(entries, index - 1));
 }
 
+/**
+ * Entries are placed a run of this many at a time: a layout holds the top of each run, and an entry's own top is
+ * summed from its run's when it is asked for, as only the few entries on screen are. A long log's layout so holds a
+ * number for every run rather than for every entry.
+ */
+const RUN = 64;
+
+/** The estimated height of an entry from what the store knows of it, below a label when it starts a group. */
+const estimateOf = (known: number, label: boolean) =>
+  lineCountOf(known) * LINE_HEIGHT + (label ? GROUP_LABEL_HEIGHT : 0);
+
+/** Where the entries of one list sit, as a layouter last laid them out. */
+class Placement implements LogLayout {
+  constructor(
+    private readonly entries: EntryList,
+    private readonly grouped: boolean,
+    /** The top of each run, and after the last one the bottom of the entries. */
+    private readonly tops: Float64Array,
+    private readonly measured: ReadonlyMap<number, number>,
+    readonly contentHeight: number,
+  ) {}
+
+  get count(): number {
+    return this.entries.length;
+  }
+
+  top(index: number): number {
+    const { length } = this.entries;
+    if (index >= length) return this.tops[Math.ceil(length / RUN)]!;
+    const run = Math.floor(index / RUN);
+    let top = this.tops[run]!;
+    this.walk(run * RUN, index, (height) => void (top += height));
+    return top;
+  }
+
+  entryAt(y: number): number {
+    const { length } = this.entries;
+    if (length === 0) return 0;
+    const { tops } = this;
+    let [low, high] = [0, Math.ceil(length / RUN) - 1];
+    while (low < high) {
+      const middle = (low + high + 1) >> 1;
+      if (tops[middle]! <= y) low = middle;
+      else high = middle - 1;
+    }
+    let [index, top] = [low * RUN, tops[low]!];
+    const end = Math.min(length, index + RUN);
+    this.walk(index, end - 1, (height) => {
+      if (top + height > y) return false;
+      top += height;
+      index++;
+      return true;
+    });
+    return index;
+  }
+
+  /** Calls `next` with the height of each entry from `from` to before `to`, until it answers false. */
+  private walk(from: number, to: number, next: (height: number) => boolean | void): void {
+    const { entries, grouped, measured } = this;
+    const [known, base] = entries.store.packed();
+    const ids = entries.ids.array;
+    let before = from > 0 ? isLaunchers(known[ids[from - 1]! - base]!) : null;
+    for (let index = from; index < to; index++) {
+      const id = ids[index]!;
+      const packed = known[id - base]!;
+      const launchers = isLaunchers(packed);
+      const height = measured.get(id) ?? estimateOf(packed, grouped && launchers !== before);
+      before = launchers;
+      if (next(height) === false) return;
+    }
+  }
+}
+
 export class LogLayouter {
   private entries = NO_ENTRIES;
   private grouped = false;
   /**
-   * The top of each entry and after the last one the bottom of them all. Heights are not held beside them: an entry's
-   * height is its measured one or else its estimate, which the store's number for it gives at once, so a long log's
-   * layout holds one number an entry.
+   * The top of each run of entries and after the last one the bottom of them all. Heights are not held: an entry's
+   * height is its measured one or else its estimate, which the store's number for it gives at once.
    */
-  private offsets = new Float64Array(1);
-  /** The offsets after this index wait to be summed again. */
+  private tops = new Float64Array(1);
+  /** The entries after this index wait to be placed again. */
   private staleFrom = 0;
-  /** Heights by entry id, kept across lists, since a filter shows the same entries again. */
-  private readonly measured = new Map<number, number>();
+  /**
+   * Heights by entry id, kept across lists, since a filter shows the same entries again. A measurement makes a new map,
+   * so that a layout handed out places its entries as it did until the next one is.
+   */
+  private measured = new Map<number, number>();
 
   /** The number of entries last laid out. */
   get length(): number {
@@ -77,8 +155,7 @@ export class LogLayouter {
   }
 
   private estimate(entries: EntryList, index: number, grouped: boolean): number {
-    const label = grouped && startsGroup(entries, index) ? GROUP_LABEL_HEIGHT : 0;
-    return lineCountOf(knownAt(entries, index)) * LINE_HEIGHT + label;
+    return estimateOf(knownAt(entries, index), grouped && startsGroup(entries, index));
   }
 
   /**
@@ -96,31 +173,33 @@ export class LogLayouter {
   }
 
   /**
-   * Sums the offsets of the entries from `from` on. Few entries of a long log have been measured, so for a long run the
-   * measured heights are taken in order beside the estimates, which are read from the store's numbers.
+   * Places the runs of entries from the one that holds `from` on. Few entries of a long log have been measured, so for
+   * a long stretch the measured heights are taken in order beside the estimates, which are read from the store's
+   * numbers.
    */
   private sum(entries: EntryList, from: number, grouped: boolean): number {
     const [known, base] = entries.store.packed();
-    const { offsets, measured } = this;
+    const { tops, measured } = this;
     const ids = entries.ids.array;
     const { length } = entries;
-    const marks = this.measuredFrom(entries, from);
+    const start = from - (from % RUN);
+    const marks = this.measuredFrom(entries, start);
     let mark = 0;
-    let before = from > 0 ? isLaunchers(known[ids[from - 1]! - base]!) : null;
-    let top = offsets[from]!;
-    for (let index = from; index < length; index++) {
+    let before = start > 0 ? isLaunchers(known[ids[start - 1]! - base]!) : null;
+    let top = tops[start / RUN]!;
+    for (let index = start; index < length; index++) {
+      if (index % RUN === 0) tops[index / RUN] = top;
       const id = ids[index]!;
       const packed = known[id - base]!;
       const launchers = isLaunchers(packed);
-      let height = lineCountOf(packed) * LINE_HEIGHT + (grouped && launchers !== before ? GROUP_LABEL_HEIGHT : 0);
+      let height = estimateOf(packed, grouped && launchers !== before);
       before = launchers;
       if (marks) {
         if (marks[mark] === index) [height, mark] = [marks[mark + 1]!, mark + 2];
       } else height = measured.get(id) ?? height;
-      offsets[index] = top;
       top += height;
     }
-    offsets[length] = top;
+    tops[Math.ceil(length / RUN)] = top;
     return top;
   }
 
@@ -134,16 +213,17 @@ export class LogLayouter {
     this.grouped = grouped;
     const top = this.sum(entries, stale, grouped);
     this.staleFrom = entries.length;
-    return { offsets: this.offsets, count: entries.length, contentHeight: top + 2 * PADDING };
+    return new Placement(entries, grouped, this.tops, this.measured, top + 2 * PADDING);
   }
 
   /** Takes the heights of built entries by id; says whether any of the laid out entries changed by more than rounding. */
   measure(heights: ReadonlyMap<number, number>): boolean {
-    let moved = false;
+    let [moved, copied] = [false, false];
     for (const [id, height] of heights) {
       const index = indexOfId(this.entries, id);
       const held = this.measured.get(id) ?? (index >= 0 ? this.estimate(this.entries, index, this.grouped) : undefined);
       if (held !== undefined && Math.abs(held - height) <= MEASURE_SLACK) continue;
+      if (!copied) [this.measured, copied] = [new Map(this.measured), true];
       this.measured.set(id, height);
       if (index < 0) continue;
       this.staleFrom = Math.min(this.staleFrom, index);
@@ -162,14 +242,15 @@ export class LogLayouter {
       const index = indexOfId(this.entries, id);
       if (index >= 0) this.staleFrom = Math.min(this.staleFrom, index);
     }
-    this.measured.clear();
+    this.measured = new Map();
   }
 
   private reserve(count: number): void {
-    if (count < this.offsets.length) return;
-    const offsets = new Float64Array(roomFor(count) + 1);
-    offsets.set(this.offsets);
-    this.offsets = offsets;
+    const runs = Math.ceil(count / RUN) + 1;
+    if (runs <= this.tops.length) return;
+    const tops = new Float64Array(roomFor(runs));
+    tops.set(this.tops);
+    this.tops = tops;
   }
 }
 
@@ -188,23 +269,12 @@ export function layoutWith(layouters: LogLayouter[], entries: EntryList, grouped
   return layouters[0]!.layout(entries, grouped);
 }
 
-/** The index of the entry that holds the point `y` of the entries' own space. */
-export function entryAt({ offsets, count }: LogLayout, y: number): number {
-  let [low, high] = [0, count - 1];
-  while (low < high) {
-    const middle = (low + high + 1) >> 1;
-    if (offsets[middle]! <= y) low = middle;
-    else high = middle - 1;
-  }
-  return Math.max(low, 0);
-}
-
 /** The entries to build for a viewport, as a range of indices with the end left out. */
 export function builtRange(layout: LogLayout, scrollTop: number, viewportHeight: number): [number, number] {
   const { count } = layout;
   if (count === 0) return [0, 0];
-  const first = entryAt(layout, scrollTop - PADDING);
-  const last = entryAt(layout, scrollTop + viewportHeight - PADDING);
+  const first = layout.entryAt(scrollTop - PADDING);
+  const last = layout.entryAt(scrollTop + viewportHeight - PADDING);
   return [Math.max(0, first - BUILT_ABOVE), Math.min(count, last + BUILT_BELOW + 1)];
 }
 
