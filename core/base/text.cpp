@@ -33,14 +33,16 @@ bool any_character(std::string_view text, bool (*matches)(Character)) {
   return false;
 }
 
+constexpr bool is_ascii_white_space(char32_t code) { return (code >= '\t' && code <= '\r') || code == ' '; }
+
 bool is_white_space(Character character) {
   if (!character.code) return false;
   const char32_t code = *character.code;
   // Digests and names are ASCII, whose only separator of the three kinds is the space.
-  if (code < 0x80) return (code >= '\t' && code <= '\r') || code == ' ';
+  if (code < 0x80) return is_ascii_white_space(code);
   const auto category = utf8proc_category(code);
-  return (code >= '\t' && code <= '\r') || code == 0x85 || category == UTF8PROC_CATEGORY_ZS ||
-         category == UTF8PROC_CATEGORY_ZL || category == UTF8PROC_CATEGORY_ZP;
+  return code == 0x85 || category == UTF8PROC_CATEGORY_ZS || category == UTF8PROC_CATEGORY_ZL ||
+         category == UTF8PROC_CATEGORY_ZP;
 }
 
 bool is_control(Character character) {
@@ -95,7 +97,7 @@ std::string to_lower(std::string_view text) {
 std::string_view trim(std::string_view text) {
   // An ASCII byte is a whole character, so text that starts and ends with one that is no space keeps all it has.
   const auto is_ascii_ink = [](char c) {
-    return static_cast<unsigned char>(c) < 0x80 && !(c >= '\t' && c <= '\r') && c != ' ';
+    return static_cast<unsigned char>(c) < 0x80 && !is_ascii_white_space(static_cast<unsigned char>(c));
   };
   if (!text.empty() && is_ascii_ink(text.front()) && is_ascii_ink(text.back())) return text;
   const char* first = nullptr;

@@ -96,7 +96,7 @@ std::string https_url(std::string_view host, std::string_view path, const Parame
     url.append("https://").append(host).append(path);
     return url;
   }
-  return fmt::format("https://{}{}{}{}", host, path, query.empty() ? "" : "?", encode_parameters(query));
+  return fmt::format("https://{}{}?{}", host, path, encode_parameters(query));
 }
 
 bool is_allowed_download_host(std::string_view url) {
