@@ -18,6 +18,7 @@ import { signIn } from "../tests/rig/sign-in";
 import { waitFor } from "../tests/rig/wait";
 import { scriptGame } from "../tests/stand-in/game";
 import { benchmark } from "./rig";
+import { lastFloodLine } from "./rig/log-page";
 import { PageWork } from "./rig/page-work";
 
 const LENGTHS = { Two: 2_000_000, Five: 5_000_000 };
@@ -26,17 +27,16 @@ const TRICKLE = 5;
 /** Each of the four changes of a cycle twice. */
 const STEPS = 8;
 
-/**
- * The lines that the open log holds: the number after the last flood line shown, once the region follows its end and
- * has read its start; 0 before that.
- */
-function heldLines(): number {
+/** Whether the region follows its end and has read its start, so that the last flood line built is the log's last. */
+function followsEnd(): boolean {
   const region = document.querySelector<HTMLElement>(".log-region");
-  if (!region || region.getAttribute("aria-busy") === "true") return 0;
-  if (region.scrollHeight - region.scrollTop - region.clientHeight > 4) return 0;
-  const texts = [...region.querySelectorAll(".log-text")].map(({ textContent }) => textContent ?? "");
-  const last = texts.findLast((text) => /Flood line \d+$/.test(text));
-  return last ? Number(/(\d+)$/.exec(last)![1]) + 1 : 0;
+  if (!region || region.getAttribute("aria-busy") === "true") return false;
+  return region.scrollHeight - region.scrollTop - region.clientHeight <= 4;
+}
+
+/** The lines that the open log holds, once the region follows its end and has read its start; 0 before that. */
+async function heldLines(page: Page): Promise<number> {
+  return (await page.evaluate(followsEnd)) ? page.evaluate(lastFloodLine) : 0;
 }
 
 /** Whether the last line built is the region's last, and stands inside its view. */
@@ -52,6 +52,8 @@ declare global {
   interface Window {
     /** The milliseconds from each change made to the first frame after it. */
     changesShown?: number[];
+    /** Types in the search as a key would, once the filters are installed. */
+    typeSearch?: (text: string) => void;
   }
 }
 
@@ -65,10 +67,10 @@ function installFilters(): void {
   if (!levels || !search) throw new Error("No log is open");
   const button = (label: string) =>
     [...levels.querySelectorAll("button")].find(({ textContent }) => textContent === label)!;
-  const type = (text: string) => {
+  const type = (window.typeSearch = (text: string) => {
     Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value")!.set!.call(search, text);
     search.dispatchEvent(new Event("input", { bubbles: true }));
-  };
+  });
   const changes = [() => button("Warn").click(), () => button("All").click(), () => type("line 4"), () => type("")];
   const shown: number[] = (window.changesShown = []);
   window.pageChanges = {
@@ -86,10 +88,8 @@ function installFilters(): void {
  */
 function searchThrough(text: string): Promise<{ took: number; first: string; last: string }> {
   const region = document.querySelector<HTMLElement>(".log-region")!;
-  const search = document.querySelector<HTMLInputElement>('input[aria-label="Search logs"]')!;
   const start = performance.now();
-  Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value")!.set!.call(search, text);
-  search.dispatchEvent(new Event("input", { bubbles: true }));
+  window.typeSearch!(text);
   const texts = () => [...region.querySelectorAll(".log-text")].map(({ textContent }) => textContent ?? "");
   const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
   return (async () => {
@@ -173,8 +173,10 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
   await page.button("Play Two").nth(0).click();
   const ids: Record<string, string> = { Two: two.id, Five: five.id, Short: short.id };
   await openLogs(page, short.id);
-  await waitFor(async () => (await page.evaluate(heldLines)) >= 100, "the short log");
+  await waitFor(async () => (await heldLines(page)) >= 100, "the short log");
   await meter.learnEmpty();
+  await waitFor(() => /=> \d/.test(app.stderr), "a collection of the script engine's heap");
+  const heapAtStart = heapMegabytes(app.stderr);
 
   const figures: string[] = [];
   /** The text of the long logs measured so far, which the page keeps once they are left. */
@@ -182,10 +184,10 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
   const measure = async (name: string, least: number) => {
     await openLogs(page, ids[name]!);
     // A busy page may answer a driver's call with nothing it can read; the next call asks again.
-    const held = () => page.evaluate(heldLines).catch(() => 0);
+    const held = () => heldLines(page).catch(() => 0);
     await waitFor(async () => (await held()) >= least, `${least} lines of ${name}'s log`, 900_000);
     if (!(await page.evaluate(endInView))) throw new Error(`The end of the ${name} log is not in view`);
-    const before = await page.evaluate(heldLines);
+    const before = await heldLines(page);
     await page.evaluate(installFilters);
     meter.following = name === "Short";
     let work = 0;
@@ -211,12 +213,13 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
         throw new Error(`The search of ${name}'s log ran from "${searched.first}" to "${searched.last}"`);
       await page.label("Search logs").fill("");
       await page.button("Latest").click();
-      await waitFor(async () => (await page.evaluate(heldLines)) > before, `${name}'s log to grow`);
+      await waitFor(async () => (await heldLines(page)) > before, `${name}'s log to grow`);
       const [memory, heap] = [residentMegabytes(web), heapMegabytes(app.stderr)];
       figures.push(
         `${before} lines: ${work.toFixed(1)} ms a change, shown ${mean(shown).toFixed(0)} ms after it ` +
           `(at most ${Math.max(...shown).toFixed(0)}), the web process ${memory.toFixed(0)} MB ` +
           `(${atStart.toFixed(0)} MB with the library alone) and its script heap ${heap.toFixed(0)} MB ` +
+          `(${heapAtStart.toFixed(0)} MB with the short log alone) ` +
           `for ${floodText(before).toFixed(0)} MB of text` +
           (keptText > 0 ? ` and the ${keptText.toFixed(0)} MB of the shorter log that it keeps` : "") +
           `; the search looked through it all ${searched.took.toFixed(0)} ms after the key`,

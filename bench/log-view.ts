@@ -11,6 +11,7 @@ import { signIn } from "../tests/rig/sign-in";
 import { waitFor } from "../tests/rig/wait";
 import { scriptGame } from "../tests/stand-in/game";
 import { benchmark } from "./rig";
+import { lastFloodLine } from "./rig/log-page";
 import { PageWork } from "./rig/page-work";
 
 const LONG = 100_000;
@@ -24,13 +25,6 @@ const STEPS = 40;
 function shownLines(): number {
   const region = document.querySelector(".log-region");
   return region ? Math.round((region.scrollHeight - 24) / 21.6) : 0;
-}
-
-/** The number after the last flood line built, which stands at the end of a region that follows its end. */
-function lastLine(): number {
-  const texts = [...document.querySelectorAll(".log-region .log-text")].map(({ textContent }) => textContent ?? "");
-  const last = texts.findLast((text) => /Flood line \d+$/.test(text));
-  return last ? Number(/(\d+)$/.exec(last)![1]) + 1 : 0;
 }
 
 /**
@@ -93,15 +87,15 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
     // A log that opens again shows its end first, and reads its start in behind it.
     await waitFor(async () => (await page.evaluate(shownLines)) >= lines, `the ${name.toLowerCase()} log`);
     // Past a few hundred thousand lines the region's scroll range stops growing, so the log's length is read at its end.
-    const before = await page.evaluate(lastLine);
+    const before = await page.evaluate(lastFloodLine);
     await page.evaluate(installScroll);
     meter.following = name === "Short";
     let work = 0;
     for (let step = 0; step < STEPS; step++) work += (await meter.work("scroll", step)) / STEPS;
     if (name === "Long") {
       await page.button("Latest").click();
-      await waitFor(async () => (await page.evaluate(lastLine)) > 0, "the end of the long log");
-      const after = await page.evaluate(lastLine);
+      await waitFor(async () => (await page.evaluate(lastFloodLine)) > 0, "the end of the long log");
+      const after = await page.evaluate(lastFloodLine);
       grew &&= after > before;
       held.push(before, after);
     }
