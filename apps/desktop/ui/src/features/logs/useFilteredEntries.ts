@@ -4,7 +4,7 @@ import { carriesOn, filterFrom, filterFurther, joinFound, type FilteredEntries, 
 
 /** How long a change of the filter looks through a long log before the frame that shows the end of its result. */
 const FIRST_STEP = 6;
-/** How long each later step looks through the log, between frames. */
+/** How long each later step looks through the log, after a frame. */
 const STEP = 8;
 /** How often what the later steps find joins the result shown, as each join lays the result out anew. */
 const JOIN_PAUSE = 400;
@@ -35,7 +35,14 @@ export function useFilteredEntries(entries: EntryList, search: string, levels: R
   useEffect(() => {
     if (!stepping) return;
     let joinedAt = performance.now();
-    let timer: ReturnType<typeof setTimeout>;
+    let frame = 0;
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    // A step runs in the task after a frame, one a frame, so that each frame keeps the rest of its time for the
+    // player's scrolling and typing, and the frame after the key shows the first step's result without waiting on a
+    // later one.
+    const next = () => {
+      frame = requestAnimationFrame(() => void (timer = setTimeout(step)));
+    };
     const step = () => {
       const current = last.current;
       if (current?.filter !== filter || current.pending === 0) return;
@@ -46,10 +53,13 @@ export function useFilteredEntries(entries: EntryList, search: string, levels: R
         joinedAt = performance.now();
         showJoined((count) => count + 1);
       }
-      if (result.pending > 0) timer = setTimeout(step);
+      if (result.pending > 0) next();
     };
-    timer = setTimeout(step);
-    return () => clearTimeout(timer);
+    next();
+    return () => {
+      cancelAnimationFrame(frame);
+      clearTimeout(timer);
+    };
   }, [filter, stepping]);
 
   return { shown: run.shown, stepping };
