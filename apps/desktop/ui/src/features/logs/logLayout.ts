@@ -184,20 +184,25 @@ export class LogLayouter {
     const { length } = entries;
     const start = from - (from % RUN);
     const marks = this.measuredFrom(entries, start);
-    let mark = 0;
+    // The index of the next measured entry, read before it is reached rather than past the marks' end.
+    let [mark, marked] = [0, marks?.[0] ?? -1];
     let before = start > 0 ? isLaunchers(known[ids[start - 1]! - base]!) : null;
     let top = tops[start / RUN]!;
-    for (let index = start; index < length; index++) {
-      if (index % RUN === 0) tops[index / RUN] = top;
-      const id = ids[index]!;
-      const packed = known[id - base]!;
-      const launchers = isLaunchers(packed);
-      let height = estimateOf(packed, grouped && launchers !== before);
-      before = launchers;
-      if (marks) {
-        if (marks[mark] === index) [height, mark] = [marks[mark + 1]!, mark + 2];
-      } else height = measured.get(id) ?? height;
-      top += height;
+    for (let run = start / RUN, index = start; index < length; run++) {
+      tops[run] = top;
+      for (const end = Math.min(length, index + RUN); index < end; index++) {
+        const id = ids[index]!;
+        const packed = known[id - base]!;
+        const launchers = isLaunchers(packed);
+        let height = estimateOf(packed, grouped && launchers !== before);
+        before = launchers;
+        if (!marks) height = measured.get(id) ?? height;
+        else if (index === marked) {
+          [height, mark] = [marks[mark + 1]!, mark + 2];
+          marked = mark < marks.length ? marks[mark]! : -1;
+        }
+        top += height;
+      }
     }
     tops[Math.ceil(length / RUN)] = top;
     return top;
