@@ -483,6 +483,25 @@ test("a filter looked through a block at a time from the end, as the log grows, 
     }
 });
 
+test("entries appended across blocks are looked through, whatever the block they start in holds", () => {
+  const line = (id: number) => game(id === BLOCK + 5 ? "[main/WARN]: Late" : `[main/INFO]: Line ${id}`);
+  const start = buildEntries(
+    Array.from({ length: 100 }, (_, id) => line(id)),
+    FRESH_CURSOR,
+  );
+  const grown = appendMessages(
+    start,
+    Array.from({ length: BLOCK }, (_, index) => line(100 + index)),
+    100,
+  );
+  const warn = { search: "", levels: new Set(["warn"] as const) };
+  for (const filter of [warn, { ...warn, search: "late" }, { ...warn, search: "läte" }]) {
+    const expected = filter.search === "läte" ? [] : ["[main/WARN]: Late"];
+    const found = filterEntries(grown, filter, filterFrom(start, filter));
+    expect(entriesOf(found).map(({ text }) => text)).toEqual(expected);
+  }
+});
+
 test("a level that a message takes from those put in front of it is found by a filter of that level", () => {
   const end = Array.from({ length: 5000 }, (_, index) =>
     game(index === 0 ? "\tat net.example.Thing.run" : "[main/INFO]: Fine"),

@@ -308,6 +308,8 @@ class Block {
 export class LogStore {
   /** Sorted by their first ids. */
   private readonly blocks: Block[] = [];
+  /** The index of the block that `blockAt` found last. */
+  private lastAt = 0;
   /** The blocks still filling, by the id that each takes next. */
   private readonly filling = new Map<number, Block>();
   /** What is known of each message, by its id less `base`. */
@@ -436,6 +438,9 @@ export class LogStore {
   /** The index of the first block that holds an id of `id` or more. */
   private blockAt(id: number): number {
     const { blocks } = this;
+    // Filters and searches go through the blocks one after another, so the block last asked for most often holds it.
+    const last = blocks[this.lastAt];
+    if (last && last.first <= id && id < last.first + last.count) return this.lastAt;
     let [low, high] = [0, blocks.length];
     while (low < high) {
       const middle = (low + high) >> 1;
@@ -443,6 +448,7 @@ export class LogStore {
       if (block.first + block.count <= id) low = middle + 1;
       else high = middle;
     }
+    if (low < blocks.length) this.lastAt = low;
     return low;
   }
 

@@ -48,16 +48,20 @@ function matcherOf(store: LogStore, { search, levels }: LogFilter): Matcher | nu
   const needle = search.trim().toLowerCase();
   if (needle === "" && levels.size === 0) return null;
   const bits = levels.size === 0 ? 15 : levelBits(levels);
+  // A run within one block of the store that has no line of the levels holds nothing to find.
+  const skips = (ids: Uint32Array, from: number, to: number) => {
+    const [first, last] = [ids[from]!, ids[to - 1]!];
+    return bits !== 15 && store.blockStart(first) === store.blockStart(last) && !store.blockMayHold(first, bits);
+  };
   if (needle === "")
     return (ids, from, to, into) => {
-      const [first, last] = [ids[from]!, ids[to - 1]!];
-      if (store.blockStart(first) === store.blockStart(last) && !store.blockMayHold(first, bits)) return;
-      store.withLevels(ids, from, to, bits, into);
+      if (!skips(ids, from, to)) store.withLevels(ids, from, to, bits, into);
     };
   // Letters in either case, when there are any to ignore the case of.
   const folded = needle !== needle.toUpperCase();
   if (!plainNeedle(needle))
     return (ids, from, to, into) => {
+      if (skips(ids, from, to)) return;
       for (let index = from; index < to; index++) {
         const id = ids[index]!;
         if (store.knownOf(id) & bits && store.text(id).toLowerCase().includes(needle)) into.push(id);
@@ -67,6 +71,7 @@ function matcherOf(store: LogStore, { search, levels }: LogFilter): Matcher | nu
   // and the levels let them through. A list without gaps holds every id between its ends.
   const searchIn = store.searcher(needle, folded);
   return (ids, from, to, into) => {
+    if (skips(ids, from, to)) return;
     const [low, high] = [ids[from]!, ids[to - 1]! + 1];
     if (high - low === to - from) {
       searchIn(low, high, (id) => store.knownOf(id) & bits && into.push(id));
@@ -129,7 +134,11 @@ function stepBack(result: FilteredEntries, match: Matcher, deadline: number): Fi
   // A block of the store at a time, as one is searched in one pass.
   const found = emptyIds();
   while (to > 0) {
-    const from = countBefore(entries, entries.store.blockStart(ids[to - 1]!));
+    const last = ids[to - 1]!;
+    const first = entries.store.blockStart(last);
+    // Where the list holds every id of the block, its first stands as far before the last as in the block.
+    const guess = to - 1 - (last - first);
+    const from = guess >= 0 && ids[guess] === first ? guess : countBefore(entries, first);
     match(ids, from, to, found);
     if (found.used > 0) unjoined.push(found.array.slice(0, found.used));
     found.used = 0;
