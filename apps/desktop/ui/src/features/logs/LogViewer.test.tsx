@@ -418,9 +418,9 @@ test("a saved log is read, cut to its end, shared by name, and a failed share ca
   expect(program.calls("share_log").at(-1)).toEqual({ id: "one", source: { saved: { name: "latest.log" } } });
 });
 
-test("a view being replaced slides out over its successor, inert, and is gone once it has left", async () => {
+test("a view being replaced slides out over its successor as it was shown, inert, and is gone once it has left", async () => {
   const log = liveLog(10);
-  log.write(game("[main/INFO]: live line"));
+  log.write(game("[main/INFO]: live line"), game("[main/INFO]: other line"));
   await openApp("/instances/one?tab=logs", {
     status: () => makeStatus({ log_session: 1 }),
     log_files: () => [{ name: "latest.log", modified: 1 }],
@@ -428,13 +428,19 @@ test("a view being replaced slides out over its successor, inert, and is gone on
     read_log_file: () => ({ lines: ["saved line"], truncated: false }),
   });
   await settle();
+  const search = (value: string) =>
+    act(() => fireEvent.change(screen.getByRole("searchbox", { name: "Search logs" }), { target: { value } }));
+  await search("live");
   fireEvent.click(screen.getByRole("combobox", { name: "Log source" }));
   await settle();
   await press("latest.log", "option");
+  // What the view leaving shows stays as it was, whatever the search comes to be meanwhile.
+  await search("saved");
 
   expect(shownLines()).toEqual(["saved line"]);
   const leaving = document.querySelector<HTMLElement>(".log-region-frame[data-leaving]");
   expect(leaving?.textContent).toContain("live line");
+  expect(leaving?.textContent).not.toContain("other line");
   expect(leaving?.hasAttribute("inert")).toBe(true);
   // An animation of something inside it is not its own.
   fireEvent.animationEnd(leaving!.querySelector(".log-content")!);

@@ -1,13 +1,12 @@
 // An instance's game output, live or from a saved file, with its filters. The instance page's Logs tab and the log
 // window show the same viewer.
-import { useMemo, useState } from "react";
+import { useRef, useState } from "react";
 import { isDesktopShell, type RunStatus } from "../../bridge";
 import { Button } from "../../components/Button";
 import { SearchableSelect } from "../../components/forms/SearchableSelect";
 import { SearchField } from "../../components/SearchField";
 import { isKeyboardNavigating, prefersReducedMotion } from "../../lib/motion";
-import type { ChosenLevel } from "./logEntries";
-import { filterEntries } from "./logFilter";
+import type { ChosenLevel, EntryList } from "./logEntries";
 import { LogRegion } from "./LogRegion";
 import { ShareLog } from "./ShareLog";
 import { useFilteredEntries } from "./useFilteredEntries";
@@ -84,6 +83,17 @@ function useShownView(view: LogView, active: boolean) {
   return { view: shown, entering, leaving: leaving?.key === shown.key ? null : leaving, left: () => setLeaving(null) };
 }
 
+/**
+ * What the views shown last showed, by key, so that the one that slides out leaves as the player last saw it: it is
+ * inert, and filtering it again would look through a long log at once. Gives what the view with `leavingKey` showed.
+ */
+function useLastShown(key: string, entries: EntryList, leavingKey: string | undefined): EntryList | null {
+  const shown = useRef<[string, EntryList][]>([]);
+  if (shown.current[0]?.[0] !== key || shown.current[0][1] !== entries)
+    shown.current = [[key, entries], ...shown.current.filter(([held]) => held !== key).slice(0, 1)];
+  return shown.current.find(([held]) => held === leavingKey)?.[1] ?? null;
+}
+
 interface LogViewerProps {
   instanceId: string;
   status: RunStatus | undefined;
@@ -97,10 +107,7 @@ export function LogViewer({ instanceId, status, active }: LogViewerProps) {
   const [levels, setLevels] = useState<ReadonlySet<ChosenLevel>>(new Set());
   const { view, entering, leaving, left } = useShownView(logs.view, active);
   const { shown: entries, stepping } = useFilteredEntries(view.entries, search, levels);
-  const leavingEntries = useMemo(
-    () => leaving && filterEntries(leaving.entries, { search, levels }),
-    [leaving, search, levels],
-  );
+  const leavingEntries = useLastShown(view.key, entries, leaving?.key);
   const filtered = view.entries.length > 0;
 
   const options = [{ value: LIVE, label: "Live Log" }, ...logs.files.map((name) => ({ value: name, label: name }))];
