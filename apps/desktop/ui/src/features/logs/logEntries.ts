@@ -488,11 +488,11 @@ export class LogStore {
 
 /**
  * The length to give an array of numbers that is to hold `count` of them and then grow, as a growing log asks for
- * more many times: half again, but no more than a quarter of a million spare, as each number spare is memory held for
- * nothing.
+ * more many times: half again, but no more than a million spare, as each number spare is memory held for nothing. Nor
+ * much less: each array outgrown is garbage that the engine keeps until it next collects its whole heap.
  */
 export function roomFor(count: number): number {
-  return count + Math.min(Math.max(256, Math.ceil(count / 2)), 1 << 18);
+  return count + Math.min(Math.max(256, Math.ceil(count / 2)), 1 << 20);
 }
 
 const escaped = (text: string) => text.replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
