@@ -52,6 +52,8 @@ declare global {
   interface Window {
     /** The milliseconds from each change made to the first frame after it. */
     changesShown?: number[];
+    /** The last array that `allocate` made. */
+    young?: number[];
     /** Types in the search as a key would, once the filters are installed. */
     typeSearch?: (text: string) => void;
   }
@@ -119,15 +121,29 @@ function residentMegabytes(pid: number): number {
   return Number(/(\d+)/.exec(line ?? "")?.[1] ?? NaN) / 1024;
 }
 
+/** What the script heap held after each collection that the engine wrote down in `log`, in megabytes. */
+function collections(log: string): number[] {
+  return [...log.matchAll(/=> (?:Eden|Full)Collection,[\s\S]*?=> (\d+(?:\.\d+)?)kb/g)].map(
+    (collection) => Number(collection[1]) / 1024,
+  );
+}
+
+/** Allocates `megabytes` of small arrays in the page, each of which dies young. */
+function allocate(megabytes: number): void {
+  for (let made = 0; made < megabytes * 1024; made++) window.young = new Array<number>(120).fill(made);
+}
+
 /**
- * What the script engine's heap held after its latest collection, in megabytes, from the engine's own record of its
- * collections. A collection of the young objects alone, the most common kind, leaves old ones that have died, so the
- * figure is at least what the page holds.
+ * What the script heap holds now, in megabytes: the page is given young objects until the engine collects, and the
+ * heap after that collection is read from the engine's record of its collections, which `stderr` gives. A collection
+ * of the young objects alone, the most common kind, leaves the old ones that have died since the last collection of
+ * them all, so the figure holds those too.
  */
-function heapMegabytes(stderr: string): number {
-  const after = [...stderr.matchAll(/=> (\d+(?:\.\d+)?)kb/g)].at(-1);
-  if (!after) throw new Error("The script engine wrote down no collection");
-  return Number(after[1]) / 1024;
+async function heapNow(page: Page, stderr: () => string): Promise<number> {
+  const from = stderr().length;
+  while (collections(stderr().slice(from)).length === 0) await page.evaluate(allocate, 32);
+  await page.evaluate(() => void (window.young = undefined));
+  return collections(stderr().slice(from))[0]!;
 }
 
 /** The megabytes of text of the first `lines` flood lines as the game writes them, clock and thread included. */
@@ -175,8 +191,7 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
   await openLogs(page, short.id);
   await waitFor(async () => (await heldLines(page)) >= 100, "the short log");
   await meter.learnEmpty();
-  await waitFor(() => /=> \d/.test(app.stderr), "a collection of the script engine's heap");
-  const heapAtStart = heapMegabytes(app.stderr);
+  const heapAtStart = await heapNow(page, () => app.stderr);
 
   const figures: string[] = [];
   /** The text of the long logs measured so far, which the page keeps once they are left. */
@@ -214,7 +229,8 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
       await page.label("Search logs").fill("");
       await page.button("Latest").click();
       await waitFor(async () => (await heldLines(page)) > before, `${name}'s log to grow`);
-      const [memory, heap] = [residentMegabytes(web), heapMegabytes(app.stderr)];
+      const memory = residentMegabytes(web);
+      const heap = await heapNow(page, () => app.stderr);
       figures.push(
         `${before} lines: ${work.toFixed(1)} ms a change, shown ${mean(shown).toFixed(0)} ms after it ` +
           `(at most ${Math.max(...shown).toFixed(0)}), the web process ${memory.toFixed(0)} MB ` +
