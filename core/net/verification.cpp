@@ -25,11 +25,10 @@ bool contains(const std::vector<Receipt>& receipts, const Receipt& wanted) {
   return std::ranges::find(receipts, wanted) != receipts.end();
 }
 
-/// As `contains` with the receipt of the digest in lower case.
+/// As `contains` with the receipt of the digest in lower case, which receipts hold.
 bool has_receipt(const std::vector<Receipt>& receipts, std::string_view digest, const Fingerprint& fingerprint) {
-  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
   return std::ranges::any_of(receipts, [&](const Receipt& receipt) {
-    return receipt.fingerprint == fingerprint && std::ranges::equal(receipt.expected, digest, {}, {}, lower);
+    return receipt.fingerprint == fingerprint && equals_ignoring_ascii_case(receipt.expected, digest);
   });
 }
 
@@ -45,10 +44,7 @@ struct Located {
 
 /// Managed paths are canonical as they stand, which one system call confirms; resolving costs one for each component.
 Result<Located> locate(const Path& path) {
-  const auto& text = path.native();
-  const bool is_normal =
-      text.starts_with('/') && !text.contains("//") && !text.contains("/./") && !text.contains("/../");
-  if (is_normal) {
+  if (os::is_plain_absolute(path.native())) {
     if (const auto info = os::info_refusing_links(path)) return Located{path, *info};
   }
   auto canonical = TRY(os::canonical(path));

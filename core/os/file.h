@@ -54,6 +54,9 @@ Result<bool> entry_exists(const Path& path);
 bool has_vanished(const CoreError& error, const Path& path);
 /// Fails with `too_many_symbolic_link_levels` when the path or any ancestor is a link, in one system call.
 Result<FileInfo> info_refusing_links(const Path& path);
+/// Absolute and without "." and ".." components or doubled separators, so that the text before the last separator is
+/// the folder that the system walks to. A launch asks this of thousands of paths, so it takes one pass over the names.
+bool is_plain_absolute(std::string_view text);
 
 /// These follow links, and answer false to whatever cannot be inspected.
 bool is_file(const Path& path);

@@ -55,20 +55,6 @@ Result<FileInfo> walk_refusing_links(const Path& path) {
   return link_info(path);
 }
 
-/// Absolute and without "." and ".." components or doubled separators, so that the text before the last separator is
-/// the folder that the system walks to.
-/// A launch asks this of thousands of paths, so it takes one pass over the names.
-bool is_plain_absolute(std::string_view text) {
-  if (!text.starts_with('/')) return false;
-  for (std::size_t separator = 0; separator != std::string_view::npos;) {
-    const auto next = text.find('/', separator + 1);
-    const auto name = text.substr(separator + 1, next == std::string_view::npos ? next : next - separator - 1);
-    if (name.empty() || name == "." || name == "..") return false;
-    separator = next;
-  }
-  return true;
-}
-
 /// The folder that the thread found free of links last, and in which piece of work. The folder is held open by
 /// that piece of work, which may be gone once the serial is another's.
 struct LastFolder {
@@ -81,6 +67,17 @@ thread_local LastFolder last_folder;
 std::atomic<std::uint64_t> next_serial = 1;
 
 }  // namespace
+
+bool is_plain_absolute(std::string_view text) {
+  if (!text.starts_with('/')) return false;
+  for (std::size_t separator = 0; separator != std::string_view::npos;) {
+    const auto next = text.find('/', separator + 1);
+    const auto name = text.substr(separator + 1, next == std::string_view::npos ? next : next - separator - 1);
+    if (name.empty() || name == "." || name == "..") return false;
+    separator = next;
+  }
+  return true;
+}
 
 Result<FileInfo> inspect_at(int folder, const char* name, int flags) { return inspect(folder, name, flags); }
 
