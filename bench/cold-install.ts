@@ -6,8 +6,11 @@ import { rmSync } from "node:fs";
 import { join } from "node:path";
 
 import { instanceOf, prepare } from "../tests/rig/installing";
-import { benchmark, fastestThreads, type Fetched, memory, timed, timedFetch } from "./rig";
+import { benchmark, counts, fastestCount, type Fetched, memory, timed, timedFetch } from "./rig";
 import { FULL_GAME, publishFullGame } from "./rig/full-game";
+
+/** The most memory that a first installation may take, in megabytes. */
+const PEAK_MEMORY = 100;
 
 await benchmark(async ({ drive, standIn, sandbox }) => {
   const files = publishFullGame(standIn);
@@ -43,7 +46,8 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
   await drive.start();
   await prepare(drive, instance);
   listFetched();
-  const connections = await fastestThreads(fetchAndCheck);
+  // Fetching waits on the network more than on the cores, so more connections than cores may help.
+  const connections = await fastestCount(fetchAndCheck, [4, 8, 12, 16, 24, 32]);
 
   let peak = 0;
   return {
@@ -56,10 +60,13 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
       await drive.start();
       const time = await timed(() => prepare(drive, instance));
       peak = Math.max(peak, memory.peak(drive.pid));
+      if (peak > PEAK_MEMORY) throw new Error(`The installation took ${peak.toFixed(0)} MB, more than ${PEAK_MEMORY}`);
       listFetched();
       return time;
     },
-    floor: () => fetchAndCheck(connections),
-    remark: () => `peak memory ${peak.toFixed(0)} MB, target 100; the floor fetched on ${connections} connections`,
+    floor: () => fetchAndCheck(connections.count),
+    remark: () =>
+      `peak memory ${peak.toFixed(0)} MB, at most ${PEAK_MEMORY}; the floor tried ${counts(connections)} connections ` +
+      `and fetched on ${connections.count}`,
   };
 });
