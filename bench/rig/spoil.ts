@@ -72,8 +72,11 @@ const KINDS: Record<string, Kind> = {
     reading: (name, value) => (name === "table-rows" && Array.isArray(value) ? value.slice(0, -1) : value),
   },
   "wrong-digest": {
-    does: "the digest read of each repaired file is wrong",
-    reading: (name, value) => (name === "repaired-digest" && typeof value === "string" ? `0${value.slice(1)}` : value),
+    does: "the digest of each file that the launcher repaired or kept is wrong",
+    reading: (name, value) =>
+      ["repaired-digest", "package-digest"].includes(name) && typeof value === "string"
+        ? `${value[0] === "0" ? 1 : 0}${value.slice(1)}`
+        : value,
   },
   "stalled-log": stalled("log-end"),
   "unread-files": {
