@@ -36,14 +36,15 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
     for (let file = 0; file < PER_FOLDER; file++)
       writeFileSync(join(region, `r.${file}.mca`), `chunk ${folder} ${file}`);
   }
-  const files = readdirSync(installed.directory, { recursive: true, withFileTypes: true }).filter(
-    (entry) => !entry.isDirectory(),
-  ).length;
   const copy = join(sandbox.root, "copy");
   const sync = () => sandbox.run("sync", ["--file-system", sandbox.root]);
   const program = await floorProgram("link-tree");
   const linkAndRemove = async (threads: number) => {
     rmSync(copy, { recursive: true, force: true });
+    // Each switch may change the pack's own files, so they are counted anew.
+    const files = readdirSync(installed.directory, { recursive: true, withFileTypes: true }).filter(
+      (entry) => !entry.isDirectory(),
+    ).length;
     await sync();
     const [time, linked] = (await sandbox.run(program, [String(threads), installed.directory, copy])).trim().split(" ");
     if (Number(linked) !== files) throw new Error(`The floor linked ${linked} of the ${files} files`);
