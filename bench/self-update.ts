@@ -15,6 +15,7 @@ const SIZE = 96 << 20;
 
 await benchmark(async ({ drive, standIn, sandbox }) => {
   const body = seededBytes("update", SIZE);
+  const digest = sha1(body);
   const url = standIn.service(Updates).release({ body, version: "0.2.0" });
   const signature = join(sandbox.root, "package.minisig");
   writeFileSync(signature, Buffer.from(standIn.service(Updates).signatureOf("preview"), "base64"));
@@ -32,9 +33,8 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
       const time = await timed(() => drive.call("check_launcher_update", { force: true }));
       const { phase } = await drive.call<{ phase: string }>("launcher_update_status");
       if (phase !== "ready") throw new Error(`The update ended as ${phase}`);
-      const kept = sha1(readFileSync(join(sandbox.dataDir, "launcher-update/package.bin")));
-      if (spoiled("package-digest", kept) !== sha1(body))
-        throw new Error(`The update kept a package of digest ${kept}`);
+      const kept = spoiled("package-digest", sha1(readFileSync(join(sandbox.dataDir, "launcher-update/package.bin"))));
+      if (kept !== digest) throw new Error(`The update kept a package of digest ${kept}, not ${digest}`);
       peak = Math.max(peak, memory.peak(drive.pid));
       return time;
     },
