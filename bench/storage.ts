@@ -2,7 +2,7 @@
  * A storage refresh over 100,000 files whose unused objects were inspected before, against one walk of the same tree on
  * as many threads as help.
  */
-import { linkSync, mkdirSync, writeFileSync } from "node:fs";
+import { linkSync, mkdirSync, statSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 
 import type { StorageReport } from "../apps/desktop/ui/src/bridge/types/launcher";
@@ -46,16 +46,19 @@ await benchmark(async ({ drive, sandbox }) => {
   const read = () => processFigure(drive.pid, "io", "rchar");
   // The first refresh writes the report that later ones count among the launcher's files.
   await refresh();
+  const reportFile = join(data, "cache/storage/report-v1.json");
+  const reportBytes = () => statSync(reportFile).size;
+  let reportCounted = reportBytes();
   const first = await refresh();
   if (first.mods.candidates.length !== OBJECTS / 2) throw new Error(`${first.mods.candidates.length} candidates`);
+  // Both count every byte under the data folder. The walk is taken right after the launcher's refresh, which counted
+  // the report that it found and then kept its own in its place.
   let latest = first;
   const floorWalk = async (threads: number) => {
     const { time, bytes } = await timedWalk(sandbox, data, threads);
-    // The walk is taken right after the launcher's refresh, and both count every byte under the data folder.
-    if (bytes !== latest.totalBytes) {
-      throw new Error(
-        `The walk found ${bytes} bytes under the data folder, the launcher's refresh ${latest.totalBytes}`,
-      );
+    const [found, counted] = [bytes - reportBytes(), latest.totalBytes - reportCounted];
+    if (found !== counted) {
+      throw new Error(`The walk found ${found} bytes besides the report, the launcher's refresh ${counted}`);
     }
     return time;
   };
@@ -69,6 +72,10 @@ await benchmark(async ({ drive, sandbox }) => {
     target: 1.5,
     rounds: 11,
     launcher: async () => {
+      // Each round changes the world by one file of a new size, which a refresh must see.
+      const roundBytes = 1000 + 4099 * refreshes;
+      writeFileSync(join(instance.directory, "saves/world/round.dat"), Buffer.alloc(roundBytes));
+      reportCounted = reportBytes();
       const time = await timed(async () => ((latest = await refresh()), refreshes++));
       // Every byte is in one category, once; the instances' and the unused objects' are those of the first refresh.
       const inCategories = Object.values(latest.categories).reduce((sum, bytes) => sum + bytes, 0);
@@ -76,7 +83,15 @@ await benchmark(async ({ drive, sandbox }) => {
         throw new Error(`The categories hold ${inCategories} bytes of the ${latest.totalBytes} of the refresh`);
       }
       const counted = ({ instances, mods }: StorageReport) => JSON.stringify({ instances, mods });
-      if (counted(latest) !== counted(first)) throw new Error(`A refresh counted ${counted(latest)}`);
+      const expected = {
+        ...first,
+        instances: first.instances.map((each) =>
+          each.id === instance.id ? { ...each, privateBytes: each.privateBytes + roundBytes } : each,
+        ),
+      };
+      if (counted(latest) !== counted(expected)) {
+        throw new Error(`A refresh counted ${counted(latest)}, not ${counted(expected)}`);
+      }
       return time;
     },
     floor: () => floorWalk(threads.count),

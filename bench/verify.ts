@@ -48,7 +48,10 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
     const shares = sharesFor(processes);
     const time = await timedShell(sandbox, PROBE_AND_HASH, java.path, ...shares);
     const lines = shares.flatMap((share) => readFileSync(`${share}.digests`, "utf8").split("\n"));
-    const digests = new Map(lines.flatMap((line) => (line ? [[line.slice(42), line.slice(0, 40)]] : [])));
+    // Each line is a digest, " *" and the file's path.
+    const digests = new Map(
+      lines.filter(Boolean).map((line) => line.split(/ \*(.*)/, 2).reverse() as [string, string]),
+    );
     const wrong = files.filter(({ path, sha1 }) => digests.get(path) !== sha1);
     if (wrong.length > 0 || digests.size !== files.length) {
       const [first] = wrong;

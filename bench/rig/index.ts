@@ -103,11 +103,8 @@ export async function timed(work: () => unknown): Promise<number> {
  * hundreds of megabytes, each start costs tens of milliseconds that are the rig's and not the job's.
  */
 export async function timedShell(sandbox: Sandbox, script: string, ...args: string[]): Promise<number> {
-  return figureOf(await sandbox.run("bash", ["-c", shellTiming(script, "/dev/null"), "floor", ...args])) / 1000;
-}
-
-function shellTiming(script: string, output: string): string {
-  return `set -e\nwork() {\n${script}\n}\nstart=\${EPOCHREALTIME/./}\nwork "$@" > ${output}\necho $((\${EPOCHREALTIME/./} - start))`;
+  const timing = `set -e\nwork() {\n${script}\n}\nstart=\${EPOCHREALTIME/./}\nwork "$@" > /dev/null\necho $((\${EPOCHREALTIME/./} - start))`;
+  return figureOf(await sandbox.run("bash", ["-c", timing, "floor", ...args])) / 1000;
 }
 
 /**
@@ -219,16 +216,16 @@ export async function timedListing(
 /**
  * The least that measuring the tree under `folder` costs, in milliseconds: a small program that reads each folder once
  * with one `fstatat` for each entry on `threads` threads, and times itself. It gives the bytes of the files it found,
- * a file with more links than one counted once, and the number of entries.
+ * a file with more links than one counted once.
  */
 export async function timedWalk(
   sandbox: Sandbox,
   folder: string,
   threads: number,
-): Promise<{ time: number; bytes: number; entries: number }> {
+): Promise<{ time: number; bytes: number }> {
   const program = await floorProgram("walk-tree");
-  const [time, bytes, entries] = (await sandbox.run(program, [String(threads), folder])).trim().split(" ");
-  return { time: figureOf(time ?? "") / 1000, bytes: Number(bytes), entries: Number(entries) };
+  const [time, bytes] = (await sandbox.run(program, [String(threads), folder])).trim().split(" ");
+  return { time: figureOf(time ?? "") / 1000, bytes: Number(bytes) };
 }
 
 /**

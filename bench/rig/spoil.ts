@@ -56,6 +56,7 @@ const KINDS: Record<string, Kind> = {
   "repeated-prepare": repeated("prepare"),
   "repeated-install": repeated("install_pack"),
   "repeated-update": repeated("check_launcher_update"),
+  "repeated-refresh": repeated("storage_usage"),
   "doubled-bytes": {
     does: "every byte figure of the storage report is doubled",
     call: async ({ command, pass }) => (command === "storage_usage" ? doubledBytes(await pass()) : pass()),
@@ -70,6 +71,11 @@ const KINDS: Record<string, Kind> = {
       return { ...answer, [field]: list.slice(1) };
     },
     reading: (name, value) => (name === "table-rows" && Array.isArray(value) ? value.slice(0, -1) : value),
+  },
+  "foreign-row": {
+    does: "the first row of the content table shows a mod that no search but the empty one matches",
+    reading: (name, value) =>
+      name === "table-rows" && Array.isArray(value) && value.length > 0 ? ["Unrelated", ...value.slice(1)] : value,
   },
   "wrong-digest": {
     does: "the digest of each file that the launcher repaired or kept is wrong",
