@@ -2,12 +2,14 @@
  * A first installation, against fetching the same files on as many connections as help, each file hashed as its bytes
  * arrive and checked once complete, and a sync.
  */
-import { rmSync } from "node:fs";
+import { readFileSync, rmSync } from "node:fs";
 import { join } from "node:path";
 
-import { instanceOf, prepare } from "../tests/rig/installing";
+import { cachePath, instanceOf, prepare } from "../tests/rig/installing";
+import { sha1 } from "../tests/stand-in";
 import { benchmark, counts, fastestCount, type Fetched, memory, timed, timedFetch } from "./rig";
 import { FULL_GAME, publishFullGame } from "./rig/full-game";
+import { spoiled } from "./rig/spoil";
 
 /** The most memory that a first installation may take, in megabytes. */
 const PEAK_MEMORY = 100;
@@ -27,6 +29,7 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
     toFetch = urls.map((url) => ({ url, ...(known.get(url) ?? document(url)) }));
   };
 
+  const installedDigest = (path: string) => spoiled("installed-digest", sha1(readFileSync(cachePath(sandbox, path))));
   const sync = () => sandbox.run("sync", ["--file-system", sandbox.root]);
   // A first installation finds neither the files, nor the checks of the machine's Java, nor anything made from them.
   const made = ["cache", "runtimes", "natives", "plans"].map((name) => join(sandbox.dataDir, name));
@@ -62,6 +65,8 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
       peak = Math.max(peak, memory.peak(drive.pid));
       if (peak > PEAK_MEMORY) throw new Error(`The installation took ${peak.toFixed(0)} MB, more than ${PEAK_MEMORY}`);
       listFetched();
+      const wrong = files.find(({ path, sha1: digest }) => installedDigest(path) !== digest);
+      if (wrong) throw new Error(`The installation left ${wrong.path} with the digest ${installedDigest(wrong.path)}`);
       return time;
     },
     floor: () => fetchAndCheck(connections.count),

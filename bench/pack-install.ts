@@ -10,6 +10,7 @@ import type { PackInstallOutcome } from "../apps/desktop/ui/src/bridge/types/pac
 import { writeFiles } from "../tests/rig/files";
 import { seededBytes, sha1, sha512, zip, type ZipEntries } from "../tests/stand-in";
 import { benchmark, counts, fastestCount, timed, timedFetch } from "./rig";
+import { spoiled } from "./rig/spoil";
 
 const MODS = 300;
 const OVERRIDES = 3_000;
@@ -19,7 +20,7 @@ const filesUnder = (folder: string) =>
 
 function digestOf(path: string): string | undefined {
   try {
-    return sha1(readFileSync(path));
+    return spoiled("placed-digest", sha1(readFileSync(path)));
   } catch {
     return undefined;
   }

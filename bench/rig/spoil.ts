@@ -78,11 +78,9 @@ const KINDS: Record<string, Kind> = {
       name === "table-rows" && Array.isArray(value) && value.length > 0 ? ["Unrelated", ...value.slice(1)] : value,
   },
   "wrong-digest": {
-    does: "the digest of each file that the launcher repaired or kept is wrong",
+    does: "the digest of each file that the launcher placed, repaired or kept is wrong",
     reading: (name, value) =>
-      ["repaired-digest", "package-digest"].includes(name) && typeof value === "string"
-        ? `${value[0] === "0" ? 1 : 0}${value.slice(1)}`
-        : value,
+      name.endsWith("-digest") && typeof value === "string" ? `${value[0] === "0" ? 1 : 0}${value.slice(1)}` : value,
   },
   "stalled-log": stalled("log-end"),
   "unread-files": {
