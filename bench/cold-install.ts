@@ -2,12 +2,17 @@
  * A first installation, against fetching the same files on as many connections as help, each file hashed as its bytes
  * arrive and checked once complete, and a sync.
  */
-import { rmSync } from "node:fs";
+import { readFileSync, rmSync } from "node:fs";
 import { join } from "node:path";
 
-import { instanceOf, prepare } from "../tests/rig/installing";
-import { benchmark, fastestThreads, type Fetched, memory, timed, timedFetch } from "./rig";
+import { cachePath, instanceOf, prepare } from "../tests/rig/installing";
+import { sha1 } from "../tests/stand-in";
+import { benchmark, counts, fastestCount, type Fetched, memory, timed, timedFetch } from "./rig";
 import { FULL_GAME, publishFullGame } from "./rig/full-game";
+import { spoiled } from "./rig/spoil";
+
+/** The most memory that a first installation may take, in megabytes. */
+const PEAK_MEMORY = 100;
 
 await benchmark(async ({ drive, standIn, sandbox }) => {
   const files = publishFullGame(standIn);
@@ -24,6 +29,7 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
     toFetch = urls.map((url) => ({ url, ...(known.get(url) ?? document(url)) }));
   };
 
+  const installedDigest = (path: string) => spoiled("installed-digest", sha1(readFileSync(cachePath(sandbox, path))));
   const sync = () => sandbox.run("sync", ["--file-system", sandbox.root]);
   // A first installation finds neither the files, nor the checks of the machine's Java, nor anything made from them.
   const made = ["cache", "runtimes", "natives", "plans"].map((name) => join(sandbox.dataDir, name));
@@ -43,7 +49,8 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
   await drive.start();
   await prepare(drive, instance);
   listFetched();
-  const connections = await fastestThreads(fetchAndCheck);
+  // Fetching waits on the network more than on the cores, so more connections than cores may help.
+  const connections = await fastestCount(fetchAndCheck, [4, 8, 12, 16, 24, 32]);
 
   let peak = 0;
   return {
@@ -56,10 +63,15 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
       await drive.start();
       const time = await timed(() => prepare(drive, instance));
       peak = Math.max(peak, memory.peak(drive.pid));
+      if (peak > PEAK_MEMORY) throw new Error(`The installation took ${peak.toFixed(0)} MB, more than ${PEAK_MEMORY}`);
       listFetched();
+      const wrong = files.find(({ path, sha1: digest }) => installedDigest(path) !== digest);
+      if (wrong) throw new Error(`The installation left ${wrong.path} with the digest ${installedDigest(wrong.path)}`);
       return time;
     },
-    floor: () => fetchAndCheck(connections),
-    remark: () => `peak memory ${peak.toFixed(0)} MB, target 100; the floor fetched on ${connections} connections`,
+    floor: () => fetchAndCheck(connections.count),
+    remark: () =>
+      `peak memory ${peak.toFixed(0)} MB, at most ${PEAK_MEMORY}; the floor tried ${counts(connections)} connections ` +
+      `and fetched on ${connections.count}`,
   };
 });

@@ -7,7 +7,7 @@ import { join } from "node:path";
 import type { ContentListing } from "../apps/desktop/ui/src/bridge/types/content";
 import { placeContent } from "../tests/rig/content";
 import { createInstance } from "../tests/rig/instances";
-import { benchmark, fastestThreads, timed, timedListing } from "./rig";
+import { benchmark, counts, fastestCount, timed, timedListing } from "./rig";
 
 const MODS = 500;
 
@@ -21,7 +21,7 @@ await benchmark(async ({ drive, sandbox }) => {
   const first = await timed(async () => (named = (await list()).details.filter(({ name }) => name).length));
   if (named !== MODS) throw new Error(`Only ${named} mods were listed with a name`);
   const folder = join(instance.directory, "mods");
-  const threads = await fastestThreads((threads) => timedListing(sandbox, folder, MODS, threads));
+  const threads = await fastestCount((threads) => timedListing(sandbox, folder, MODS, threads));
 
   return {
     measures: "listing 500 unchanged catalogue mods with details",
@@ -29,13 +29,19 @@ await benchmark(async ({ drive, sandbox }) => {
     target: 5,
     rounds: 21,
     launcher: async () => {
-      let listed = 0;
-      const time = await timed(async () => (listed = (await list()).details.length));
-      if (listed !== MODS) throw new Error(`${listed} mods were listed`);
+      let listing: ContentListing | undefined;
+      const time = await timed(async () => (listing = await list()));
+      // Every mod once, with its file's details.
+      const details = new Set(listing?.details.map(({ filename }) => filename));
+      const missing = mods.map(({ project }) => `${project}.jar`).filter((name) => !details.has(name));
+      if (listing?.files.length !== MODS || listing.details.length !== MODS || missing.length > 0) {
+        const listed = `${listing?.files.length} mods were listed with ${listing?.details.length} details`;
+        throw new Error(`${listed}${missing.length > 0 ? `, none for ${missing[0]}` : ""}`);
+      }
       return time;
     },
-    floor: () => timedListing(sandbox, folder, MODS, threads),
+    floor: () => timedListing(sandbox, folder, MODS, threads.count),
     remark: () =>
-      `the first listing, which opened every archive, took ${first.toFixed(1)}ms; the floor ran on ${threads} threads`,
+      `the first listing, which opened every archive, took ${first.toFixed(1)}ms; the floor tried ${counts(threads)} threads and ran on ${threads.count}`,
   };
 });

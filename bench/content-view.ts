@@ -11,6 +11,7 @@ import { createInstance } from "../tests/rig/instances";
 import { waitFor } from "../tests/rig/wait";
 import { benchmark } from "./rig";
 import { PageWork } from "./rig/page-work";
+import { spoiled } from "./rig/spoil";
 
 const MANY = 500;
 const FEW = 20;
@@ -18,12 +19,35 @@ const FEW = 20;
 /** Each scroll step, the same for either table: a few rows at a time, as a wheel moves it. */
 const SCROLL_STEP = 160;
 const SCROLL_STEPS = 80;
+/** Typed after the scrolling, letter by letter, then cleared the same way. */
+const SEARCH = ["m", "mo", "mod", "mod1", "mod1", "mod", "mo", "m", ""];
+
+/**
+ * The table as it stands: the names of the rows it built, how many rows its spacers stand for, whether every row in
+ * view is built, and whether each built row is within a screenful of the view.
+ */
+function readTable(): { names: string[]; spaced: number; inView: boolean; near: boolean } {
+  const view = document.querySelector(".content-scroller .scroll-area-viewport")!.getBoundingClientRect();
+  const rows = [...document.querySelectorAll<HTMLElement>(".content-table .content-row")];
+  const spacers = [...document.querySelectorAll<HTMLElement>(".content-table .content-spacer")];
+  const height = rows[0]?.offsetHeight ?? 1;
+  const outside = (element: Element, margin: number) => {
+    const { top, bottom } = element.getBoundingClientRect();
+    return bottom <= view.top - margin || top >= view.bottom + margin;
+  };
+  return {
+    names: rows.map((row) => row.querySelector(".content-name strong")?.textContent ?? ""),
+    spaced: spacers.reduce((sum, spacer) => sum + Math.round(spacer.offsetHeight / height), 0),
+    inView: spacers.every((spacer) => outside(spacer, 0)),
+    near: rows.every((row) => !outside(row, view.height)),
+  };
+}
 
 /**
  * Puts in the page the change of each step: the table scrolled by equal steps, turning at either end, then a search
  * typed letter by letter and cleared. It gives the number of steps.
  */
-function installChanges(step: number, count: number): number {
+function installChanges(step: number, count: number, search: string[]): number {
   const scroller = document.querySelector<HTMLElement>(".content-scroller .scroll-area-viewport")!;
   const field = document.querySelector<HTMLInputElement>(".content-search input")!;
   const setValue = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value")!.set!;
@@ -38,7 +62,7 @@ function installChanges(step: number, count: number): number {
       scroller.scrollTop += direction * step;
     });
   }
-  for (const text of ["m", "mo", "mod", "mod1", "mod1", "mod", "mo", "m", ""]) {
+  for (const text of search) {
     steps.push(() => {
       setValue.call(field, text);
       field.dispatchEvent(new Event("input", { bubbles: true }));
@@ -80,12 +104,35 @@ await benchmark(async ({ drive, sandbox }) => {
       `the content tab with ${count} mods`,
     );
     await page.evaluate(() => void (document.querySelector(".content-scroller .scroll-area-viewport")!.scrollTop = 0));
-    const steps = await page.evaluate(installChanges, SCROLL_STEP, SCROLL_STEPS);
+    const steps = await page.evaluate(installChanges, SCROLL_STEP, SCROLL_STEPS, SEARCH);
     await meter.learnEmpty();
     let total = 0;
-    for (let step = 0; step < steps; step++) total += await meter.work("content", step);
-    built = await page.evaluate(() => document.querySelectorAll(".content-row").length);
+    for (let step = 0; step < steps; step++) {
+      total += await meter.work("content", step);
+      const search = SEARCH[step - SCROLL_STEPS];
+      if (step === SCROLL_STEPS - 1) built = await checkTable(count, "");
+      else if (search === "mod1" || search === "") await checkTable(count, search);
+    }
     return total / steps;
+  };
+  /**
+   * Fails unless the table stands for every mod that matches `search`, and no other, with each row in view built and
+   * none far from it; gives the number of rows built.
+   */
+  const checkTable = async (count: number, search: string) => {
+    const table = await page.evaluate(readTable);
+    const names = spoiled("table-rows", table.names);
+    const matching = Array.from({ length: count }, (_, index) => `mod${index}`).filter((name) => name.includes(search));
+    const wrong = names.find((name) => !name.includes(search));
+    if (names.length + table.spaced !== matching.length || wrong !== undefined || !table.inView || !table.near) {
+      const shown = `${names.length} rows built and ${table.spaced} spaced`;
+      const where = `${table.inView ? "" : ", a row in view not built"}${table.near ? "" : ", a row far from view"}`;
+      throw new Error(
+        `The table of ${count} mods searched for "${search}" showed ${shown}, not ${matching.length}` +
+          `${wrong === undefined ? "" : `, ${wrong} among them`}${where}`,
+      );
+    }
+    return names.length;
   };
   let built = 0;
   let builtOfMany = 0;
@@ -101,6 +148,8 @@ await benchmark(async ({ drive, sandbox }) => {
       return time;
     },
     floor: () => measure(few, FEW),
-    remark: () => `the table built ${builtOfMany} rows for ${MANY} mods`,
+    remark: () =>
+      `the table built ${builtOfMany} rows for ${MANY} mods, every row in view and none a screenful from it, ` +
+      `and the search found each mod that matched`,
   };
 });

@@ -13,6 +13,7 @@ import { scriptGame } from "../tests/stand-in/game";
 import { benchmark } from "./rig";
 import { lastFloodLine } from "./rig/log-page";
 import { PageWork } from "./rig/page-work";
+import { spoiled } from "./rig/spoil";
 
 const LONG = 100_000;
 /** Past its flood the game goes on writing a line every few milliseconds, so that it writes while every round scrolls. */
@@ -79,15 +80,15 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
   await openLogs(page, "Long");
   await waitFor(async () => (await page.evaluate(shownLines)) >= LONG, "the long log", 600_000);
 
-  let grew = true;
   const held: number[] = [];
+  const logEnd = async () => spoiled("log-end", await page.evaluate(lastFloodLine));
   const measure = async (name: string, lines: number) => {
     await page.role("link", "Project Velmor home").click();
     await openLogs(page, name);
     // A log that opens again shows its end first, and reads its start in behind it.
     await waitFor(async () => (await page.evaluate(shownLines)) >= lines, `the ${name.toLowerCase()} log`);
     // Past a few hundred thousand lines the region's scroll range stops growing, so the log's length is read at its end.
-    const before = await page.evaluate(lastFloodLine);
+    const before = await logEnd();
     await page.evaluate(installScroll);
     meter.following = name === "Short";
     let work = 0;
@@ -95,8 +96,9 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
     if (name === "Long") {
       await page.button("Latest").click();
       await waitFor(async () => (await page.evaluate(lastFloodLine)) > 0, "the end of the long log");
-      const after = await page.evaluate(lastFloodLine);
-      grew &&= after > before;
+      const after = await logEnd();
+      // A log that stopped growing would be scrolled as a still one, which is not what is measured.
+      if (!(after > before)) throw new Error(`The long log stopped growing at line ${after} during a round`);
       held.push(before, after);
     }
     return work;
@@ -109,8 +111,6 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
     rounds: 5,
     launcher: () => measure("Long", LONG),
     floor: () => measure("Short", 100),
-    remark: () =>
-      `the long log ${grew ? "grew during every round" : "stopped growing during a round"}, ` +
-      `from ${Math.min(...held)} to ${Math.max(...held)} lines`,
+    remark: () => `the long log grew during every round, from ${Math.min(...held)} to ${Math.max(...held)} lines`,
   };
 });

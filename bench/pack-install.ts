@@ -3,16 +3,28 @@
  * against fetching its mods on as many connections as help, each hashed as its bytes arrive and checked, while as many
  * readers as help unpack its overrides, and a sync.
  */
-import { existsSync, rmSync } from "node:fs";
+import { readdirSync, readFileSync, rmSync } from "node:fs";
 import { join } from "node:path";
 
 import type { PackInstallOutcome } from "../apps/desktop/ui/src/bridge/types/packs";
 import { writeFiles } from "../tests/rig/files";
 import { seededBytes, sha1, sha512, zip, type ZipEntries } from "../tests/stand-in";
-import { benchmark, cheapest, timed, timedFetch } from "./rig";
+import { benchmark, counts, fastestCount, timed, timedFetch } from "./rig";
+import { spoiled } from "./rig/spoil";
 
 const MODS = 300;
 const OVERRIDES = 3_000;
+
+const filesUnder = (folder: string) =>
+  readdirSync(folder, { recursive: true, withFileTypes: true }).filter((entry) => entry.isFile()).length;
+
+function digestOf(path: string): string | undefined {
+  try {
+    return spoiled("placed-digest", sha1(readFileSync(path)));
+  } catch {
+    return undefined;
+  }
+}
 
 await benchmark(async ({ drive, standIn, sandbox }) => {
   const files = Array.from({ length: MODS }, (_, number) => {
@@ -62,12 +74,25 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
       unpack,
       sync: fetched,
     });
-    const last = join(fetched, `overrides/config/part-${(OVERRIDES - 1) % 30}/setting-${OVERRIDES - 1}.toml`);
-    if (!existsSync(last)) throw new Error("The floor did not unpack the overrides");
+    const unpacked = filesUnder(join(fetched, "overrides"));
+    if (unpacked !== OVERRIDES) throw new Error(`The floor unpacked ${unpacked} of the ${OVERRIDES} overrides`);
     return time;
   };
-  const ways = [2, 4, 8].flatMap((connections) => [1, 2, 4].map((readers) => ({ connections, readers })));
-  const way = await cheapest(ways, fetchAndUnpack);
+  // The connections first, beside two readers, then the readers beside those connections.
+  const connections = await fastestCount((connections) => fetchAndUnpack({ connections, readers: 2 }), [2, 4, 8, 16]);
+  const readers = await fastestCount(
+    (readers) => fetchAndUnpack({ connections: connections.count, readers }),
+    [1, 2, 4, 8],
+  );
+  const way = { connections: connections.count, readers: readers.count };
+
+  /** What an installed instance must hold: each mod and each override, with its bytes. */
+  const expected = new Map([
+    ...files.map(({ path, hashes }) => [path, hashes.sha1] as const),
+    ...Object.entries(overrides).map(
+      ([path, bytes]) => [path.slice("overrides/".length), sha1(bytes as Buffer)] as const,
+    ),
+  ]);
 
   const progress = "progress";
   return {
@@ -87,12 +112,17 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
       if (!outcome || !("installed" in outcome)) throw new Error(`The install ended as ${JSON.stringify(outcome)}`);
       if (drive.records(progress).length === 0) throw new Error("The install reported no progress");
       const { directory } = outcome.installed;
-      const placed = [`mods/mod-${MODS - 1}.jar`, `config/part-${(OVERRIDES - 1) % 30}/setting-${OVERRIDES - 1}.toml`];
-      const absent = placed.filter((path) => !existsSync(join(directory, path)));
-      if (absent.length > 0) throw new Error(`The install did not place ${absent.join(" and ")}`);
+      const wrong = [...expected].filter(([path, digest]) => digestOf(join(directory, path)) !== digest);
+      const placed = filesUnder(join(directory, "mods")) + filesUnder(join(directory, "config"));
+      if (wrong.length > 0 || placed !== expected.size) {
+        const first = wrong[0] ? `, ${wrong[0][0]} missing or wrong among them` : "";
+        throw new Error(`The install placed ${placed} mods and settings of ${expected.size}${first}`);
+      }
       return time;
     },
     floor: () => fetchAndUnpack(way),
-    remark: () => `the floor fetched on ${way.connections} connections and unpacked on ${way.readers} readers`,
+    remark: () =>
+      `the floor tried ${counts(connections)} connections and fetched on ${way.connections}, and tried ` +
+      `${counts(readers)} readers and unpacked on ${way.readers}`,
   };
 });

@@ -2,12 +2,12 @@
  * Moving an instance with a large world to another pack version, against one hard link of each of its files into a new
  * folder, a sync, and the removal of a tree as large, on as many threads as help.
  */
-import { existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 
 import type { Instance } from "../apps/desktop/ui/src/bridge/types/instances";
 import { Catalogue } from "../tests/stand-in/catalogue";
-import { benchmark, fastestThreads, figureOf, floorProgram, timed } from "./rig";
+import { benchmark, counts, fastestCount, figureOf, floorProgram, timed } from "./rig";
 
 const WORLD_FILES = 50_000;
 const PER_FOLDER = 1_000;
@@ -41,12 +41,16 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
   const program = await floorProgram("link-tree");
   const linkAndRemove = async (threads: number) => {
     rmSync(copy, { recursive: true, force: true });
+    // Each switch may change the pack's own files, so they are counted anew.
+    const files = readdirSync(installed.directory, { recursive: true, withFileTypes: true }).filter(
+      (entry) => !entry.isDirectory(),
+    ).length;
     await sync();
     const [time, linked] = (await sandbox.run(program, [String(threads), installed.directory, copy])).trim().split(" ");
-    if (!(Number(linked) > WORLD_FILES)) throw new Error(`The floor linked ${linked} files`);
+    if (Number(linked) !== files) throw new Error(`The floor linked ${linked} of the ${files} files`);
     return figureOf(time ?? "") / 1000;
   };
-  const threads = await fastestThreads(linkAndRemove);
+  const threads = await fastestCount(linkAndRemove);
   /** The version that the instance's files and record show, which must be that of `release`, with the world kept. */
   const checkSwitched = async (release: typeof first) => {
     const record = (await drive.call<Instance[]>("instances")).find((instance) => instance.id === id);
@@ -72,7 +76,7 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
       await checkSwitched(next);
       return time;
     },
-    floor: () => linkAndRemove(threads),
-    remark: () => `the floor ran on ${threads} threads`,
+    floor: () => linkAndRemove(threads.count),
+    remark: () => `the floor tried ${counts(threads)} threads and ran on ${threads.count}`,
   };
 });

@@ -8,7 +8,7 @@ import { join } from "node:path";
 import type { ScreenshotList } from "../apps/desktop/ui/src/bridge/types/launcher";
 import { createInstance } from "../tests/rig/instances";
 import { png } from "../tests/stand-in";
-import { benchmark, fastestThreads, timed, timedListing } from "./rig";
+import { benchmark, counts, fastestCount, timed, timedListing } from "./rig";
 
 const SHOTS = 2000;
 
@@ -29,7 +29,7 @@ await benchmark(async ({ drive, sandbox }) => {
     if (listed !== SHOTS) throw new Error(`${listed} screenshots were listed`);
   };
   await listedAll();
-  const threads = await fastestThreads((threads) => timedListing(sandbox, folder, SHOTS, threads));
+  const threads = await fastestCount((threads) => timedListing(sandbox, folder, SHOTS, threads));
 
   return {
     measures: "listing 2,000 screenshots for the gallery",
@@ -37,7 +37,7 @@ await benchmark(async ({ drive, sandbox }) => {
     target: 5,
     rounds: 21,
     launcher: () => timed(listedAll),
-    floor: () => timedListing(sandbox, folder, SHOTS, threads),
-    remark: () => `the floor ran on ${threads} threads`,
+    floor: () => timedListing(sandbox, folder, SHOTS, threads.count),
+    remark: () => `the floor tried ${counts(threads)} threads and ran on ${threads.count}`,
   };
 });

@@ -2,18 +2,20 @@
  * Fetching and verifying a launcher update, against fetching the same package while it is hashed for its signature as
  * its bytes arrive, the check of the signature and its trusted comment, and a sync.
  */
-import { rmSync, writeFileSync } from "node:fs";
+import { readFileSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 
 import { buildFolder } from "../tests/rig/paths";
-import { seededBytes } from "../tests/stand-in";
+import { seededBytes, sha1 } from "../tests/stand-in";
 import { Updates } from "../tests/stand-in/services/updates";
 import { benchmark, memory, timed, timedFetch } from "./rig";
+import { spoiled } from "./rig/spoil";
 
 const SIZE = 96 << 20;
 
 await benchmark(async ({ drive, standIn, sandbox }) => {
   const body = seededBytes("update", SIZE);
+  const digest = sha1(body);
   const url = standIn.service(Updates).release({ body, version: "0.2.0" });
   const signature = join(sandbox.root, "package.minisig");
   writeFileSync(signature, Buffer.from(standIn.service(Updates).signatureOf("preview"), "base64"));
@@ -31,6 +33,8 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
       const time = await timed(() => drive.call("check_launcher_update", { force: true }));
       const { phase } = await drive.call<{ phase: string }>("launcher_update_status");
       if (phase !== "ready") throw new Error(`The update ended as ${phase}`);
+      const kept = spoiled("package-digest", sha1(readFileSync(join(sandbox.dataDir, "launcher-update/package.bin"))));
+      if (kept !== digest) throw new Error(`The update kept a package of digest ${kept}, not ${digest}`);
       peak = Math.max(peak, memory.peak(drive.pid));
       return time;
     },

@@ -2,14 +2,14 @@
  * A storage refresh over 100,000 files whose unused objects were inspected before, against one walk of the same tree on
  * as many threads as help.
  */
-import { linkSync, mkdirSync, writeFileSync } from "node:fs";
+import { linkSync, mkdirSync, statSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 
 import type { StorageReport } from "../apps/desktop/ui/src/bridge/types/launcher";
 import { createInstance } from "../tests/rig/instances";
 import { processFigure } from "../tests/rig/sandbox";
 import { seededBytes, sha512 } from "../tests/stand-in";
-import { benchmark, fastestThreads, timed, timedWalk } from "./rig";
+import { benchmark, counts, fastestCount, timed, timedWalk } from "./rig";
 
 const FOLDERS = 1000;
 const FILES_PER_FOLDER = 99;
@@ -44,9 +44,25 @@ await benchmark(async ({ drive, sandbox }) => {
 
   const refresh = () => drive.call<StorageReport>("storage_usage");
   const read = () => processFigure(drive.pid, "io", "rchar");
+  // The first refresh writes the report that later ones count among the launcher's files.
+  await refresh();
+  const reportFile = join(data, "cache/storage/report-v1.json");
+  const reportBytes = () => statSync(reportFile).size;
+  let reportCounted = reportBytes();
   const first = await refresh();
   if (first.mods.candidates.length !== OBJECTS / 2) throw new Error(`${first.mods.candidates.length} candidates`);
-  const threads = await fastestThreads((threads) => timedWalk(sandbox, data, FOLDERS * FILES_PER_FOLDER, threads));
+  // Both count every byte under the data folder. The walk is taken right after the launcher's refresh, which counted
+  // the report that it found and then kept its own in its place.
+  let latest = first;
+  const floorWalk = async (threads: number) => {
+    const { time, bytes } = await timedWalk(sandbox, data, threads);
+    const [found, counted] = [bytes - reportBytes(), latest.totalBytes - reportCounted];
+    if (found !== counted) {
+      throw new Error(`The walk found ${found} bytes besides the report, the launcher's refresh ${counted}`);
+    }
+    return time;
+  };
+  const threads = await fastestCount(floorWalk);
   const before = read();
   let refreshes = 0;
 
@@ -56,17 +72,32 @@ await benchmark(async ({ drive, sandbox }) => {
     target: 1.5,
     rounds: 11,
     launcher: async () => {
-      let report = first;
-      const time = await timed(async () => ((report = await refresh()), refreshes++));
-      // The launcher's own files under the data folder may grow; the instance's and the unused objects' may not.
+      // Each round changes the world by one file of a new size, which a refresh must see.
+      const roundBytes = 1000 + 4099 * refreshes;
+      writeFileSync(join(instance.directory, "saves/world/round.dat"), Buffer.alloc(roundBytes));
+      reportCounted = reportBytes();
+      const time = await timed(async () => ((latest = await refresh()), refreshes++));
+      // Every byte is in one category, once; the instances' and the unused objects' are those of the first refresh.
+      const inCategories = Object.values(latest.categories).reduce((sum, bytes) => sum + bytes, 0);
+      if (inCategories !== latest.totalBytes) {
+        throw new Error(`The categories hold ${inCategories} bytes of the ${latest.totalBytes} of the refresh`);
+      }
       const counted = ({ instances, mods }: StorageReport) => JSON.stringify({ instances, mods });
-      if (counted(report) !== counted(first)) throw new Error(`A refresh counted ${counted(report)}`);
+      const expected = {
+        ...first,
+        instances: first.instances.map((each) =>
+          each.id === instance.id ? { ...each, privateBytes: each.privateBytes + roundBytes } : each,
+        ),
+      };
+      if (counted(latest) !== counted(expected)) {
+        throw new Error(`A refresh counted ${counted(latest)}, not ${counted(expected)}`);
+      }
       return time;
     },
-    floor: () => timedWalk(sandbox, data, FOLDERS * FILES_PER_FOLDER, threads),
+    floor: () => floorWalk(threads.count),
     remark: () =>
-      `${first.totalBytes} bytes in the report; ${((read() - before) / refreshes / 1024).toFixed(0)} KiB read ` +
-      `by each refresh after the first, against ${(OBJECTS / 2) * 256} KiB of unused objects; the floor ran on ` +
-      `${threads} threads`,
+      `${first.totalBytes} bytes in the report, as the floor found; ${((read() - before) / refreshes / 1024).toFixed(0)} KiB read ` +
+      `by each refresh after the first, against ${(OBJECTS / 2) * 256} KiB of unused objects; the floor tried ` +
+      `${counts(threads)} threads and ran on ${threads.count}`,
   };
 });

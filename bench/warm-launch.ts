@@ -11,7 +11,7 @@ import { placeContent } from "../tests/rig/content";
 import { signIn } from "../tests/rig/sign-in";
 import { cachePath, instanceOf, prepare } from "../tests/rig/installing";
 import { scriptGame } from "../tests/stand-in/game";
-import { benchmark, fastestThreads, figureOf, floorProgram, timed } from "./rig";
+import { benchmark, counts, fastestCount, figureOf, floorProgram, timed } from "./rig";
 import { FULL_GAME, publishFullGame } from "./rig/full-game";
 
 const MODS = 200;
@@ -40,9 +40,10 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
     if (Number(count) !== paths.length) throw new Error(`The floor found ${count} of ${paths.length} files`);
     return figureOf(time ?? "") / 1000;
   };
-  const threads = await fastestThreads(found);
+  const threads = await fastestCount(found);
 
   const ended = () => drive.poll<RunStatus>("status", { id: instance.id }, ({ pid }) => pid === null);
+  let session = (await ended()).log_session;
   return {
     measures: "`prepare` to a started game, 200 mods",
     floorIs:
@@ -51,10 +52,15 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
     rounds: 15,
     launcher: async () => {
       const time = await timed(() => drive.call("prepare", { id: instance.id, launch: true }));
-      await ended();
+      // Each launch begins a log session of its own, and this game exits at once, and well.
+      const { log_session, phase, exit_code } = await ended();
+      if (log_session !== session + 1 || phase !== "exited" || exit_code !== 0) {
+        throw new Error(`After a launch the game's session was ${log_session} of ${session}, ${phase}, ${exit_code}`);
+      }
+      session = log_session;
       return time;
     },
-    floor: () => found(threads),
-    remark: () => `the floor ran on ${threads} threads`,
+    floor: () => found(threads.count),
+    remark: () => `the floor tried ${counts(threads)} threads and ran on ${threads.count}`,
   };
 });

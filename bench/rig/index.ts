@@ -13,6 +13,7 @@ import { Drive } from "../../tests/rig/drive";
 import { buildFolder } from "../../tests/rig/paths";
 import { processFigure, Sandbox } from "../../tests/rig/sandbox";
 import { StandIn } from "../../tests/stand-in/stand-in";
+import { spoiled, spoiledCall, spoiling } from "./spoil";
 
 interface Comparison {
   /** For the table of results: what the launcher does, and what its floor is. */
@@ -37,11 +38,21 @@ interface Rig {
   drive: Drive;
 }
 
+/** The launcher's answers on their way to the benchmark, which pass as they came unless one kind is to be spoiled. */
+class SpoilableDrive extends Drive {
+  override call<Result = unknown>(command: string, args: object | string = {}): Promise<Result> {
+    const result = spoiledCall(command, args, () => super.call(command, args)) as Promise<Result>;
+    result.catch(() => {});
+    return result;
+  }
+}
+
 /** Runs the benchmark that `arrange` sets up, under the name of its file. */
 export async function benchmark(arrange: (rig: Rig) => Promise<Comparison>): Promise<void> {
+  if (spoiling) console.log(`Spoiled on purpose, ${spoiling}`);
   const standIn = await StandIn.start();
   const sandbox = new Sandbox(standIn.env);
-  const drive = new Drive(sandbox);
+  const drive = new SpoilableDrive(sandbox);
   try {
     const row = await compare(basename(process.argv[1] ?? "", ".ts"), await arrange({ standIn, sandbox, drive }));
     await drive.close();
@@ -113,12 +124,38 @@ export async function cheapest<Choice>(
   return fastest.choice;
 }
 
-/** The number of threads among 1, 2, 4, 8 and the cores (or among `choices`) on which `floor` costs least. */
-export function fastestThreads(
-  floor: (threads: number) => Promise<number>,
+/** The count that `fastestCount` chose, and every count that it tried, in order. */
+export interface Counted {
+  count: number;
+  tried: number[];
+}
+
+/**
+ * The count of threads (or connections, or readers) among 1, 2, 4, 8 and the cores (or among `choices`) with which
+ * `floor` costs least, from the median of three tries of each. While the largest tried is the cheapest, it tries twice
+ * as many, up to `most`: the count chosen is never the top of the range, so a floor that more threads would help
+ * cannot stop short of them.
+ */
+export async function fastestCount(
+  floor: (count: number) => Promise<number>,
   choices = [1, 2, 4, 8, availableParallelism()],
-): Promise<number> {
-  return cheapest([...new Set(choices.map((choice) => Math.min(choice, availableParallelism())))], floor);
+  most = 64,
+): Promise<Counted> {
+  const times = new Map<number, number>();
+  const tryCount = async (count: number) =>
+    times.set(count, median([await floor(count), await floor(count), await floor(count)]));
+  for (const count of [...new Set(choices)].toSorted((a, b) => a - b)) await tryCount(count);
+  const cheapestCount = () => [...times].reduce((best, each) => (each[1] < best[1] ? each : best))[0];
+  const largest = () => Math.max(...times.keys());
+  while (cheapestCount() === largest() && largest() < most) await tryCount(Math.min(most, largest() * 2));
+  const count = cheapestCount();
+  if (count === largest()) throw new Error(`The floor still cost less on ${count}, the most it can use`);
+  return { count, tried: [...times.keys()] };
+}
+
+/** "1, 2, 4 and 8", said of the counts that a floor tried. */
+export function counts({ tried }: Counted): string {
+  return tried.length > 1 ? `${tried.slice(0, -1).join(", ")} and ${tried.at(-1)}` : String(tried[0]);
 }
 
 /** A file for `timedFetch` to fetch to `output`; one with no `digest` is fetched alone. */
@@ -178,13 +215,17 @@ export async function timedListing(
 
 /**
  * The least that measuring the tree under `folder` costs, in milliseconds: a small program that reads each folder once
- * with one `fstatat` for each entry on `threads` threads, and times itself. It must find at least `entries` entries.
+ * with one `fstatat` for each entry on `threads` threads, and times itself. It gives the bytes of the files it found,
+ * a file with more links than one counted once.
  */
-export async function timedWalk(sandbox: Sandbox, folder: string, entries: number, threads: number): Promise<number> {
+export async function timedWalk(
+  sandbox: Sandbox,
+  folder: string,
+  threads: number,
+): Promise<{ time: number; bytes: number }> {
   const program = await floorProgram("walk-tree");
-  const [time, , found] = (await sandbox.run(program, [String(threads), folder])).trim().split(" ");
-  if (!(Number(found) >= entries)) throw new Error(`The walk found ${found} entries under ${folder}, not ${entries}`);
-  return figureOf(time ?? "") / 1000;
+  const [time, bytes] = (await sandbox.run(program, [String(threads), folder])).trim().split(" ");
+  return { time: figureOf(time ?? "") / 1000, bytes: Number(bytes) };
 }
 
 /**
@@ -217,8 +258,8 @@ export function figureOf(output: string): number {
  * share of shared pages.
  */
 export const memory = {
-  resident: (pid: number) => processFigure(pid, "status", "VmRSS") / 1024,
-  peak: (pid: number) => processFigure(pid, "status", "VmHWM") / 1024,
+  resident: (pid: number) => spoiled("memory", processFigure(pid, "status", "VmRSS") / 1024),
+  peak: (pid: number) => spoiled("memory", processFigure(pid, "status", "VmHWM") / 1024),
   /** The kernel sets the peak back to what the process holds now, and leaves the process as it was. */
   resetPeak: (pid: number) => writeFileSync(`/proc/${pid}/clear_refs`, "5"),
   proportional: (pid: number) => processFigure(pid, "smaps_rollup", "Pss") / 1024,
