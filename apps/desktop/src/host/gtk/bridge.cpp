@@ -36,12 +36,15 @@ void add_script(WebKitUserContentManager* content, const std::string& source, co
   webkit_user_content_manager_add_script(content, script);
 }
 
-/// The text travels as an argument: spliced into a script, it would be code.
+/// The text travels as an argument: spliced into a script, it would be code. The call does not consume the floating
+/// reference of its arguments, so they are sunk here and released on return: left floating, every answer and event
+/// delivered stayed in the launcher's memory.
 void deliver(WebKitWebView* view, const std::string& text) {
-  g_auto(GVariantDict) arguments = G_VARIANT_DICT_INIT(nullptr);
-  g_variant_dict_insert(&arguments, "text", "s", text.c_str());
+  g_auto(GVariantDict) dict = G_VARIANT_DICT_INIT(nullptr);
+  g_variant_dict_insert(&dict, "text", "s", text.c_str());
+  g_autoptr(GVariant) arguments = g_variant_ref_sink(g_variant_dict_end(&dict));
   webkit_web_view_call_async_javascript_function(
-      view, delivery_script, -1, g_variant_dict_end(&arguments), page_world, nullptr, nullptr, nullptr, nullptr);
+      view, delivery_script, -1, arguments, page_world, nullptr, nullptr, nullptr, nullptr);
 }
 
 }  // namespace

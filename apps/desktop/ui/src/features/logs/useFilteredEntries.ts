@@ -11,6 +11,8 @@ const JOIN_PAUSE = 400;
 
 interface FilterRun extends FilteredEntries {
   filter: LogFilter;
+  /** Made anew with each result that is not carried on from the last, so that its steps are scheduled anew. */
+  start: object;
 }
 
 /**
@@ -26,10 +28,13 @@ export function useFilteredEntries(entries: EntryList, search: string, levels: R
   if (!run || run.entries !== entries) {
     const filter = held?.filter ?? { search, levels };
     const result = filterFrom(entries, filter, held ?? undefined, performance.now() + FIRST_STEP);
-    // A new result shows what its first step found.
-    run = last.current = { ...(carriesOn(entries, held) ? result : joinFound(result)), filter };
+    // A new result shows what its first step found. Its steps start afresh, even where the steps of the result it
+    // replaces ended in the same render.
+    run = last.current = carriesOn(entries, held)
+      ? { ...result, filter, start: held!.start }
+      : { ...joinFound(result), filter, start: {} };
   }
-  const { filter } = run;
+  const { filter, start } = run;
   const stepping = run.pending > 0;
 
   useEffect(() => {
@@ -45,10 +50,10 @@ export function useFilteredEntries(entries: EntryList, search: string, levels: R
     };
     const step = () => {
       const current = last.current;
-      if (current?.filter !== filter || current.pending === 0) return;
+      if (current?.start !== start || current.pending === 0) return;
       const result = filterFurther(current, filter, performance.now() + STEP);
       const join = result.pending === 0 || performance.now() - joinedAt >= JOIN_PAUSE;
-      last.current = { ...(join ? joinFound(result) : result), filter };
+      last.current = { ...(join ? joinFound(result) : result), filter, start };
       if (join) {
         joinedAt = performance.now();
         showJoined((count) => count + 1);
@@ -60,7 +65,7 @@ export function useFilteredEntries(entries: EntryList, search: string, levels: R
       cancelAnimationFrame(frame);
       clearTimeout(timer);
     };
-  }, [filter, stepping]);
+  }, [filter, start, stepping]);
 
   return { shown: run.shown, stepping };
 }
