@@ -336,3 +336,25 @@ test.for(NEW_INSTANCE_COMMANDS)(
     expect(seen.unnamed).toBe(unnamed);
   },
 );
+
+test.for(NEW_INSTANCE_COMMANDS)(
+  "$command takes the mark of an unstored instance away, and flushes its folder, before the library names it",
+  async ({ work }, { drive, standIn }) => {
+    const { v1 } = packWithVersions(standIn.service(Catalogue));
+    const steps = await traced(drive, () => work(drive, v1));
+    const named = steps.findIndex(
+      ({ step, paths }) => step === "rename" && basename(paths[1] ?? "") === "instances.json",
+    );
+    const unmarked = steps.findIndex(
+      ({ step, paths }) => step === "unlink" && basename(paths[0] ?? "") === ".velmor-pack-unstored",
+    );
+    expect(named).toBeGreaterThanOrEqual(0);
+    expect(unmarked).toBeGreaterThanOrEqual(0);
+    const folder = dirname(steps[unmarked]!.paths[0]!);
+    const flushed = steps.findIndex(
+      ({ step, paths }, index) => index > unmarked && step === "fsync" && paths[0] === folder,
+    );
+    expect(flushed).toBeGreaterThan(unmarked);
+    expect(flushed).toBeLessThan(named);
+  },
+);
