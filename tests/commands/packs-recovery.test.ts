@@ -42,7 +42,7 @@ function packWithVersions(catalogue: Catalogue) {
     version: "2.0.0",
     pack: { files: [mod], overrides: { "config/version.txt": "2", "options.txt": "pack" } },
   });
-  return { v1, v2 };
+  return { mod, v1, v2 };
 }
 
 test.for(["kill", "full-disk"] as const)(
@@ -256,6 +256,10 @@ test.for(["kill", "full-disk"] as const)(
   },
 );
 
+/** Whether the files are those of the pack's first version, its mod and its overrides byte for byte. */
+const packed = (files: Record<string, string>, mod: Release) =>
+  files[`mods/${mod.modrinth.fileName}`] === sha1(mod.modrinth.bytes) && files["config/version.txt"] === sha1("1");
+
 /**
  * With the least number of steps of each, the least number of kills that leave the mark of an unstored instance, and
  * the number of those that leave a folder no record names once the library is back: the kills from the mark's removal
@@ -269,7 +273,7 @@ const NEW_INSTANCE_COMMANDS = [
       drive.call("install_modrinth_pack", { version: v1.modrinth.id, optional: true }),
     least: { steps: 27, marked: 4 },
     unnamed: 3,
-    whole: (files: Record<string, string>) => files["config/version.txt"] === sha1("1"),
+    whole: packed,
   },
   {
     command: "install_pack",
@@ -277,21 +281,21 @@ const NEW_INSTANCE_COMMANDS = [
       drive.call("install_pack", { request: request(crypto.randomUUID(), v1), progress: "p" }),
     least: { steps: 44, marked: 7 },
     unnamed: 5,
-    whole: (files: Record<string, string>) => files["config/version.txt"] === sha1("1"),
+    whole: packed,
   },
   {
     command: "create_instance",
     work: (drive: Drive) => drive.call("create_instance", { name: "New", gameVersion: "1.21.1" }),
     least: { steps: 10, marked: 3 },
     unnamed: 3,
-    whole: (files: Record<string, string>) => Object.keys(files).includes(".velmor-instance"),
+    whole: (files: Record<string, string>, _mod: Release) => Object.keys(files).includes(".velmor-instance"),
   },
 ] as const;
 
 test.for(NEW_INSTANCE_COMMANDS)(
   "a kill at any step of $command, then starts with the library moved aside and put back, keeps every folder it names",
   async ({ work, least, unnamed, whole }, { drive, sandbox, standIn }) => {
-    const { v1 } = packWithVersions(standIn.service(Catalogue));
+    const { mod, v1 } = packWithVersions(standIn.service(Catalogue));
     const existing = await drive.call<Instance>("create_instance", { name: "Existing", gameVersion: "1.21.1" });
     const library = join(sandbox.dataDir, "instances.json");
     const aside = `${library}.aside`;
@@ -319,12 +323,12 @@ test.for(NEW_INSTANCE_COMMANDS)(
         for (const { id, directory } of instances) {
           expect(existsSync(directory), directory).toBe(true);
           expect(readFileSync(join(directory, ".velmor-instance"), "utf8")).toBe(id);
-          if (id !== existing.id) expect(whole(snapshot(directory)), directory).toBe(true);
+          if (id !== existing.id) expect(whole(snapshot(directory), mod), directory).toBe(true);
         }
         // A folder that no record names, and that may be an instance's, is kept whole, and the start says so.
         for (const name of left.filter((one) => !named.includes(one) && existsSync(join(games, one)))) {
           seen.unnamed++;
-          expect(whole(snapshot(join(games, name))), name).toBe(true);
+          expect(whole(snapshot(join(games, name)), mod), name).toBe(true);
           expect(drive.stderr).toContain(`No instance names ${join(games, name)}, which is kept as it is`);
         }
       },
