@@ -112,12 +112,13 @@ Result<Instance> InstanceLibrary::store_in_folder(Instance& instance, bool is_ne
   if (is_within(root_, instance.directory)) return fail("Game directory cannot contain launcher data");
   if (overlaps_another(instance)) return fail("Instance directories must not overlap");
   TRY(adopt_instance_directory(instance.directory, instance.id));
+  // Gone before the record can be on the disk: a start that found both would keep the folder only while it reads this
+  // library. Should the launcher end in between, the folder stays, named by no record, and each start says so.
+  if (is_new) TRY(clear_unstored_marker(instance.directory));
 
   auto instances = all_but(instance.id);
   instances.push_back(instance);
   TRY(save(std::move(instances)));
-  // Left behind, the next start removes it.
-  if (is_new) os::remove_file(instance.directory / unstored_marker_name).ignore();
   return instance;
 }
 

@@ -43,7 +43,7 @@ class InstanceLibrary {
 
   Result<> save(std::vector<Instance> instances);
   /// Checks the folder, marks it, and stores the record. A new instance's folder carries the mark of an unstored one
-  /// until its record is saved.
+  /// until just before its record is saved.
   Result<Instance> store_in_folder(Instance& instance, bool is_new);
   /// A new instance's folder, which appears with its marks or not at all: a kill leaves a temporary folder, which
   /// every start deletes, or a folder marked as unstored.

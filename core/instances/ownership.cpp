@@ -36,6 +36,13 @@ Result<> require_ownership(const Path& directory, Uuid id) {
   return fail("Instance directory ownership changed");
 }
 
+Result<> clear_unstored_marker(const Path& directory) {
+  const auto marker = directory / unstored_marker_name;
+  if (!TRY(os::find_entry(marker))) return {};
+  TRY(os::remove_file(marker));
+  return os::sync_directory(directory);
+}
+
 Result<> adopt_instance_directory(const Path& directory, Uuid id) {
   if (os::file_info(directory / owner_marker_name)) {
     if (!TRY(is_owned_by(directory, id))) return fail("Directory belongs to another instance");

@@ -9,8 +9,10 @@
 namespace velmor {
 
 inline constexpr std::string_view owner_marker_name = ".velmor-instance";
-/// In a new instance's folder, holding its id, until its record is stored: what proves at a later start that a folder
-/// no record names is a creation or an install cut short, and no instance of the player's.
+/// In a new instance's folder, holding its id, until just before its record is stored: what proves at a later start
+/// that a folder no record names is a creation or an install cut short, and no instance of the player's. The library
+/// that start reads may not be the one that was saved, as a player may have moved the file aside, so the mark never
+/// stays on a folder whose record may be on the disk.
 inline constexpr std::string_view unstored_marker_name = ".velmor-pack-unstored";
 
 /// Unflushed only in a folder that is flushed as a whole before anything relies on it.
@@ -19,6 +21,9 @@ Result<> write_owner_marker(const Path& directory, Uuid id, Durability durabilit
 Result<bool> is_owned_by(const Path& directory, Uuid id);
 /// Fails unless the directory carries this instance's marker, saying so when the directory itself has gone.
 Result<> require_ownership(const Path& directory, Uuid id);
+
+/// Takes away the mark of an unstored instance, if the directory has one, and flushes the directory.
+Result<> clear_unstored_marker(const Path& directory);
 
 /// Accepts a directory that is this instance's already, and marks an empty one.
 Result<> adopt_instance_directory(const Path& directory, Uuid id);

@@ -175,12 +175,20 @@ struct Named {
   }
 };
 
+/// Whether `folder` is the folder of instance `id` by its owner's mark.
+bool is_owned_folder(const Path& folder, Uuid id) {
+  if (!is_plain_file(folder / owner_marker_name)) return false;
+  const auto owned = is_owned_by(folder, id);
+  return owned && *owned;
+}
+
 /// What a pack install without a journal leaves in "games" when it is killed: its staging folders, and the folder it
 /// moved into place before its instance was stored; and the folder of a new instance whose record was never stored. No
 /// record or journal names them, so nothing would ever finish them. Staging folders hold only pack files and copies. A
 /// folder with an instance's name goes only on the proof that the install marked it before the move and never got to
 /// store it, and only while it is exactly as staged: a folder that merely no record names may be one whose record the
-/// player lost or moved aside.
+/// player lost or moved aside. Such a folder stays as it is, and the start says so: it is also what a creation leaves
+/// when it ends after the mark went and before the record was stored.
 Result<> remove_if_abandoned(const Path& data_directory, const Named& named, const Path& games,
                              const os::DirectoryEntry& entry) {
   if (entry.type != os::FileType::directory) return {};
@@ -190,8 +198,19 @@ Result<> remove_if_abandoned(const Path& data_directory, const Named& named, con
     return os::remove_tree(folder);
   }
   const auto id = instance_folder_id(entry.name);
-  if (!id || !TRY(is_marked_unstored(folder, *id))) return {};
-  // Stored after all: only the removal of the mark was cut short.
+  if (!id) return {};
+  if (!TRY(is_marked_unstored(folder, *id))) {
+    if (named.names(*id, folder) || !is_owned_folder(folder, *id)) return {};
+    // A journal's recovery stores it, or keeps it for a later start.
+    if (!TRY(os::entry_exists(TRY(pack_install_dir(data_directory, *id))))) {
+      report(
+          "No instance names {}, which is kept as it is. If the instance library was moved or replaced, put back "
+          "the one that lists it",
+          folder);
+    }
+    return {};
+  }
+  // Stored after all: launchers before this one took the mark away only after the record was saved.
   if (named.names(*id, folder)) return os::remove_file(folder / unstored_marker_name);
   // Its journal's recovery has stored it, or keeps it for a later start.
   if (TRY(os::entry_exists(TRY(pack_install_dir(data_directory, *id))))) return {};

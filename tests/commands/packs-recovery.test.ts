@@ -1,9 +1,9 @@
-import { existsSync, readdirSync, readFileSync, realpathSync } from "node:fs";
+import { existsSync, readdirSync, readFileSync, realpathSync, renameSync } from "node:fs";
 import { basename, dirname, join } from "node:path";
 
 import type { Instance } from "../../apps/desktop/ui/src/bridge/types/instances";
 import type { PackInstallOutcome } from "../../apps/desktop/ui/src/bridge/types/packs";
-import { expect, interrupt, snapshot, sweep, test, traced, writeFiles, type Drive } from "../rig";
+import { expect, interrupt, readJson, snapshot, sweep, test, traced, writeFiles, type Drive } from "../rig";
 import { seededBytes, sha1 } from "../stand-in";
 import { Catalogue, type Release } from "../stand-in/catalogue";
 
@@ -42,7 +42,7 @@ function packWithVersions(catalogue: Catalogue) {
     version: "2.0.0",
     pack: { files: [mod], overrides: { "config/version.txt": "2", "options.txt": "pack" } },
   });
-  return { v1, v2 };
+  return { mod, v1, v2 };
 }
 
 test.for(["kill", "full-disk"] as const)(
@@ -253,5 +253,112 @@ test.for(["kill", "full-disk"] as const)(
       },
     });
     expect(steps).toBeGreaterThanOrEqual({ kill: 9, "full-disk": 1 }[mishap]);
+  },
+);
+
+/** Whether the files are those of the pack's first version, its mod and its overrides byte for byte. */
+const packed = (files: Record<string, string>, mod: Release) =>
+  files[`mods/${mod.modrinth.fileName}`] === sha1(mod.modrinth.bytes) && files["config/version.txt"] === sha1("1");
+
+/**
+ * With the least number of steps of each, the least number of kills that leave the mark of an unstored instance, and
+ * the number of those that leave a folder no record names once the library is back: the kills from the mark's removal
+ * to the record's, and for an install with a journal, every kill from the move into place to the record, as the start
+ * without the library stores the instance in a new one that the player then replaces.
+ */
+const NEW_INSTANCE_COMMANDS = [
+  {
+    command: "install_modrinth_pack",
+    work: (drive: Drive, v1: Release) =>
+      drive.call("install_modrinth_pack", { version: v1.modrinth.id, optional: true }),
+    least: { steps: 27, marked: 4 },
+    unnamed: 3,
+    whole: packed,
+  },
+  {
+    command: "install_pack",
+    work: (drive: Drive, v1: Release) =>
+      drive.call("install_pack", { request: request(crypto.randomUUID(), v1), progress: "p" }),
+    least: { steps: 44, marked: 7 },
+    unnamed: 5,
+    whole: packed,
+  },
+  {
+    command: "create_instance",
+    work: (drive: Drive) => drive.call("create_instance", { name: "New", gameVersion: "1.21.1" }),
+    least: { steps: 10, marked: 3 },
+    unnamed: 3,
+    whole: (files: Record<string, string>, _mod: Release) => Object.keys(files).includes(".velmor-instance"),
+  },
+] as const;
+
+test.for(NEW_INSTANCE_COMMANDS)(
+  "a kill at any step of $command, then starts with the library moved aside and put back, keeps every folder it names",
+  async ({ work, least, unnamed, whole }, { drive, sandbox, standIn }) => {
+    const { mod, v1 } = packWithVersions(standIn.service(Catalogue));
+    const existing = await drive.call<Instance>("create_instance", { name: "Existing", gameVersion: "1.21.1" });
+    const library = join(sandbox.dataDir, "instances.json");
+    const aside = `${library}.aside`;
+    const games = join(sandbox.dataDir, "games");
+    const marked = () =>
+      readdirSync(games).filter((name) => existsSync(join(games, name, ".velmor-pack-unstored"))).length;
+    const stored = () => readJson<{ instances: Instance[] }>(library).instances.map(({ id }) => id);
+    const seen = { marked: 0, storedMarked: 0, unnamed: 0 };
+
+    const steps = await sweep(drive, {
+      work: () => work(drive, v1),
+      check: async () => {
+        const named = stored();
+        const left = readdirSync(games).filter((name) => !name.startsWith("."));
+        if (marked() > 0) seen.marked++;
+        if (named.some((id) => existsSync(join(games, id, ".velmor-pack-unstored")))) seen.storedMarked++;
+        renameSync(library, aside);
+        await drive.start();
+        await drive.stop();
+        renameSync(aside, library);
+
+        const instances = await drive.call<Instance[]>("instances");
+        expect(instances.map(({ id }) => id)).toEqual(named);
+        expect(instances[0]).toEqual(existing);
+        for (const { id, directory } of instances) {
+          expect(existsSync(directory), directory).toBe(true);
+          expect(readFileSync(join(directory, ".velmor-instance"), "utf8")).toBe(id);
+          if (id !== existing.id) expect(whole(snapshot(directory), mod), directory).toBe(true);
+        }
+        // A folder that no record names, and that may be an instance's, is kept whole, and the start says so.
+        for (const name of left.filter((one) => !named.includes(one) && existsSync(join(games, one)))) {
+          seen.unnamed++;
+          expect(whole(snapshot(join(games, name)), mod), name).toBe(true);
+          expect(drive.stderr).toContain(`No instance names ${join(games, name)}, which is kept as it is`);
+        }
+      },
+    });
+    expect(steps).toBeGreaterThanOrEqual(least.steps);
+    expect(seen.marked).toBeGreaterThanOrEqual(least.marked);
+    // A folder that the library names never carries the mark, which would let a start without the library delete it.
+    expect(seen.storedMarked).toBe(0);
+    expect(seen.unnamed).toBe(unnamed);
+  },
+);
+
+test.for(NEW_INSTANCE_COMMANDS)(
+  "$command takes the mark of an unstored instance away, and flushes its folder, before the library names it",
+  async ({ work }, { drive, standIn }) => {
+    const { v1 } = packWithVersions(standIn.service(Catalogue));
+    const steps = await traced(drive, () => work(drive, v1));
+    const named = steps.findIndex(
+      ({ step, paths }) => step === "rename" && basename(paths[1] ?? "") === "instances.json",
+    );
+    const unmarked = steps.findIndex(
+      ({ step, paths }) => step === "unlink" && basename(paths[0] ?? "") === ".velmor-pack-unstored",
+    );
+    expect(named).toBeGreaterThanOrEqual(0);
+    expect(unmarked).toBeGreaterThanOrEqual(0);
+    const folder = dirname(steps[unmarked]!.paths[0]!);
+    const flushed = steps.findIndex(
+      ({ step, paths }, index) => index > unmarked && step === "fsync" && paths[0] === folder,
+    );
+    expect(flushed).toBeGreaterThan(unmarked);
+    expect(flushed).toBeLessThan(named);
   },
 );

@@ -15,9 +15,9 @@ import {
   writeFiles,
   type Drive,
 } from "../rig";
-import { instanceWithChain, MANIFEST, placeContent, WHOLE_CHAIN } from "../rig/content";
+import { instanceWithChain, MANIFEST, modJar, placeContent, WHOLE_CHAIN } from "../rig/content";
 import type { Mishap } from "../kill-sweep/sweep";
-import { sha1, zip } from "../stand-in";
+import { sha1, sha512, zip } from "../stand-in";
 
 const CHAIN = { kind: "mod", ...WHOLE_CHAIN };
 
@@ -143,11 +143,15 @@ test("a removal's receipt reaches the disk before a file moves, and an undo's le
 
 const NEWCOMER = { "mods/addon.jar": "a newcomer" };
 
-/** The state with the newcomer in the add-on's place, and the batch that holds the add-on back. */
+/**
+ * The state with the newcomer in the add-on's place, and the batch that holds the add-on back. The add-on's record is
+ * the held receipt's alone: the manifest has none for the newcomer.
+ */
 function withNewcomer(state: State, { id }: Instance, batch: string) {
   const held = { id, kind: "mod", batch, filenames: ["addon.jar"], finishable: true };
   const mods = { ...state.mods, "addon.jar": sha1(Buffer.from(NEWCOMER["mods/addon.jar"])) };
-  return { held, state: { ...state, listed: [...new Set([...state.listed, "addon.jar"])].sort(), mods } };
+  const manifest = state.manifest.filter((record) => !record.startsWith("mods/addon.jar "));
+  return { held, state: { ...state, listed: [...new Set([...state.listed, "addon.jar"])].sort(), mods, manifest } };
 }
 
 function withoutRemoved(mods: Record<string, string>): Record<string, string> {
@@ -200,7 +204,7 @@ test.for(["undone once the newcomer is gone", "kept removed"])(
     } else {
       await drive.call("finish_mod_removal", { id, batch });
       expect(readdirSync(folder)).toEqual([]);
-      expect((await settled(drive, instance)).mods).toEqual(withNewcomer(whole, instance, batch).state.mods);
+      expect(await settled(drive, instance)).toEqual(withNewcomer(whole, instance, batch).state);
     }
     expect(await drive.call("held_back_removals")).toEqual([]);
     await drive.restart();
@@ -332,5 +336,71 @@ test.for([
     expect(steps).toBeGreaterThanOrEqual(least);
     // Kills before the two flushes and the rename that let the batch go leave the choice to make again.
     expect(heldRounds).toBe(3);
+  },
+);
+
+/** Whether each record of the manifest speaks of the file at its path, enabled or disabled, byte for byte. */
+function manifestTrueToFiles({ directory }: Instance): string[] {
+  const records = readJson<{ path: string; sha512: string }[]>(join(directory, MANIFEST));
+  return records.flatMap(({ path, sha512: recorded }) => {
+    const file = [path, `${path}.disabled`].map((name) => join(directory, name)).find((name) => existsSync(name));
+    return file && sha512(readFileSync(file)) === recorded ? [] : [path];
+  });
+}
+
+test.for([
+  ["Base.jar", "kept removed"],
+  ["Base.jar", "undone"],
+  // The newcomer may stand under either name of the file.
+  ["Base.jar.disabled", "kept removed"],
+  ["Base.jar.disabled", "undone"],
+] as const)(
+  "a removal cut short under a newcomer at %s holds the base back without its record, until it is %s",
+  async ([newcomer, end], { drive }) => {
+    const { instance, whole } = await chainAndItsStates(drive);
+    const { id, directory } = instance;
+    const loader = { kind: "fabric", version: "0.16.10" };
+    await drive.call<Instance>("save_instance", { instance: { ...instance, loader } });
+    const folder = join(directory, "mods/.removed");
+    const { batch } = await drive.call<ContentRemoval>("remove_content", { id, ...CHAIN });
+    await drive.stop();
+    // As a kill leaves it once every file has moved and before the receipt has its final name.
+    renameSync(join(folder, `${batch}.json`), join(folder, `${batch}.removing.json`));
+    const players = modJar("players-base");
+    writeFiles(directory, { [`mods/${newcomer}`]: players });
+
+    const held = { id, kind: "mod", batch, filenames: ["Base.jar"], finishable: true };
+    expect(await drive.call("held_back_removals")).toEqual([held]);
+    expect(readdirSync(folder).sort()).toEqual([`${batch}-Base.jar`, `${batch}.held.json`]);
+    const recorded = () =>
+      readJson<{ path: string }[]>(join(directory, MANIFEST))
+        .map(({ path }) => path)
+        .sort();
+    const records = recorded();
+    expect(records).toEqual(["mods/addon.jar", "mods/library.jar", "mods/other.jar"]);
+    expect(manifestTrueToFiles(instance)).toEqual([]);
+    const listed = await drive.call<ContentFile[]>("mods", { id });
+    expect(listed.find(({ filename }) => filename === newcomer)).toMatchObject({ project_id: null, sha512: null });
+    await drive.call("prepare", { id, launch: false });
+    expect(await drive.call("check_mod_updates", { id })).toMatchObject({ blocked: {} });
+
+    if (end === "kept removed") {
+      await drive.call("finish_mod_removal", { id, batch });
+      expect(readdirSync(folder)).toEqual([]);
+      expect(recorded()).toEqual(records);
+    } else {
+      expect(await drive.failure("undo_content_removal", { id, kind: "mod", batch })).toContain(
+        "Base.jar already exists. Remove it before undoing this removal.",
+      );
+      rmSync(join(directory, `mods/${newcomer}`));
+      expect(await drive.call("undo_content_removal", { id, kind: "mod", batch })).toEqual(["Base.jar"]);
+      expect(await settled(drive, instance)).toEqual(whole);
+    }
+    expect(manifestTrueToFiles(instance)).toEqual([]);
+    await drive.call("prepare", { id, launch: false });
+    await drive.restart();
+    expect(await drive.call("held_back_removals")).toEqual([]);
+    expect(manifestTrueToFiles(instance)).toEqual([]);
+    expect(await leftovers(drive)).toEqual([]);
   },
 );

@@ -1,6 +1,6 @@
 /** What work cut short may leave under the data directory, which the next start must have cleared. */
 import { existsSync, readdirSync } from "node:fs";
-import { join } from "node:path";
+import { join, relative } from "node:path";
 
 import type { Instance } from "../../apps/desktop/ui/src/bridge/types/instances";
 import type { Drive } from "../rig/drive";
@@ -22,7 +22,9 @@ function entries(folder: string, prefix = ""): string[] {
 
 /**
  * What is left anywhere under the data directory once a start has recovered: the names above, a removed file whose
- * batch has no receipt, and a folder in "games" that no instance owns. Leaves the launcher stopped.
+ * batch has no receipt, and a folder in "games" that no instance owns. A start keeps a folder that a record may name
+ * in a library moved aside, as that of a creation cut short between its mark's removal and its record, but says so:
+ * such a folder counts only when the start was silent about it. Leaves the launcher stopped.
  */
 export async function leftovers(drive: Drive): Promise<string[]> {
   const owned = new Set((await drive.call<Instance[]>("instances")).map(({ directory }) => directory));
@@ -32,7 +34,11 @@ export async function leftovers(drive: Drive): Promise<string[]> {
   const all = entries(dataDir);
   const receipts = new Set(all.filter((name) => /\/\.removed\/[^/]+\.json$/.test(name)));
   const games = existsSync(join(dataDir, "games")) ? readdirSync(join(dataDir, "games")) : [];
-  const unowned = games.filter((name) => !owned.has(join(dataDir, "games", name))).map((name) => `games/${name}/`);
+  const told = (folder: string) => drive.stderr.includes(`No instance names ${folder}, which is kept as it is`);
+  const unowned = games
+    .map((name) => join(dataDir, "games", name))
+    .filter((folder) => !owned.has(folder) && !told(folder))
+    .map((folder) => `${relative(dataDir, folder)}/`);
   const left = all.filter((name) => {
     const last = name.replace(/\/$/, "").split("/").at(-1) ?? "";
     if (LEFTOVER.test(last)) return true;

@@ -92,12 +92,18 @@ Result<ContentMove> plan_return(const RemovalBatch& batch, std::string_view file
   return ContentMove{*copy, origin};
 }
 
-/// Usually the records never left, and the manifest stays exactly as it is.
-Result<> restore_records(const Instance& instance, ContentKind kind, const RemovalReceipt& receipt) {
+/// The receipt's records of the files that are back, and none of those still held. Usually the records never left,
+/// and the manifest stays exactly as it is.
+Result<> restore_records(const Instance& instance, ContentKind kind, const RemovalReceipt& receipt,
+                         const FileNames& held = {}) {
+  ContentManifest wanted;
+  const auto is_held = is_record_of(kind, held);
+  std::ranges::copy_if(
+      receipt.records, std::back_inserter(wanted), [&](const auto& record) { return !is_held(record); });
   auto manifest = TRY(read_content_manifest(instance));
-  if (records_of(manifest, kind, receipt.filenames) == receipt.records) return {};
+  if (records_of(manifest, kind, receipt.filenames) == wanted) return {};
   std::erase_if(manifest, is_record_of(kind, receipt.filenames));
-  std::ranges::copy(receipt.records, std::back_inserter(manifest));
+  std::ranges::copy(wanted, std::back_inserter(manifest));
   return write_content_manifest(instance, manifest);
 }
 
@@ -110,7 +116,8 @@ bool is_taken(const Path& origin) {
 /// Either way the files go back: a removal cut short never answered, so nobody holds its batch, and an undo cut short
 /// was asked for. Each step finds what the last attempt did, so a crash here is recovered by the next start in turn.
 /// A file whose place another has taken meanwhile is not put back: the other is the player's. It stays removed, in a
-/// batch held for the player, and its name is returned.
+/// batch held for the player, and its name is returned. Its record leaves the manifest, where it would speak of the
+/// player's file, and stays in the held receipt alone, which an undo brings back with the file.
 Result<FileNames> return_batch(const Instance& instance, ContentKind kind, const RemovalBatch& batch,
                                BatchState state) {
   const auto text = TRY(os::read_file(batch.receipt_path(state)));
@@ -135,7 +142,7 @@ Result<FileNames> return_batch(const Instance& instance, ContentKind kind, const
     }
     TRY(std::move(back).context("Could not put back {}", name));
   }
-  TRY(restore_records(instance, kind, receipt));
+  TRY(restore_records(instance, kind, receipt, held));
   // Launchers before the held state kept such files under the removed name, which a start would finish. Cut short,
   // they may have left that receipt beside this one, naming some of the same files.
   if (TRY(os::find_entry(batch.receipt_path()))) TRY(os::remove_file(batch.receipt_path()));
