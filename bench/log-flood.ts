@@ -25,6 +25,8 @@ const GAME_TO_READER = {
   "a pipe to `cat` and a file": 'cd "$2" && "${@:4}" | cat > "$1"',
   "a pipe to a reader": 'cd "$2" && "${@:4}" | "$3" "Flood line " > "$1"',
   "a widened pipe to a reader": 'cd "$2" && "${@:4}" | "$3" --large-pipe "Flood line " > "$1"',
+  "a widened pipe to a reader that lets it fill":
+    'cd "$2" && "${@:4}" | "$3" --large-pipe --pause 2000 "Flood line " > "$1"',
 };
 
 /** The middle half of `figures`, from the first quarter to the third. */
@@ -47,12 +49,19 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
     const script = GAME_TO_READER[way];
     const time = await timedShell(sandbox, script, output, plan.directory, reader, plan.java.path, ...plan.args);
     const text = readFileSync(output, "latin1");
-    const written = way.endsWith("reader") ? Number(text) : text.split("Flood line ").length - 1;
+    // A reader gives its count; a file holds the lines.
+    const written = script.includes(`"$3"`) ? Number(text) : text.split("Flood line ").length - 1;
     if (written !== LINES) throw new Error(`The game wrote ${written} flood lines to ${way}`);
     rmSync(output, { force: true });
     return time;
   };
-  const way = await cheapest(Object.keys(GAME_TO_READER) as (keyof typeof GAME_TO_READER)[], gameToReader);
+  const tries = new Map<string, number[]>();
+  const way = await cheapest(Object.keys(GAME_TO_READER) as (keyof typeof GAME_TO_READER)[], async (choice) => {
+    const time = await gameToReader(choice);
+    tries.set(choice, [...(tries.get(choice) ?? []), time]);
+    return time;
+  });
+  const costs = [...tries].map(([choice, times]) => `${choice} ${median(times).toFixed(0)} ms`).join(", ");
 
   let growth = 0;
   /**
@@ -109,12 +118,15 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
       return time;
     },
     remark: () => {
-      const gap = median(figures.launcher) - median(figures.floor);
+      // Each round's launcher and floor ran one after the other, so the gap of each round leaves out the swings of
+      // the machine that strike both.
+      const gaps = figures.launcher.map((time, round) => time - (figures.floor[round] ?? NaN));
       const [launcher, floor] = [spread(figures.launcher), spread(figures.floor)];
       return (
         `the middle half of the launcher's rounds spread over ${launcher.toFixed(0)} ms and the floor's over ` +
-        `${floor.toFixed(0)} ms, against a gap of ${gap.toFixed(0)} ms between them; the launcher grew by at most ` +
-        `${growth.toFixed(0)} MB, target ${MOST_GROWTH}; the floor wrote to ${way}`
+        `${floor.toFixed(0)} ms; the gap of each round was ${median(gaps).toFixed(0)} ms at the median, its middle ` +
+        `half spread over ${spread(gaps).toFixed(0)} ms; the launcher grew by at most ${growth.toFixed(0)} MB, ` +
+        `target ${MOST_GROWTH}; the floor wrote to ${way}, of ${costs} in three tries each`
       );
     },
   };
