@@ -3,11 +3,18 @@
  * loads the page, and no more. Without a GPU it draws as the launcher does, on the CPU, with the same settings. The
  * page sends a moment, once it has painted what it shows, to the handler "painted"; the program prints that moment
  * and ends. It ends with a failure if the page could not be loaded.
+ * With --automation it runs as the launcher does under a driver: its view may be automated, and is given to the
+ * driver's session, and the program prints the moment but runs on until SIGTERM, which ends it well.
  */
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <webkit2/webkit2.h>
+
+static gboolean automated;
+static GtkWidget *view;
 
 static void painted(WebKitUserContentManager *manager, WebKitJavascriptResult *result, gpointer unused) {
   (void)manager;
@@ -15,7 +22,25 @@ static void painted(WebKitUserContentManager *manager, WebKitJavascriptResult *r
   JSCValue *moment = webkit_javascript_result_get_js_value(result);
   printf("%.3f\n", jsc_value_to_double(moment));
   fflush(stdout);
-  exit(0);
+  if (!automated) exit(0);
+}
+
+static WebKitWebView *view_for_session(WebKitAutomationSession *session, gpointer unused) {
+  (void)session;
+  (void)unused;
+  return WEBKIT_WEB_VIEW(view);
+}
+
+static void automation_started(WebKitWebContext *context, WebKitAutomationSession *session, gpointer unused) {
+  (void)context;
+  (void)unused;
+  g_signal_connect(session, "create-web-view", G_CALLBACK(view_for_session), NULL);
+}
+
+static gboolean terminated(gpointer unused) {
+  (void)unused;
+  gtk_main_quit();
+  return G_SOURCE_REMOVE;
 }
 
 static gboolean failed(WebKitWebView *view, WebKitLoadEvent event, gchar *uri, GError *error, gpointer unused) {
@@ -27,8 +52,10 @@ static gboolean failed(WebKitWebView *view, WebKitLoadEvent event, gchar *uri, G
 }
 
 int main(int argc, char **argv) {
+  automated = argc > 1 && strcmp(argv[1], "--automation") == 0;
+  if (automated) argc--, argv++;
   if (argc != 4) {
-    fprintf(stderr, "Usage: bare-view <width> <height> <address>\n");
+    fprintf(stderr, "Usage: bare-view [--automation] <width> <height> <address>\n");
     return 2;
   }
   if (!g_file_test("/dev/dri", G_FILE_TEST_IS_DIR)) {
@@ -42,7 +69,14 @@ int main(int argc, char **argv) {
   WebKitUserContentManager *manager = webkit_user_content_manager_new();
   g_signal_connect(manager, "script-message-received::painted", G_CALLBACK(painted), NULL);
   webkit_user_content_manager_register_script_message_handler(manager, "painted");
-  GtkWidget *view = webkit_web_view_new_with_user_content_manager(manager);
+  WebKitWebContext *context = webkit_web_context_get_default();
+  if (automated) {
+    webkit_web_context_set_automation_allowed(context, TRUE);
+    g_signal_connect(context, "automation-started", G_CALLBACK(automation_started), NULL);
+    g_unix_signal_add(SIGTERM, terminated, NULL);
+  }
+  view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", manager,
+                                 "is-controlled-by-automation", automated, NULL));
   g_signal_connect(view, "load-failed", G_CALLBACK(failed), NULL);
 
   GtkWidget *window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -52,5 +86,5 @@ int main(int argc, char **argv) {
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), argv[3]);
   gtk_widget_show_all(window);
   gtk_main();
-  return 1;
+  return automated ? 0 : 1;
 }

@@ -4,21 +4,25 @@
  * lines and again at 5 million, and with it the web process's memory and the size of the text that the log holds.
  * The work measured is the page's up to the frames after each change, which show its result: a long log is looked
  * through from its end back, a step at a time, and the steps that come after those frames are not in the figure.
- * Beside it stand the time from each change to the first frame after it, and the time from a search's key to the end
- * of its steps.
+ * Beside it stand the time from each change to the first frame after it, and the launcher's own memory before and after
+ * the page reads each long log. A second figure is the whole of a search of the long log, from the key to the end of
+ * its steps, against one plain pass over the same texts in the page's engine, with the share of frames kept at rate
+ * while it runs.
  */
-import { readFileSync } from "node:fs";
+import { existsSync, readFileSync } from "node:fs";
+import { join } from "node:path";
 
 import type { Instance } from "../apps/desktop/ui/src/bridge/types/instances";
 import { App } from "../tests/journeys/rig/app";
 import { Desktop } from "../tests/journeys/rig/desktop";
 import type { Page } from "../tests/journeys/rig/page";
+import { processFigure } from "../tests/rig/sandbox";
 import { Keyring } from "../tests/rig/session-bus";
 import { signIn } from "../tests/rig/sign-in";
 import { waitFor } from "../tests/rig/wait";
 import { scriptGame } from "../tests/stand-in/game";
 import { benchmark } from "./rig";
-import { lastFloodLine } from "./rig/log-page";
+import { lastFloodLine, logList } from "./rig/log-page";
 import { PageWork } from "./rig/page-work";
 
 const LENGTHS = { Two: 2_000_000, Five: 5_000_000 };
@@ -26,6 +30,12 @@ const LENGTHS = { Two: 2_000_000, Five: 5_000_000 };
 const TRICKLE = 5;
 /** Each of the four changes of a cycle twice. */
 const STEPS = 8;
+/** What a search looks for, and what it finds in a long log: every flood line whose number begins with a 4. */
+const NEEDLE = "line 4";
+/** The most that the launcher may keep of the page's reading of a long log, in megabytes. */
+const MOST_KEPT = 16;
+/** The display's frame interval, in milliseconds. */
+const FRAME = 1000 / 60;
 
 /** Whether the region follows its end and has read its start, so that the last flood line built is the log's last. */
 function followsEnd(): boolean {
@@ -86,23 +96,34 @@ function installFilters(): void {
 
 /**
  * Types `text` into the search and waits for its steps to look through the whole log. Gives the milliseconds from the
- * key to the end of the steps, and the first and last lines of the result.
+ * key to the end of the steps, the frames painted meanwhile and those that the display's rate would have painted, and
+ * the first and last lines of the result.
  */
-function searchThrough(text: string): Promise<{ took: number; first: string; last: string }> {
+function searchThrough(
+  text: string,
+  interval: number,
+): Promise<{ took: number; frames: number; due: number; first: string; last: string }> {
   const region = document.querySelector<HTMLElement>(".log-region")!;
   const start = performance.now();
   window.typeSearch!(text);
   const texts = () => [...region.querySelectorAll(".log-text")].map(({ textContent }) => textContent ?? "");
-  const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+  const frame = () => new Promise<number>((resolve) => requestAnimationFrame(resolve));
   return (async () => {
-    while (region.getAttribute("aria-busy") === "true") await frame();
+    // Each gap between frames stands for the frames that the display's rate would have painted in it.
+    let [frames, due, before] = [0, 0, start];
+    while (region.getAttribute("aria-busy") === "true") {
+      const at = await frame();
+      frames++;
+      due += Math.max(1, Math.round((at - before) / interval));
+      before = at;
+    }
     const took = performance.now() - start;
     await frame();
     const last = texts().at(-1) ?? "";
     region.dispatchEvent(new WheelEvent("wheel", { deltaY: -120, bubbles: true }));
     region.scrollTop = 0;
     while (region.querySelector<HTMLElement>(".log-entry")!.offsetTop > region.scrollTop + 100) await frame();
-    return { took, first: texts()[0] ?? "", last };
+    return { took, frames, due, first: texts()[0] ?? "", last };
   })();
 }
 
@@ -119,6 +140,11 @@ function residentMegabytes(pid: number): number {
     .split("\n")
     .find((entry) => entry.startsWith("VmRSS:"));
   return Number(/(\d+)/.exec(line ?? "")?.[1] ?? NaN) / 1024;
+}
+
+/** The part of a process's resident memory that no file backs, in megabytes. */
+function anonymousMegabytes(pid: number): number {
+  return processFigure(pid, "status", "RssAnon") / 1024;
 }
 
 /** What the script heap held after each collection that the engine wrote down in `log`, in megabytes. */
@@ -152,6 +178,19 @@ function floodText(lines: number): number {
   for (let digits = 1, from = 0; from < lines; digits++, from = 10 ** (digits - 1))
     bytes += (Math.min(lines, 10 ** digits) - from) * ("[00:00:00] [Worker-Main-1/INFO]: Flood line ".length + digits);
   return bytes / 1e6;
+}
+
+/** How many flood lines below `lines` have a number that begins with a 4. */
+function startingWithFour(lines: number): number {
+  let count = 0;
+  for (let from = 4; from < lines; from *= 10) count += Math.min(lines, (from / 4) * 5) - from;
+  return count;
+}
+
+/** Once the game in `directory` has joined, after its flood. */
+function floodEnded(directory: string): boolean {
+  const log = join(directory, "logs/latest.log");
+  return existsSync(log) && readFileSync(log, "utf8").includes("Player joined the game");
 }
 
 /** The last flood line below `lines` whose number begins with a 4, which the trickle after the flood never writes. */
@@ -188,6 +227,9 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
   await page.button("Play Short").nth(0).shown();
   await page.button("Play Two").nth(0).click();
   const ids: Record<string, string> = { Two: two.id, Five: five.id, Short: short.id };
+  const directories: Record<string, string> = { Two: two.directory, Five: five.directory };
+  /** What the launcher's own process grew by over each reading of a long log, after it. */
+  const kept: string[] = [];
   await openLogs(page, short.id);
   await waitFor(async () => (await heldLines(page)) >= 100, "the short log");
   await meter.learnEmpty();
@@ -197,6 +239,10 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
   /** The text of the long logs measured so far, which the page keeps once they are left. */
   let keptText = 0;
   const measure = async (name: string, least: number) => {
+    // The launcher's own memory, with the game's whole flood taken in, before the page reads it.
+    const long = name !== "Short";
+    if (long) await waitFor(() => floodEnded(directories[name]!), `the end of ${name}'s flood`, 900_000);
+    const launcherBefore = { resident: residentMegabytes(app.pid), anonymous: anonymousMegabytes(app.pid) };
     await openLogs(page, ids[name]!);
     // A busy page may answer a driver's call with nothing it can read; the next call asks again.
     const held = () => heldLines(page).catch(() => 0);
@@ -222,15 +268,18 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
         .shown();
       await page.role("group", "Log level").button("All").click();
       // A search finds the long log's every match: once its steps are done, the result runs from the first to the last.
-      const searched = await page.evaluate(searchThrough, "line 4");
-      const lastMatch = `Flood line ${lastStartingWithFour(LENGTHS[name as keyof typeof LENGTHS])}`;
-      if (!searched.first.endsWith("Flood line 4") || !searched.last.endsWith(lastMatch))
-        throw new Error(`The search of ${name}'s log ran from "${searched.first}" to "${searched.last}"`);
+      const searched = await searchLong(name);
       await page.label("Search logs").fill("");
       await page.button("Latest").click();
       await waitFor(async () => (await heldLines(page)) > before, `${name}'s log to grow`);
       const memory = residentMegabytes(web);
       const heap = await heapNow(page, () => app.stderr);
+      const grew = residentMegabytes(app.pid) - launcherBefore.resident;
+      const anonymous = anonymousMegabytes(app.pid) - launcherBefore.anonymous;
+      const growth = `${grew.toFixed(1)} MB (${anonymous.toFixed(1)} MB of it anonymous)`;
+      kept.push(growth);
+      if (grew > MOST_KEPT)
+        throw new Error(`The launcher kept ${growth} of the reading of ${name}'s log, more than ${MOST_KEPT} MB`);
       figures.push(
         `${before} lines: ${work.toFixed(1)} ms a change, shown ${mean(shown).toFixed(0)} ms after it ` +
           `(at most ${Math.max(...shown).toFixed(0)}), the web process ${memory.toFixed(0)} MB ` +
@@ -246,6 +295,22 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
   };
 
   // The shorter of the long logs is measured once, before the rounds on the longer one.
+  /**
+   * Searches the open long log, which must hold each of its matches once its steps are done: the result runs from the
+   * first to the last, and counts them all.
+   */
+  const searchLong = async (name: string) => {
+    const lines = LENGTHS[name as keyof typeof LENGTHS];
+    const searched = await page.evaluate(searchThrough, NEEDLE, FRAME);
+    const lastMatch = `Flood line ${lastStartingWithFour(lines)}`;
+    if (!searched.first.endsWith("Flood line 4") || !searched.last.endsWith(lastMatch))
+      throw new Error(`The search of ${name}'s log ran from "${searched.first}" to "${searched.last}"`);
+    const { shown } = await page.evaluate(logList, null);
+    if (shown !== startingWithFour(lines))
+      throw new Error(`The search of ${name}'s log found ${shown} lines, not ${startingWithFour(lines)}`);
+    return searched;
+  };
+
   const first = await measure("Two", LENGTHS.Two);
   const floor = await measure("Short", 100);
   figures.push(`on ${LENGTHS.Two} lines the ratio was ${(first / floor).toFixed(2)}`);
@@ -255,13 +320,50 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
   await page.button("Play Two").nth(0).shown();
   await page.button("Play Five").nth(0).click();
 
-  return {
-    measures: "the page's work for each change of the filter or the search, on a growing log of 5 million lines",
-    floorIs: "the same with 100 lines",
-    target: 2,
-    rounds: 3,
-    launcher: () => measure("Five", LENGTHS.Five),
-    floor: () => measure("Short", 100),
-    remark: () => `${figures.join("; ")}; the long log grew during every round`,
-  };
+  const frames = { shown: 0, due: 0 };
+  let searching = false;
+  return [
+    {
+      measures: "the page's work for each change of the filter or the search, on a growing log of 5 million lines",
+      floorIs: "the same with 100 lines",
+      target: 2,
+      rounds: 3,
+      launcher: () => measure("Five", LENGTHS.Five),
+      floor: () => measure("Short", 100),
+      remark: () =>
+        `${figures.join("; ")}; the long log grew during every round; the launcher's own process grew by ` +
+        `${kept.join(", ")} over each reading of a long log, at most ${MOST_KEPT} MB`,
+    },
+    {
+      name: "log-view-long search",
+      measures: "a whole search of the growing log of 5 million lines, from the key to its last step",
+      floorIs: "one plain pass of `indexOf` over the same texts in the page's engine",
+      target: 2,
+      rounds: 5,
+      launcher: async () => {
+        // The rounds of the first figure end on the short log.
+        if (!searching) {
+          await openLogs(page, ids.Five!);
+          await waitFor(async () => (await heldLines(page).catch(() => 0)) >= LENGTHS.Five, "the Five log");
+          await page.evaluate(installFilters);
+          searching = true;
+        }
+        const searched = await searchLong("Five");
+        frames.shown += searched.frames;
+        frames.due += searched.due;
+        await page.label("Search logs").fill("");
+        await page.button("Latest").click();
+        return searched.took;
+      },
+      floor: async () => {
+        const { took, matches } = await page.evaluate(logList, NEEDLE);
+        if (matches !== startingWithFour(LENGTHS.Five))
+          throw new Error(`The plain pass found ${matches} lines, not ${startingWithFour(LENGTHS.Five)}`);
+        return took;
+      },
+      remark: () =>
+        `${frames.shown} of the ${frames.due} frames due while the searches ran were painted ` +
+        `(${((100 * frames.shown) / frames.due).toFixed(0)} %)`,
+    },
+  ];
 });

@@ -1,7 +1,9 @@
 /**
  * From exec to the first painted frame of a library of 200 instances that takes clicks, in the real window, with
  * motion on and with reduced motion, against a bare GTK window with a web view, started the same way, that paints the
- * same library from a static page of it. Each page notes its own moment, which is read afterwards.
+ * same library from a static page of it. Both run as under a driver, their pages open to automation and the inspector
+ * server on, and a driver attaches to each as it starts. Each page notes its own moment, and the names that it
+ * painted then, which are read afterwards.
  */
 import { once } from "node:events";
 import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
@@ -17,6 +19,8 @@ import { waitFor } from "../tests/rig/wait";
 import { benchmark, figureOf, floorProgram, median } from "./rig";
 
 const INSTANCES = 200;
+/** The library's instances, by name, in the order of the names. */
+const NAMES = Array.from({ length: INSTANCES }, (_, index) => `Instance ${index + 1}`).sort();
 /** Where the launcher's page and its files come from. */
 const PAGE_ORIGIN = "velmor://localhost/";
 
@@ -24,6 +28,10 @@ declare global {
   interface Window {
     /** The wall-clock moment, in milliseconds, at which the first frame of the usable library was painted. */
     usableAt?: number;
+    /** The names of the instances that the library showed in that frame. */
+    usableNames?: string[];
+    /** The wall-clock moments of the page's stages that the note saw, each the first time it saw it. */
+    startMoments?: Record<string, number>;
   }
 }
 
@@ -39,9 +47,24 @@ function noteWhenLibraryIsPainted(count: number): boolean {
     !document.getElementById("root")?.hasAttribute("inert") &&
     document.querySelectorAll(".instance-tile strong").length === count;
   if (isUsable()) return false;
+  const moments: Record<string, number> = (window.startMoments = {});
+  const stages: [string, () => boolean][] = [
+    ["the first of the page's own elements", () => (document.getElementById("root")?.childElementCount ?? 0) > 0],
+    ["the first instance", () => document.querySelector(".instance-tile strong") !== null],
+    ["every instance", () => document.querySelectorAll(".instance-tile strong").length === count],
+    ["the start-up screen gone", () => !document.getElementById("startup-screen")],
+  ];
+  const see = () => {
+    for (const [stage, reached] of stages)
+      if (!(stage in moments) && reached()) moments[stage] = performance.timeOrigin + performance.now();
+  };
+  moments["the driver's note"] = performance.timeOrigin + performance.now();
+  see();
   const observer = new MutationObserver(() => {
+    see();
     if (!isUsable()) return;
     observer.disconnect();
+    window.usableNames = [...document.querySelectorAll(".instance-tile strong")].map(({ textContent }) => textContent!);
     requestAnimationFrame(() => {
       const channel = new MessageChannel();
       channel.port1.onmessage = () => (window.usableAt = performance.timeOrigin + performance.now());
@@ -92,19 +115,45 @@ function selfContained({ html, addresses }: { html: string; addresses: string[] 
 }
 
 /**
- * Sends the moment at which the first frame of the page has been painted, as `noteWhenLibraryIsPainted` notes it, to
- * the bare window: if the page shows `count` instances, and otherwise a moment that is not a number.
+ * Notes the moment at which the first frame of the page has been painted, as `noteWhenLibraryIsPainted` notes it, and
+ * the names of the instances that it shows, and sends the moment to the bare window.
  */
-function sendWhenPainted(count: number): void {
+function sendWhenPainted(): void {
   const painted = (
     window as unknown as { webkit: { messageHandlers: Record<string, { postMessage(moment: number): void }> } }
   ).webkit.messageHandlers.painted;
   requestAnimationFrame(() => {
     const channel = new MessageChannel();
-    const shown = document.querySelectorAll(".instance-tile strong").length === count;
-    channel.port1.onmessage = () => painted?.postMessage(shown ? performance.timeOrigin + performance.now() : NaN);
+    window.usableNames = [...document.querySelectorAll(".instance-tile strong")].map(({ textContent }) => textContent!);
+    channel.port1.onmessage = () =>
+      painted?.postMessage((window.usableAt = performance.timeOrigin + performance.now()));
     channel.port2.postMessage(null);
   });
+}
+
+/**
+ * The moments of a page's start, in milliseconds after its navigation began, which the page keeps: its document's
+ * arrival and parsing, the arrival of its last script, and its first paint with content.
+ */
+function stagesOf(): [string, number][] {
+  const [navigation] = performance.getEntriesByType("navigation") as PerformanceNavigationTiming[];
+  const [painted] = performance.getEntriesByName("first-contentful-paint");
+  const since = (at: number | undefined) => performance.timeOrigin + (at ?? NaN);
+  const stages: [string, number][] = [
+    ["the page's navigation", performance.timeOrigin],
+    ["its document parsed", since(navigation?.domInteractive)],
+    ["the first paint", since(painted?.startTime)],
+    ...Object.entries(window.startMoments ?? {}),
+    ["the painted library", window.usableAt ?? NaN],
+  ];
+  return stages.toSorted(([, a], [, b]) => a - b);
+}
+
+/** Fails unless `names` are those of the library's instances, each once. */
+function checkLibrary(side: string, names: string[] | undefined): void {
+  const sorted = names?.toSorted() ?? [];
+  if (sorted.length !== NAMES.length || sorted.some((name, index) => name !== NAMES[index]))
+    throw new Error(`${side} painted a library of ${sorted.length} instances that is not the one made`);
 }
 
 /**
@@ -122,12 +171,18 @@ function throughNote(sandbox: Sandbox, program: string, args = '"$@"'): [string,
   return [script, () => Number(readFileSync(note, "utf8")) * 1000];
 }
 
+/** The moments of the last start, in milliseconds from exec. */
+let lastStages: [string, number][] = [];
+
 /**
  * From exec to the moment that the page itself has for `ready`, read afterwards: so neither the driver's start, nor its
  * session, nor the polling for that moment, is in the figure.
  */
 async function startAndStop(app: App, exec: () => number, ready: (page: Page) => Promise<number>): Promise<number> {
-  const figure = (await ready(await app.start())) - exec();
+  const page = await app.start();
+  const figure = (await ready(page)) - exec();
+  checkLibrary(basename(app.program), await page.evaluate(() => window.usableNames));
+  lastStages = (await page.evaluate(stagesOf)).map(([stage, at]) => [stage, at - exec()]);
   await app.stop();
   // Lets the other window's driver take the port.
   await app.close();
@@ -157,18 +212,34 @@ await benchmark(async ({ drive, sandbox }) => {
       () => page.evaluate((count) => document.querySelectorAll(".instance-tile strong").length === count, INSTANCES),
       "the library",
     );
-    if (!motion) library = await page.evaluate(libraryAsPage);
+    await page.evaluate(() => {
+      window.usableNames = [...document.querySelectorAll(".instance-tile strong")].map(
+        ({ textContent }) => textContent!,
+      );
+    });
+    if (!motion) {
+      library = await page.evaluate(libraryAsPage);
+      checkLibrary("The copy of the library", await page.evaluate(() => window.usableNames));
+    }
     await launcher.stop();
     await launcher.close();
   }
 
   const page = join(sandbox.root, "library.html");
-  const painting = `<script>(${sendWhenPainted.toString()})(${INSTANCES})</script>`;
+  const painting = `<script>(${sendWhenPainted.toString()})()</script>`;
   writeFileSync(page, selfContained(library).replace(/<\/body>/, `${painting}</body>`));
   const program = await floorProgram("bare-view", ["webkit2gtk-4.1", "gtk+-3.0"]);
-  const [bareScript, bareExec] = throughNote(sandbox, program);
+  // Started as the launcher is, by the same rig, the bare window is given "--automation" first.
+  const bareApp = new App(desktop);
+  const [bareScript, bareExec] = throughNote(
+    sandbox,
+    program,
+    `"$@" ${library.width} ${library.height} file://${page}`,
+  );
+  bareApp.program = bareScript;
+  /** The bare window as it runs with no driver, which it ends as it has painted. */
   const bareWindow = async () => {
-    const window = sandbox.spawn(bareScript, [String(library.width), String(library.height), `file://${page}`]);
+    const window = sandbox.spawn(bareScript, []);
     let output = "";
     window.stdout.on("data", (chunk: Buffer) => (output += chunk.toString()));
     const [code] = (await once(window, "exit")) as [number | null];
@@ -185,25 +256,50 @@ await benchmark(async ({ drive, sandbox }) => {
       return waitFor(() => page.evaluate(() => window.usableAt), "the library to be painted");
     });
   };
-  const bare = (motion: boolean) => (setMotion(motion), bareWindow());
+  const bare = (motion: boolean) => {
+    setMotion(motion);
+    return startAndStop(bareApp, bareExec, (page) =>
+      waitFor(() => page.evaluate(() => window.usableAt), "the bare page to be painted"),
+    );
+  };
   const reduced = { launcher: [] as number[], floor: [] as number[] };
+  const unattended: number[] = [];
+  const stages = { launcher: [] as [string, number][][], floor: [] as [string, number][][] };
+  /** The median moment of each stage, in the order of the last start. */
+  const stagesAt = (side: [string, number][][]) =>
+    (side.at(-1) ?? [])
+      .map(([stage]) => {
+        const moments = side.map((start) => start.find(([each]) => each === stage)?.[1] ?? NaN);
+        return `${stage} ${median(moments).toFixed(0)}`;
+      })
+      .join(", ");
   const remark = () => {
     const [launcherFigure, floorFigure] = [median(reduced.launcher), median(reduced.floor)];
     const figures = `${launcherFigure.toFixed(1)} ms against ${floorFigure.toFixed(1)} ms`;
-    return `with reduced motion ${(launcherFigure / floorFigure).toFixed(2)} (${figures})`;
+    return (
+      `with reduced motion ${(launcherFigure / floorFigure).toFixed(2)} (${figures}); with reduced motion, ms from ` +
+      `exec to the launcher's ${stagesAt(stages.launcher)}, to the bare window's ${stagesAt(stages.floor)}; ` +
+      `with no driver attached and automation off the bare window took ${median(unattended).toFixed(1)} ms`
+    );
   };
 
   return {
     measures: "exec to the first painted frame of a usable library of 200 instances, with motion on",
-    floorIs: "a bare GTK window with a web view that paints the same library from one static page",
+    floorIs:
+      "a bare GTK window with a web view that paints the same library from one static page, started the same way, " +
+      "under a driver",
     target: 2,
     rounds: 11,
     launcher: async () => {
       reduced.launcher.push(await painted(false));
+      stages.launcher.push(lastStages);
       return painted(true);
     },
     floor: async () => {
       reduced.floor.push(await bare(false));
+      stages.floor.push(lastStages);
+      setMotion(true);
+      unattended.push(await bareWindow());
       return bare(true);
     },
     remark,

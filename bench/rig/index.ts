@@ -16,6 +16,8 @@ import { StandIn } from "../../tests/stand-in/stand-in";
 import { spoiled, spoiledCall, spoiling } from "./spoil";
 
 interface Comparison {
+  /** The row's name, for a benchmark of more than one figure: its file's name and a word. The file's name by default. */
+  name?: string;
   /** For the table of results: what the launcher does, and what its floor is. */
   measures: string;
   floorIs: string;
@@ -48,18 +50,20 @@ class SpoilableDrive extends Drive {
 }
 
 /** Runs the benchmark that `arrange` sets up, under the name of its file. */
-export async function benchmark(arrange: (rig: Rig) => Promise<Comparison>): Promise<void> {
+export async function benchmark(arrange: (rig: Rig) => Promise<Comparison | Comparison[]>): Promise<void> {
   if (spoiling) console.log(`Spoiled on purpose, ${spoiling}`);
   const standIn = await StandIn.start();
   const sandbox = new Sandbox(standIn.env);
   const drive = new SpoilableDrive(sandbox);
   try {
-    const row = await compare(basename(process.argv[1] ?? "", ".ts"), await arrange({ standIn, sandbox, drive }));
+    const rows: object[] = [];
+    for (const comparison of [await arrange({ standIn, sandbox, drive })].flat())
+      rows.push(await compare(comparison.name ?? basename(process.argv[1] ?? "", ".ts"), comparison));
     await drive.close();
     if (standIn.errors.length > 0) throw standIn.errors[0];
     // scripts/bench gathers these into one table of the whole run; a benchmark that failed a check has no row in it.
     const results = process.env.VELMOR_BENCH_RESULTS;
-    if (results) appendFileSync(results, `${JSON.stringify(row)}\n`);
+    if (results) appendFileSync(results, rows.map((row) => `${JSON.stringify(row)}\n`).join(""));
   } finally {
     await sandbox.close();
     await standIn.close();

@@ -18,13 +18,10 @@ interface Row {
 }
 
 const [results = "", date = "", seconds = "", commit = "", ...names] = process.argv.slice(2);
-const rows = new Map(
-  readFileSync(results, "utf8")
-    .split("\n")
-    .filter(Boolean)
-    .map((line) => JSON.parse(line) as Row)
-    .map((row) => [row.name, row]),
-);
+const rows = readFileSync(results, "utf8")
+  .split("\n")
+  .filter(Boolean)
+  .map((line) => JSON.parse(line) as Row);
 
 const cell = (text: string) => text.replaceAll("|", "\\|");
 const figure = (value: number, unit: string) => `${value.toFixed(1)} ${unit}`;
@@ -32,19 +29,19 @@ const [minutes, rest] = [Math.floor(Number(seconds) / 60), Number(seconds) % 60]
 console.log(`\nThe run of ${date}, commit ${commit}, took ${minutes} min ${rest} s.\n`);
 console.log("| benchmark | what is measured | floor | target | measured |");
 console.log("| --- | --- | --- | --- | --- |");
+// A benchmark of more than one figure names its further rows after itself and a word.
 for (const name of names) {
-  const row = rows.get(name);
-  if (!row) {
-    console.log(`| \`${name}\` | | | | did not finish |`);
-    continue;
+  const own = rows.filter((row) => row.name === name || row.name.startsWith(`${name} `));
+  if (own.length === 0) console.log(`| \`${name}\` | | | | did not finish |`);
+  for (const row of own) {
+    const { measures, floorIs, target, unit, launcher, floor, ratio, remark, rounds } = row;
+    const details = [
+      `${figure(launcher, unit)} against ${figure(floor, unit)}`,
+      `median of ${rounds} rounds`,
+      remark ?? [],
+    ];
+    console.log(
+      `| \`${row.name}\` | ${cell(measures)} | ${cell(floorIs)} | ${target} | ${ratio} (${details.flat().join("; ")}) |`,
+    );
   }
-  const { measures, floorIs, target, unit, launcher, floor, ratio, remark, rounds } = row;
-  const details = [
-    `${figure(launcher, unit)} against ${figure(floor, unit)}`,
-    `median of ${rounds} rounds`,
-    remark ?? [],
-  ];
-  console.log(
-    `| \`${name}\` | ${cell(measures)} | ${cell(floorIs)} | ${target} | ${ratio} (${details.flat().join("; ")}) |`,
-  );
 }
