@@ -21,9 +21,10 @@ import { Keyring } from "../tests/rig/session-bus";
 import { signIn } from "../tests/rig/sign-in";
 import { waitFor } from "../tests/rig/wait";
 import { scriptGame } from "../tests/stand-in/game";
-import { benchmark } from "./rig";
+import { benchmark, memory } from "./rig";
 import { lastFloodLine, logList } from "./rig/log-page";
 import { PageWork } from "./rig/page-work";
+import { spoiled } from "./rig/spoil";
 
 const LENGTHS = { Two: 2_000_000, Five: 5_000_000 };
 /** Past its flood each game goes on writing a line every few milliseconds. */
@@ -242,7 +243,7 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
     // The launcher's own memory, with the game's whole flood taken in, before the page reads it.
     const long = name !== "Short";
     if (long) await waitFor(() => floodEnded(directories[name]!), `the end of ${name}'s flood`, 900_000);
-    const launcherBefore = { resident: residentMegabytes(app.pid), anonymous: anonymousMegabytes(app.pid) };
+    const launcherBefore = { resident: memory.resident(app.pid), anonymous: anonymousMegabytes(app.pid) };
     await openLogs(page, ids[name]!);
     // A busy page may answer a driver's call with nothing it can read; the next call asks again.
     const held = () => heldLines(page).catch(() => 0);
@@ -271,10 +272,10 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
       const searched = await searchLong(name);
       await page.label("Search logs").fill("");
       await page.button("Latest").click();
-      await waitFor(async () => (await heldLines(page)) > before, `${name}'s log to grow`);
-      const memory = residentMegabytes(web);
+      await waitFor(async () => spoiled("log-end", await heldLines(page)) > before, `${name}'s log to grow`);
+      const webMemory = residentMegabytes(web);
       const heap = await heapNow(page, () => app.stderr);
-      const grew = residentMegabytes(app.pid) - launcherBefore.resident;
+      const grew = memory.resident(app.pid) - launcherBefore.resident;
       const anonymous = anonymousMegabytes(app.pid) - launcherBefore.anonymous;
       const growth = `${grew.toFixed(1)} MB (${anonymous.toFixed(1)} MB of it anonymous)`;
       kept.push(growth);
@@ -282,7 +283,7 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
         throw new Error(`The launcher kept ${growth} of the reading of ${name}'s log, more than ${MOST_KEPT} MB`);
       figures.push(
         `${before} lines: ${work.toFixed(1)} ms a change, shown ${mean(shown).toFixed(0)} ms after it ` +
-          `(at most ${Math.max(...shown).toFixed(0)}), the web process ${memory.toFixed(0)} MB ` +
+          `(at most ${Math.max(...shown).toFixed(0)}), the web process ${webMemory.toFixed(0)} MB ` +
           `(${atStart.toFixed(0)} MB with the library alone) and its script heap ${heap.toFixed(0)} MB ` +
           `(${heapAtStart.toFixed(0)} MB with the short log alone) ` +
           `for ${floodText(before).toFixed(0)} MB of text` +
@@ -305,7 +306,7 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
     const lastMatch = `Flood line ${lastStartingWithFour(lines)}`;
     if (!searched.first.endsWith("Flood line 4") || !searched.last.endsWith(lastMatch))
       throw new Error(`The search of ${name}'s log ran from "${searched.first}" to "${searched.last}"`);
-    const { shown } = await page.evaluate(logList, null);
+    const shown = spoiled("search-matches", (await page.evaluate(logList, null)).shown);
     if (shown !== startingWithFour(lines))
       throw new Error(`The search of ${name}'s log found ${shown} lines, not ${startingWithFour(lines)}`);
     return searched;

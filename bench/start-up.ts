@@ -17,6 +17,7 @@ import { buildFolder, builtProgram } from "../tests/rig/paths";
 import type { Sandbox } from "../tests/rig/sandbox";
 import { waitFor } from "../tests/rig/wait";
 import { benchmark, figureOf, floorProgram, median } from "./rig";
+import { spoiled } from "./rig/spoil";
 
 const INSTANCES = 200;
 /** The library's instances, by name, in the order of the names. */
@@ -150,8 +151,8 @@ function stagesOf(): [string, number][] {
 }
 
 /** Fails unless `names` are those of the library's instances, each once. */
-function checkLibrary(side: string, names: string[] | undefined): void {
-  const sorted = names?.toSorted() ?? [];
+function checkLibrary(side: string, painted: string[] | undefined): void {
+  const sorted = spoiled("painted-names", painted)?.toSorted() ?? [];
   if (sorted.length !== NAMES.length || sorted.some((name, index) => name !== NAMES[index]))
     throw new Error(`${side} painted a library of ${sorted.length} instances that is not the one made`);
 }

@@ -52,6 +52,9 @@ function stalled(name: string): Kind {
 /** The lists that a benchmark counts exactly, by the call or the reading that gives them. */
 const LISTS: Record<string, string> = { content_listing: "details", screenshots: "shots" };
 
+let droppedLine = false;
+let memoryReadings = 0;
+
 const KINDS: Record<string, Kind> = {
   "repeated-prepare": repeated("prepare"),
   "repeated-install": repeated("install_pack"),
@@ -62,7 +65,7 @@ const KINDS: Record<string, Kind> = {
     call: async ({ command, pass }) => (command === "storage_usage" ? doubledBytes(await pass()) : pass()),
   },
   "dropped-row": {
-    does: "one row is missing from each listing and from the content table",
+    does: "one row is missing from each listing, from the content table and from the painted library",
     call: async ({ command, pass }) => {
       const answer = await pass();
       const field = LISTS[command];
@@ -70,7 +73,24 @@ const KINDS: Record<string, Kind> = {
       const list = (answer as Record<string, unknown[]>)[field] ?? [];
       return { ...answer, [field]: list.slice(1) };
     },
-    reading: (name, value) => (name === "table-rows" && Array.isArray(value) ? value.slice(0, -1) : value),
+    reading: (name, value) =>
+      (name === "table-rows" || name === "painted-names") && Array.isArray(value) ? value.slice(0, -1) : value,
+  },
+  "dropped-line": {
+    does: "the first flood line of the game's live log is missing from its page",
+    call: async ({ command, pass }) => {
+      const answer = await pass();
+      if (command !== "live_log_page" || droppedLine) return answer;
+      const page = answer as { messages: { text: string }[] };
+      const flood = page.messages.findIndex(({ text }) => /Flood line \d+$/.test(text));
+      if (flood < 0) return answer;
+      droppedLine = true;
+      return { ...page, messages: page.messages.toSpliced(flood, 1) };
+    },
+  },
+  "lost-match": {
+    does: "a search of the log shows one match fewer than it found",
+    reading: (name, value) => (name === "search-matches" && typeof value === "number" ? value - 1 : value),
   },
   "foreign-row": {
     does: "the first row of the content table shows a mod that no search but the empty one matches",
@@ -88,8 +108,8 @@ const KINDS: Record<string, Kind> = {
     reading: (name, value) => (name === "bytes-read" && typeof value === "number" ? value / 2 : value),
   },
   "more-memory": {
-    does: "every memory figure of the launcher is 100 MB higher",
-    reading: (name, value) => (name === "memory" && typeof value === "number" ? value + 100 : value),
+    does: "every memory figure of the launcher is 100 MB higher than the one before",
+    reading: (name, value) => (name === "memory" && typeof value === "number" ? value + 100 * ++memoryReadings : value),
   },
 };
 
