@@ -124,9 +124,10 @@ Result<StagedPack> stage_pack(ContentDownloads& downloads, const Path& data_dire
   auto profile = TRY(staged_profile(data_directory, pack.index, progress.id()));
 
   const auto games = TRY(resolve_managed_path(data_directory, "games"));
-  TRY(os::create_directories(games));
+  TRY(os::create_directories(games).context("Could not create the folder {}", games));
   const auto parent = progress.staging_parent.value_or(games);
-  auto staging = TRY(TemporaryDirectory::inside(parent, pack_staging_prefix(progress.id()), pack_staging_suffix));
+  auto staging = TRY(TemporaryDirectory::inside(parent, pack_staging_prefix(progress.id()), pack_staging_suffix)
+                         .context("Could not unpack the modpack into {}", parent));
   const auto& root = staging.path();
   if (progress.staging_parent) {
     const auto journal = TRY(pack_install_dir(data_directory, progress.id()));
