@@ -28,7 +28,7 @@ Failure fail_at_path(const CoreError& error, const Path& path) {
 /// Draws names until `create` finds one free, and gives that path.
 Result<Path> create_unique(const Path& folder, std::string_view prefix, std::string_view suffix,
                            const std::function<Result<>(const Path&)>& create) {
-  TRY(os::create_directories(folder));
+  TRY(os::create_directories(folder).context("Could not create the folder {}", folder));
   for (int attempt = 0; attempt < 65536; ++attempt) {
     auto path = folder / random_name(prefix, suffix);
     const auto created = create(path);
