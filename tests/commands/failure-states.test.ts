@@ -8,7 +8,18 @@ import { join } from "node:path";
 
 import type { Instance } from "../../apps/desktop/ui/src/bridge/types/instances";
 import { builtProgram } from "../rig/paths";
-import { createInstance, describe, expect, interrupt, sweep, test, writeFiles, type Drive, type Sandbox } from "../rig";
+import {
+  CommandFailed,
+  createInstance,
+  describe,
+  expect,
+  interrupt,
+  sweep,
+  test,
+  writeFiles,
+  type Drive,
+  type Sandbox,
+} from "../rig";
 import { installImpostor, instanceOf, prepareFailure } from "../rig/installing";
 import { tarGz, zip, type StandIn } from "../stand-in";
 import { Catalogue, modrinthIndex } from "../stand-in/catalogue";
@@ -54,6 +65,18 @@ async function onFullDisk(drive: Drive, command: string, args: object): Promise<
   const work = () => drive.failure(command, args).then((text) => (failure = text));
   expect(await interrupt(drive, "full-disk", 1, work)).toBe(true);
   return failure;
+}
+
+/** The failures of `command`, with its writes failing from each one on in turn, and the number of its writes. */
+async function onEveryFullDisk(drive: Drive, command: string, args: object): Promise<[string[], number]> {
+  const failures: string[] = [];
+  const work = () =>
+    drive.call(command, args).catch((error: unknown) => {
+      if (!(error instanceof CommandFailed)) throw error;
+      failures.push(String(error.error));
+    });
+  const steps = await sweep(drive, { mishap: "full-disk", work, check: async () => {} });
+  return [failures, steps];
 }
 
 /**
@@ -375,6 +398,30 @@ const CASES: Case[] = [
     },
   },
 
+  {
+    step: "import_modrinth_pack, the folder of instances",
+    state: "read-only",
+    fail: async (context) => {
+      const games = join(context.sandbox.dataDir, "games");
+      mkdirSync(games);
+      const path = localPack(context, (path) => [path]);
+      return [await readOnly(context, games).failure("import_modrinth_pack", { path, optional: true }), games];
+    },
+  },
+  {
+    step: "import_modrinth_pack, each write",
+    state: "a full disk",
+    fail: async (context) => {
+      const path = localPack(context, (path) => [path], { "overrides/options.txt": "fov:1" });
+      const [failures, steps] = await onEveryFullDisk(context.drive, "import_modrinth_pack", { path, optional: true });
+      // The pack's file into the store, the staging folder's records, the instance and the caches; the writes after
+      // the answer fail no command.
+      expect(steps).toBeGreaterThanOrEqual(41);
+      expect(failures.length).toBeGreaterThanOrEqual(9);
+      return [failures, ""];
+    },
+  },
+
   // A Java runtime.
   {
     step: "prepare, an entry of the Java runtime",
@@ -393,6 +440,20 @@ const CASES: Case[] = [
       const instance = await instanceOf(drive, "1.20.1");
       writeFiles(sandbox.dataDir, { runtimes: "not a folder" });
       return [await prepareFailure(drive, instance), join(sandbox.dataDir, "runtimes")];
+    },
+  },
+
+  {
+    step: "prepare, each write",
+    state: "a full disk",
+    fail: async ({ drive, sandbox }) => {
+      offerWrongJava(drive, sandbox);
+      const { id } = await instanceOf(drive, "1.20.1");
+      const [failures, steps] = await onEveryFullDisk(drive, "prepare", { id, launch: false });
+      // The version, its libraries and assets, the Java runtime's download and unpacking, the natives and the plan.
+      expect(steps).toBeGreaterThanOrEqual(27);
+      expect(failures.length).toBeGreaterThanOrEqual(27);
+      return [failures, ""];
     },
   },
 
