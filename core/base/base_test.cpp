@@ -42,6 +42,10 @@ TEST(CoreError, TellsOnceWhatToDoAboutAFailureThePlayerCanMend) {
     const auto wrapped = Result<>(fail(CoreError::from_system(code))).context("Could not read a");
     EXPECT_TRUE(wrapped.error().message().starts_with(fmt::format("Could not read a. {}", advice))) << code;
   }
+  // A sentence that says what to do itself is not advised over again.
+  const auto advising = CoreError::advising("It is in the way. Move it", std::errc::not_a_directory);
+  EXPECT_EQ(Result<>(fail(advising)).context("Could not create a").error().text(),
+            "Could not create a: It is in the way. Move it");
   // A failure that the player cannot mend is told without advice.
   EXPECT_EQ(Result<>(fail(CoreError::from_system(EIO))).context("Could not read a").error().message(),
             "Could not read a");
