@@ -86,9 +86,11 @@ Result<BatchState> RemovalBatch::waiting_state() const {
 
 Result<std::vector<std::string>> list_removed_folder(const Path& content_folder) {
   const auto removed = TRY(resolve_managed_path(content_folder, removed_folder_name));
-  if (!TRY(os::find_entry(removed))) return {};
+  if (!TRY(os::find_entry(removed).context("Could not read the folder {}", removed))) return {};
   std::vector<std::string> names;
-  for (auto& entry : TRY(os::list_directory(removed))) names.push_back(std::move(entry.name));
+  for (auto& entry : TRY(os::list_directory(removed).context("Could not read the folder {}", removed))) {
+    names.push_back(std::move(entry.name));
+  }
   return names;
 }
 
