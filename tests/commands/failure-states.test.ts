@@ -8,6 +8,7 @@ import { join } from "node:path";
 
 import type { Instance } from "../../apps/desktop/ui/src/bridge/types/instances";
 import { builtProgram } from "../rig/paths";
+import { ProgramEnded } from "../rig/run";
 import {
   CommandFailed,
   createInstance,
@@ -95,6 +96,29 @@ async function startsOnFullDisk(drive: Drive): Promise<[string[], number]> {
     },
   });
   return [told, steps];
+}
+
+/** The failure of `command`, or none when it does its work. */
+async function outcome(drive: Drive, command: string, args: object): Promise<string[]> {
+  return drive.call(command, args).then(
+    () => [],
+    (error: unknown) => {
+      if (!(error instanceof CommandFailed)) throw error;
+      return [String(error.error)];
+    },
+  );
+}
+
+/** The failure that stops the start, or else each failure that it goes on without. */
+async function startOutcome(drive: Drive): Promise<string[]> {
+  try {
+    await drive.start();
+  } catch (error) {
+    if (!(error instanceof ProgramEnded)) throw error;
+    expect((await drive.exited()).code).toBe(1);
+    return [startupSentence(drive)];
+  }
+  return drive.stderr.split("\n").filter((line) => line.includes("(os error"));
 }
 
 async function startFailure(drive: Drive): Promise<string> {
@@ -343,6 +367,45 @@ const CASES: Case[] = [
     },
   })),
 
+  ...(
+    [
+      ["mods", ".velmor-content.json"],
+      ["save_instance", ".velmor-instance"],
+    ] as const
+  ).map(([command, file]): Case => ({
+    step: `${command}, ${file}`,
+    state: "a folder where a file belongs",
+    fail: async ({ drive }) => {
+      const instance = await fabricInstance(drive);
+      rmSync(join(instance.directory, file), { force: true });
+      mkdirSync(join(instance.directory, file));
+      const args = command === "mods" ? { id: instance.id } : { instance: { ...instance, memoryMaxMb: 4096 } };
+      // The marker is told of as the instance's, in its folder.
+      return [await outcome(drive, command, args), instance.directory];
+    },
+  })),
+  {
+    step: "screenshots, the screenshots folder",
+    state: "a file where a folder belongs",
+    fail: async ({ drive }) => {
+      const { directory } = await createInstance(drive);
+      writeFiles(directory, { screenshots: "not a folder" });
+      return [await outcome(drive, "screenshots", {}), join(directory, "screenshots")];
+    },
+  },
+  ...(["games", "cache"] as const).map((folder): Case => ({
+    step: `storage_usage, the folder ${folder}`,
+    state: "a file where a folder belongs",
+    fail: async ({ drive, sandbox }) => {
+      await createInstance(drive);
+      if (folder === "cache") rmSync(join(sandbox.dataDir, folder), { recursive: true, force: true });
+      else await drive.stop();
+      if (folder === "games") rmSync(join(sandbox.dataDir, folder), { recursive: true });
+      writeFiles(sandbox.dataDir, { [folder]: "not a folder" });
+      return [await outcome(drive, "storage_usage", {}), join(sandbox.dataDir, folder)];
+    },
+  })),
+
   // A new instance.
   {
     step: "create_instance, the folder of instances",
@@ -476,6 +539,19 @@ const CASES: Case[] = [
       return [await startFailure(drive), join(sandbox.dataDir, folder)];
     },
   })),
+  ...(["mod-updates", "games", "natives", "runtimes", "cache", "plans", "launcher-update"] as const).map(
+    (folder): Case => ({
+      step: `the start, ${folder}`,
+      state: "a file where a folder belongs",
+      fail: async ({ drive, sandbox }) => {
+        await createInstance(drive);
+        await drive.stop();
+        rmSync(join(sandbox.dataDir, folder), { recursive: true, force: true });
+        writeFiles(sandbox.dataDir, { [folder]: "not a folder" });
+        return [await startOutcome(drive), join(sandbox.dataDir, folder)];
+      },
+    }),
+  ),
   {
     step: "the start, the data folder",
     state: "a file where a folder belongs",
