@@ -22,7 +22,7 @@ import {
   type Sandbox,
 } from "../rig";
 import { installImpostor, instanceOf, prepareFailure } from "../rig/installing";
-import { tarGz, zip, type StandIn } from "../stand-in";
+import { png as skinPng, tarGz, zip, type StandIn } from "../stand-in";
 import { Catalogue, modrinthIndex } from "../stand-in/catalogue";
 import { Adoptium } from "../stand-in/services";
 
@@ -405,6 +405,49 @@ const CASES: Case[] = [
       return [await outcome(drive, "storage_usage", {}), join(sandbox.dataDir, folder)];
     },
   })),
+
+  {
+    step: "install_content, the file as the catalogue names it",
+    state: "a name too long",
+    fail: async ({ drive, standIn }) => {
+      const { id, directory } = await fabricInstance(drive);
+      const version = standIn.service(Catalogue).add("long", { fileName: `${"n".repeat(300)}.jar` }).modrinth.id;
+      const args = { id, kind: "mod", version, curseforge: false };
+      return [await outcome(drive, "install_content", args), join(directory, "mods")];
+    },
+  },
+  {
+    step: "install_content, the mods folder",
+    state: "read-only",
+    fail: async (context) => {
+      const { instance, mods } = await withMod(context.drive);
+      const version = context.standIn.service(Catalogue).add("wanted").modrinth.id;
+      await context.drive.stop();
+      const args = { id: instance.id, kind: "mod", version, curseforge: false };
+      return [await outcome(readOnly(context, mods), "install_content", args), mods];
+    },
+  },
+  {
+    step: "export_skin_png, the file in the downloads folder",
+    state: "a name too long",
+    fail: async ({ drive, sandbox }) => {
+      const png = [...skinPng(64, 64, (x, y) => [x, y, 13, 255])];
+      return [
+        await outcome(drive, "export_skin_png", { name: "n".repeat(300), model: "classic", png }),
+        sandbox.downloads,
+      ];
+    },
+  },
+  {
+    step: "delete_instance, the instance folder",
+    state: "read-only",
+    fail: async (context) => {
+      const { id, directory } = await createInstance(context.drive);
+      writeFiles(directory, { "options.txt": "fov:1" });
+      await context.drive.stop();
+      return [await outcome(readOnly(context, directory), "delete_instance", { id }), directory];
+    },
+  },
 
   // A new instance.
   {
