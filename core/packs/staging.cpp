@@ -192,10 +192,10 @@ Result<StagedPack> stage_pack(ContentDownloads& downloads, const Path& data_dire
   }
 
   auto verified = fill_staging(downloads, data_directory, pack, progress, root);
-  // A system failure in the staging folder is told of the folder that it is in: the staging one is no place that the
-  // player knows, and it is gone with the failure.
+  // A system failure told of a file in the staging folder is told of the folder that it is in: the staging one is no
+  // place that the player knows, and it is gone with the failure.
   const auto* code = verified ? nullptr : verified.error().cause<std::errc>();
-  if (code && verified.error().text().contains(root.native())) {
+  if (code && verified.error().message().contains(root.native())) {
     return fail(CoreError::from_system(static_cast<int>(*code))
                     .wrapped_in(fmt::format("Could not unpack the modpack into {}", parent)));
   }
