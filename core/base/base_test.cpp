@@ -35,6 +35,20 @@ TEST(CoreError, TellsOnceWhatToDoAboutAFailureThePlayerCanMend) {
   const auto long_name = Result<>(fail(CoreError::from_system(ENAMETOOLONG))).context("Could not save a");
   EXPECT_EQ(long_name.error().message(), "Could not save a. Use a shorter name and try again");
   EXPECT_TRUE(long_name.error().is(std::errc::filename_too_long));
+  for (const auto& [code, advice] : {std::pair{ENOTDIR, "A file stands where a folder of that path belongs"},
+                                     std::pair{EISDIR, "A folder stands where that file belongs"},
+                                     std::pair{EROFS, "Its drive is read-only. Make it writable"},
+                                     std::pair{EACCES, "Check that it may be read and written"}}) {
+    const auto wrapped = Result<>(fail(CoreError::from_system(code))).context("Could not read a");
+    EXPECT_TRUE(wrapped.error().message().starts_with(fmt::format("Could not read a. {}", advice))) << code;
+  }
+  // A sentence that says what to do itself is not advised over again.
+  const auto advising = CoreError::advising("It is in the way. Move it", std::errc::not_a_directory);
+  EXPECT_EQ(Result<>(fail(advising)).context("Could not create a").error().text(),
+            "Could not create a: It is in the way. Move it");
+  // A failure that the player cannot mend is told without advice.
+  EXPECT_EQ(Result<>(fail(CoreError::from_system(EIO))).context("Could not read a").error().message(),
+            "Could not read a");
 }
 
 TEST(Path, IsWithinComparesWholeComponents) {

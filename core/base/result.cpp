@@ -8,6 +8,12 @@ namespace velmor {
 CoreError::CoreError(std::string message, std::any cause)
     : text_(std::move(message)), message_size_(text_.size()), cause_(std::move(cause)) {}
 
+CoreError CoreError::advising(std::string message, std::any cause) {
+  CoreError error(std::move(message), std::move(cause));
+  error.advised_ = true;
+  return error;
+}
+
 CoreError CoreError::from_system(int code) {
   return CoreError(fmt::format("{} (os error {})", std::generic_category().message(code), code), std::errc{code});
 }
@@ -21,6 +27,11 @@ std::string_view advice_for(const std::errc* code) {
     case ENOSPC:
     case EDQUOT: return "Free some disk space and try again";
     case ENAMETOOLONG: return "Use a shorter name and try again";
+    case ENOTDIR: return "A file stands where a folder of that path belongs. Move or rename it, then try again";
+    case EISDIR: return "A folder stands where that file belongs. Move or rename it, then try again";
+    case EROFS: return "Its drive is read-only. Make it writable, then try again";
+    case EACCES:
+    case EPERM: return "Check that it may be read and written, then try again";
     default: return {};
   }
 }

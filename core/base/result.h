@@ -18,6 +18,9 @@ class CoreError {
  public:
   explicit CoreError(std::string message, std::any cause = {});
 
+  /// A sentence that itself says what the player can do, so that no sentence over it says that again.
+  static CoreError advising(std::string message, std::any cause = {});
+
   /// The failure of a system call, from its `errno`.
   static CoreError from_system(int code);
 

@@ -28,7 +28,7 @@ Failure fail_at_path(const CoreError& error, const Path& path) {
 /// Draws names until `create` finds one free, and gives that path.
 Result<Path> create_unique(const Path& folder, std::string_view prefix, std::string_view suffix,
                            const std::function<Result<>(const Path&)>& create) {
-  TRY(os::create_directories(folder));
+  TRY(os::create_directories(folder).context("Could not create the folder {}", folder));
   for (int attempt = 0; attempt < 65536; ++attempt) {
     auto path = folder / random_name(prefix, suffix);
     const auto created = create(path);
@@ -140,13 +140,13 @@ Result<> TemporaryFile::sync() {
 }
 
 Result<> TemporaryFile::publish_as(const Path& target) {
-  TRY(os::rename(path_, target));
+  TRY(os::rename(path_, target).context("Could not save {}", target));
   path_.clear();
   return {};
 }
 
 Result<> TemporaryFile::publish_as_new(const Path& target) {
-  TRY(os::rename_without_replacing(path_, target));
+  TRY(os::rename_without_replacing(path_, target).context("Could not save {}", target));
   path_.clear();
   return {};
 }
@@ -169,7 +169,7 @@ TemporaryDirectory::~TemporaryDirectory() {
 }
 
 Result<> TemporaryDirectory::publish_as(const Path& target) {
-  TRY(os::rename_without_replacing(path_, target));
+  TRY(os::rename_without_replacing(path_, target).context("Could not create {}", target));
   keep();
   return {};
 }
@@ -179,10 +179,10 @@ Path TemporaryDirectory::keep() { return std::exchange(path_, {}); }
 Result<> write_file_atomically(const Path& path, std::string_view bytes, Durability durability) {
   auto temporary = TRY(TemporaryFile::beside(path));
   TRY(temporary.write(bytes));
-  if (durability == Durability::unflushed) return temporary.publish_as(path).context("Could not save {}", path);
+  if (durability == Durability::unflushed) return temporary.publish_as(path);
 
   TRY(temporary.sync());
-  TRY(temporary.publish_as(path).context("Could not save {}", path));
+  TRY(temporary.publish_as(path));
   // The new bytes are in place. To fail now would make the caller undo what has in fact happened.
   os::sync_directory(path.parent_path()).ignore();
   return {};

@@ -79,6 +79,10 @@ Result<> extract_entry(archive* reader, archive_entry* entry, const Path& destin
   if (!created && created.error().is(std::errc::file_exists)) {
     return fail("Invalid tar archive: it holds {} more than once", text_of(archive_entry_pathname(entry)));
   }
+  // Named as the archive names it: the folder that it unpacks into is a temporary one.
+  if (!created && created.error().cause<std::errc>()) {
+    return fail(created.error().wrapped_in(fmt::format("Could not unpack {}", text_of(archive_entry_pathname(entry)))));
+  }
   return created;
 }
 

@@ -61,9 +61,10 @@ InstanceLibrary::InstanceLibrary(Path root, os::File lock, std::vector<Instance>
     : root_(std::move(root)), lock_(std::move(lock)), instances_(std::move(instances)) {}
 
 Result<InstanceLibrary> InstanceLibrary::load(const Path& data_directory) {
-  TRY(os::create_directories(data_directory, 0700));
-  auto root = TRY(os::canonical(data_directory));
-  auto lock = TRY(os::File::open_or_create(root / "launcher.lock"));
+  TRY(os::create_directories(data_directory, 0700).context("Could not create the data folder {}", data_directory));
+  auto root = TRY(os::canonical(data_directory).context("Could not open the data folder {}", data_directory));
+  auto lock =
+      TRY(os::File::open_or_create(root / "launcher.lock").context("Could not open {}", root / "launcher.lock"));
   TRY(lock.try_lock().context("Another Project Velmor process is using this data directory"));
   auto instances = TRY(read_instances(root / file_name));
   return InstanceLibrary(std::move(root), std::move(lock), std::move(instances));
@@ -96,7 +97,7 @@ Result<Instance> InstanceLibrary::store_instance(Instance instance, Storing stor
   if (std::ranges::count(instance.directory, Path("..")) > 0) return fail("Directory must not contain ..");
 
   const bool is_new = storing == Storing::new_instance;
-  if (is_new && !TRY(os::find_entry(instance.directory))) {
+  if (is_new && !TRY(os::find_entry(instance.directory).context("Could not create {}", instance.directory))) {
     TRY(create_new_folder(instance.directory, instance.id));
     auto stored = store_in_folder(instance, is_new);
     if (!stored) take_back_new_folder(instance.directory);

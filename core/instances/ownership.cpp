@@ -45,10 +45,11 @@ Result<> clear_unstored_marker(const Path& directory) {
 
 Result<> adopt_instance_directory(const Path& directory, Uuid id) {
   if (os::file_info(directory / owner_marker_name)) {
-    if (!TRY(is_owned_by(directory, id))) return fail("Directory belongs to another instance");
+    const auto owned = TRY(is_owned_by(directory, id).context("Could not read the instance marker in {}", directory));
+    if (!owned) return fail("Directory belongs to another instance");
     return {};
   }
-  if (!TRY(os::list_directory(directory)).empty()) {
+  if (!TRY(os::list_directory(directory).context("Could not read the folder {}", directory)).empty()) {
     return fail("Choose an empty directory; existing game files will not be adopted or overwritten");
   }
   return write_owner_marker(directory, id);

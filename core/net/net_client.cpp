@@ -96,7 +96,8 @@ Result<> download_verified(const NetClient& client, const Download& download) {
   }
 
   if (!download.path.has_parent_path()) return fail("Missing download parent");
-  TRY(os::create_directories(download.path.parent_path()));
+  TRY(os::create_directories(download.path.parent_path())
+          .context("Could not create the folder {}", download.path.parent_path()));
   std::optional<Cleanup> permit;
   if (client.download_permits) permit.emplace(client.download_permits->take());
   Result<> outcome;

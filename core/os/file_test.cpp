@@ -149,6 +149,21 @@ TEST(LinkFreeFolders, KeepOpenOnlyAFolderReachedByPlainNames) {
   }
 }
 
+TEST(File, CreatingFoldersWhereAFileStandsSaysItIsNoFolder) {
+  const Sandbox sandbox;
+  put_file(sandbox / "file", "in the way");
+  for (const auto& path : {sandbox / "file", sandbox / "file/inner", sandbox / "file/inner/deeper"}) {
+    const auto created = os::create_directories(path);
+    ASSERT_FALSE(created) << path;
+    EXPECT_TRUE(created.error().is(std::errc::not_a_directory)) << path << ": " << created.error().text();
+  }
+  EXPECT_EQ(must(read_file(sandbox / "file")), "in the way");
+  // A folder that is there already, and one that is not, are fine.
+  must(os::create_directories(sandbox / "a/b"));
+  must(os::create_directories(sandbox / "a/b"));
+  EXPECT_TRUE(os::is_directory(sandbox / "a/b"));
+}
+
 TEST(File, RenamingWithoutReplacingKeepsBothFiles) {
   const Sandbox sandbox;
   const auto renamed = rename_without_replacing(put_file(sandbox / "a", "a"), put_file(sandbox / "b", "b"));

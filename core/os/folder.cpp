@@ -235,7 +235,9 @@ Result<> create_directories(const Path& path, std::uint32_t permissions) {
   if (path.has_parent_path() && path.has_relative_path()) TRY(os::create_directories(path.parent_path()));
   auto created = os::create_directory(path, permissions);
   // Another thread may have been faster.
-  return created || os::is_directory(path) ? Result<>() : created;
+  if (created || os::is_directory(path)) return {};
+  // What stands there is no folder, as when it stands on the way to one.
+  return created.error().is(std::errc::file_exists) ? fail(CoreError::from_system(ENOTDIR)) : created;
 }
 
 Result<> create_hard_link(const Path& existing, const Path& link) {

@@ -164,7 +164,7 @@ Result<std::vector<PendingPackInstall>> scan_pending_pack_installs(const Path& d
   const auto root = TRY(resolve_managed_path(data_directory, pack_installs_folder));
   std::vector<PendingPackInstall> pending;
   if (!TRY(os::entry_exists(root))) return pending;
-  for (const auto& entry : TRY(os::list_directory(root))) {
+  for (const auto& entry : TRY(os::list_directory(root).context("Could not read the folder {}", root))) {
     const auto id = Uuid::parse(to_valid_utf8(entry.name));
     if (!id) continue;
     const auto path = TRY(journal_file(data_directory, *id, pack_request_file));

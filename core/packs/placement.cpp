@@ -32,6 +32,18 @@ struct UnpackedOverride {
   std::variant<SharedFile, std::string> placed;
 };
 
+/// A system failure met on a file of the pack, named by its path in the pack. The staging folder is no place that the
+/// player knows: a failure that names it is told by its system error alone.
+template <class T>
+Result<T> naming_pack_file(Result<T> step, const PlacementContext& context, std::string_view verb,
+                           std::string_view path) {
+  const auto* code = step ? nullptr : step.error().template cause<std::errc>();
+  if (!code) return step;
+  const auto sentence = fmt::format("Could not {} {} from the modpack", verb, path);
+  const bool names_staging = step.error().text().contains(context.staging.native());
+  return fail((names_staging ? CoreError::from_system(static_cast<int>(*code)) : step.error()).wrapped_in(sentence));
+}
+
 /// Writes one override into the staging folder, hashing it as it goes. `made` is the folder that this reader made
 /// last: neighbours in path order mostly share their folder, which is then made once. The store takes one import at a
 /// time, as two overrides can bring the same object.
@@ -101,7 +113,8 @@ Result<std::vector<UnpackedOverride>> unpack_overrides(const PlacementContext& c
     for (auto index = unpacking.size() * share / shares; index < end; ++index) {
       if (context.progress.is_pause_requested()) return paused();
       const auto& [path, entry] = unpacking[index];
-      unpacked[index] = TRY(unpack_override(context, reader, *entry, path, importing, made));
+      unpacked[index] = TRY(naming_pack_file(
+          unpack_override(context, reader, *entry, path, importing, made), context, "unpack", entry->name));
       if (counted) context.progress.finish_file(path, 0);
     }
     return {};
@@ -170,7 +183,8 @@ Result<SharedFile> place_pack_object(const PlacementContext& context, const Pack
                                      std::optional<Version> release) {
   const auto name = TRY(shared_object_name(object));
   const auto target = TRY(pack_target_path(context.staging, file.path));
-  auto storage = TRY(put_object(context, object, file.path, target, name));
+  auto storage =
+      TRY(naming_pack_file(put_object(context, object, file.path, target, name), context, "install", file.path));
   const auto size = TRY(os::file_info(object)).size;
   TRY(context.progress.adjust_total(file.file_size, size));
   context.progress.finish_file(file.path, size);

@@ -115,24 +115,10 @@ Result<Instance> staged_profile(const Path& data_directory, const Index& index, 
   return profile;
 }
 
-}  // namespace
-
-Result<StagedPack> stage_pack(ContentDownloads& downloads, const Path& data_directory, const PackToStage& pack,
-                              PackInstallProgress& progress) {
-  if (pack.archive.size() > max_pack_archive_entries) return fail("Modpack archive has too many entries");
-  TRY(check_modrinth_index(pack.index));
-  auto profile = TRY(staged_profile(data_directory, pack.index, progress.id()));
-
-  const auto games = TRY(resolve_managed_path(data_directory, "games"));
-  TRY(os::create_directories(games));
-  const auto parent = progress.staging_parent.value_or(games);
-  auto staging = TRY(TemporaryDirectory::inside(parent, pack_staging_prefix(progress.id()), pack_staging_suffix));
-  const auto& root = staging.path();
-  if (progress.staging_parent) {
-    const auto journal = TRY(pack_install_dir(data_directory, progress.id()));
-    TRY(write_json_file(journal / pack_staging_file, to_valid_utf8(root.filename().native()), json::Style::compact));
-  }
-
+/// Fills the staging folder `root` with the pack's files and its records.
+Result<std::shared_ptr<VerifiedFiles>> fill_staging(ContentDownloads& downloads, const Path& data_directory,
+                                                    const PackToStage& pack, PackInstallProgress& progress,
+                                                    const Path& root) {
   // The staging folder is new and empty: once it is known to be free of links, the text of each path decides.
   TRY(reject_symlinked_path(root));
   PackPaths paths;
@@ -183,7 +169,38 @@ Result<StagedPack> stage_pack(ContentDownloads& downloads, const Path& data_dire
   const auto manifest = TRY(content_manifest_json(placed));
   TRY(write_file_atomically(root / content_manifest_name, manifest, Durability::unflushed));
   TRY(write_owner_marker(root, progress.id(), Durability::unflushed));
-  return StagedPack{std::move(profile), std::nullopt, std::move(staging), std::move(verified)};
+  return verified;
+}
+
+}  // namespace
+
+Result<StagedPack> stage_pack(ContentDownloads& downloads, const Path& data_directory, const PackToStage& pack,
+                              PackInstallProgress& progress) {
+  if (pack.archive.size() > max_pack_archive_entries) return fail("Modpack archive has too many entries");
+  TRY(check_modrinth_index(pack.index));
+  auto profile = TRY(staged_profile(data_directory, pack.index, progress.id()));
+
+  const auto games = TRY(resolve_managed_path(data_directory, "games"));
+  TRY(os::create_directories(games).context("Could not create the folder {}", games));
+  const auto parent = progress.staging_parent.value_or(games);
+  auto staging = TRY(TemporaryDirectory::inside(parent, pack_staging_prefix(progress.id()), pack_staging_suffix)
+                         .context("Could not unpack the modpack into {}", parent));
+  const auto& root = staging.path();
+  if (progress.staging_parent) {
+    const auto journal = TRY(pack_install_dir(data_directory, progress.id()));
+    TRY(write_json_file(journal / pack_staging_file, to_valid_utf8(root.filename().native()), json::Style::compact));
+  }
+
+  auto verified = fill_staging(downloads, data_directory, pack, progress, root);
+  // A system failure told of a file in the staging folder is told of the folder that it is in: the staging one is no
+  // place that the player knows, and it is gone with the failure.
+  const auto* code = verified ? nullptr : verified.error().cause<std::errc>();
+  if (code && verified.error().message().contains(root.native())) {
+    return fail(CoreError::from_system(static_cast<int>(*code))
+                    .wrapped_in(fmt::format("Could not unpack the modpack into {}", parent)));
+  }
+  auto files = TRY(std::move(verified));
+  return StagedPack{std::move(profile), std::nullopt, std::move(staging), std::move(files)};
 }
 
 Result<> remove_unstored_pack_folder(const Path& folder, Uuid id) {

@@ -107,11 +107,11 @@ Result<std::vector<std::pair<std::string, CleanupKind>>> scan_unused_storage(con
       current.insert(name);
       const auto marker = markers / name;
       auto since = now;
-      if (const auto info = TRY(os::find_entry(marker))) {
+      if (const auto info = TRY(os::find_entry(marker).context("Could not read {}", marker))) {
         if (!info->is_file()) return fail("Invalid storage retention marker");
         since = info->modified;
       } else {
-        TRY(os::File::create_new(marker));
+        TRY(os::File::create_new(marker).context("Could not save {}", marker));
       }
       if (!scan.expiring) continue;
       const auto days = *scan.expiring;
@@ -121,7 +121,7 @@ Result<std::vector<std::pair<std::string, CleanupKind>>> scan_unused_storage(con
     }
   }
 
-  for (const auto& entry : TRY(os::list_directory(markers))) {
+  for (const auto& entry : TRY(os::list_directory(markers).context("Could not read the folder {}", markers))) {
     TRY(check(scan.stop));
     if (is_hex(entry.name, 128) && !current.contains(entry.name)) TRY(os::remove_file(markers / entry.name));
   }

@@ -115,9 +115,11 @@ struct Walk {
   /// The downloads' folder, which holds the store, is walked with the rest of the data directory.
   Result<> check_downloads() {
     const auto folder = data_directory / content_folder;
-    if (!TRY(os::find_entry(folder))) return {};
+    if (!TRY(os::find_entry(folder).context("Could not read the folder {}", folder))) return {};
     TRY(reject_symlinked_path(folder));
-    if (TRY(os::find_entry(store_folder))) TRY(reject_symlinked_path(store_folder));
+    if (TRY(os::find_entry(store_folder).context("Could not read the folder {}", store_folder))) {
+      TRY(reject_symlinked_path(store_folder));
+    }
     return {};
   }
 

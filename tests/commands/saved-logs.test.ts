@@ -38,7 +38,7 @@ test("logs are listed newest first, and nothing else is listed or read", async (
     "../logs/b.log": "Invalid log filename",
     "folder.log": "The selected log must be a regular file",
     "link.log": "The selected log must be a regular file",
-    "missing.log": "Could not open the selected log: No such file",
+    "missing.log": `Could not open the selected log: Could not open ${join(folder, "missing.log")}: No such file`,
   })) {
     expect(await drive.failure("read_log_file", { id, name })).toContain(failure);
   }

@@ -77,3 +77,18 @@ test("a second process on the same data shows the start-up error and ends with c
   expect(second.stderr).toContain("Another Project Velmor process is using this data directory");
   await page.text("No instances yet").shown();
 });
+
+test("a start-up failure over a file in the way shows the dialog, names the file and what to do, and ends with code 1", async ({
+  desktop,
+  sandbox,
+}) => {
+  const lock = join(sandbox.dataDir, "launcher.lock");
+  mkdirSync(lock);
+  const run = new Run("the launcher", sandbox.spawn(builtProgram("velmor-test")));
+  await desktop.pressUntilClosed("Project Velmor couldn’t start", "Return");
+  expect(await run.exited()).toMatchObject({ code: 1 });
+  expect(run.stderr).toContain(
+    `Project Velmor startup failed: Could not open ${lock}. A folder stands where that file belongs. ` +
+      "Move or rename it, then try again: Is a directory (os error 21)",
+  );
+});

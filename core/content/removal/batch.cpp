@@ -2,6 +2,7 @@
 
 #include "content/inventory/entries.h"
 #include "files/json_file.h"
+#include "instances/content_kind.h"
 
 namespace velmor {
 
@@ -26,7 +27,9 @@ constexpr std::string_view receipt_ending(BatchState state) {
 
 Result<RemovalBatch> RemovalBatch::begin(const Path& content_folder) {
   auto batch = TRY(locate(content_folder, Uuid::random()));
-  TRY(os::create_directories(batch.folder_));
+  if (auto created = os::create_directories(batch.folder_); !created) {
+    return fail(content_folder_failure(created.error(), "create", batch.folder_));
+  }
   // A receipt in a folder that a power cut could take away would promise nothing.
   TRY(os::sync_directory(content_folder));
   return batch;
@@ -58,7 +61,13 @@ Result<> RemovalBatch::write_receipt(const RemovalReceipt& receipt, BatchState s
 
 Result<> RemovalBatch::change_state(BatchState from, BatchState to) const {
   TRY(sync_folders());
-  TRY(os::rename_without_replacing(receipt_path(from), receipt_path(to)));
+  if (auto renamed = os::rename_without_replacing(receipt_path(from), receipt_path(to)); !renamed) {
+    const auto taken = CoreError::advising(
+        fmt::format("Something named {} is in the way. Move or rename it, then try again", receipt_path(to)),
+        std::errc::file_exists);
+    const auto cause = renamed.error().is(std::errc::file_exists) ? taken : renamed.error();
+    return fail(cause.wrapped_in(fmt::format("Could not rename the record {}", receipt_path(from))));
+  }
   // The receipt has its new name. To fail now would make the caller undo what has in fact happened.
   os::sync_directory(folder_).ignore();
   return {};
@@ -77,9 +86,11 @@ Result<BatchState> RemovalBatch::waiting_state() const {
 
 Result<std::vector<std::string>> list_removed_folder(const Path& content_folder) {
   const auto removed = TRY(resolve_managed_path(content_folder, removed_folder_name));
-  if (!TRY(os::find_entry(removed))) return {};
+  if (!TRY(os::find_entry(removed).context("Could not read the folder {}", removed))) return {};
   std::vector<std::string> names;
-  for (auto& entry : TRY(os::list_directory(removed))) names.push_back(std::move(entry.name));
+  for (auto& entry : TRY(os::list_directory(removed).context("Could not read the folder {}", removed))) {
+    names.push_back(std::move(entry.name));
+  }
   return names;
 }
 

@@ -262,9 +262,9 @@ namespace {
 Result<> settle_journals(const InstanceLibrary& library) {
   const auto& root = library.root();
   const auto folder = TRY(resolve_managed_path(root, mod_update_journals_folder));
-  if (!TRY(os::entry_exists(folder))) return {};
+  if (!TRY(os::entry_exists(folder).context("Could not read the folder {}", folder))) return {};
 
-  for (const auto& entry : TRY(os::list_directory(folder))) {
+  for (const auto& entry : TRY(os::list_directory(folder).context("Could not read the folder {}", folder))) {
     // A journal whose write was cut short; no update relied on it, as none starts before its journal is in place.
     if (is_temporary_name(entry.name)) TRY(os::remove_tree(folder / entry.name));
     if (!is_valid_utf8(entry.name) || !entry.name.ends_with(".json")) continue;

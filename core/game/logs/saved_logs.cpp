@@ -33,7 +33,7 @@ bool is_log_name(std::string_view name) {
 
 /// Whether it exists.
 Result<bool> check_logs_folder(const Path& folder) {
-  const auto entry = TRY(os::find_entry(folder));
+  const auto entry = TRY(os::find_entry(folder).context("Could not read the folder {}", folder));
   if (!entry) return false;
   if (entry->is_link()) return fail("The logs folder must not be a symbolic link");
   if (!entry->is_directory()) return fail("The logs path is not a folder");
@@ -43,9 +43,11 @@ Result<bool> check_logs_folder(const Path& folder) {
 Result<os::File> open_log(const Path& folder, std::string_view name) {
   if (!is_log_name(name)) return fail("Invalid log filename");
   TRY(check_logs_folder(folder));
-  const auto entry = TRY(os::link_info(folder / name).context("Could not open the selected log"));
+  const auto path = folder / name;
+  const auto entry =
+      TRY(os::link_info(path).context("Could not open {}", path).context("Could not open the selected log"));
   if (!entry.is_file()) return fail("The selected log must be a regular file");
-  return os::File::open(folder / name).context("Could not open the selected log");
+  return os::File::open(path).context("Could not open {}", path).context("Could not open the selected log");
 }
 
 Result<std::string> unpack_up_to(os::File file, std::size_t limit) {
@@ -70,7 +72,7 @@ Result<std::vector<SavedLogFile>> list_log_files(const Path& instance_directory)
   std::vector<SavedLogFile> files;
   if (!TRY(check_logs_folder(folder))) return files;
 
-  auto entries = TRY(os::list_directory(folder));
+  auto entries = TRY(os::list_directory(folder).context("Could not read the folder {}", folder));
   for (auto& entry : entries) {
     if (!is_log_name(entry.name)) continue;
     // The game may have rolled it over since the listing.
@@ -87,7 +89,9 @@ Result<std::string> read_saved_log(const Path& instance_directory, std::string_v
   auto file = TRY(open_log(instance_directory / "logs", name));
   auto read =
       name.ends_with(".gz") ? unpack_up_to(std::move(file), max_log_bytes + 1) : file.read_up_to(max_log_bytes + 1);
-  const auto bytes = TRY(std::move(read).context("Could not read the selected log"));
+  const auto bytes = TRY(std::move(read)
+                             .context("Could not read {}", instance_directory / "logs" / name)
+                             .context("Could not read the selected log"));
   if (bytes.size() > max_log_bytes) return fail("This log exceeds the 8 MiB viewing limit");
 
   auto text = to_valid_utf8(bytes);

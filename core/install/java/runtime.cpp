@@ -58,7 +58,8 @@ std::optional<Path> find_java_in_tree(const Path& root, const Path& folder = {})
 
 /// Replaces `folder`, and returns the executable in it.
 Result<Path> unpack_runtime(const Path& archive, const Path& folder) {
-  auto staging = TRY(TemporaryDirectory::inside(folder.parent_path()));
+  auto staging = TRY(
+      TemporaryDirectory::inside(folder.parent_path()).context("Could not unpack Java into {}", folder.parent_path()));
   TRY(archive.extension() == ".zip" ? extract_java_archive(archive, staging.path())
                                     : extract_tar_gz(archive, staging.path()));
   const auto executable = find_java_in_tree(staging.path());
