@@ -48,11 +48,14 @@ Result<Instance> create_pack_instance(Launcher& launcher, StagedPack staged) {
 
   auto library = launcher.library.lock();
   instance.name = library->unique_instance_name(instance.name);
-  // Until the record is stored, nothing else tells a later start that this folder is no instance of the player's.
-  TRY(write_file_atomically(
-      staged.staging_dir.path() / unstored_marker_name, instance.id.text(), Durability::unflushed));
-  // A power cut after the instance is stored must not leave it with files that were never written.
-  TRY(flush_staged_pack(launcher.data_directory, staged.staging_dir.path()));
+  const auto& staging = staged.staging_dir.path();
+  const auto readied = [&]() -> Result<> {
+    // Until the record is stored, nothing else tells a later start that this folder is no instance of the player's.
+    TRY(write_file_atomically(staging / unstored_marker_name, instance.id.text(), Durability::unflushed));
+    // A power cut after the instance is stored must not leave it with files that were never written.
+    return flush_staged_pack(launcher.data_directory, staging);
+  }();
+  if (!readied) return fail(told_outside_staging(readied.error(), staging, instance.directory.parent_path()));
   TRY(save_pack_profile(launcher.data_directory, instance));
   TRY(staged.staging_dir.publish_as(instance.directory));
   TRY(os::sync_directory(instance.directory.parent_path()));

@@ -192,15 +192,16 @@ Result<StagedPack> stage_pack(ContentDownloads& downloads, const Path& data_dire
   }
 
   auto verified = fill_staging(downloads, data_directory, pack, progress, root);
-  // A system failure told of a file in the staging folder is told of the folder that it is in: the staging one is no
-  // place that the player knows, and it is gone with the failure.
-  const auto* code = verified ? nullptr : verified.error().cause<std::errc>();
-  if (code && verified.error().message().contains(root.native())) {
-    return fail(CoreError::from_system(static_cast<int>(*code))
-                    .wrapped_in(fmt::format("Could not unpack the modpack into {}", parent)));
-  }
-  auto files = TRY(std::move(verified));
+  if (!verified) return fail(told_outside_staging(verified.error(), root, parent));
+  auto files = std::move(*verified);
   return StagedPack{std::move(profile), std::nullopt, std::move(staging), std::move(files)};
+}
+
+CoreError told_outside_staging(const CoreError& error, const Path& staging, const Path& parent) {
+  const auto* code = error.cause<std::errc>();
+  if (!code || !error.message().contains(staging.native())) return error;
+  return CoreError::from_system(static_cast<int>(*code))
+      .wrapped_in(fmt::format("Could not unpack the modpack into {}", parent));
 }
 
 Result<> remove_unstored_pack_folder(const Path& folder, Uuid id) {

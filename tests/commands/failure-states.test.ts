@@ -637,6 +637,8 @@ describe("a file step that fails", () => {
         const sentences = failure.replace(/(^|: )[^:]*\(os error \d+\)$/, "");
         expect(sentences, failure).not.toBe("");
         expect(sentences, failure).toContain(names);
+        // A temporary or a staging folder is gone with the failure, and no place that the player knows.
+        expect(sentences, failure).not.toMatch(/\/\.(tmp|pack-)[^/: ]*|\.tmp\b/);
         const advice = ADVICE[state];
         if (advice) expect(sentences, failure).toMatch(advice);
       }
