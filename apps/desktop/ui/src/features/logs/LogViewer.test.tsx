@@ -346,6 +346,64 @@ test("a live log opened again goes on from where it was left, and one left while
   expect(shownLines().slice(0, 2)).toEqual(["line 0", "line 1"]);
 });
 
+test("a live log left with two stretches still to read goes on with both where they stood", async () => {
+  const log = liveLog(1024);
+  log.write(...Array.from({ length: 40 }, (_, index) => game(`line ${index}`)));
+  let slow = false;
+  const program = await openApp("/instances/one?tab=logs", {
+    status: () => makeStatus({ log_session: 1, phase: "running" }),
+    log_files: () => [],
+    live_log_page: (args) =>
+      slow && args.offset >= 1064 && args.offset < 40_040 - 2048
+        ? new Promise<LiveLogPage>((resolve) => setTimeout(() => resolve(log.page(args)), 5000))
+        : log.page(args),
+  });
+  await settle();
+  const first = sizeRegion();
+  await first.scrollTo(first.height());
+  // Two floods a while apart, each gone past: the second stretch starts after the page read past the first one.
+  for (const from of [40, 40_040]) {
+    log.write(...Array.from({ length: 40_000 }, (_, index) => game(`line ${from + index}`)));
+    slow = true;
+    await act(() => passTime(260));
+    await act(() => passTime(1500));
+  }
+  // The first page of the first stretch has come and joined the view, the next is still to come.
+  await act(() => passTime(4000));
+  expect(shownLines().at(-1)).toBe("line 80039");
+  const shown = (1064 + 1024 + 2048 + 1024 + 2048) * 21.6 + 40 + 24;
+  expect(first.height()).toBeCloseTo(shown, 0);
+  await press("Project Velmor home", "link");
+  slow = false;
+  const asked = program.calls("live_log_page").length;
+  await act(() => void (location.hash = "#/instances/one?tab=logs"));
+  await settle();
+  const again = sizeRegion();
+  await again.scrollTo(again.height());
+  await settle(() => passTime(300_000));
+  expect(region().getAttribute("aria-busy")).toBeNull();
+  expect(again.height()).toBeCloseTo(80_040 * 21.6 + 40 + 24);
+  // Nothing that the view held is read again: on from its end, and from where the reading of each stretch stood.
+  const offsets = program
+    .calls("live_log_page")
+    .slice(asked)
+    .map(({ offset }) => offset);
+  const heldBefore = [
+    [0, 2088],
+    [40_040 - 2048, 41_064],
+    [80_040 - 2048, 80_040],
+  ];
+  expect(offsets.filter((offset) => heldBefore.some(([from, to]) => offset >= from! && offset < to!))).toEqual([]);
+  expect(offsets).toEqual(expect.arrayContaining([2088, 41_064]));
+  for (const seam of [1064, 2088, 40_040 - 2048, 41_064, 80_040 - 2048]) {
+    await again.scrollTo((seam - 2) * 21.6 + 40);
+    await act(() => passTime(20));
+    const lines = shownLines();
+    const at = lines.indexOf(`line ${seam - 1}`);
+    expect(lines.slice(at - 1, at + 3)).toEqual([seam - 2, seam - 1, seam, seam + 1].map((line) => `line ${line}`));
+  }
+});
+
 test("the logs of two instances, read in turn, each go on from where they were left", async () => {
   const logs = { one: liveLog(1024), two: liveLog(1024) };
   for (const [id, log] of Object.entries(logs))
