@@ -225,9 +225,9 @@ function useLiveLog(id: string, session: number, enabled: boolean, attempt: numb
     }
 
     /**
-     * Reads the stretches that the view went past, the one nearest its end first, and puts each in its place among the
-     * entries: all together about once a second, and less often for a long log, as each time lays the whole log out
-     * again. The view may go past another stretch meanwhile, which is read in its turn.
+     * Reads the stretches that the view went past and puts each in its place among the entries: all together about
+     * once a second, and less often for a long log, as each time lays the whole log out again. The view may go past
+     * another stretch meanwhile; each stretch is read to its end, and then the one nearest the view's end.
      */
     async function fillIn() {
       // The messages read are held in the view's store at once, and join its list together.
