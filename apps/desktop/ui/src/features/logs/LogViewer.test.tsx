@@ -228,6 +228,84 @@ test("a view far behind a flood goes on from its end, and reads what it passed o
   expect(shownLines().slice(0, 2)).toEqual(["line 0", "line 1"]);
 });
 
+/** The text of the entry at the top of the viewport, which the region holds in place while it does not follow. */
+function lineAtTop(element: HTMLElement): string | null {
+  const entries = [...element.querySelectorAll<HTMLElement>(".log-entry")];
+  const at = entries.findLast((entry) => parseFloat(entry.style.top) <= element.scrollTop + 12);
+  return at?.querySelector(".log-text")?.textContent ?? null;
+}
+
+test.for([
+  { case: "soon after it went on from its end reads on", after: 500, jumps: false },
+  { case: "a while after it went on from its end does so again", after: 1500, jumps: true },
+])("a view far behind a flood while it reads what it passed over $case", async ({ after, jumps }) => {
+  const log = liveLog(1024);
+  log.write(...Array.from({ length: 40 }, (_, index) => game(`line ${index}`)));
+  let slow = false;
+  const program = await openApp("/instances/one?tab=logs", {
+    status: () => makeStatus({ log_session: 1, phase: "running" }),
+    log_files: () => [],
+    // What the view first goes past is slow to come.
+    live_log_page: (args) =>
+      slow && args.offset >= 1064 && args.offset < 40_040 - 2048
+        ? new Promise<LiveLogPage>((resolve) => setTimeout(() => resolve(log.page(args)), 5000))
+        : log.page(args),
+  });
+  await settle();
+  const { element, height, scrollTo } = sizeRegion();
+  await scrollTo(height());
+  log.write(...Array.from({ length: 40_000 }, (_, index) => game(`line ${40 + index}`)));
+  slow = true;
+  await act(() => passTime(260));
+  await act(() => passTime(20));
+  expect(shownLines().at(-1)).toBe("line 40039");
+  await act(() => passTime(after - 280));
+  // A second flood, while the first stretch gone past is still being read.
+  const asked = program.calls("live_log_page").length;
+  log.write(...Array.from({ length: 40_000 }, (_, index) => game(`line ${40_040 + index}`)));
+  await act(() => passTime(260));
+  await act(() => passTime(20));
+  const offsets = program
+    .calls("live_log_page")
+    .slice(asked)
+    .map(({ offset }) => offset)
+    .filter((offset) => offset >= 40_040);
+  expect(shownLines().at(-1)).toBe("line 80039");
+  expect(region().getAttribute("aria-busy")).toBe("true");
+  if (jumps) {
+    // One page past where it was, then the last messages, while the first stretch is still to come.
+    expect(offsets).toEqual([40_040, 80_040 - 2048, 80_040 - 1024]);
+    expect(height()).toBeCloseTo((1064 + 2048 + 1024 + 2048) * 21.6 + 40 + 24);
+  } else {
+    // Page after page, without going past any.
+    expect(offsets.filter((offset) => offset < 80_040)).toEqual(
+      Array.from({ length: 40 }, (_, page) => 40_040 + page * 1024),
+    );
+    expect(height()).toBeCloseTo((1064 + 2048 + 40_000) * 21.6 + 40 + 24);
+  }
+
+  // A place read near the end stays in view while the stretches behind it join the view.
+  await act(() => fireEvent.wheel(element, { deltaY: -120 }));
+  await scrollTo(height() - 200 - 100 * 21.6);
+  const place = lineAtTop(element);
+  expect(place).toMatch(/^line 799\d\d$/);
+  await settle(() => passTime(300_000));
+  expect(region().getAttribute("aria-busy")).toBeNull();
+  expect(height()).toBeCloseTo(80_040 * 21.6 + 40 + 24);
+  expect(lineAtTop(element)).toBe(place);
+  // Every line in its place, around each seam of the stretches.
+  for (const seam of [1064, 40_040 - 2048, 40_040, 41_064, 80_040 - 2048]) {
+    await scrollTo((seam - 2) * 21.6 + 40);
+    await act(() => passTime(20));
+    const shown = shownLines();
+    const at = shown.indexOf(`line ${seam - 1}`);
+    expect(shown.slice(at - 1, at + 3)).toEqual([seam - 2, seam - 1, seam, seam + 1].map((line) => `line ${line}`));
+  }
+  await press("Latest");
+  expect(shownLines().at(-1)).toBe("line 80039");
+  expect(element.scrollTop).toBe(height() - 200);
+});
+
 test("a live log opened again goes on from where it was left, and one left while filling in fills in the rest", async () => {
   const log = liveLog(1024);
   log.write(...Array.from({ length: 6000 }, (_, index) => game(`line ${index}`)));
@@ -266,6 +344,64 @@ test("a live log opened again goes on from where it was left, and one left while
   await again.scrollTo(0);
   await act(() => passTime(20));
   expect(shownLines().slice(0, 2)).toEqual(["line 0", "line 1"]);
+});
+
+test("a live log left with two stretches still to read goes on with both where they stood", async () => {
+  const log = liveLog(1024);
+  log.write(...Array.from({ length: 40 }, (_, index) => game(`line ${index}`)));
+  let slow = false;
+  const program = await openApp("/instances/one?tab=logs", {
+    status: () => makeStatus({ log_session: 1, phase: "running" }),
+    log_files: () => [],
+    live_log_page: (args) =>
+      slow && args.offset >= 1064 && args.offset < 40_040 - 2048
+        ? new Promise<LiveLogPage>((resolve) => setTimeout(() => resolve(log.page(args)), 5000))
+        : log.page(args),
+  });
+  await settle();
+  const first = sizeRegion();
+  await first.scrollTo(first.height());
+  // Two floods a while apart, each gone past: the second stretch starts after the page read past the first one.
+  for (const from of [40, 40_040]) {
+    log.write(...Array.from({ length: 40_000 }, (_, index) => game(`line ${from + index}`)));
+    slow = true;
+    await act(() => passTime(260));
+    await act(() => passTime(1500));
+  }
+  // The first page of the first stretch has come and joined the view, the next is still to come.
+  await act(() => passTime(4000));
+  expect(shownLines().at(-1)).toBe("line 80039");
+  const shown = (1064 + 1024 + 2048 + 1024 + 2048) * 21.6 + 40 + 24;
+  expect(first.height()).toBeCloseTo(shown, 0);
+  await press("Project Velmor home", "link");
+  slow = false;
+  const asked = program.calls("live_log_page").length;
+  await act(() => void (location.hash = "#/instances/one?tab=logs"));
+  await settle();
+  const again = sizeRegion();
+  await again.scrollTo(again.height());
+  await settle(() => passTime(300_000));
+  expect(region().getAttribute("aria-busy")).toBeNull();
+  expect(again.height()).toBeCloseTo(80_040 * 21.6 + 40 + 24);
+  // Nothing that the view held is read again: on from its end, and from where the reading of each stretch stood.
+  const offsets = program
+    .calls("live_log_page")
+    .slice(asked)
+    .map(({ offset }) => offset);
+  const heldBefore = [
+    [0, 2088],
+    [40_040 - 2048, 41_064],
+    [80_040 - 2048, 80_040],
+  ];
+  expect(offsets.filter((offset) => heldBefore.some(([from, to]) => offset >= from! && offset < to!))).toEqual([]);
+  expect(offsets).toEqual(expect.arrayContaining([2088, 41_064]));
+  for (const seam of [1064, 2088, 40_040 - 2048, 41_064, 80_040 - 2048]) {
+    await again.scrollTo((seam - 2) * 21.6 + 40);
+    await act(() => passTime(20));
+    const lines = shownLines();
+    const at = lines.indexOf(`line ${seam - 1}`);
+    expect(lines.slice(at - 1, at + 3)).toEqual([seam - 2, seam - 1, seam, seam + 1].map((line) => `line ${line}`));
+  }
 });
 
 test("the logs of two instances, read in turn, each go on from where they were left", async () => {

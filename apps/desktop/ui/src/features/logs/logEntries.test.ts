@@ -281,6 +281,25 @@ test("a layout carried on over entries put in front of it and after it is the la
   expect(layout.top(66) - layout.top(65)).toBe(300);
 });
 
+test("what a layouter carries on of a list follows the entries that it last laid out", () => {
+  const all = buildEntries(
+    Array.from({ length: 40 }, (_, index) => game(index % 4 === 0 ? `[main/WARN]: w ${index}` : `i ${index}`)),
+    FRESH_CURSOR,
+  );
+  const warnings = filterEntries(all, { search: "", levels: new Set(["warn"] as const) });
+  const layouter = new LogLayouter();
+  layouter.layout(all, true);
+  // Asked the same of the same lists again, after each laid out something else.
+  for (let round = 0; round < 2; round++) {
+    expect([layouter.reuses(all, true), layouter.reuses(warnings, true)]).toEqual([40, -1]);
+    layouter.layout(warnings, true);
+    expect([layouter.reuses(all, true), layouter.reuses(warnings, true), layouter.reuses(warnings, false)]).toEqual([
+      -1, 10, -1,
+    ]);
+    layouter.layout(all, true);
+  }
+});
+
 test("the whole log's layout waits behind the parts that a filter and a search show, and is found again as it was", () => {
   const messages = Array.from({ length: 300 }, (_, index) =>
     game(index % 7 === 0 ? `[main/WARN]: slow ${index}` : `[main/INFO]: line ${index}`),

@@ -129,6 +129,16 @@ export class LogLayouter {
    * so that a layout handed out places its entries as it did until the next one is.
    */
   private measured = new Map<number, number>();
+  /**
+   * The list last asked about and what it holds of the entries laid out then: choosing a layouter asks of each, and the
+   * one chosen is asked again as it lays the list out.
+   */
+  private asked: {
+    entries: EntryList;
+    grouped: boolean;
+    of: EntryList;
+    held: { at: number; count: number } | null;
+  } | null = null;
 
   /** The number of entries last laid out. */
   get length(): number {
@@ -144,12 +154,23 @@ export class LogLayouter {
   }
 
   private held(entries: EntryList, grouped: boolean): { at: number; count: number } | null {
+    const asked = this.asked;
+    if (asked?.entries === entries && asked.grouped === grouped && asked.of === this.entries) return asked.held;
+    const held = this.heldAnew(entries, grouped);
+    this.asked = { entries, grouped, of: this.entries, held };
+    return held;
+  }
+
+  private heldAnew(entries: EntryList, grouped: boolean): { at: number; count: number } | null {
     if (grouped !== this.grouped) return null;
     const { length } = this.entries;
     if (grewFrom(entries, this.entries)) return { at: 0, count: length };
     const at = indexOfId(entries, idAt(this.entries, 0));
     if (at < 0 || at + length > entries.length) return null;
     const [held, given] = [this.entries.ids.array, entries.ids.array];
+    // Ids rise, so a list that holds others among these has their last further on: most lists that do not hold these
+    // in a row, as one that the layouter in front lays out each frame, are told so at once rather than after a scan.
+    if (given[at + length - 1] !== held[length - 1]) return null;
     for (let index = 0; index < length; index++) if (given[at + index] !== held[index]) return null;
     return { at, count: length };
   }

@@ -37,6 +37,12 @@ const TAIL = 2048;
 const PAST_THE_END = Number.MAX_SAFE_INTEGER;
 /** A view this many messages behind the end of a log that floods in goes to the end, and reads the rest behind it. */
 const BEHIND = 16 * 1024;
+/**
+ * A view goes to the end again only this long after it last did. Each time leaves a stretch of the log to be read
+ * behind the view, and each stretch read joins the view with a layout of the whole log; the end still shows the game's
+ * latest lines within about this long of their writing.
+ */
+const JUMP_PAUSE = 1000;
 /** How often the messages read before the end join the view while they are being read. */
 const FILL_PAUSE = 1000;
 /**
@@ -84,11 +90,21 @@ interface EndSight {
   onShown: RefObject<() => void>;
 }
 
+/** A stretch of the log that the view went past: the messages from `filled` to before `to` are still to be read. */
+interface Stretch {
+  /** Where the stretch began, as the messages from there on to `filled` are read already. */
+  from: number;
+  filled: number;
+  to: number;
+}
+
 interface Gap {
   key: string;
   opened: boolean;
+  /** Where the view last went on from, at its end. */
   start: number;
-  filled: number;
+  /** The stretches before it still to be read, rising. */
+  behind: Stretch[];
 }
 
 interface LeftView {
@@ -134,10 +150,14 @@ function useLiveLog(id: string, session: number, enabled: boolean, attempt: numb
   const [held, update] = useKeyedState(key, () => left?.entries ?? emptyList());
   const shown = useRef({ key, entries: NO_ENTRIES });
   shown.current = { key, entries: held.entries };
-  // Entries are numbered by their offset in the log. A view opened at its end holds the messages before `start` only
-  // up to `filled` until they have all been read; a view opened near the start holds them all from the first.
-  const gap = useRef<Gap>({ key: "", opened: false, start: 0, filled: 0 });
-  if (gap.current.key !== key) gap.current = left ? { ...left.gap } : { key, opened: false, start: 0, filled: 0 };
+  // Entries are numbered by their offset in the log. A view opened at its end, or gone on to it from far behind a
+  // flood, holds the messages of each stretch it went past only up to the stretch's `filled` until they have all been
+  // read; a view opened near the start and never behind holds them all from the first.
+  const gap = useRef<Gap>({ key: "", opened: false, start: 0, behind: [] });
+  if (gap.current.key !== key)
+    gap.current = left
+      ? { ...left.gap, behind: left.gap.behind.map((stretch) => ({ ...stretch })) }
+      : { key, opened: false, start: 0, behind: [] };
   // A view of another run of the instance is let go.
   if (!left) kept.delete(id);
 
@@ -205,35 +225,43 @@ function useLiveLog(id: string, session: number, enabled: boolean, attempt: numb
     }
 
     /**
-     * Reads the messages before the end that the view was opened at, and puts them in front of it: all together about
-     * once a second, and less often for a long log, as each time lays the whole log out again.
+     * Reads the stretches that the view went past and puts each in its place among the entries: all together about
+     * once a second, and less often for a long log, as each time lays the whole log out again. The view may go past
+     * another stretch meanwhile; each stretch is read to its end, and then the one nearest the view's end.
      */
     async function fillIn() {
       // The messages read are held in the view's store at once, and join its list together.
       const { store } = shown.current.entries;
-      let level: LogLevel = at.filled > 0 && store.has(at.filled - 1) ? store.entry(at.filled - 1).lastLevel : "info";
-      let read = 0;
       let joinedAt = performance.now();
-      const join = () => {
-        const [from, count] = [at.filled, read];
-        [at.filled, read, joinedAt] = [from + count, 0, performance.now()];
-        const filling = at.filled < at.start;
-        update(({ entries }) =>
-          count === 0 ? { filling } : { entries: joinFront(entries, from, from + count), filling },
-        );
-      };
-      while (at.filled + read < at.start) {
-        const offset = at.filled + read;
-        const page = await pageAt(offset);
-        if (!page) return;
-        const messages = page.messages.slice(0, at.start - offset);
-        if (messages.length === 0) break;
-        level = store.put(messages, offset, level);
-        read += messages.length;
-        const pause = FILL_PAUSE * Math.max(1, (shown.current.entries.length + read) / FILL_PAUSE_UP_TO);
-        if (performance.now() - joinedAt >= pause) join();
+      for (let stretch = at.behind.at(-1); stretch; stretch = at.behind.at(-1)) {
+        const { filled } = stretch;
+        let level: LogLevel = filled > 0 && store.has(filled - 1) ? store.entry(filled - 1).lastLevel : "info";
+        let read = 0;
+        const join = (reading: Stretch) => {
+          const [from, count] = [reading.filled, read];
+          [reading.filled, read, joinedAt] = [from + count, 0, performance.now()];
+          const index = at.behind.indexOf(reading);
+          if (reading.filled >= reading.to && index >= 0) at.behind.splice(index, 1);
+          const filling = at.behind.length > 0;
+          update(({ entries }) =>
+            count === 0 ? { filling } : { entries: joinFront(entries, from, from + count), filling },
+          );
+        };
+        while (stretch.filled + read < stretch.to) {
+          const offset = stretch.filled + read;
+          const page = await pageAt(offset);
+          if (!page) return;
+          const messages = page.messages.slice(0, stretch.to - offset);
+          if (messages.length === 0) break;
+          level = store.put(messages, offset, level);
+          read += messages.length;
+          const pause = FILL_PAUSE * Math.max(1, (shown.current.entries.length + read) / FILL_PAUSE_UP_TO);
+          if (performance.now() - joinedAt >= pause) join(stretch);
+        }
+        // A stretch that the log no longer reaches, as when its reading began again, is given up.
+        if (stretch.filled + read < stretch.to) stretch.to = stretch.filled + read;
+        join(stretch);
       }
-      join();
     }
 
     async function follow() {
@@ -241,11 +269,15 @@ function useLiveLog(id: string, session: number, enabled: boolean, attempt: numb
         const ending = await pageAt(PAST_THE_END);
         if (!ending) return;
         at.opened = true;
-        if (ending.total > TAIL && shown.current.entries.length === 0) at.start = ending.total - TAIL;
+        if (ending.total > TAIL && shown.current.entries.length === 0) {
+          at.start = ending.total - TAIL;
+          at.behind.push({ from: 0, filled: 0, to: at.start });
+        }
       }
-      if (at.filled < at.start) update(() => ({ filling: true }));
+      if (at.behind.length > 0) update(() => ({ filling: true }));
       // The end first: what comes before it is read once the first page of the end is in.
-      let filling: Promise<void> | undefined = at.filled < at.start ? undefined : Promise.resolve();
+      let filling: Promise<void> | undefined;
+      let jumpedAt = -Infinity;
       const { entries } = shown.current;
       const last = entries.length > 0 ? idAt(entries, entries.length - 1) : -1;
       let offset = last >= at.start ? last + 1 : at.start;
@@ -255,15 +287,22 @@ function useLiveLog(id: string, session: number, enabled: boolean, attempt: numb
         if (!page) return;
         for (const message of page.messages) waiting.push(message);
         schedule();
-        filling ??= fillIn();
+        if (!filling && at.behind.length > 0) {
+          const started: Promise<void> = fillIn().finally(() => {
+            if (filling === started) filling = undefined;
+          });
+          filling = started;
+        }
         offset = page.next;
-        if (page.total - offset > BEHIND && at.filled >= at.start) {
-          // Far behind a flood, and not filling in: what is shown so far stays, and the view goes on from the end.
+        if (page.total - offset > BEHIND && performance.now() - jumpedAt >= JUMP_PAUSE) {
+          // Far behind a flood: what is shown so far stays, and the view goes on from the end. What it goes past is
+          // read behind it, beside any stretch still being read.
           show();
-          [at.filled, at.start] = [offset, page.total - TAIL];
+          jumpedAt = performance.now();
+          at.start = page.total - TAIL;
+          at.behind.push({ from: offset, filled: offset, to: at.start });
           [offset, waitingFrom] = [at.start, at.start];
           update(() => ({ filling: true }));
-          filling = undefined;
           continue;
         }
         if (page.next >= page.total) await waitOrAbort(CAUGHT_UP_PAUSE, signal);
@@ -272,11 +311,15 @@ function useLiveLog(id: string, session: number, enabled: boolean, attempt: numb
     void follow();
     return () => {
       stop.abort();
-      // What the view shows is kept with the part of the gap that it holds: a join still waiting to be shown is read
-      // again.
+      // What the view shows is kept with the part of each stretch that it holds: a join still waiting to be shown is
+      // read again.
       const { entries } = shown.current;
-      if (shown.current.key === key)
-        keepLeft(kept, id, { entries, gap: { ...at, filled: Math.min(at.filled, countBefore(entries, at.start)) } });
+      const held = ({ from, filled, to }: Stretch): Stretch => ({
+        from,
+        filled: Math.min(filled, from + countBefore(entries, to) - countBefore(entries, from)),
+        to,
+      });
+      if (shown.current.key === key) keepLeft(kept, id, { entries, gap: { ...at, behind: at.behind.map(held) } });
     };
     // `update` is bound to the key, which is among these.
   }, [key, enabled, attempt]);
