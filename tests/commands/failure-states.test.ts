@@ -164,7 +164,7 @@ async function withRemoval(drive: Drive) {
 }
 
 /** A local pack whose index lists `files` and whose archive holds `entries` beside it. */
-function localPack({ standIn, sandbox }: Context, files: (path: string) => object[], entries = {}): string {
+function localPack({ standIn, sandbox }: Context, files: (path: string) => string[], entries = {}): string {
   const catalogue = standIn.service(Catalogue);
   const mod = catalogue.add("alpha");
   const pack = catalogue.add("local", { type: "modpack", pack: { files: [mod] } });
