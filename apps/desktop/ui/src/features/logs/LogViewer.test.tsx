@@ -1,9 +1,9 @@
 import { act, fireEvent, screen, within } from "@testing-library/react";
-import { beforeEach, expect, test, vi } from "vitest";
+import { beforeEach, expect, onTestFinished, test, vi } from "vitest";
 import { stubLayoutParts } from "../../testing/controls";
 import { openApp, press, settle } from "../../testing/app";
 import type { LiveLogPage, LogMessage } from "../../bridge";
-import { passTime } from "../../testing/scriptedProgram";
+import { deferred, passTime } from "../../testing/scriptedProgram";
 import { makeInstance, makeStatus } from "../../testing/launcher";
 
 beforeEach(stubLayoutParts);
@@ -583,4 +583,121 @@ test("a view being replaced slides out over its successor as it was shown, inert
   expect(leaving!.isConnected).toBe(true);
   fireEvent.animationEnd(leaving!);
   expect(document.querySelector(".log-region-frame[data-leaving]")).toBeNull();
+});
+
+/** A log of `count` lines of `text`, those at the offsets `marked` marked for a search to find. */
+const markedLines = (count: number, marked: number[], text = "line") =>
+  Array.from({ length: count }, (_, index) => game(`${text} ${index}${marked.includes(index) ? " marked" : ""}`));
+
+/**
+ * A change of the list under a search that steps through it: the logs tab is opened on a log of two blocks of the
+ * store or more, then `land` brings in the change, and the view ends up holding `after`.
+ */
+interface ListChange {
+  open(): Promise<void>;
+  land(): Promise<unknown>;
+  after: LogMessage[];
+}
+
+const listChanges: Record<string, () => ListChange> = {
+  // Opened at its end: the last 2,048 lines, two blocks, are searched while the front is read.
+  "the front of the log read in": () => {
+    const messages = markedLines(3548, [700, 1600, 2600, 3500]);
+    const log = liveLog(4096);
+    log.write(...messages);
+    const front = deferred<void>();
+    return {
+      open: () =>
+        openApp("/instances/one?tab=logs", {
+          status: () => makeStatus({ log_session: 1, phase: "running" }),
+          log_files: () => [],
+          live_log_page: (args) => (args.offset < 1500 ? front.promise.then(() => log.page(args)) : log.page(args)),
+        }).then(() => settle()),
+      land: () => front.answer(),
+      after: messages,
+    };
+  },
+  // The saved file is asked for before the search, and answers while the live log is still shown.
+  "a saved file opened": () => {
+    const log = liveLog(4096);
+    log.write(...markedLines(3000, [100, 1500, 2500]));
+    const saved = markedLines(3000, [200, 1200, 2900], "saved");
+    const file = deferred<{ lines: string[]; truncated: boolean }>();
+    return {
+      async open() {
+        await openApp("/instances/one?tab=logs", {
+          status: () => makeStatus({ log_session: 1, phase: "running" }),
+          log_files: () => [{ name: "latest.log", modified: 1 }],
+          live_log_page: log.page,
+          read_log_file: () => file.promise,
+        });
+        await settle(() => passTime(30_000));
+        fireEvent.click(screen.getByRole("combobox", { name: "Log source" }));
+        await settle();
+        await press("latest.log", "option");
+        expect(shownLines().at(-1)).toBe("line 2999");
+      },
+      land: () => file.answer({ lines: saved.map(({ text }) => text), truncated: false }),
+      after: saved,
+    };
+  },
+  // Read as the game writes them: the next poll of the live log brings them in.
+  "lines appended": () => {
+    const log = liveLog(4096);
+    log.write(...markedLines(3000, [100, 1500, 2500]));
+    const added = markedLines(3010, [3005]).slice(3000);
+    return {
+      open: () =>
+        openApp("/instances/one?tab=logs", {
+          status: () => makeStatus({ log_session: 1, phase: "running" }),
+          log_files: () => [],
+          live_log_page: log.page,
+        }).then(() => settle(() => passTime(30_000))),
+      land() {
+        log.write(...added);
+        return passTime(300);
+      },
+      after: [...markedLines(3000, [100, 1500, 2500]), ...added],
+    };
+  },
+};
+
+test.for(
+  (
+    [
+      ["the front of the log read in", "with the last step"],
+      ["the front of the log read in", "between steps"],
+      ["a saved file opened", "with the last step"],
+      ["a saved file opened", "between steps"],
+      ["lines appended", "with the last step"],
+    ] as const
+  ).flatMap(([change, when]) => ["marked", "nowhere in the log"].map((search) => [change, when, search] as const)),
+)('%s, %s of a search for "%s", ends not busy and shows every match', async ([name, when, search]) => {
+  const change = listChanges[name]!();
+  await change.open();
+  // A slow machine: each look at the clock finds 8 ms gone, so that a step looks through one block. A stopped clock
+  // lets the step under way look through everything that is left.
+  let tick = 8;
+  let clock = performance.now();
+  const slow = vi.spyOn(performance, "now").mockImplementation(() => (clock += tick));
+  onTestFinished(() => slow.mockRestore());
+  await act(() =>
+    fireEvent.change(screen.getByRole("searchbox", { name: "Search logs" }), { target: { value: search } }),
+  );
+  expect(region().getAttribute("aria-busy")).toBe("true");
+
+  // The change is shown in one render with the step that the next frame brings, or with none.
+  await act(async () => {
+    if (when === "with the last step") {
+      tick = 0;
+      await passTime(20);
+      tick = 8;
+    }
+    await change.land();
+  });
+  await settle(() => passTime(5_000));
+  const matches = change.after.map(({ text }) => text).filter((text) => text.includes(search));
+  expect(region().getAttribute("aria-busy")).toBeNull();
+  expect(shownLines()).toEqual(matches);
+  if (matches.length === 0) expect(within(region()).getByRole("status").textContent).toBe("No matching logs.");
 });
