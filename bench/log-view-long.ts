@@ -231,18 +231,27 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
   const directories: Record<string, string> = { Two: two.directory, Five: five.directory };
   /** What the launcher's own process grew by over each reading of a long log, after it. */
   const kept: string[] = [];
+  /** The first lines of each log, as it showed them with no filter: every line, whatever its level, is among them. */
+  const starts = new Map<string, string>();
   await page.evaluate(installLogReadings, SEARCH_WAYS);
   await openLogs(page, short.id);
   await waitFor(async () => (await heldLines(page)) >= SHORT, "the short log");
+  await readStart("Short");
   await checkShown("Short", "all", 0);
   await meter.learnEmpty();
   await meter.learnEmpty(SPAN);
   const heapAtStart = await heapNow(page, () => app.stderr);
 
+  async function readStart(name: string): Promise<void> {
+    if (starts.has(name)) return;
+    const { head } = await page.evaluate(() => window.logReadings!.shown(0, null));
+    starts.set(name, head.join("\n"));
+  }
+
   /**
    * Fails unless the open log shows what a step of the cycle leaves once its steps are done: the log's one warning
-   * alone, or every line, each flood line once and in order, or each line that matches the search and no other.
-   * A long log holds `before` flood lines and more, as it grows.
+   * alone, or every line, from the log's first lines on, each flood line once and in order, or each line that matches
+   * the search and no other. A long log holds `before` flood lines and more, as it grows.
    */
   async function checkShown(name: string, shows: (typeof CYCLE)[number], before: number): Promise<void> {
     const stepping = () => document.querySelector(".log-region")?.getAttribute("aria-busy") === "true";
@@ -257,6 +266,8 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
     let fault: string | null = null;
     if (shows === "warning" && (texts.length !== 1 || !texts[0]!.includes("Missing sound")))
       fault = `${list.shown} entries, from "${list.first}" to "${list.last}", in place of its one warning`;
+    else if (shows === "all" && list.head.join("\n") !== starts.get(name))
+      fault = `${list.shown} entries, from "${list.first}", not from the log's first lines`;
     else if (shows === "all" && name === "Short") fault = floodFault(texts, SHORT);
     else if (shows === "all" && !(list.shown > before && /Flood line \d+$/.test(list.last)))
       fault = `${list.shown} entries, to "${list.last}", with ${before} flood lines read`;
@@ -283,6 +294,7 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
     if (!(await page.evaluate(endInView))) throw new Error(`The end of the ${name} log is not in view`);
     const read = await heldLines(page);
     const before = long ? spoiled("log-end", read) : read;
+    await readStart(name);
     await page.evaluate(installFilters, SEARCH_WAYS);
     meter.following = name === "Short";
     let work = 0;

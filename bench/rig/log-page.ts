@@ -79,8 +79,8 @@ declare global {
     logReadings?: {
       /**
        * The entries that the log region in front shows, as the page's own view holds them: their count, the texts of
-       * the first and the last, every text when there are at most `all`, and with a `needle`, how many hold no match of
-       * it in any case.
+       * the first and the last, and of the first 20, every text when there are at most `all`, and with a `needle`, how
+       * many hold no match of it in any case.
        */
       shown(
         all: number,
@@ -89,6 +89,7 @@ declare global {
         shown: number;
         first: string;
         last: string;
+        head: string[];
         texts: string[];
         foreign: number;
       };
@@ -185,7 +186,8 @@ export function installLogReadings(names: readonly string[]): void {
       if (lower !== undefined)
         for (let index = 0; index < entries.length; index++) if (!text(index).toLowerCase().includes(lower)) foreign++;
       const [first, last] = entries.length > 0 ? [text(0), text(entries.length - 1)] : ["", ""];
-      return { shown: entries.length, first, last, texts, foreign };
+      const head = Array.from({ length: Math.min(20, entries.length) }, (_, index) => text(index));
+      return { shown: entries.length, first, last, head, texts, foreign };
     },
     search: (needle, way) => {
       const chosen = names.indexOf(way);
