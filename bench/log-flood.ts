@@ -18,7 +18,8 @@ const MOST_GROWTH = 50;
  * Where the game's output goes, the cheapest of these. Written straight to a file, each of its half a million writes
  * costs the file system's bookkeeping on the disk, which the load of the machine sways by hundreds of milliseconds, and
  * can cost more than the launcher's whole road, a pipe that the launcher drains. The floor's reader takes the output in
- * large blocks and counts the flood lines, as the launcher must take in every line, but keeps none.
+ * large blocks and counts the flood lines, each of which must come in its turn, as the launcher must take in every line
+ * in order, but keeps none. The remark gives what each way cost in this run beside the launcher's rounds.
  */
 const GAME_TO_READER = {
   "a file": 'cd "$2" && "${@:4}" > "$1"',
@@ -28,6 +29,16 @@ const GAME_TO_READER = {
   "a widened pipe to a reader that lets it fill":
     'cd "$2" && "${@:4}" | "$3" --large-pipe --pause 2000 "Flood line " > "$1"',
 };
+
+/** Why the flood lines in `text` do not run from 0 to `LINES` - 1, each once and in order, or nothing when they do. */
+function floodFault(text: string): string | null {
+  let due = 0;
+  for (const [, number] of text.matchAll(/Flood line (\d+)/g)) {
+    if (Number(number) !== due) return `flood line ${number} came where ${due} was due`;
+    due++;
+  }
+  return due === LINES ? null : `${due} flood lines came, not ${LINES}`;
+}
 
 /** The middle half of `figures`, from the first quarter to the third. */
 function spread(figures: number[]): number {
@@ -49,9 +60,13 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
     const script = GAME_TO_READER[way];
     const time = await timedShell(sandbox, script, output, plan.directory, reader, plan.java.path, ...plan.args);
     const text = readFileSync(output, "latin1");
-    // A reader gives its count; a file holds the lines.
-    const written = script.includes(`"$3"`) ? Number(text) : text.split("Flood line ").length - 1;
-    if (written !== LINES) throw new Error(`The game wrote ${written} flood lines to ${way}`);
+    // A reader gives its count, once it found each line in its turn; a file holds the lines.
+    const fault = script.includes(`"$3"`)
+      ? Number(text) === LINES
+        ? null
+        : `${text.trim()} flood lines came, not ${LINES}`
+      : floodFault(text);
+    if (fault) throw new Error(`The game wrote to ${way}: ${fault}`);
     rmSync(output, { force: true });
     return time;
   };
@@ -122,11 +137,17 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
       // the machine that strike both.
       const gaps = figures.launcher.map((time, round) => time - (figures.floor[round] ?? NaN));
       const [launcher, floor] = [spread(figures.launcher), spread(figures.floor)];
+      const gap = median(gaps);
+      const wider = Math.max(launcher, floor) > Math.abs(gap);
+      const toFile = median(tries.get("a file") ?? []);
       return (
         `the middle half of the launcher's rounds spread over ${launcher.toFixed(0)} ms and the floor's over ` +
-        `${floor.toFixed(0)} ms; the gap of each round was ${median(gaps).toFixed(0)} ms at the median, its middle ` +
-        `half spread over ${spread(gaps).toFixed(0)} ms; the launcher grew by at most ${growth.toFixed(0)} MB, ` +
-        `target ${MOST_GROWTH}; the floor wrote to ${way}, of ${costs} in three tries each`
+        `${floor.toFixed(0)} ms; the gap of each round was ${gap.toFixed(0)} ms at the median, its middle half ` +
+        `spread over ${spread(gaps).toFixed(0)} ms; the spread of ${wider ? "a side is larger" : "each side is smaller"} ` +
+        `than the gap; the launcher grew by at most ${growth.toFixed(0)} MB, target ${MOST_GROWTH}; the floor wrote ` +
+        `to ${way}, of ${costs} in three tries each, beside the launcher's ${median(figures.launcher).toFixed(0)} ms: ` +
+        `written straight to a file the flood cost ${toFile > median(figures.launcher) ? "more" : "less"} than the ` +
+        `launcher's whole road`
       );
     },
   };

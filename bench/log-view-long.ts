@@ -5,9 +5,10 @@
  * The work measured is the page's up to the frames after each change, which show its result: a long log is looked
  * through from its end back, a step at a time, and the steps that come after those frames are not in the figure.
  * Beside it stand the time from each change to the first frame after it, and the launcher's own memory before and after
- * the page reads each long log. A second figure is the whole of a search of the long log, from the key to the end of
- * its steps, against one plain pass over the same texts in the page's engine, with the share of frames kept at rate
- * while it runs.
+ * the page reads each long log. A second figure is the page's work over the whole of a search of the long log, from the
+ * key to the frame after its last step, against one pass over the same texts in the page's engine that matches them in
+ * any case as the search does, measured alike; with the time that the search took, and the share of frames kept at
+ * rate while it ran.
  */
 import { existsSync, readFileSync } from "node:fs";
 import { join } from "node:path";
@@ -21,8 +22,8 @@ import { Keyring } from "../tests/rig/session-bus";
 import { signIn } from "../tests/rig/sign-in";
 import { waitFor } from "../tests/rig/wait";
 import { scriptGame } from "../tests/stand-in/game";
-import { benchmark, memory } from "./rig";
-import { lastFloodLine, logList } from "./rig/log-page";
+import { benchmark, cheapest, median, memory } from "./rig";
+import { floodFault, installLogReadings, lastFloodLine, SEARCH_WAYS } from "./rig/log-page";
 import { PageWork } from "./rig/page-work";
 import { spoiled } from "./rig/spoil";
 
@@ -37,6 +38,12 @@ const NEEDLE = "line 4";
 const MOST_KEPT = 16;
 /** The display's frame interval, in milliseconds. */
 const FRAME = 1000 / 60;
+/** The longer span of frames over which an empty change is learned, for the search measured to its end. */
+const SPAN = 60;
+/** The lines of the short log's flood. */
+const SHORT = 100;
+/** The most entries whose texts a reading of the page's list gives. */
+const FEW = 200;
 
 /** Whether the region follows its end and has read its start, so that the last flood line built is the log's last. */
 function followsEnd(): boolean {
@@ -67,14 +74,17 @@ declare global {
     young?: number[];
     /** Types in the search as a key would, once the filters are installed. */
     typeSearch?: (text: string) => void;
+    /** What the last plain pass over the log's texts found. */
+    passed?: { took: number; matches: number };
   }
 }
 
 /**
  * Puts in the page the change of each step: "Warn", "All", a search typed, the search cleared, and again. Each notes
- * when the first frame after it begins.
+ * when the first frame after it begins. Beside them stand a search typed alone, which ends when its steps do, and a
+ * plain pass over the log's texts in each of `ways`.
  */
-function installFilters(): void {
+function installFilters(ways: string[]): void {
   const levels = document.querySelector<HTMLElement>('[role="group"][aria-label="Log level"]');
   const search = document.querySelector<HTMLInputElement>('input[aria-label="Search logs"]');
   if (!levels || !search) throw new Error("No log is open");
@@ -86,45 +96,35 @@ function installFilters(): void {
   });
   const changes = [() => button("Warn").click(), () => button("All").click(), () => type("line 4"), () => type("")];
   const shown: number[] = (window.changesShown = []);
+  const region = document.querySelector<HTMLElement>(".log-region")!;
   window.pageChanges = {
     filter: (step) => {
       const start = performance.now();
       changes[step % changes.length]!();
       requestAnimationFrame(() => shown.push(performance.now() - start));
     },
+    search: () => type("line 4"),
+    // The way of matching in any case that is given by the number of the step.
+    pass: (step) => void (window.passed = window.logReadings!.search("line 4", ways[step]!)),
   };
+  window.pageDone = { searched: () => region.getAttribute("aria-busy") !== "true" };
 }
 
-/**
- * Types `text` into the search and waits for its steps to look through the whole log. Gives the milliseconds from the
- * key to the end of the steps, the frames painted meanwhile and those that the display's rate would have painted, and
- * the first and last lines of the result.
- */
-function searchThrough(
-  text: string,
-  interval: number,
-): Promise<{ took: number; frames: number; due: number; first: string; last: string }> {
+/** What each step of a cycle shows: a log's one warning, or its every line, or the lines that match the search. */
+const CYCLE = ["warning", "all", "matches", "all"] as const;
+
+/** The first and the last lines of the result of a search that has looked through the whole log. */
+function searchEnds(): Promise<{ first: string; last: string }> {
   const region = document.querySelector<HTMLElement>(".log-region")!;
-  const start = performance.now();
-  window.typeSearch!(text);
   const texts = () => [...region.querySelectorAll(".log-text")].map(({ textContent }) => textContent ?? "");
   const frame = () => new Promise<number>((resolve) => requestAnimationFrame(resolve));
   return (async () => {
-    // Each gap between frames stands for the frames that the display's rate would have painted in it.
-    let [frames, due, before] = [0, 0, start];
-    while (region.getAttribute("aria-busy") === "true") {
-      const at = await frame();
-      frames++;
-      due += Math.max(1, Math.round((at - before) / interval));
-      before = at;
-    }
-    const took = performance.now() - start;
     await frame();
     const last = texts().at(-1) ?? "";
     region.dispatchEvent(new WheelEvent("wheel", { deltaY: -120, bubbles: true }));
     region.scrollTop = 0;
     while (region.querySelector<HTMLElement>(".log-entry")!.offsetTop > region.scrollTop + 100) await frame();
-    return { took, frames, due, first: texts()[0] ?? "", last };
+    return { first: texts()[0] ?? "", last };
   })();
 }
 
@@ -231,10 +231,53 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
   const directories: Record<string, string> = { Two: two.directory, Five: five.directory };
   /** What the launcher's own process grew by over each reading of a long log, after it. */
   const kept: string[] = [];
+  /** The first lines of each log, as it showed them with no filter: every line, whatever its level, is among them. */
+  const starts = new Map<string, string>();
+  await page.evaluate(installLogReadings, SEARCH_WAYS);
   await openLogs(page, short.id);
-  await waitFor(async () => (await heldLines(page)) >= 100, "the short log");
+  await waitFor(async () => (await heldLines(page)) >= SHORT, "the short log");
+  await readStart("Short");
+  await checkShown("Short", "all", 0);
   await meter.learnEmpty();
+  await meter.learnEmpty(SPAN);
   const heapAtStart = await heapNow(page, () => app.stderr);
+
+  async function readStart(name: string): Promise<void> {
+    if (starts.has(name)) return;
+    const { head } = await page.evaluate(() => window.logReadings!.shown(0, null));
+    starts.set(name, head.join("\n"));
+  }
+
+  /**
+   * Fails unless the open log shows what a step of the cycle leaves once its steps are done: the log's one warning
+   * alone, or every line, from the log's first lines on, each flood line once and in order, or each line that matches
+   * the search and no other. A long log holds `before` flood lines and more, as it grows.
+   */
+  async function checkShown(name: string, shows: (typeof CYCLE)[number], before: number): Promise<void> {
+    const stepping = () => document.querySelector(".log-region")?.getAttribute("aria-busy") === "true";
+    await waitFor(async () => !(await page.evaluate(stepping)), `the steps on ${name}'s log`);
+    const list = await page.evaluate(
+      (all, needle) => window.logReadings!.shown(all, needle),
+      FEW,
+      shows === "matches" ? NEEDLE : null,
+    );
+    const texts = spoiled("log-entries", list.texts);
+    const lines = name === "Short" ? SHORT : LENGTHS[name as keyof typeof LENGTHS];
+    let fault: string | null = null;
+    if (shows === "warning" && (texts.length !== 1 || !texts[0]!.includes("Missing sound")))
+      fault = `${list.shown} entries, from "${list.first}" to "${list.last}", in place of its one warning`;
+    else if (shows === "all" && list.head.join("\n") !== starts.get(name))
+      fault = `${list.shown} entries, from "${list.first}", not from the log's first lines`;
+    else if (shows === "all" && name === "Short") fault = floodFault(texts, SHORT);
+    else if (shows === "all" && !(list.shown > before && /Flood line \d+$/.test(list.last)))
+      fault = `${list.shown} entries, to "${list.last}", with ${before} flood lines read`;
+    else if (shows === "matches") {
+      const found = spoiled("search-matches", list.shown);
+      if (found !== startingWithFour(lines) || list.foreign > 0)
+        fault = `${found} matches of "${NEEDLE}", not ${startingWithFour(lines)}, ${list.foreign} of them not matching`;
+    }
+    if (fault) throw new Error(`${name}'s log showed ${fault}`);
+  }
 
   const figures: string[] = [];
   /** The text of the long logs measured so far, which the page keeps once they are left. */
@@ -249,14 +292,25 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
     const held = () => heldLines(page).catch(() => 0);
     await waitFor(async () => (await held()) >= least, `${least} lines of ${name}'s log`, 900_000);
     if (!(await page.evaluate(endInView))) throw new Error(`The end of the ${name} log is not in view`);
-    const before = await heldLines(page);
-    await page.evaluate(installFilters);
+    const read = await heldLines(page);
+    const before = long ? spoiled("log-end", read) : read;
+    await readStart(name);
+    await page.evaluate(installFilters, SEARCH_WAYS);
     meter.following = name === "Short";
     let work = 0;
-    for (let step = 0; step < STEPS; step++) work += (await meter.work("filter", step)) / STEPS;
+    // What each step shows is looked at once its steps are done, after its figure.
+    for (let step = 0; step < STEPS; step++) {
+      work += (await meter.work("filter", step)) / STEPS;
+      await checkShown(name, CYCLE[step % CYCLE.length]!, before);
+    }
     const shown = await page.evaluate(() => window.changesShown!);
     if (shown.length !== STEPS) throw new Error(`${shown.length} of ${STEPS} changes came to a frame`);
-    if (name !== "Short") {
+    if (long) {
+      // The log read right after the steps, at its end: one that stopped growing would be filtered as a still one.
+      await followEnd();
+      const after = spoiled("log-end", await page.evaluate(lastFloodLine));
+      if (!(after > before)) throw new Error(`${name}'s log stopped growing at line ${after} during a round`);
+      grown.push(`${before} to ${after}`);
       // "Warn" shows the long log's one warning alone; left at "All", the log follows its end as it grows.
       await page.role("group", "Log level").button("Warn").click();
       await waitFor(
@@ -271,8 +325,7 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
       // A search finds the long log's every match: once its steps are done, the result runs from the first to the last.
       const searched = await searchLong(name);
       await page.label("Search logs").fill("");
-      await page.button("Latest").click();
-      await waitFor(async () => spoiled("log-end", await heldLines(page)) > before, `${name}'s log to grow`);
+      await followEnd();
       const webMemory = residentMegabytes(web);
       const heap = await heapNow(page, () => app.stderr);
       const grew = memory.resident(app.pid) - launcherBefore.resident;
@@ -288,32 +341,41 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
           `(${heapAtStart.toFixed(0)} MB with the short log alone) ` +
           `for ${floodText(before).toFixed(0)} MB of text` +
           (keptText > 0 ? ` and the ${keptText.toFixed(0)} MB of the shorter log that it keeps` : "") +
-          `; the search looked through it all ${searched.took.toFixed(0)} ms after the key`,
+          `; the search took ${searched.work.toFixed(0)} ms of the page's work, and looked through it all ` +
+          `${searched.took.toFixed(0)} ms after the key`,
       );
       if (name === "Two") keptText = floodText(before);
     }
     return work;
   };
+  /** The long logs' flood lines before and after each round. */
+  const grown: string[] = [];
 
-  // The shorter of the long logs is measured once, before the rounds on the longer one.
+  /** Brings the open log to its end, where it follows the lines that come. */
+  const followEnd = async () => {
+    if (await page.evaluate(() => document.querySelector(".log-latest") !== null)) await page.button("Latest").click();
+    await waitFor(() => page.evaluate(followsEnd), "the end of the log");
+  };
+
   /**
    * Searches the open long log, which must hold each of its matches once its steps are done: the result runs from the
-   * first to the last, and counts them all.
+   * first to the last, and counts them all. Gives the page's work from the key to the frame after the last step, and
+   * the frames and milliseconds that it took.
    */
   const searchLong = async (name: string) => {
     const lines = LENGTHS[name as keyof typeof LENGTHS];
-    const searched = await page.evaluate(searchThrough, NEEDLE, FRAME);
+    const searched = await meter.workUntil("search", 0, "searched", FRAME);
+    const ends = await page.evaluate(searchEnds);
     const lastMatch = `Flood line ${lastStartingWithFour(lines)}`;
-    if (!searched.first.endsWith("Flood line 4") || !searched.last.endsWith(lastMatch))
-      throw new Error(`The search of ${name}'s log ran from "${searched.first}" to "${searched.last}"`);
-    const shown = spoiled("search-matches", (await page.evaluate(logList, null)).shown);
-    if (shown !== startingWithFour(lines))
-      throw new Error(`The search of ${name}'s log found ${shown} lines, not ${startingWithFour(lines)}`);
+    if (!ends.first.endsWith("Flood line 4") || !ends.last.endsWith(lastMatch))
+      throw new Error(`The search of ${name}'s log ran from "${ends.first}" to "${ends.last}"`);
+    await checkShown(name, "matches", 0);
     return searched;
   };
 
+  // The shorter of the long logs is measured once, before the rounds on the longer one.
   const first = await measure("Two", LENGTHS.Two);
-  const floor = await measure("Short", 100);
+  const floor = await measure("Short", SHORT);
   figures.push(`on ${LENGTHS.Two} lines the ratio was ${(first / floor).toFixed(2)}`);
   console.log(`  ${figures.join("; ")}`);
   await page.role("link", "Project Velmor home").click();
@@ -322,7 +384,19 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
   await page.button("Play Five").nth(0).click();
 
   const frames = { shown: 0, due: 0 };
+  const took: number[] = [];
+  const passes = new Map<string, number[]>();
+  let way: string | undefined;
   let searching = false;
+  /** The page's work for one plain pass in `choice`, which must count every match. */
+  const pass = async (choice: string) => {
+    const work = await meter.work("pass", SEARCH_WAYS.indexOf(choice));
+    const { matches, took: passTook } = await page.evaluate(() => window.passed!);
+    if (matches !== startingWithFour(LENGTHS.Five))
+      throw new Error(`The plain pass through ${choice} found ${matches} lines, not ${startingWithFour(LENGTHS.Five)}`);
+    passes.set(choice, [...(passes.get(choice) ?? []), passTook]);
+    return work;
+  };
   return [
     {
       measures: "the page's work for each change of the filter or the search, on a growing log of 5 million lines",
@@ -330,15 +404,19 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
       target: 2,
       rounds: 3,
       launcher: () => measure("Five", LENGTHS.Five),
-      floor: () => measure("Short", 100),
+      floor: () => measure("Short", SHORT),
       remark: () =>
-        `${figures.join("; ")}; the long log grew during every round; the launcher's own process grew by ` +
-        `${kept.join(", ")} over each reading of a long log, at most ${MOST_KEPT} MB`,
+        `${figures.join("; ")}; the long log grew during every round (${grown.join(", ")} flood lines); ` +
+        `the launcher's own process grew by ${kept.join(", ")} over each reading of a long log, at most ${MOST_KEPT} MB`,
     },
     {
       name: "log-view-long search",
-      measures: "a whole search of the growing log of 5 million lines, from the key to its last step",
-      floorIs: "one plain pass of `indexOf` over the same texts in the page's engine",
+      measures:
+        "the page's work over a whole search of the growing log of 5 million lines, from the key to the frame after " +
+        "its last step",
+      floorIs:
+        "one pass over the same texts in the page's engine, each matched in any case, the cheapest of four ways, " +
+        "measured alike",
       target: 2,
       rounds: 5,
       launcher: async () => {
@@ -346,25 +424,33 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
         if (!searching) {
           await openLogs(page, ids.Five!);
           await waitFor(async () => (await heldLines(page).catch(() => 0)) >= LENGTHS.Five, "the Five log");
-          await page.evaluate(installFilters);
+          await page.evaluate(installFilters, SEARCH_WAYS);
           searching = true;
         }
+        // Both sides are taken off what an empty change cost on the short log: the lines that keep coming count
+        // against each.
+        meter.following = false;
         const searched = await searchLong("Five");
         frames.shown += searched.frames;
         frames.due += searched.due;
+        took.push(searched.took);
         await page.label("Search logs").fill("");
-        await page.button("Latest").click();
-        return searched.took;
+        await followEnd();
+        return searched.work;
       },
       floor: async () => {
-        const { took, matches } = await page.evaluate(logList, NEEDLE);
-        if (matches !== startingWithFour(LENGTHS.Five))
-          throw new Error(`The plain pass found ${matches} lines, not ${startingWithFour(LENGTHS.Five)}`);
-        return took;
+        way ??= await cheapest(SEARCH_WAYS, pass);
+        return pass(way);
       },
-      remark: () =>
-        `${frames.shown} of the ${frames.due} frames due while the searches ran were painted ` +
-        `(${((100 * frames.shown) / frames.due).toFixed(0)} %)`,
+      remark: () => {
+        const ways = [...passes].map(([choice, times]) => `${choice} ${median(times).toFixed(0)} ms`).join(", ");
+        return (
+          `the searches looked through the log ${median(took).toFixed(0)} ms after the key at the median; ` +
+          `${frames.shown} of the ${frames.due} frames due while they ran were painted ` +
+          `(${((100 * frames.shown) / frames.due).toFixed(0)} %); the pass matched through ${way}, of ${ways} ` +
+          `by the page's clock at the median`
+        );
+      },
     },
   ];
 });

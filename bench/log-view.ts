@@ -11,11 +11,13 @@ import { signIn } from "../tests/rig/sign-in";
 import { waitFor } from "../tests/rig/wait";
 import { scriptGame } from "../tests/stand-in/game";
 import { benchmark } from "./rig";
-import { lastFloodLine } from "./rig/log-page";
+import { floodFault, installLogReadings, lastFloodLine, rowsFault, rowsInView, SEARCH_WAYS } from "./rig/log-page";
 import { PageWork } from "./rig/page-work";
 import { spoiled } from "./rig/spoil";
 
 const LONG = 100_000;
+/** The lines of the short log's flood. */
+const SHORT = 100;
 /** Past its flood the game goes on writing a line every few milliseconds, so that it writes while every round scrolls. */
 const FLOOD = 2_000_000;
 const TRICKLE = 5;
@@ -58,7 +60,7 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
   const create = (name: string) => drive.call<Instance>("create_instance", { name, gameVersion: "1.21.1" });
   const [long, short] = [await create("Long"), await create("Short")];
   scriptGame(long.directory, { flood: FLOOD, trickle: TRICKLE, then: "play" });
-  scriptGame(short.directory, { flood: 100, then: "quit" });
+  scriptGame(short.directory, { flood: SHORT, then: "quit" });
   await drive.stop();
 
   const app = new App(await Desktop.start(sandbox));
@@ -71,8 +73,10 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
   await page.button("Stop Short").nth(0).shown();
   await page.button("Play Short").nth(0).shown();
   await page.button("Play Long").nth(0).click();
+  await page.evaluate(installLogReadings, SEARCH_WAYS);
   await openLogs(page, "Short");
-  await waitFor(async () => (await page.evaluate(shownLines)) >= 100, "the short log");
+  await waitFor(async () => (await page.evaluate(shownLines)) >= SHORT, "the short log");
+  await checkWhole();
   // What an empty change costs is learned on the short log, and kept for the long one: there, the page's work on the
   // lines that keep coming would pass for the empty change's own.
   await meter.learnEmpty();
@@ -81,18 +85,32 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
   await waitFor(async () => (await page.evaluate(shownLines)) >= LONG, "the long log", 600_000);
 
   const held: number[] = [];
+  /** Fails unless the short log shows each of its flood lines once, in order, and no more. */
+  async function checkWhole(): Promise<void> {
+    const stepping = () => document.querySelector(".log-region")?.getAttribute("aria-busy") === "true";
+    await waitFor(async () => !(await page.evaluate(stepping)), "the short log's start");
+    const listed = await page.evaluate(() => window.logReadings!.shown(1000, null));
+    const fault = floodFault(spoiled("log-entries", listed.texts), SHORT);
+    if (fault) throw new Error(`The short log of ${listed.shown} entries is not whole: ${fault}`);
+  }
   const logEnd = async () => spoiled("log-end", await page.evaluate(lastFloodLine));
   const measure = async (name: string, lines: number) => {
     await page.role("link", "Project Velmor home").click();
     await openLogs(page, name);
     // A log that opens again shows its end first, and reads its start in behind it.
     await waitFor(async () => (await page.evaluate(shownLines)) >= lines, `the ${name.toLowerCase()} log`);
+    if (name === "Short") await checkWhole();
     // Past a few hundred thousand lines the region's scroll range stops growing, so the log's length is read at its end.
     const before = await logEnd();
     await page.evaluate(installScroll);
     meter.following = name === "Short";
     let work = 0;
-    for (let step = 0; step < STEPS; step++) work += (await meter.work("scroll", step)) / STEPS;
+    for (let step = 0; step < STEPS; step++) {
+      work += (await meter.work("scroll", step)) / STEPS;
+      // Where each step left it, after its figure, the view is full of built rows whose lines run on.
+      const fault = rowsFault(spoiled("log-rows", await page.evaluate(rowsInView)));
+      if (fault) throw new Error(`After step ${step} of scrolling the ${name.toLowerCase()} log, ${fault}`);
+    }
     if (name === "Long") {
       await page.button("Latest").click();
       await waitFor(async () => (await page.evaluate(lastFloodLine)) > 0, "the end of the long log");

@@ -1,5 +1,6 @@
 /**
- * What the log benchmarks read in the page. Each function runs there on its own, as the driver sends its text.
+ * What the log benchmarks read in the page. Each exported function runs there on its own, as the driver sends its
+ * text; `installLogReadings` puts in the page those that its own changes call.
  */
 
 /** The number after the last flood line built, which stands at the end of a region that follows its end; 0 before one is. */
@@ -10,31 +11,217 @@ export function lastFloodLine(): number {
 }
 
 /**
- * How many entries the log region in front shows, as the page's own view holds them; and with a `needle`, the least
- * that a search for it costs in the page's engine: one plain pass of `indexOf` over the same texts that the page's
- * search looks through, those of the store of every line read, all at once. The pass is timed in the page, and counts
- * its matches.
+ * The entries that stand in the view of the log region, in order: the box of each, from the top of the view, and the
+ * number of each flood line among their lines. With them, whether the view stands at the log's start or its end, where the
+ * region's padding lies between the view's edge and the rows.
  */
-export function logList(needle: string | null): { shown: number; took: number; matches: number } {
-  type Store = { blocks: { texts: string[] | null; joined: string }[] };
-  type Fiber = { memoizedProps?: { entries?: { length: number; store?: Store } }; return: Fiber | null };
-  const frame = document.querySelector(".log-region-frame:not([data-leaving])");
-  const key = frame && Object.keys(frame).find((name) => name.startsWith("__reactFiber$"));
-  let fiber = key ? (frame as unknown as Record<string, Fiber>)[key]! : null;
-  while (fiber && !fiber.memoizedProps?.entries?.store) fiber = fiber.return;
-  const entries = fiber?.memoizedProps?.entries;
-  if (!entries?.store) throw new Error("No log region shows a list of entries");
-  if (needle === null) return { shown: entries.length, took: 0, matches: 0 };
-
-  const { blocks } = entries.store;
-  const start = performance.now();
-  let matches = 0;
-  const count = (text: string) => {
-    for (let at = text.indexOf(needle); at >= 0; at = text.indexOf(needle, at + needle.length)) matches++;
+export function rowsInView(): {
+  boxes: { top: number; bottom: number }[];
+  numbers: number[];
+  atStart: boolean;
+  atEnd: boolean;
+  height: number;
+} {
+  const region = document.querySelector<HTMLElement>(".log-region");
+  if (!region) throw new Error("No log is open");
+  const view = region.getBoundingClientRect();
+  const rows = [...region.querySelectorAll<HTMLElement>(".log-entry")]
+    .map((row) => ({ row, box: row.getBoundingClientRect() }))
+    .filter(({ box }) => box.bottom > view.top + 0.5 && box.top < view.bottom - 0.5)
+    .toSorted((a, b) => a.box.top - b.box.top);
+  return {
+    boxes: rows.map(({ box }) => ({ top: box.top - view.top, bottom: box.bottom - view.top })),
+    numbers: rows.flatMap(({ row }) =>
+      [...row.querySelectorAll(".log-text")].flatMap(({ textContent }) => {
+        const number = /Flood line (\d+)$/.exec(textContent ?? "");
+        return number ? [Number(number[1])] : [];
+      }),
+    ),
+    atStart: region.scrollTop <= 32,
+    atEnd: region.scrollHeight - region.scrollTop - region.clientHeight <= 32,
+    height: view.height,
   };
-  for (const block of blocks) {
-    if (block.texts) for (const text of block.texts) count(text);
-    else count(block.joined);
+}
+
+/** Less than half a line's height, which an unbuilt row would leave empty, in pixels. */
+const SLACK = 8;
+
+/** Why the rows in view fail to fill it with lines that run on, or nothing when they do. */
+export function rowsFault({ boxes, numbers, atStart, atEnd, height }: ReturnType<typeof rowsInView>): string | null {
+  if (boxes.length === 0) return "no row stands in view";
+  // A row that is not built leaves its line's height empty, between two rows or at an edge of the view; the rows'
+  // places, laid out from the heights of rows measured and of those estimated, may stray from each other by a pixel.
+  if (!atStart && boxes[0]!.top > SLACK) return `the view is empty above ${boxes[0]!.top.toFixed(0)} px`;
+  if (!atEnd && boxes.at(-1)!.bottom < height - SLACK)
+    return `the view is empty below ${boxes.at(-1)!.bottom.toFixed(0)} px of ${height.toFixed(0)}`;
+  for (let row = 1; row < boxes.length; row++)
+    if (boxes[row]!.top - boxes[row - 1]!.bottom > SLACK)
+      return `the view is empty from ${boxes[row - 1]!.bottom.toFixed(0)} to ${boxes[row]!.top.toFixed(0)} px`;
+  const skip = numbers.findIndex((number, row) => row > 0 && number !== numbers[row - 1]! + 1);
+  if (skip > 0) return `flood line ${numbers[skip]} follows ${numbers[skip - 1]} in view`;
+  return null;
+}
+
+/** The flood numbers in `texts`, which must run from 0 to `count` - 1, in order, each once; why they do not, or nothing. */
+export function floodFault(texts: string[], count: number): string | null {
+  const numbers = texts.flatMap((text) => {
+    const number = /Flood line (\d+)$/.exec(text);
+    return number ? [Number(number[1])] : [];
+  });
+  const wrong = numbers.findIndex((number, index) => number !== index);
+  if (wrong >= 0) return `flood line ${numbers[wrong]} stands where ${wrong} is due`;
+  if (numbers.length !== count) return `${numbers.length} flood lines stand, not ${count}`;
+  return null;
+}
+
+declare global {
+  interface Window {
+    logReadings?: {
+      /**
+       * The entries that the log region in front shows, as the page's own view holds them: their count, the texts of
+       * the first and the last, and of the first 20, every text when there are at most `all`, and with a `needle`, how
+       * many hold no match of it in any case.
+       */
+      shown(
+        all: number,
+        needle: string | null,
+      ): {
+        shown: number;
+        first: string;
+        last: string;
+        head: string[];
+        texts: string[];
+        foreign: number;
+      };
+      /**
+       * The least that a search for `needle` costs in the page's engine, one of `SEARCH_WAYS`: one pass over the same
+       * texts that the page's search looks through, those of the store of every line read, all at once, each text
+       * matched in any case as the page's search matches them. Counts the texts that match, and times itself.
+       */
+      search(needle: string, way: string): { took: number; matches: number };
+    };
   }
-  return { shown: entries.length, took: performance.now() - start, matches };
+}
+
+/**
+ * The ways to match a needle in any case that `logReadings.search` knows. The last passes over the blocks of the
+ * store whose marks of the pairs of letters side by side, made as the page read them, hold each pair of the needle.
+ */
+export const SEARCH_WAYS = [
+  "lower-cased texts",
+  "a pattern that ignores case",
+  "a caseless run checked around",
+  "a caseless run in the blocks whose letter pairs hold the needle's",
+];
+
+/** Installs `window.logReadings`, which knows the ways `names` (`SEARCH_WAYS`), and which the page keeps until it is loaded again. */
+export function installLogReadings(names: readonly string[]): void {
+  type Store = {
+    blocks: { texts: string[] | null; joined: string; pairs: Uint32Array | null }[];
+    text(id: number): string;
+  };
+  type List = { length: number; store?: Store; ids: { array: Uint32Array } };
+  type Fiber = { memoizedProps?: { entries?: List }; return: Fiber | null };
+  const list = (): List => {
+    const frame = document.querySelector(".log-region-frame:not([data-leaving])");
+    const key = frame && Object.keys(frame).find((name) => name.startsWith("__reactFiber$"));
+    let fiber = key ? (frame as unknown as Record<string, Fiber>)[key]! : null;
+    while (fiber && !fiber.memoizedProps?.entries?.store) fiber = fiber.return;
+    const entries = fiber?.memoizedProps?.entries;
+    if (!entries?.store) throw new Error("No log region shows a list of entries");
+    return entries;
+  };
+
+  // Each way gives the place of the first match in `text` from `from` on, or -1.
+  const ways: ((needle: string) => { prepare: (text: string) => string; find: Finder })[] = [
+    (needle) => ({
+      prepare: (text) => text.toLowerCase(),
+      find: (text, from) => text.indexOf(needle, from),
+    }),
+    (needle) => {
+      const pattern = new RegExp(needle.replace(/[.*+?^${}()|[\]\\]/g, "\\$&"), "gi");
+      return {
+        prepare: (text) => text,
+        find: (text, from) => {
+          pattern.lastIndex = from;
+          return pattern.exec(text)?.index ?? -1;
+        },
+      };
+    },
+    // The longest run of the needle that holds no letter is found by `indexOf`, and the letters around it compared.
+    (needle) => {
+      let [run, offset] = ["", 0];
+      for (const each of needle.matchAll(/[^a-z]+/g))
+        if (each[0].length > run.length) [run, offset] = [each[0], each.index];
+      if (run === "") throw new Error(`"${needle}" holds no run without letters`);
+      const codes = Array.from(needle, (character) => character.charCodeAt(0));
+      const fits = (text: string, at: number) => {
+        for (let index = 0; index < codes.length; index++) {
+          let code = text.charCodeAt(at + index);
+          if (code >= 65 && code <= 90) code |= 32;
+          if (code !== codes[index]) return false;
+        }
+        return true;
+      };
+      return {
+        prepare: (text) => text,
+        find: (text, from) => {
+          for (let at = text.indexOf(run, from + offset); at >= 0; at = text.indexOf(run, at + 1))
+            if (at - offset >= from && fits(text, at - offset)) return at - offset;
+          return -1;
+        },
+      };
+    },
+  ];
+  type Finder = (text: string, from: number) => number;
+
+  window.logReadings = {
+    shown: (all, needle) => {
+      const entries = list();
+      const store = entries.store!;
+      const text = (index: number) => store.text(entries.ids.array[index]!);
+      const texts = entries.length <= all ? Array.from({ length: entries.length }, (_, index) => text(index)) : [];
+      let foreign = 0;
+      const lower = needle?.toLowerCase();
+      if (lower !== undefined)
+        for (let index = 0; index < entries.length; index++) if (!text(index).toLowerCase().includes(lower)) foreign++;
+      const [first, last] = entries.length > 0 ? [text(0), text(entries.length - 1)] : ["", ""];
+      const head = Array.from({ length: Math.min(20, entries.length) }, (_, index) => text(index));
+      return { shown: entries.length, first, last, head, texts, foreign };
+    },
+    search: (needle, way) => {
+      const chosen = names.indexOf(way);
+      if (chosen < 0) throw new Error(`No way to search called "${way}"`);
+      // The last way is the one before it, over fewer blocks.
+      const indexed = chosen === ways.length;
+      const made = ways[Math.min(chosen, ways.length - 1)]!;
+      const { blocks } = list().store!;
+      const start = performance.now();
+      const lower = needle.toLowerCase();
+      const { prepare, find } = made(lower);
+      // Each pair of the needle's characters side by side, its letters in lower case, as a bit of 2 ** 14.
+      const wanted: [number, number][] = [];
+      for (let index = 1; index < lower.length; index++) {
+        const pair = ((lower.charCodeAt(index - 1) & 127) << 7) | (lower.charCodeAt(index) & 127);
+        wanted.push([pair >> 5, 1 << (pair & 31)]);
+      }
+      const holds = (pairs: Uint32Array | null) => !pairs || wanted.every(([word, bit]) => (pairs[word]! & bit) !== 0);
+      let matches = 0;
+      // A text that matches counts once; in the joined texts of a block the search goes on after the text's line feed.
+      for (const block of blocks) {
+        if (indexed && !block.texts && !holds(block.pairs)) continue;
+        if (block.texts) {
+          for (const text of block.texts) if (find(prepare(text), 0) >= 0) matches++;
+          continue;
+        }
+        const joined = prepare(block.joined);
+        for (let at = find(joined, 0); at >= 0;) {
+          matches++;
+          const end = joined.indexOf("\n", at);
+          at = end < 0 ? -1 : find(joined, end + 1);
+        }
+      }
+      return { took: performance.now() - start, matches };
+    },
+  };
 }

@@ -23,7 +23,20 @@ declare global {
       settle(): Promise<void>;
       /** Makes the change, or none, and ends with the first task after `frames` frames. */
       change(name: string | null, step: number, frames: number): Promise<void>;
+      /**
+       * Makes the change, and ends with the first task after the first frame at which `window.pageDone[done]()` holds.
+       * Gives the frames that came, the milliseconds from the change to that frame, and the frames that the display's
+       * rate of one each `interval` milliseconds would have painted meanwhile.
+       */
+      changeUntil(
+        name: string,
+        step: number,
+        done: string,
+        interval: number,
+      ): Promise<{ frames: number; took: number; due: number }>;
     };
+    /** The conditions that end a change measured to its end, by name. */
+    pageDone?: Record<string, () => boolean>;
   }
 }
 
@@ -66,6 +79,36 @@ export class PageWork {
     // The mean, as the page's own tasks fall now in an empty change, now in a real one: taken off as the median, they
     // would count against the changes, and on both sides of a comparison alike, which draws its ratio towards 1.
     return (await this.measured(name, step, frames)) - mean(empties);
+  }
+
+  /**
+   * The milliseconds of work that `window.pageChanges[name](step)` causes, up to the end of the first frame at which
+   * `window.pageDone[done]()` holds, with the frames that came and the milliseconds to the last of them. What an empty
+   * change costs over as many frames is taken off, from the line through the two spans of frames learned last: a
+   * change whose steps run for seconds pays for the frames that would have come without it too.
+   */
+  async workUntil(
+    name: string,
+    step: number,
+    done: string,
+    interval: number,
+  ): Promise<{ work: number; frames: number; took: number; due: number }> {
+    const spans = [...this.empties.keys()].toSorted((a, b) => a - b);
+    if (spans.length < 2) throw new Error("Learn what an empty change costs over two spans of frames first");
+    const [short, long] = [spans[0]!, spans.at(-1)!];
+    const [few, many] = [mean(this.empties.get(short)!), mean(this.empties.get(long)!)];
+    await this.page.evaluate(() => window.pageWork!.settle());
+    const start = this.threadTime();
+    const ran = await this.page.evaluate(
+      (...args) => window.pageWork!.changeUntil(...args),
+      name,
+      step,
+      done,
+      interval,
+    );
+    const time = this.threadTime() - start;
+    const empty = few + ((many - few) * (ran.frames - short)) / (long - short);
+    return { work: time - empty, ...ran };
   }
 
   /** Learns what an empty change costs now, as the page stands, in place of what it learned before. */
@@ -128,6 +171,23 @@ function installInPage(): void {
       document.documentElement.getBoundingClientRect();
       for (let shown = 0; shown < frames; shown++) await frame();
       await task();
+    },
+    changeUntil: async (name, step, done, interval) => {
+      const start = performance.now();
+      window.pageChanges![name]!(step);
+      document.documentElement.getBoundingClientRect();
+      // Each gap between frames stands for the frames that the display's rate would have painted in it.
+      let [frames, due, before] = [0, 0, start];
+      for (let ended = false; !ended;) {
+        const at = await new Promise<number>((resolve) => requestAnimationFrame(resolve));
+        ended = window.pageDone![done]!();
+        frames++;
+        due += Math.max(1, Math.round((at - before) / interval));
+        before = at;
+      }
+      const took = before - start;
+      await task();
+      return { frames, took, due };
     },
   };
 }

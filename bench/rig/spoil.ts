@@ -103,6 +103,16 @@ const KINDS: Record<string, Kind> = {
       name.endsWith("-digest") && typeof value === "string" ? `${value[0] === "0" ? 1 : 0}${value.slice(1)}` : value,
   },
   "stalled-log": stalled("log-end"),
+  "hidden-line": {
+    does: "one line of the log is missing from what the page shows: the middle row in view, and the middle entry listed",
+    reading: (name, value) => {
+      const dropMiddle = <Each>(list: Each[]) => list.toSpliced(Math.floor(list.length / 2), 1);
+      if (name === "log-entries" && Array.isArray(value) && value.length > 0) return dropMiddle(value);
+      if (name !== "log-rows" || value === null || typeof value !== "object") return value;
+      const rows = value as { boxes: unknown[]; numbers: unknown[] };
+      return { ...rows, boxes: dropMiddle(rows.boxes), numbers: dropMiddle(rows.numbers) };
+    },
+  },
   "unread-files": {
     does: "the launcher read half the bytes it did",
     reading: (name, value) => (name === "bytes-read" && typeof value === "number" ? value / 2 : value),
