@@ -262,9 +262,9 @@ const packed = (files: Record<string, string>, mod: Release) =>
 
 /**
  * With the least number of steps of each, the least number of kills that leave the mark of an unstored instance, and
- * the number of those that leave a folder no record names once the library is back: the kills from the mark's removal
- * to the record's, and for an install with a journal, every kill from the move into place to the record, as the start
- * without the library stores the instance in a new one that the player then replaces.
+ * the number of those that leave a folder no record names once the library is back: every kill from the move into
+ * place to the record's, as a start keeps a marked folder too, and for an install with a journal, as the start without
+ * the library stores the instance in a new one that the player then replaces.
  */
 const NEW_INSTANCE_COMMANDS = [
   {
@@ -272,7 +272,7 @@ const NEW_INSTANCE_COMMANDS = [
     work: (drive: Drive, v1: Release) =>
       drive.call("install_modrinth_pack", { version: v1.modrinth.id, optional: true }),
     least: { steps: 27, marked: 4 },
-    unnamed: 3,
+    unnamed: 5,
     whole: packed,
   },
   {
@@ -287,7 +287,7 @@ const NEW_INSTANCE_COMMANDS = [
     command: "create_instance",
     work: (drive: Drive) => drive.call("create_instance", { name: "New", gameVersion: "1.21.1" }),
     least: { steps: 10, marked: 3 },
-    unnamed: 3,
+    unnamed: 5,
     whole: (files: Record<string, string>, _mod: Release) => Object.keys(files).includes(".velmor-instance"),
   },
 ] as const;
