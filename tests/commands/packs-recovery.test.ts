@@ -256,9 +256,24 @@ test.for(["kill", "full-disk"] as const)(
   },
 );
 
-/** Whether the files are those of the pack's first version, its mod and its overrides byte for byte. */
+/** What the launcher itself writes into an instance's folder: its marks, records and manifest. */
+const OWN_FILES = [
+  ".velmor-instance",
+  ".velmor-content.json",
+  ".velmor-pack-base.json",
+  ".velmor-pack-files.json",
+  ".velmor-pack-revision",
+  ".velmor-pack-unstored",
+];
+const withoutOwnFiles = (files: Record<string, string>) =>
+  Object.fromEntries(Object.entries(files).filter(([name]) => !OWN_FILES.includes(name)));
+
+/** The files of the folder are, byte for byte, those that the pack's first version put there, and no others. */
 const packed = (files: Record<string, string>, mod: Release) =>
-  files[`mods/${mod.modrinth.fileName}`] === sha1(mod.modrinth.bytes) && files["config/version.txt"] === sha1("1");
+  expect(withoutOwnFiles(files)).toEqual({
+    "config/version.txt": sha1("1"),
+    [`mods/${mod.modrinth.fileName}`]: sha1(mod.modrinth.bytes),
+  });
 
 /**
  * With the least number of steps of each, the least number of kills that leave the mark of an unstored instance, and
@@ -288,7 +303,11 @@ const NEW_INSTANCE_COMMANDS = [
     work: (drive: Drive) => drive.call("create_instance", { name: "New", gameVersion: "1.21.1" }),
     least: { steps: 10, marked: 3 },
     unnamed: 5,
-    whole: (files: Record<string, string>, _mod: Release) => Object.keys(files).includes(".velmor-instance"),
+    // Nothing but the launcher's own files, its owner's mark among them.
+    whole: (files: Record<string, string>, _mod: Release) => {
+      expect(Object.keys(files)).toContain(".velmor-instance");
+      expect(withoutOwnFiles(files)).toEqual({});
+    },
   },
 ] as const;
 
@@ -323,12 +342,12 @@ test.for(NEW_INSTANCE_COMMANDS)(
         for (const { id, directory } of instances) {
           expect(existsSync(directory), directory).toBe(true);
           expect(readFileSync(join(directory, ".velmor-instance"), "utf8")).toBe(id);
-          if (id !== existing.id) expect(whole(snapshot(directory), mod), directory).toBe(true);
+          if (id !== existing.id) whole(snapshot(directory), mod);
         }
         // A folder that no record names, and that may be an instance's, is kept whole, and the start says so.
         for (const name of left.filter((one) => !named.includes(one) && existsSync(join(games, one)))) {
           seen.unnamed++;
-          expect(whole(snapshot(join(games, name)), mod), name).toBe(true);
+          whole(snapshot(join(games, name)), mod);
           expect(drive.stderr).toContain(`No instance names ${join(games, name)}, which is kept as it is`);
         }
       },
