@@ -109,7 +109,8 @@ Result<Instance> InstanceLibrary::store_instance(Instance instance, Storing stor
 }
 
 Result<Instance> InstanceLibrary::store_in_folder(Instance& instance, bool is_new) {
-  instance.directory = TRY(os::canonical(instance.directory));
+  instance.directory =
+      TRY(os::canonical(instance.directory).context("Could not open the folder {}", instance.directory));
   if (is_within(root_, instance.directory)) return fail("Game directory cannot contain launcher data");
   if (overlaps_another(instance)) return fail("Instance directories must not overlap");
   TRY(adopt_instance_directory(instance.directory, instance.id));

@@ -39,8 +39,8 @@ Result<> require_ownership(const Path& directory, Uuid id) {
 Result<> clear_unstored_marker(const Path& directory) {
   const auto marker = directory / unstored_marker_name;
   if (!TRY(os::find_entry(marker))) return {};
-  TRY(os::remove_file(marker));
-  return os::sync_directory(directory);
+  TRY(os::remove_file(marker).context("Could not remove {}", marker));
+  return os::sync_directory(directory).context("Could not save {}", directory);
 }
 
 Result<> adopt_instance_directory(const Path& directory, Uuid id) {
@@ -57,10 +57,12 @@ Result<> adopt_instance_directory(const Path& directory, Uuid id) {
 
 Result<bool> check_instance_directory(const Path& directory, Uuid id) {
   const auto marker = TRY(resolve_managed_path(directory, owner_marker_name));
-  const auto info = TRY(os::find_entry(directory));
+  const auto info = TRY(os::find_entry(directory).context("Could not read the folder {}", directory));
   if (!info) return false;
   if (!info->is_directory()) return fail("Instance path is no longer a directory");
-  if (!os::is_file(marker) || !TRY(is_owned_by(directory, id))) {
+  // A marker that stands as a folder is read too, so that the failure says what is in the way.
+  if ((!os::is_file(marker) && !os::is_directory(marker)) ||
+      !TRY(is_owned_by(directory, id).context("Could not read the instance marker in {}", directory))) {
     return fail("Cannot delete {}: instance directory ownership changed", directory);
   }
   return true;

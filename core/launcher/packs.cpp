@@ -58,7 +58,8 @@ Result<Instance> create_pack_instance(Launcher& launcher, StagedPack staged) {
   if (!readied) return fail(told_outside_staging(readied.error(), staging, instance.directory.parent_path()));
   TRY(save_pack_profile(launcher.data_directory, instance));
   TRY(staged.staging_dir.publish_as(instance.directory));
-  TRY(os::sync_directory(instance.directory.parent_path()));
+  TRY(os::sync_directory(instance.directory.parent_path())
+          .context("Could not save {}", instance.directory.parent_path()));
   auto stored = library->store_instance(instance, Storing::new_instance);
   if (!stored) {
     remove_unstored_pack_folder(instance.directory, instance.id).ignore();

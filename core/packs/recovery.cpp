@@ -122,43 +122,6 @@ Result<bool> is_marked_unstored(const Path& folder, Uuid id) {
   return is_plain_file(marker) && TRY(os::read_file(marker, 64)) == id.text();
 }
 
-/// Whether `folder` holds what creating instance `id` left in it and nothing more: the launcher's own files and, for a
-/// pack, each file that staging listed with the bytes it listed. A folder that anyone has played in or changed holds
-/// something else.
-Result<bool> holds_only_what_was_created(const Path& folder, Uuid id) {
-  const auto marker = folder / owner_marker_name;
-  if (!is_plain_file(marker) || TRY(os::read_file(marker, 64)) != id.text()) return false;
-  const auto listing = folder / pack_files_name;
-  // A new instance of no pack has no listing, and nothing but the launcher's own files.
-  Result<std::map<std::string, std::string>> listed = std::map<std::string, std::string>{};
-  if (is_plain_file(listing)) listed = json::read<std::map<std::string, std::string>>(TRY(os::read_file(listing)));
-  if (!listed) return false;
-
-  constexpr std::array<std::string_view, 5> own_files = {
-      owner_marker_name, content_manifest_name, pack_base_name, pack_files_name, unstored_marker_name};
-  std::vector<std::pair<Path, std::string_view>> pack_files;
-  bool fits = true;
-  const auto walked = os::walk_tree(folder, [&](const os::TreeEntry& entry) -> Result<> {
-    if (entry.info.is_directory()) return {};
-    const bool is_own_file = entry.folder == folder && std::ranges::find(own_files, entry.name) != own_files.end();
-    if (entry.info.is_file() && is_own_file) return {};
-    const auto found = listed->find(entry.path().lexically_relative(folder).generic_string());
-    if (entry.info.is_file() && found != listed->end()) {
-      pack_files.emplace_back(entry.path(), found->second);
-      return {};
-    }
-    // Stops the walk at the first sign of another hand, which may be in a world of thousands of files.
-    fits = false;
-    return fail("not a staged pack");
-  });
-  if (!fits || pack_files.size() != listed->size()) return false;
-  TRY(walked);
-  for (const auto& [path, digest] : pack_files) {
-    if (TRY(hash_file_sha512(path)) != digest) return false;
-  }
-  return true;
-}
-
 /// The ids and directories of the stored instances, which no leftover can have.
 struct Named {
   std::set<Uuid> ids;
@@ -184,11 +147,9 @@ bool is_owned_folder(const Path& folder, Uuid id) {
 
 /// What a pack install without a journal leaves in "games" when it is killed: its staging folders, and the folder it
 /// moved into place before its instance was stored; and the folder of a new instance whose record was never stored. No
-/// record or journal names them, so nothing would ever finish them. Staging folders hold only pack files and copies. A
-/// folder with an instance's name goes only on the proof that the install marked it before the move and never got to
-/// store it, and only while it is exactly as staged: a folder that merely no record names may be one whose record the
-/// player lost or moved aside. Such a folder stays as it is, and the start says so: it is also what a creation leaves
-/// when it ends after the mark went and before the record was stored.
+/// record or journal names them, so nothing would ever finish them. Staging folders hold only pack files and copies,
+/// and go. A folder with an instance's name never goes: whether marked as unstored or not, it may be one whose record
+/// the player lost or moved aside. It stays as it is, and the start says so.
 Result<> remove_if_abandoned(const Path& data_directory, const Named& named, const Path& games,
                              const os::DirectoryEntry& entry) {
   if (entry.type != os::FileType::directory) return {};
@@ -214,8 +175,13 @@ Result<> remove_if_abandoned(const Path& data_directory, const Named& named, con
   if (named.names(*id, folder)) return os::remove_file(folder / unstored_marker_name);
   // Its journal's recovery has stored it, or keeps it for a later start.
   if (TRY(os::entry_exists(TRY(pack_install_dir(data_directory, *id))))) return {};
-  if (!TRY(holds_only_what_was_created(folder, *id))) return {};
-  return remove_unstored_pack_folder(folder, *id);
+  // The mark cannot tell an install cut short from an instance that a launcher before this one stored and left
+  // marked, whose library may since have been moved aside: it stays where that library looks for it.
+  report(
+      "No instance names {}, which is kept as it is. If the instance library was moved or replaced, put back the one "
+      "that lists it; if not, it is what an interrupted installation left, and may be deleted",
+      folder);
+  return {};
 }
 
 /// Litter, unlike the journals: what cannot go now is tried again at the next start.

@@ -150,13 +150,12 @@ class AbandonedPackFolders : public testing::Test {
   const Path data = sandbox / "data";
 };
 
-TEST_F(AbandonedPackFolders, GoWhenTheyCanBeNothingElse) {
+TEST_F(AbandonedPackFolders, GoOnlyWhenNoRecordCanNameThem) {
   auto library = must(InstanceLibrary::load(data));
   const auto stored = must(library.add_new_instance("Mine", "1.21.1"));
   const auto games = data / "games";
   const auto id = Uuid::random();
   std::vector<Path> removed{staged(pack_staging_prefix(id) + "Ab3dE9.tmp", id),
-                            unstored(Uuid::random()),
                             staged(pack_staging_prefix(stored.id) + "000000.tmp", stored.id)};
   put_file(games / (pack_staging_prefix(id) + "zzzzzz.tmp/mods/half.jar"), "half");
   removed.push_back(games / (pack_staging_prefix(id) + "zzzzzz.tmp"));
@@ -172,7 +171,9 @@ TEST_F(AbandonedPackFolders, GoWhenTheyCanBeNothingElse) {
   std::ranges::transform(shouted, shouted.begin(), [](unsigned char letter) { return std::toupper(letter); });
   kept.push_back(staged(shouted, upper));
   put_file(kept.back() / unstored_marker_name, upper.text());
-  // Exactly as staged but without the proof that no record was ever stored for it: one whose record was lost.
+  // Exactly as staged, marked as unstored or not: an install cut short, or one whose record was lost, perhaps stored
+  // by a launcher that took the mark away only after saving the library.
+  kept.push_back(unstored(Uuid::random()));
   const auto lost = Uuid::random();
   kept.push_back(staged(lost.text(), lost));
   // Played in, changed, short of a pack file, owned by another, or marked for another.
@@ -200,7 +201,7 @@ TEST_F(AbandonedPackFolders, GoWhenTheyCanBeNothingElse) {
     if (!played.empty()) put_file(folder / played, "played");
     return folder;
   };
-  removed.push_back(plain(""));
+  kept.push_back(plain(""));
   kept.push_back(plain("options.txt"));
   // A stored instance still marked, as when the mark's removal was cut short, and an install whose journal decides.
   auto unplayed = new_instance("Unplayed", Path());

@@ -114,9 +114,10 @@ Result<> place(const Path& entry, const Path& destination, const std::string& re
 /// gives to be walked next. Each folder is visited by one worker, so that its entries are met in the system's order.
 Result<std::vector<std::string>> visit(const Walk& walk, const os::SharedFolder& visited,
                                        std::vector<std::string>& carried) {
-  if (!visited.folder) return fail(visited.folder.error());
-  const auto& source = *visited.folder;
   const auto& folder = visited.path;
+  if (!visited.folder)
+    return fail(visited.folder.error().wrapped_in(fmt::format("Could not read the folder {}", folder)));
+  const auto& source = *visited.folder;
   const auto inside = visited.place.empty() ? std::string() : folder.lexically_relative(walk.from).generic_string();
   const auto prefix = inside.empty() ? inside : inside + "/";
   // Every entry of the folder shares these two parents, and the walk follows no link below the instance directory,
@@ -126,14 +127,14 @@ Result<std::vector<std::string>> visit(const Walk& walk, const os::SharedFolder&
   const auto destination_folder = inside.empty() ? walk.to : walk.to / inside;
   std::optional<os::OpenFolder> target;
   std::vector<std::string> inner;
-  for (const auto& listed : TRY(source.list())) {
+  for (const auto& listed : TRY(source.list().context("Could not read the folder {}", folder))) {
     const auto relative = prefix + listed.name;
     if (is_reserved(relative)) continue;
     if (!std::exchange(destination_checked, true)) TRY(reject_symlinked_path(destination_folder));
     if (listed.type == os::FileType::directory) {
       const auto destination = walk.to / relative;
       TRY(reject_symlinked_path(destination));
-      TRY(os::create_directories(destination));
+      TRY(os::create_directories(destination).context("Could not carry over {}", folder / listed.name));
       inner.push_back(listed.name);
       continue;
     }
@@ -154,7 +155,7 @@ Result<std::vector<std::string>> visit(const Walk& walk, const os::SharedFolder&
     };
     // The common case costs this one call, relative to both open folders; any failure is looked into by name.
     if (!is_link) {
-      if (!target) target = TRY(os::OpenFolder::open(destination_folder));
+      if (!target) target = TRY(os::OpenFolder::open(destination_folder).context("Could not carry over {}", folder));
       if (source.link_into(listed.name, *target, listed.name)) {
         note_carried();
         continue;
@@ -187,7 +188,9 @@ Result<> clear_replaced_worlds(const Path& from, const Path& to) {
   for (const auto& world : TRY(os::list_directory(saves))) {
     if (world.type != os::FileType::directory) continue;
     const auto info = os::link_info(staged / world.name);
-    if (info && info->is_directory()) TRY(os::remove_tree(staged / world.name));
+    if (info && info->is_directory()) {
+      TRY(os::remove_tree(staged / world.name).context("Could not carry over {}", saves / world.name));
+    }
   }
   return {};
 }
@@ -214,7 +217,7 @@ bool was_carried(const std::unordered_set<std::string>& carried, const std::stri
 Result<> apply_pack_files(const Path& data_directory, const Instance& instance, const Path& staging) {
   const auto& directory = instance.directory;
   const auto files_path = TRY(resolve_managed_path(directory, pack_files_name));
-  const auto files_text = TRY(os::read_file(files_path));
+  const auto files_text = TRY(os::read_file(files_path).context("Could not read {}", files_path));
   const auto pack_files = TRY(json::read<std::map<std::string, std::string>>(files_text));
 
   auto staged_instance = instance;
@@ -236,13 +239,14 @@ Result<> apply_pack_files(const Path& data_directory, const Instance& instance, 
 }
 
 Result<> check_switchable_directory(const Path& data_directory, const Path& directory) {
-  const auto root = TRY(os::link_info(directory));
+  const auto root = TRY(os::link_info(directory).context("Could not read the folder {}", directory));
   return os::walk_folders_shared(
       directory, one_per_core(), [&](const os::SharedFolder& visited) -> Result<std::vector<std::string>> {
-        if (!visited.folder) return fail(visited.folder.error());
+        const auto unreadable = fmt::format("Could not read the folder {}", visited.path);
+        if (!visited.folder) return fail(visited.folder.error().wrapped_in(unreadable));
         const auto& folder = *visited.folder;
         std::vector<std::string> inner;
-        for (const auto& listed : TRY(folder.list())) {
+        for (const auto& listed : TRY(folder.list().context("{}", unreadable))) {
           if (listed.type == os::FileType::link) {
             TRY(verify_shared_mod_link(data_directory, visited.path / listed.name));
             continue;

@@ -113,21 +113,27 @@ Result<Instance> update_linked_modpack(Guarded<InstanceLibrary>& library, const 
       TRY(os::remove_file(receipt));
       return fail(std::move(free).error());
     }
-    TRY(os::rename_without_replacing(directory, backup));
+    const auto put_back = [&] {
+      return os::rename_without_replacing(backup, directory).context("Could not put back {}", directory);
+    };
+    const auto save_parent = [&] { return os::sync_directory(parent).context("Could not save {}", parent); };
+    const auto forget_receipt = [&] { return os::remove_file(receipt).context("Could not remove {}", receipt); };
+    TRY(os::rename_without_replacing(directory, backup).context("Could not move {} aside for the update", directory));
     if (auto moved = os::rename_without_replacing(staging, directory); !moved) {
-      TRY(os::rename_without_replacing(backup, directory));
-      TRY(os::sync_directory(parent));
-      TRY(os::remove_file(receipt));
-      return fail(std::move(moved).error());
+      TRY(put_back());
+      TRY(save_parent());
+      TRY(forget_receipt());
+      return fail(moved.error().wrapped_in(fmt::format("Could not put the new version in place at {}", directory)));
     }
     staged.staging_dir.keep();
     // A stored record must never describe a directory whose renames a power cut could still undo.
-    TRY(os::sync_directory(parent));
+    TRY(save_parent());
     if (auto replaced = locked->replace_instance(updated); !replaced) {
-      TRY(os::rename_without_replacing(directory, staging));
-      TRY(os::rename_without_replacing(backup, directory));
-      TRY(os::sync_directory(parent));
-      TRY(os::remove_file(receipt));
+      TRY(os::rename_without_replacing(directory, staging)
+              .context("Could not move the new version of {} aside", directory));
+      TRY(put_back());
+      TRY(save_parent());
+      TRY(forget_receipt());
       // The old version is back and nothing points at the new one: a folder left here is only litter, which the
       // next start removes with the other staging folders of this install.
       os::remove_tree(staging).ignore();

@@ -3,7 +3,8 @@
  * in a sentence that names that file or folder and, where the player can mend it, says what to do: never in the bare
  * text of the system.
  */
-import { chmodSync, mkdirSync, rmSync, symlinkSync, writeFileSync } from "node:fs";
+import { chmodSync, mkdirSync, readdirSync, rmSync, symlinkSync, writeFileSync } from "node:fs";
+import { execFileSync } from "node:child_process";
 import { join } from "node:path";
 
 import type { Instance } from "../../apps/desktop/ui/src/bridge/types/instances";
@@ -163,6 +164,59 @@ async function withRemoval(drive: Drive) {
   return { mods, batch, undo: { id: instance.id, kind: "mod", batch } };
 }
 
+/** An instance with a mod from the catalogue, removed, and the arguments that finish the removal. */
+async function withCatalogueRemoval(drive: Drive, standIn: StandIn) {
+  const instance = await fabricInstance(drive);
+  const mod = standIn.service(Catalogue).add("alpha");
+  await drive.call("install_modrinth_mod", { id: instance.id, version: mod.modrinth.id });
+  const { batch } = await drive.call<{ batch: string }>("remove_content", {
+    id: instance.id,
+    kind: "mod",
+    filename: mod.modrinth.fileName,
+    includeDependents: false,
+    expectedDependents: [],
+    cleanupDependencies: [],
+  });
+  return { instance, mods: join(instance.directory, "mods"), finish: { id: instance.id, batch } };
+}
+
+/** An instance with a mod from the catalogue that has a newer release, and the arguments that update it. */
+async function withModUpdate(drive: Drive, standIn: StandIn) {
+  const instance = await fabricInstance(drive);
+  const mod = standIn.service(Catalogue).add("alpha");
+  await drive.call("install_modrinth_mod", { id: instance.id, version: mod.modrinth.id });
+  const newer = mod.project.addRelease({ version: "2.0.0", fileName: "alpha-2.0.0.jar" });
+  const selected = [{ filename: mod.modrinth.fileName, from: mod.modrinth.id, to: newer.modrinth.id }];
+  return { instance, mods: join(instance.directory, "mods"), update: { id: instance.id, selected, dependencies: [] } };
+}
+
+/** A pack instance of the first version of a pack, and the request that updates it to the second. */
+async function withPackUpdate(drive: Drive, standIn: StandIn) {
+  const catalogue = standIn.service(Catalogue);
+  const mod = catalogue.add("alpha");
+  const v1 = catalogue.add("voyage", { type: "modpack", pack: { files: [mod], overrides: { "a.txt": "1" } } });
+  const v2 = v1.project.addRelease({ version: "2.0.0", pack: { files: [mod], overrides: { "a.txt": "2" } } });
+  const id = crypto.randomUUID();
+  const request = (release: typeof v1, update: boolean) => ({
+    request: { id, update: update ? {} : null, title: "Voyage", source: { modrinth: release.modrinth.id } },
+    progress: "p",
+  });
+  const installed = await drive.call<{ installed?: Instance }>("install_pack", request(v1, false));
+  if (!installed.installed) throw new Error("not installed");
+  return { instance: installed.installed, update: request(v2, true) };
+}
+
+/** Makes `depth` folders, one in another, under `folder`: a path longer than the system takes. */
+function deepFolder(folder: string, depth: number): void {
+  mkdirSync(folder, { recursive: true });
+  execFileSync("sh", [
+    "-c",
+    `cd "$1" && i=0 && while [ $i -lt ${depth} ]; do mkdir d && cd d; i=$((i+1)); done`,
+    "-",
+    folder,
+  ]);
+}
+
 /** A local pack whose index lists `files` and whose archive holds `entries` beside it. */
 function localPack({ standIn, sandbox }: Context, files: (path: string) => string[], entries = {}): string {
   const catalogue = standIn.service(Catalogue);
@@ -190,7 +244,7 @@ interface Case {
   step: string;
   state: State;
   /** Arranges the state, meets the failure, and gives it with the file or folder that it must name. */
-  fail: (context: Context) => Promise<[failure: string | string[], names: string]>;
+  fail: (context: Context) => Promise<[failure: string | string[], names: string | RegExp]>;
   /** A check that refuses before any step reaches the system, in its own fixed sentence. */
   refusal?: string;
 }
@@ -268,6 +322,51 @@ const CASES: Case[] = [
     },
   },
 
+  ...(["remove_content", "change_content"] as const).map((command): Case => ({
+    step: `${command}, a mod whose name is too long to be kept for undoing`,
+    state: "a name too long",
+    fail: async ({ drive }) => {
+      const { mods, removal } = await withMod(drive);
+      // Short enough for the mods folder, too long once the removal's own prefix is put in front of it.
+      const name = `${"n".repeat(230)}.jar`;
+      writeFiles(mods, { [name]: "long" });
+      const args = { ...removal, filename: name, ...(command === "change_content" ? { action: "remove" } : {}) };
+      return [await drive.failure(command, args), join(mods, name)];
+    },
+  })),
+  {
+    step: "finish_mod_removal, the folder of removed files",
+    state: "read-only",
+    fail: async (context) => {
+      const { mods, finish } = await withCatalogueRemoval(context.drive, context.standIn);
+      await context.drive.stop();
+      const removed = join(mods, ".removed");
+      return [await outcome(readOnly(context, removed), "finish_mod_removal", finish), removed];
+    },
+  },
+  // The mods folder alone cannot be made read-only here: the renames out of a folder bound on its own cross devices.
+  {
+    step: "apply_mod_updates, the instance folder",
+    state: "read-only",
+    fail: async (context) => {
+      const { instance, update } = await withModUpdate(context.drive, context.standIn);
+      await context.drive.stop();
+      return [await outcome(readOnly(context, instance.directory), "apply_mod_updates", update), instance.directory];
+    },
+  },
+  {
+    step: "apply_mod_updates, each write",
+    state: "a full disk",
+    fail: async ({ drive, sandbox, standIn }) => {
+      const { update } = await withModUpdate(drive, standIn);
+      const [failures, steps] = await onEveryFullDisk(drive, "apply_mod_updates", update);
+      // The new file into the store and the instance, the journal, the renames' flushes and the manifest.
+      expect(steps).toBeGreaterThanOrEqual(8);
+      expect(failures.length).toBeGreaterThanOrEqual(4);
+      return [failures, sandbox.dataDir];
+    },
+  },
+
   {
     step: "change_mod, the mods folder",
     state: "read-only",
@@ -299,6 +398,16 @@ const CASES: Case[] = [
     refusal: "Choose a .jar file",
   })),
   {
+    step: "import_mod, the file picked",
+    state: "a name too long",
+    fail: async ({ drive, sandbox }) => {
+      const { id } = await fabricInstance(drive);
+      const path = join(sandbox.downloads, `${"n".repeat(296)}.jar`);
+      return [await drive.failure("import_mod", { id, path }), path];
+    },
+    refusal: "Choose a .jar file",
+  },
+  {
     step: "import_mod, the mods folder",
     state: "read-only",
     fail: async (context) => {
@@ -307,6 +416,28 @@ const CASES: Case[] = [
       writeFileSync(path, zip({ "fabric.mod.json": "{}" }));
       await context.drive.stop();
       return [await readOnly(context, mods).failure("import_mod", { id: instance.id, path }), mods];
+    },
+  },
+  {
+    step: "delete_instance, the instance marker",
+    state: "a folder where a file belongs",
+    fail: async ({ drive }) => {
+      const { id, directory } = await createInstance(drive);
+      rmSync(join(directory, ".velmor-instance"));
+      mkdirSync(join(directory, ".velmor-instance"));
+      return [await outcome(drive, "delete_instance", { id }), directory];
+    },
+  },
+  {
+    step: "save_instance, the folder chosen for it",
+    state: "read-only",
+    fail: async (context) => {
+      const instance = await createInstance(context.drive);
+      const chosen = join(context.sandbox.home, "Chosen");
+      mkdirSync(chosen);
+      await context.drive.stop();
+      const args = { instance: { ...instance, directory: chosen } };
+      return [await outcome(readOnly(context, chosen), "save_instance", args), chosen];
     },
   },
   {
@@ -493,6 +624,37 @@ const CASES: Case[] = [
       name,
     ],
   })),
+  ...(
+    [
+      ["missing", () => {}],
+      ["a folder where a file belongs", (path: string) => mkdirSync(path)],
+    ] as const
+  ).map(([state, arrange]): Case => ({
+    step: "import_modrinth_pack, the archive picked",
+    state,
+    fail: async ({ drive, sandbox }) => {
+      const path = join(sandbox.downloads, "Picked.mrpack");
+      arrange(path);
+      return [await drive.failure("import_modrinth_pack", { path, optional: true }), path];
+    },
+  })),
+  // A folder of the player's bound read-only is refused as a mount, and no other state keeps root from a folder.
+  {
+    step: "install_pack, an update, a world of the player's",
+    state: "a name too long",
+    fail: async (context) => {
+      const { instance, update } = await withPackUpdate(context.drive, context.standIn);
+      const world = join(instance.directory, "saves/World");
+      deepFolder(world, 2100);
+      const failure = await outcome(context.drive, "install_pack", update);
+      // Whatever the update left of it, as the sandbox's own removal takes no path this long.
+      const games = join(context.sandbox.dataDir, "games");
+      const staged = readdirSync(games).filter((name) => name.startsWith(".pack-"));
+      for (const folder of [world, ...staged.map((name) => join(games, name))])
+        execFileSync("rm", ["-rf", "--", folder]);
+      return [failure, join(instance.directory, "saves/World/d/d/")];
+    },
+  },
   {
     step: "import_modrinth_pack, the folder of instances",
     state: "a file where a folder belongs",
@@ -524,7 +686,7 @@ const CASES: Case[] = [
       // the answer fail no command.
       expect(steps).toBeGreaterThanOrEqual(41);
       expect(failures.length).toBeGreaterThanOrEqual(9);
-      return [failures, ""];
+      return [failures, context.sandbox.dataDir];
     },
   },
 
@@ -559,7 +721,8 @@ const CASES: Case[] = [
       // The version, its libraries and assets, the Java runtime's download and unpacking, the natives and the plan.
       expect(steps).toBeGreaterThanOrEqual(27);
       expect(failures.length).toBeGreaterThanOrEqual(27);
-      return [failures, ""];
+      // A file of the Java runtime is told by its path in the archive, as it was met there.
+      return [failures, new RegExp(`${sandbox.dataDir}/|Could not unpack jdk-17-jre/`)];
     },
   },
 
@@ -636,7 +799,8 @@ describe("a file step that fails", () => {
         // The sentences of the launcher, above the system's own text that they explain.
         const sentences = failure.replace(/(^|: )[^:]*\(os error \d+\)$/, "");
         expect(sentences, failure).not.toBe("");
-        expect(sentences, failure).toContain(names);
+        if (typeof names === "string") expect(sentences, failure).toContain(names);
+        else expect(sentences, failure).toMatch(names);
         // A temporary or a staging folder is gone with the failure, and no place that the player knows.
         expect(sentences, failure).not.toMatch(/\/\.(tmp|pack-)[^/: ]*|\.tmp\b/);
         const advice = ADVICE[state];

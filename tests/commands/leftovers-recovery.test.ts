@@ -185,37 +185,45 @@ test("a start removes the temporaries of killed writes where they are made, and 
   expect(await drive.call<{ id: string }[]>("pending_pack_installs")).toMatchObject([{ id: pending }]);
 });
 
-test("pack instances never played outlive a library file moved aside, and are back with it", async ({
-  drive,
-  sandbox,
-  standIn,
-}) => {
-  const { pack } = smallPack(standIn.service(Catalogue));
-  // One installed by a command that keeps no journal, one by one that does.
-  const bare = await drive.call<Instance>("install_modrinth_pack", { version: pack.modrinth.id, optional: true });
-  const outcome = await drive.call<Outcome>("install_pack", {
-    request: request(crypto.randomUUID(), pack),
-    progress: "p",
-  });
-  if (!("installed" in outcome)) throw new Error("not installed");
-  const installed = [bare, outcome.installed];
-  const files = installed.map(({ directory }) => snapshot(directory));
-  await drive.stop();
+test.for([
+  { left: "without the mark of an unstored instance", marked: false },
+  // As a launcher before this one left them when stopped between saving the library and taking the mark away.
+  { left: "still marked as unstored", marked: true },
+])(
+  "pack instances never played, $left, outlive a library file moved aside, and are back with it",
+  async ({ marked }, { drive, sandbox, standIn }) => {
+    const { pack } = smallPack(standIn.service(Catalogue));
+    // One installed by a command that keeps no journal, one by one that does.
+    const bare = await drive.call<Instance>("install_modrinth_pack", { version: pack.modrinth.id, optional: true });
+    const outcome = await drive.call<Outcome>("install_pack", {
+      request: request(crypto.randomUUID(), pack),
+      progress: "p",
+    });
+    if (!("installed" in outcome)) throw new Error("not installed");
+    const installed = [bare, outcome.installed];
+    await drive.stop();
+    const files = installed.map(({ directory }) => snapshot(directory));
+    if (marked) for (const { id, directory } of installed) writeFiles(directory, { ".velmor-pack-unstored": id });
+    const left = installed.map(({ directory }) => snapshot(directory));
 
-  const library = join(sandbox.dataDir, "instances.json");
-  renameSync(library, `${library}.aside`);
-  await drive.start();
-  expect(await drive.call("instances")).toEqual([]);
-  await drive.stop();
-  expect(installed.map(({ directory }) => snapshot(directory))).toEqual(files);
+    const library = join(sandbox.dataDir, "instances.json");
+    renameSync(library, `${library}.aside`);
+    await drive.start();
+    expect(await drive.call("instances")).toEqual([]);
+    await drive.stop();
+    expect(installed.map(({ directory }) => snapshot(directory))).toEqual(left);
+    for (const { directory } of installed)
+      expect(drive.stderr).toContain(`No instance names ${directory}, which is kept`);
 
-  renameSync(`${library}.aside`, library);
-  await drive.start();
-  expect(await drive.call("instances")).toEqual(installed);
-  expect(installed.map(({ directory }) => snapshot(directory))).toEqual(files);
-});
+    // Stored after all: the start takes the mark away once the library names them.
+    renameSync(`${library}.aside`, library);
+    await drive.start();
+    expect(await drive.call("instances")).toEqual(installed);
+    expect(installed.map(({ directory }) => snapshot(directory))).toEqual(files);
+  },
+);
 
-test("a kill at any step of the start that deletes an install cut short leaves its folder whole or gone", async ({
+test("an install cut short between its move into place and its record is kept whole by the next start, which says so", async ({
   drive,
   sandbox,
   standIn,
@@ -236,21 +244,14 @@ test("a kill at any step of the start that deletes an install cut short leaves i
     expect(struck).toBe(true);
   }
   const folder = join(games, unstored()[0]!);
+  expect(existsSync(join(folder, ".velmor-pack-unstored"))).toBe(true);
   const whole = snapshot(folder);
-  let half = 0;
-
-  const steps = await sweep(drive, {
-    check: async () => {
-      // As the kill left it, before the next start looks.
-      if (existsSync(folder)) expect(snapshot(folder)).toEqual(whole);
-      else if (readdirSync(games).some((name) => name.startsWith(".pack-"))) half++;
-      expect(await drive.call("instances")).toEqual([]);
-    },
-  });
-  // The move aside and its flush, then each file and folder of the pack on its way out.
-  expect(steps).toBeGreaterThanOrEqual(13);
-  // Every kill after the move fell while the folder was under a name that every start deletes.
-  expect(half).toBeGreaterThanOrEqual(12);
+  await drive.start();
+  expect(await drive.call("instances")).toEqual([]);
+  await drive.stop();
+  // Its mark cannot tell it from an instance that a library moved aside stores.
+  expect(snapshot(folder)).toEqual(whole);
+  expect(drive.stderr).toContain(`No instance names ${folder}, which is kept as it is`);
 });
 
 type Outcome = PackInstallOutcome;

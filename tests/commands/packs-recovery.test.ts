@@ -256,15 +256,30 @@ test.for(["kill", "full-disk"] as const)(
   },
 );
 
-/** Whether the files are those of the pack's first version, its mod and its overrides byte for byte. */
+/** What the launcher itself writes into an instance's folder: its marks, records and manifest. */
+const OWN_FILES = [
+  ".velmor-instance",
+  ".velmor-content.json",
+  ".velmor-pack-base.json",
+  ".velmor-pack-files.json",
+  ".velmor-pack-revision",
+  ".velmor-pack-unstored",
+];
+const withoutOwnFiles = (files: Record<string, string>) =>
+  Object.fromEntries(Object.entries(files).filter(([name]) => !OWN_FILES.includes(name)));
+
+/** The files of the folder are, byte for byte, those that the pack's first version put there, and no others. */
 const packed = (files: Record<string, string>, mod: Release) =>
-  files[`mods/${mod.modrinth.fileName}`] === sha1(mod.modrinth.bytes) && files["config/version.txt"] === sha1("1");
+  expect(withoutOwnFiles(files)).toEqual({
+    "config/version.txt": sha1("1"),
+    [`mods/${mod.modrinth.fileName}`]: sha1(mod.modrinth.bytes),
+  });
 
 /**
  * With the least number of steps of each, the least number of kills that leave the mark of an unstored instance, and
- * the number of those that leave a folder no record names once the library is back: the kills from the mark's removal
- * to the record's, and for an install with a journal, every kill from the move into place to the record, as the start
- * without the library stores the instance in a new one that the player then replaces.
+ * the number of those that leave a folder no record names once the library is back: every kill from the move into
+ * place to the record's, as a start keeps a marked folder too, and for an install with a journal, as the start without
+ * the library stores the instance in a new one that the player then replaces.
  */
 const NEW_INSTANCE_COMMANDS = [
   {
@@ -272,7 +287,7 @@ const NEW_INSTANCE_COMMANDS = [
     work: (drive: Drive, v1: Release) =>
       drive.call("install_modrinth_pack", { version: v1.modrinth.id, optional: true }),
     least: { steps: 27, marked: 4 },
-    unnamed: 3,
+    unnamed: 5,
     whole: packed,
   },
   {
@@ -287,8 +302,12 @@ const NEW_INSTANCE_COMMANDS = [
     command: "create_instance",
     work: (drive: Drive) => drive.call("create_instance", { name: "New", gameVersion: "1.21.1" }),
     least: { steps: 10, marked: 3 },
-    unnamed: 3,
-    whole: (files: Record<string, string>, _mod: Release) => Object.keys(files).includes(".velmor-instance"),
+    unnamed: 5,
+    // Nothing but the launcher's own files, its owner's mark among them.
+    whole: (files: Record<string, string>, _mod: Release) => {
+      expect(Object.keys(files)).toContain(".velmor-instance");
+      expect(withoutOwnFiles(files)).toEqual({});
+    },
   },
 ] as const;
 
@@ -323,12 +342,12 @@ test.for(NEW_INSTANCE_COMMANDS)(
         for (const { id, directory } of instances) {
           expect(existsSync(directory), directory).toBe(true);
           expect(readFileSync(join(directory, ".velmor-instance"), "utf8")).toBe(id);
-          if (id !== existing.id) expect(whole(snapshot(directory), mod), directory).toBe(true);
+          if (id !== existing.id) whole(snapshot(directory), mod);
         }
         // A folder that no record names, and that may be an instance's, is kept whole, and the start says so.
         for (const name of left.filter((one) => !named.includes(one) && existsSync(join(games, one)))) {
           seen.unnamed++;
-          expect(whole(snapshot(join(games, name)), mod), name).toBe(true);
+          whole(snapshot(join(games, name)), mod);
           expect(drive.stderr).toContain(`No instance names ${join(games, name)}, which is kept as it is`);
         }
       },

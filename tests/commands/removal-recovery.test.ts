@@ -1,7 +1,12 @@
 import { existsSync, readdirSync, readFileSync, renameSync, rmSync } from "node:fs";
 import { join } from "node:path";
 
-import type { ContentFile, ContentRemoval } from "../../apps/desktop/ui/src/bridge/types/content";
+import type {
+  ContentFile,
+  ContentListing,
+  ContentRemoval,
+  ModUpdateCheck,
+} from "../../apps/desktop/ui/src/bridge/types/content";
 import type { Instance } from "../../apps/desktop/ui/src/bridge/types/instances";
 import {
   createInstance,
@@ -18,6 +23,7 @@ import {
 import { instanceWithChain, MANIFEST, modJar, placeContent, WHOLE_CHAIN } from "../rig/content";
 import type { Mishap } from "../kill-sweep/sweep";
 import { sha1, sha512, zip } from "../stand-in";
+import { Catalogue } from "../stand-in/catalogue";
 
 const CHAIN = { kind: "mod", ...WHOLE_CHAIN };
 
@@ -356,7 +362,7 @@ test.for([
   ["Base.jar.disabled", "undone"],
 ] as const)(
   "a removal cut short under a newcomer at %s holds the base back without its record, until it is %s",
-  async ([newcomer, end], { drive }) => {
+  async ([newcomer, end], { drive, standIn }) => {
     const { instance, whole } = await chainAndItsStates(drive);
     const { id, directory } = instance;
     const loader = { kind: "fabric", version: "0.16.10" };
@@ -372,17 +378,35 @@ test.for([
     const held = { id, kind: "mod", batch, filenames: ["Base.jar"], finishable: true };
     expect(await drive.call("held_back_removals")).toEqual([held]);
     expect(readdirSync(folder).sort()).toEqual([`${batch}-Base.jar`, `${batch}.held.json`]);
+    // A mod of the catalogue beside them, with a newer release, that the check of updates must still find.
+    const fresh = standIn.service(Catalogue).add("fresh");
+    await drive.call("install_modrinth_mod", { id, version: fresh.modrinth.id });
+    const newer = fresh.project.addRelease({ version: "2.0.0" });
     const recorded = () =>
       readJson<{ path: string }[]>(join(directory, MANIFEST))
         .map(({ path }) => path)
         .sort();
     const records = recorded();
-    expect(records).toEqual(["mods/addon.jar", "mods/library.jar", "mods/other.jar"]);
+    expect(records).toEqual([
+      "mods/addon.jar",
+      `mods/${fresh.modrinth.fileName}`,
+      "mods/library.jar",
+      "mods/other.jar",
+    ]);
     expect(manifestTrueToFiles(instance)).toEqual([]);
     const listed = await drive.call<ContentFile[]>("mods", { id });
     expect(listed.find(({ filename }) => filename === newcomer)).toMatchObject({ project_id: null, sha512: null });
+    // The page's listing tells the player's file by its own bytes, never by the held-back mod's record.
+    const { files, details } = await drive.call<ContentListing>("content_listing", { id, kind: "mod" });
+    expect(files.find(({ filename }) => filename === newcomer)).toMatchObject({ project_id: null, sha512: null });
+    expect(details.find(({ filename }) => filename === newcomer)).toMatchObject({ name: "players-base" });
     await drive.call("prepare", { id, launch: false });
-    expect(await drive.call("check_mod_updates", { id })).toMatchObject({ blocked: {} });
+    const check = await drive.call<ModUpdateCheck>("check_mod_updates", { id });
+    // The player's file is looked up by its own bytes, which no catalogue knows; nothing else is held back.
+    expect(check.blocked).toEqual({ [newcomer]: "This file could not be matched to a provider." });
+    expect(check.updates.map(({ filename, from, to }) => ({ filename, from, to }))).toEqual([
+      { filename: fresh.modrinth.fileName, from: fresh.modrinth.id, to: newer.modrinth.id },
+    ]);
 
     if (end === "kept removed") {
       await drive.call("finish_mod_removal", { id, batch });
@@ -394,7 +418,9 @@ test.for([
       );
       rmSync(join(directory, `mods/${newcomer}`));
       expect(await drive.call("undo_content_removal", { id, kind: "mod", batch })).toEqual(["Base.jar"]);
-      expect(await settled(drive, instance)).toEqual(whole);
+      const now = await settled(drive, instance);
+      expect(now.listed.filter((name) => !whole.listed.includes(name))).toEqual([fresh.modrinth.fileName]);
+      expect(keeping(now, whole.listed)).toEqual(whole);
     }
     expect(manifestTrueToFiles(instance)).toEqual([]);
     await drive.call("prepare", { id, launch: false });

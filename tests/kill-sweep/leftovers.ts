@@ -41,6 +41,8 @@ export async function leftovers(drive: Drive): Promise<string[]> {
     .map((folder) => `${relative(dataDir, folder)}/`);
   const left = all.filter((name) => {
     const last = name.replace(/\/$/, "").split("/").at(-1) ?? "";
+    // A kept folder keeps its mark too.
+    if (last === ".velmor-pack-unstored" && told(join(dataDir, name.slice(0, -last.length - 1)))) return false;
     if (LEFTOVER.test(last)) return true;
     const removed = name.match(/^(.*\/\.removed\/)([^/]+)$/);
     const batch = removed?.[2]?.match(BATCH)?.[1];

@@ -31,7 +31,7 @@ Result<RemovalBatch> RemovalBatch::begin(const Path& content_folder) {
     return fail(content_folder_failure(created.error(), "create", batch.folder_));
   }
   // A receipt in a folder that a power cut could take away would promise nothing.
-  TRY(os::sync_directory(content_folder));
+  TRY(os::sync_directory(content_folder).context("Could not save {}", content_folder));
   return batch;
 }
 
@@ -95,8 +95,8 @@ Result<std::vector<std::string>> list_removed_folder(const Path& content_folder)
 }
 
 Result<> RemovalBatch::sync_folders() const {
-  TRY(os::sync_directory(folder_.parent_path()));
-  return os::sync_directory(folder_);
+  TRY(os::sync_directory(folder_.parent_path()).context("Could not save {}", folder_.parent_path()));
+  return os::sync_directory(folder_).context("Could not save {}", folder_);
 }
 
 Result<Path> RemovalBatch::moved_copy(std::string_view filename) const {

@@ -18,7 +18,7 @@ Result<bool> delete_if_replaceable(const Path& copy, const SharedFile& record, c
   TRY(verify_shared_mod_link(data_directory, copy));
   const auto sha512 = TRY(hash_file_sha512(copy));
   if (!equals_ignoring_ascii_case(sha512, record.sha512)) return false;
-  TRY(os::remove_file(copy));
+  TRY(os::remove_file(copy).context("Could not remove {}", copy));
   return true;
 }
 
@@ -82,7 +82,9 @@ Result<> finalize_removal_batch(const Instance& instance, Uuid batch_id, const P
   }
 
   TRY(forget_finished(instance, finished));
-  if (rest.filenames.empty()) return os::remove_file(batch.receipt_path());
+  if (rest.filenames.empty()) {
+    return os::remove_file(batch.receipt_path()).context("Could not remove {}", batch.receipt_path());
+  }
   for (const auto& record : finished) remove_manifest_entry(rest.records, record.path);
   return batch.write_receipt(rest);
 }

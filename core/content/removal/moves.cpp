@@ -27,7 +27,10 @@ Result<> commit_content_moves(const std::vector<ContentMove>& moves, const MoveR
   // Nothing has moved yet, so the failure is the record's alone.
   if (record.begin) TRY(record.begin());
   for (std::size_t made = 0; made < moves.size(); ++made) {
-    const auto moved = os::rename_without_replacing(moves[made].from, moves[made].to);
+    const auto& move = moves[made];
+    auto moved = move.returns
+                     ? os::rename_without_replacing(move.from, move.to).context("Could not put back {}", move.to)
+                     : os::rename_without_replacing(move.from, move.to).context("Could not set aside {}", move.from);
     if (!moved) return move_back(std::span(moves).first(made), moved.error(), record);
   }
   if (record.complete) {

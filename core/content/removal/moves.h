@@ -12,6 +12,8 @@ namespace velmor {
 struct ContentMove {
   Path from;
   Path to;
+  /// A file put back from where it was set aside, which the player knows by the name it returns to.
+  bool returns = false;
 };
 
 /// What a caller writes down about its moves. Each part may be left out.

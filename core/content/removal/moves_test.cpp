@@ -28,7 +28,10 @@ struct ContentMoves : testing::Test {
 TEST_F(ContentMoves, AreTakenBackWhenOneFails) {
   put_file(folder / "moved-c", "in the way");
   const auto committed = commit_content_moves(moves, noted([] { return Result<>(fail("must not be reached")); }));
-  EXPECT_EQ(outcome(committed), "Could not update content; moved files were restored: File exists (os error 17)");
+  EXPECT_EQ(outcome(committed),
+            fmt::format("Could not update content; moved files were restored: Could not set aside "
+                        "{}: File exists (os error 17)",
+                        folder / "c"));
   EXPECT_THAT(names_in(folder.path()), ElementsAre("a", "b", "c", "moved-c"));
   EXPECT_THAT(steps, ElementsAre("begin", "abandon"));
 }

@@ -89,7 +89,7 @@ Result<ContentMove> plan_return(const RemovalBatch& batch, std::string_view file
   }
   if (!os::link_info(*copy)) return fail("Removed file is missing: {}", filename);
   TRY(verify_shared_mod_link(data_directory, *copy));
-  return ContentMove{*copy, origin};
+  return ContentMove{*copy, origin, true};
 }
 
 /// The receipt's records of the files that are back, and none of those still held. Usually the records never left,

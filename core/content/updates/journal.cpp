@@ -50,6 +50,9 @@ struct UpdateFolders {
   Path mods;
   Path update;
 
+  /// The instance's folder, which holds both.
+  Path instance() const { return update.parent_path(); }
+
   static Result<UpdateFolders> of(const Journal& journal, const Instance& instance) {
     auto mods = TRY(resolve_managed_path(instance.directory, folder_name(ContentKind::mod)));
     auto update =
@@ -113,7 +116,7 @@ Result<std::string> stage_mod_update_files(Staging& staging, const std::vector<I
   auto manifest = TRY(content_manifest_json(staging.manifest));
   staging.journal.manifest_hash = hex_digest(Algorithm::sha512, manifest);
   // The journal promises that every staged file is there, so they reach the disk first.
-  TRY(os::sync_directory(folders.update));
+  TRY(os::sync_directory(folders.update).context("Could not save the update in {}", folders.instance()));
   TRY(write_json_file(journal_path, staging.journal, json::Style::compact));
   return manifest;
 }
@@ -123,17 +126,18 @@ Result<> commit_mod_update(const Journal& journal, const UpdateFolders& folders,
                            const std::string& manifest) {
   for (std::size_t position = 0; position < journal.current.size(); ++position) {
     const auto path = TRY(mod_file_path(folders.mods, journal.current[position].name));
-    TRY(os::rename(path, staged_path(folders.update, "old", position)));
+    TRY(os::rename(path, staged_path(folders.update, "old", position)).context("Could not set aside {}", path));
   }
   for (std::size_t position = 0; position < journal.next.size(); ++position) {
     const auto& name = journal.next[position].name;
     const auto target = TRY(mod_file_path(folders.mods, name));
     if (TRY(os::entry_exists(target))) return fail("{} already exists", name);
-    TRY(os::rename_without_replacing(staged_path(folders.update, "new", position), target));
+    TRY(os::rename_without_replacing(staged_path(folders.update, "new", position), target)
+            .context("Could not put {} in place", target));
   }
   // A manifest that outlives the renames it describes would have the next start delete the only copies.
-  TRY(os::sync_directory(folders.mods));
-  TRY(os::sync_directory(folders.update));
+  TRY(os::sync_directory(folders.mods).context("Could not save {}", folders.mods));
+  TRY(os::sync_directory(folders.update).context("Could not save the update in {}", folders.instance()));
   const auto path = TRY(resolve_managed_path(instance.directory, content_manifest_name));
   return write_file_atomically(path, manifest);
 }
@@ -154,7 +158,7 @@ Result<> undo_mod_update(const Journal& journal, const UpdateFolders& folders, c
     if (!TRY(os::entry_exists(target))) continue;
     TRY(verify_shared_mod_link(data_directory, target));
     if (TRY(hash_file_sha512(target)) != entry.hash) return fail("Updated file {} changed during recovery", entry.name);
-    TRY(os::remove_file(target));
+    TRY(os::remove_file(target).context("Could not remove {}", target));
   }
   for (std::size_t position = 0; position < journal.current.size(); ++position) {
     const auto old = staged_path(folders.update, "old", position);
@@ -162,7 +166,7 @@ Result<> undo_mod_update(const Journal& journal, const UpdateFolders& folders, c
     const auto& name = journal.current[position].name;
     const auto target = TRY(mod_file_path(folders.mods, name));
     if (TRY(os::entry_exists(target))) return fail("Cannot restore {} over an existing file", name);
-    TRY(os::rename(old, target));
+    TRY(os::rename(old, target).context("Could not put back {}", target));
   }
   return {};
 }
@@ -174,9 +178,9 @@ Result<> swap_mod_update_files(const Journal& journal, const Path& journal_path,
   if (TRY(os::entry_exists(folders.update))) {
     if (!finish) TRY(undo_mod_update(journal, folders, data_directory));
     // What the update folder still holds is needed no more only once the mods folder is as it should be on disk.
-    TRY(os::sync_directory(folders.mods));
-    TRY(os::remove_tree(folders.update));
-    TRY(os::sync_directory(instance.directory));
+    TRY(os::sync_directory(folders.mods).context("Could not save {}", folders.mods));
+    TRY(os::remove_tree(folders.update).context("Could not remove {}", folders.update));
+    TRY(os::sync_directory(instance.directory).context("Could not save {}", instance.directory));
   }
   if (auto removed = os::remove_file(journal_path); !removed && !removed.error().is_not_found()) return removed;
   return os::sync_directory(journal_path.parent_path());
@@ -239,7 +243,7 @@ Result<std::vector<std::string>> apply_mod_update_plan(const Path& data_director
     if (!current_names.contains(entry.name)) staging.taken_keys.insert(clash_key(entry.name));
   }
 
-  TRY(os::create_directory(folders.update));
+  TRY(os::create_directory(folders.update).context("Could not prepare the update in {}", instance.directory));
   const auto manifest = stage_mod_update_files(staging, fetched, folders, journal_path);
   if (!manifest) {
     // No journal was written, so nothing but this folder tells of the update.
