@@ -27,6 +27,9 @@ const cell = (text: string) => text.replaceAll("|", "\\|");
 const figure = (value: number, unit: string) => `${value.toFixed(1)} ${unit}`;
 const [minutes, rest] = [Math.floor(Number(seconds) / 60), Number(seconds) % 60];
 console.log(`\nThe run of ${date}, commit ${commit}, took ${minutes} min ${rest} s.\n`);
+// A spoiled run's benchmarks keep no rows, and its table says why rather than showing each as unfinished alone.
+const spoil = process.env.VELMOR_BENCH_SPOIL;
+if (spoil) console.log(`Spoiled on purpose with ${spoil}: no figure of this run is a result.\n`);
 console.log("| benchmark | what is measured | floor | target | measured |");
 console.log("| --- | --- | --- | --- | --- |");
 // A benchmark of more than one figure names its further rows after itself and a word.
