@@ -16,6 +16,7 @@ import type { Sandbox } from "../tests/rig/sandbox";
 import { Keyring } from "../tests/rig/session-bus";
 import { signIn } from "../tests/rig/sign-in";
 import { waitFor } from "../tests/rig/wait";
+import { GAME_MAIN_CLASS } from "../tests/stand-in/game";
 import { trusting } from "../tests/stand-in/trust";
 import { benchmark, memory } from "./rig";
 
@@ -47,6 +48,23 @@ function launcherProcesses(sandbox: Sandbox, launcher: number, directory: string
   }
   return processes.filter(({ pid }) => family.includes(pid));
 }
+
+/** The instance's game, started by the launcher or by what it started, if it runs. */
+function gameOf(sandbox: Sandbox, launcher: number, directory: string) {
+  const family = launcherProcesses(sandbox, launcher, directory).map(({ pid }) => pid);
+  return sandbox
+    .processes()
+    .find(
+      ({ pid, parent, commandLine }) =>
+        family.includes(parent) && runsIn(pid, directory) && commandLine.includes(GAME_MAIN_CLASS),
+    );
+}
+
+/**
+ * How far the released figure of a round may lie above the first round's. Each round starts the launcher anew, so a
+ * later round that holds more than this while the game runs kept what the first gave back.
+ */
+const GROWTH = { megabytes: 20, share: 0.2 };
 
 function proportionalMegabytes(processes: { pid: number }[]): number {
   return processes.reduce((total, { pid }) => total + memory.proportional(pid), 0);
@@ -102,6 +120,7 @@ await benchmark(async ({ drive, sandbox, standIn }) => {
 
   let launcher = 0;
   let open = 0;
+  let firstReleased: number | undefined;
   const family = () => launcherProcesses(sandbox, launcher, instance.directory);
   const round = async () => {
     const { picture, more, play, colours } = await learn();
@@ -120,7 +139,24 @@ await benchmark(async ({ drive, sandbox, standIn }) => {
     // Until the new icon registers, the tray still knows the one of the run before.
     await waitFor(() => tray.showsIcon().catch(() => false), "the tray icon");
     await waitFor(() => !family().some(({ commandLine }) => isWebEngineProcess(commandLine)), "the web engine to end");
+    // The figure is of a launcher that has let go of its window for a game, which must run all the while.
+    const game = gameOf(sandbox, launcher, instance.directory);
     const released = proportionalMegabytes(family());
+    const still = gameOf(sandbox, launcher, instance.directory);
+    if (!game || still?.pid !== game.pid) {
+      throw new Error(
+        `The game of Skyblock was ${game ? `${game.pid}, and ended` : "not running"} as the memory was read`,
+      );
+    }
+    if (released >= open)
+      throw new Error(`The launcher held ${released} MB released, not less than the ${open} MB open`);
+    firstReleased ??= released;
+    const most = firstReleased + Math.max(GROWTH.megabytes, firstReleased * GROWTH.share);
+    if (released > most) {
+      throw new Error(
+        `The launcher held ${released} MB released, more than ${most} MB, as the first round held ${firstReleased} MB`,
+      );
+    }
 
     await tray.choose("Quit");
     await desktop.pressUntilClosed("Quit Project Velmor?", "Tab", "Return");
