@@ -4,7 +4,8 @@
  * a web engine process, alive, so the launcher runs as a player starts it and the real pointer clicks Play, where a
  * first run under the driver found the button.
  */
-import { readlinkSync } from "node:fs";
+import { readlinkSync, rmSync } from "node:fs";
+import { basename, join } from "node:path";
 
 import { App } from "../tests/journeys/rig/app";
 import { Desktop } from "../tests/journeys/rig/desktop";
@@ -16,7 +17,7 @@ import type { Sandbox } from "../tests/rig/sandbox";
 import { Keyring } from "../tests/rig/session-bus";
 import { signIn } from "../tests/rig/sign-in";
 import { waitFor } from "../tests/rig/wait";
-import { GAME_MAIN_CLASS } from "../tests/stand-in/game";
+import { gameReport } from "../tests/stand-in/game";
 import { trusting } from "../tests/stand-in/trust";
 import { benchmark, memory } from "./rig";
 
@@ -49,14 +50,14 @@ function launcherProcesses(sandbox: Sandbox, launcher: number, directory: string
   return processes.filter(({ pid }) => family.includes(pid));
 }
 
-/** The instance's game, started by the launcher or by what it started, if it runs. */
+/** The instance's game, a Java that the launcher or what it started runs in `directory`, if it runs. */
 function gameOf(sandbox: Sandbox, launcher: number, directory: string) {
   const family = launcherProcesses(sandbox, launcher, directory).map(({ pid }) => pid);
   return sandbox
     .processes()
     .find(
       ({ pid, parent, commandLine }) =>
-        family.includes(parent) && runsIn(pid, directory) && commandLine.includes(GAME_MAIN_CLASS),
+        family.includes(parent) && runsIn(pid, directory) && basename(commandLine[0] ?? "") === "java",
     );
 }
 
@@ -124,6 +125,8 @@ await benchmark(async ({ drive, sandbox, standIn }) => {
   const family = () => launcherProcesses(sandbox, launcher, instance.directory);
   const round = async () => {
     const { picture, more, play, colours } = await learn();
+    // The game leaves a report of its start, which tells this round's game from none.
+    rmSync(join(instance.directory, "stand-in/reported"), { force: true });
     const command = trusting(sandbox.env.SSL_CERT_FILE ?? "/dev/null", [builtProgram("velmor-test")]);
     const run = new Run("velmor-test", sandbox.spawn("bwrap", command));
     launcher = await waitFor(() => sandbox.processes().find(({ parent }) => parent === run.child.pid)?.pid, "launcher");
@@ -140,6 +143,7 @@ await benchmark(async ({ drive, sandbox, standIn }) => {
     await waitFor(() => tray.showsIcon().catch(() => false), "the tray icon");
     await waitFor(() => !family().some(({ commandLine }) => isWebEngineProcess(commandLine)), "the web engine to end");
     // The figure is of a launcher that has let go of its window for a game, which must run all the while.
+    await gameReport(instance.directory);
     const game = gameOf(sandbox, launcher, instance.directory);
     const released = proportionalMegabytes(family());
     const still = gameOf(sandbox, launcher, instance.directory);
