@@ -32,7 +32,7 @@ const SMALL = 100 * 1024;
  * installation's records (the version's document, the asset index, the launcher's own state), which together come to
  * well under this.
  */
-const BEYOND_THE_FILES = 16 * 1024 * 1024;
+const BEYOND_THE_FILES = 4 * 1024 * 1024;
 
 await benchmark(async ({ drive, standIn, sandbox }) => {
   const files = publishFullGame(standIn).map((file) => ({ ...file, path: cachePath(sandbox, file.path) }));
