@@ -53,8 +53,17 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
     // The class path reaches the game as its class path, not among its options.
     const options = planned.jvm.filter((_, index) => planned.jvm[index] !== "-cp" && planned.jvm[index - 1] !== "-cp");
     const lost = options.filter((option) => !jvmArgs.includes(option));
-    if (main < 0 || launched.directory !== instance.directory || args.join("\0") !== planned.game.join("\0")) {
-      throw new Error(`The game in ${launched.directory} got ${args.join(" ")}, not ${planned.game.join(" ")}`);
+    // The plan hides the account's values, which the game must get in their place.
+    const got = (planned: string, index: number) =>
+      planned === "<account>"
+        ? args[index] !== undefined && !["", planned].includes(args[index])
+        : args[index] === planned;
+    const wrong = planned.game.findIndex((each, index) => !got(each, index));
+    if (main < 0 || launched.directory !== instance.directory || wrong >= 0 || args.length !== planned.game.length) {
+      const [given, meant] = wrong >= 0 ? [args[wrong], planned.game[wrong]] : [args.length, planned.game.length];
+      throw new Error(
+        `The game in ${launched.directory} got ${given} where its plan has ${meant}, of ${args.length} arguments`,
+      );
     }
     if (lost.length > 0) throw new Error(`The game's Java was started without ${lost.join(" ")}`);
   };
