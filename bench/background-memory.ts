@@ -120,7 +120,6 @@ await benchmark(async ({ drive, sandbox, standIn }) => {
   };
 
   let launcher = 0;
-  let open = 0;
   let firstReleased: number | undefined;
   const family = () => launcherProcesses(sandbox, launcher, instance.directory);
   const round = async () => {
@@ -133,7 +132,7 @@ await benchmark(async ({ drive, sandbox, standIn }) => {
     await desktop.xdotool("mousemove", 0, 0);
     const shown = async () => [await colourAt(desktop, picture), await colourAt(desktop, more)].join() === colours;
     await waitFor(shown, "the library");
-    open = proportionalMegabytes(family());
+    const open = proportionalMegabytes(family());
 
     const beforeMenu = await colourAt(desktop, play);
     await desktop.xdotool("mousemove", more.x, more.y, "click", 1);
@@ -165,7 +164,20 @@ await benchmark(async ({ drive, sandbox, standIn }) => {
     await tray.choose("Quit");
     await desktop.pressUntilClosed("Quit Project Velmor?", "Tab", "Return");
     await run.exited();
-    return released;
+    return { released, open };
+  };
+  /**
+   * One round gives both sides' figures, and each side takes those of the earliest round it has not yet taken, which
+   * the side that goes first runs.
+   */
+  const figures = { launcher: [] as number[], floor: [] as number[] };
+  const next = async (side: keyof typeof figures) => {
+    if (figures[side].length === 0) {
+      const { released, open } = await round();
+      figures.launcher.push(released);
+      figures.floor.push(open);
+    }
+    return figures[side].shift()!;
   };
 
   return {
@@ -173,7 +185,7 @@ await benchmark(async ({ drive, sandbox, standIn }) => {
     floorIs: "the same with the window open",
     target: 0.33,
     unit: "MB",
-    launcher: round,
-    floor: async () => open,
+    launcher: () => next("launcher"),
+    floor: () => next("floor"),
   };
 });
