@@ -4,7 +4,8 @@
  * a web engine process, alive, so the launcher runs as a player starts it and the real pointer clicks Play, where a
  * first run under the driver found the button.
  */
-import { readlinkSync } from "node:fs";
+import { readlinkSync, rmSync } from "node:fs";
+import { basename, join } from "node:path";
 
 import { App } from "../tests/journeys/rig/app";
 import { Desktop } from "../tests/journeys/rig/desktop";
@@ -16,6 +17,7 @@ import type { Sandbox } from "../tests/rig/sandbox";
 import { Keyring } from "../tests/rig/session-bus";
 import { signIn } from "../tests/rig/sign-in";
 import { waitFor } from "../tests/rig/wait";
+import { gameReport } from "../tests/stand-in/game";
 import { trusting } from "../tests/stand-in/trust";
 import { benchmark, memory } from "./rig";
 
@@ -47,6 +49,23 @@ function launcherProcesses(sandbox: Sandbox, launcher: number, directory: string
   }
   return processes.filter(({ pid }) => family.includes(pid));
 }
+
+/** The instance's game, a Java that the launcher or what it started runs in `directory`, if it runs. */
+function gameOf(sandbox: Sandbox, launcher: number, directory: string) {
+  const family = launcherProcesses(sandbox, launcher, directory).map(({ pid }) => pid);
+  return sandbox
+    .processes()
+    .find(
+      ({ pid, parent, commandLine }) =>
+        family.includes(parent) && runsIn(pid, directory) && basename(commandLine[0] ?? "") === "java",
+    );
+}
+
+/**
+ * How far the released figure of a round may lie above the first round's. Each round starts the launcher anew, so a
+ * later round that holds more than this while the game runs kept what the first gave back.
+ */
+const GROWTH = { megabytes: 20, share: 0.2 };
 
 function proportionalMegabytes(processes: { pid: number }[]): number {
   return processes.reduce((total, { pid }) => total + memory.proportional(pid), 0);
@@ -101,17 +120,19 @@ await benchmark(async ({ drive, sandbox, standIn }) => {
   };
 
   let launcher = 0;
-  let open = 0;
+  let firstReleased: number | undefined;
   const family = () => launcherProcesses(sandbox, launcher, instance.directory);
   const round = async () => {
     const { picture, more, play, colours } = await learn();
+    // The game leaves a report of its start, which tells this round's game from none.
+    rmSync(join(instance.directory, "stand-in/reported"), { force: true });
     const command = trusting(sandbox.env.SSL_CERT_FILE ?? "/dev/null", [builtProgram("velmor-test")]);
     const run = new Run("velmor-test", sandbox.spawn("bwrap", command));
     launcher = await waitFor(() => sandbox.processes().find(({ parent }) => parent === run.child.pid)?.pid, "launcher");
     await desktop.xdotool("mousemove", 0, 0);
     const shown = async () => [await colourAt(desktop, picture), await colourAt(desktop, more)].join() === colours;
     await waitFor(shown, "the library");
-    open = proportionalMegabytes(family());
+    const open = proportionalMegabytes(family());
 
     const beforeMenu = await colourAt(desktop, play);
     await desktop.xdotool("mousemove", more.x, more.y, "click", 1);
@@ -120,12 +141,43 @@ await benchmark(async ({ drive, sandbox, standIn }) => {
     // Until the new icon registers, the tray still knows the one of the run before.
     await waitFor(() => tray.showsIcon().catch(() => false), "the tray icon");
     await waitFor(() => !family().some(({ commandLine }) => isWebEngineProcess(commandLine)), "the web engine to end");
+    // The figure is of a launcher that has let go of its window for a game, which must run all the while.
+    await gameReport(instance.directory);
+    const game = gameOf(sandbox, launcher, instance.directory);
     const released = proportionalMegabytes(family());
+    const still = gameOf(sandbox, launcher, instance.directory);
+    if (!game || still?.pid !== game.pid) {
+      throw new Error(
+        `The game of Skyblock was ${game ? `${game.pid}, and ended` : "not running"} as the memory was read`,
+      );
+    }
+    if (released >= open)
+      throw new Error(`The launcher held ${released} MB released, not less than the ${open} MB open`);
+    firstReleased ??= released;
+    const most = firstReleased + Math.max(GROWTH.megabytes, firstReleased * GROWTH.share);
+    if (released > most) {
+      throw new Error(
+        `The launcher held ${released} MB released, more than ${most} MB, as the first round held ${firstReleased} MB`,
+      );
+    }
 
     await tray.choose("Quit");
     await desktop.pressUntilClosed("Quit Project Velmor?", "Tab", "Return");
     await run.exited();
-    return released;
+    return { released, open };
+  };
+  /**
+   * One round gives both sides' figures, and each side takes those of the earliest round it has not yet taken, which
+   * the side that goes first runs.
+   */
+  const figures = { launcher: [] as number[], floor: [] as number[] };
+  const next = async (side: keyof typeof figures) => {
+    if (figures[side].length === 0) {
+      const { released, open } = await round();
+      figures.launcher.push(released);
+      figures.floor.push(open);
+    }
+    return figures[side].shift()!;
   };
 
   return {
@@ -133,7 +185,7 @@ await benchmark(async ({ drive, sandbox, standIn }) => {
     floorIs: "the same with the window open",
     target: 0.33,
     unit: "MB",
-    launcher: round,
-    floor: async () => open,
+    launcher: () => next("launcher"),
+    floor: () => next("floor"),
   };
 });

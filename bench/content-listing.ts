@@ -1,12 +1,14 @@
 /**
- * Listing 500 unchanged catalogue mods with their details, against reading their folder once with one `fstatat` for
- * each file, shared among as many threads as help.
+ * Listing 500 catalogue mods with their details, one of them written anew since the listing before, against reading
+ * their folder once with one `fstatat` for each file, shared among as many threads as help.
  */
+import { statSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 
 import type { ContentListing } from "../apps/desktop/ui/src/bridge/types/content";
-import { placeContent } from "../tests/rig/content";
+import { modJar, placeContent } from "../tests/rig/content";
 import { createInstance } from "../tests/rig/instances";
+import { seededBytes } from "../tests/stand-in";
 import { benchmark, counts, fastestCount, timed, timedListing } from "./rig";
 
 const MODS = 500;
@@ -22,13 +24,22 @@ await benchmark(async ({ drive, sandbox }) => {
   if (named !== MODS) throw new Error(`Only ${named} mods were listed with a name`);
   const folder = join(instance.directory, "mods");
   const threads = await fastestCount((threads) => timedListing(sandbox, folder, MODS, threads));
+  let round = 0;
+  /** Each round one mod's file is written anew at a size of its own, which a listing must show. */
+  const changeOne = () => {
+    const { project } = mods[(round * 97) % MODS]!;
+    const path = join(folder, `${project}.jar`);
+    writeFileSync(path, modJar(project, {}, { "round.txt": seededBytes(`round ${round}`, 1000 + 101 * round++) }));
+    return { filename: `${project}.jar`, size: statSync(path).size };
+  };
 
   return {
-    measures: "listing 500 unchanged catalogue mods with details",
+    measures: "listing 500 catalogue mods with details, one of them changed",
     floorIs: "one readdir pass with one fstatat per file, on as many threads as help",
     target: 5,
     rounds: 21,
     launcher: async () => {
+      const changed = changeOne();
       let listing: ContentListing | undefined;
       const time = await timed(async () => (listing = await list()));
       // Every mod once, with its file's details.
@@ -37,6 +48,10 @@ await benchmark(async ({ drive, sandbox }) => {
       if (listing?.files.length !== MODS || listing.details.length !== MODS || missing.length > 0) {
         const listed = `${listing?.files.length} mods were listed with ${listing?.details.length} details`;
         throw new Error(`${listed}${missing.length > 0 ? `, none for ${missing[0]}` : ""}`);
+      }
+      const size = listing.files.find(({ filename }) => filename === changed.filename)?.size;
+      if (size !== changed.size) {
+        throw new Error(`${changed.filename} was listed at ${size} bytes, not ${changed.size}`);
       }
       return time;
     },

@@ -9,7 +9,7 @@
  * could not be fetched or did not match.
  *
  * The list has one line for each file: its address, where it goes and its hex digest, apart by tabs. A file with no
- * digest is fetched alone, as a document that the work needs is.
+ * digest is taken from the shared queue like any other and fetched, but not hashed.
  */
 #define _GNU_SOURCE
 #include <curl/curl.h>

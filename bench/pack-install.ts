@@ -3,7 +3,7 @@
  * against fetching its mods on as many connections as help, each hashed as its bytes arrive and checked, while as many
  * readers as help unpack its overrides, and a sync.
  */
-import { readdirSync, readFileSync, rmSync } from "node:fs";
+import { existsSync, readdirSync, readFileSync, rmSync } from "node:fs";
 import { join } from "node:path";
 
 import type { PackInstallOutcome } from "../apps/desktop/ui/src/bridge/types/packs";
@@ -75,7 +75,15 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
       sync: fetched,
     });
     const unpacked = filesUnder(join(fetched, "overrides"));
-    if (unpacked !== OVERRIDES) throw new Error(`The floor unpacked ${unpacked} of the ${OVERRIDES} overrides`);
+    const wrong = Object.entries(overrides).find(
+      ([path, bytes]) =>
+        !existsSync(join(fetched, path)) || sha1(readFileSync(join(fetched, path))) !== sha1(bytes as Buffer),
+    );
+    if (unpacked !== OVERRIDES || wrong) {
+      throw new Error(
+        `The floor unpacked ${unpacked} of the ${OVERRIDES} overrides${wrong ? `, ${wrong[0]} missing or wrong` : ""}`,
+      );
+    }
     return time;
   };
   // The connections first, beside two readers, then the readers beside those connections.

@@ -6,11 +6,17 @@ import { existsSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync
 import { join } from "node:path";
 
 import type { Instance } from "../apps/desktop/ui/src/bridge/types/instances";
+import { sha1 } from "../tests/stand-in";
 import { Catalogue } from "../tests/stand-in/catalogue";
 import { benchmark, counts, fastestCount, figureOf, floorProgram, timed } from "./rig";
 
 const WORLD_FILES = 50_000;
 const PER_FOLDER = 1_000;
+
+/** Every 997th file of the world, and its last. */
+const SAMPLE = [...Array.from({ length: Math.ceil(WORLD_FILES / 997) }, (_, index) => index * 997), WORLD_FILES - 1];
+
+const chunk = (folder: number, file: number) => Buffer.from(`chunk ${folder} ${file}`);
 
 await benchmark(async ({ drive, standIn, sandbox }) => {
   const catalogue = standIn.service(Catalogue);
@@ -33,8 +39,7 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
   for (let folder = 0; folder < WORLD_FILES / PER_FOLDER; folder++) {
     const region = join(installed.directory, "saves/World/region", `part-${folder}`);
     mkdirSync(region, { recursive: true });
-    for (let file = 0; file < PER_FOLDER; file++)
-      writeFileSync(join(region, `r.${file}.mca`), `chunk ${folder} ${file}`);
+    for (let file = 0; file < PER_FOLDER; file++) writeFileSync(join(region, `r.${file}.mca`), chunk(folder, file));
   }
   const copy = join(sandbox.root, "copy");
   const sync = () => sandbox.run("sync", ["--file-system", sandbox.root]);
@@ -59,8 +64,16 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
     if (record?.pack?.release_id !== release.modrinth.id || setting !== expected) {
       throw new Error(`The instance shows ${record?.pack?.release_id} and "${setting}" after the switch`);
     }
-    const last = `saves/World/region/part-${WORLD_FILES / PER_FOLDER - 1}/r.${PER_FOLDER - 1}.mca`;
-    if (!existsSync(join(installed.directory, last))) throw new Error("The world did not come along");
+    // Every file of the world, and a sample of them, the last among it, with the bytes that were written.
+    const world = join(installed.directory, "saves/World");
+    const files = readdirSync(world, { recursive: true, withFileTypes: true }).filter((entry) => entry.isFile());
+    if (files.length !== WORLD_FILES) throw new Error(`The world has ${files.length} files of ${WORLD_FILES}`);
+    for (const index of SAMPLE) {
+      const [folder, file] = [Math.floor(index / PER_FOLDER), index % PER_FOLDER];
+      const path = join(world, `region/part-${folder}/r.${file}.mca`);
+      const digest = existsSync(path) ? sha1(readFileSync(path)) : "missing";
+      if (digest !== sha1(chunk(folder, file))) throw new Error(`${path} came along as ${digest}`);
+    }
   };
   let round = 0;
 

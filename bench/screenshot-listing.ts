@@ -2,7 +2,7 @@
  * Listing the 2,000 screenshots of an instance for the gallery, against reading their folder once with one `fstatat`
  * for each file, shared among as many threads as help.
  */
-import { copyFileSync, mkdirSync, writeFileSync } from "node:fs";
+import { copyFileSync, mkdirSync, renameSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 
 import type { ScreenshotList } from "../apps/desktop/ui/src/bridge/types/launcher";
@@ -23,12 +23,32 @@ await benchmark(async ({ drive, sandbox }) => {
   );
   for (let number = 1; number < SHOTS; number++) copyFileSync(first, join(folder, `2025-01-01_00.00.00_${number}.png`));
 
+  const names = new Set([
+    "2025-01-01_00.00.00.png",
+    ...Array.from({ length: SHOTS - 1 }, (_, number) => `2025-01-01_00.00.00_${number + 1}.png`),
+  ]);
+
   const list = () => drive.call<ScreenshotList>("screenshots");
-  const listedAll = async () => {
-    const listed = (await list()).shots.length;
-    if (listed !== SHOTS) throw new Error(`${listed} screenshots were listed`);
+  /** Every screenshot in the folder, by its name, and no other. */
+  const listedAll = ({ shots }: ScreenshotList) => {
+    const listed = new Set(shots.map(({ filename }) => filename));
+    const missing = [...names].filter((name) => !listed.has(name));
+    const foreign = [...listed].filter((name) => !names.has(name));
+    if (shots.length !== SHOTS || missing.length > 0 || foreign.length > 0) {
+      const [lost = "none", extra = "none"] = [missing[0], foreign[0]];
+      throw new Error(`${shots.length} screenshots were listed, without ${lost} and with ${extra}`);
+    }
   };
-  await listedAll();
+  listedAll(await list());
+  let round = 0;
+  /** Each round one screenshot takes a new name, which a listing must show, and not the old. */
+  const renameOne = () => {
+    const old = [...names][(round * 997) % SHOTS]!;
+    const renamed = `2025-01-02_00.00.00_${round++}.png`;
+    renameSync(join(folder, old), join(folder, renamed));
+    names.delete(old);
+    names.add(renamed);
+  };
   const threads = await fastestCount((threads) => timedListing(sandbox, folder, SHOTS, threads));
 
   return {
@@ -36,7 +56,13 @@ await benchmark(async ({ drive, sandbox }) => {
     floorIs: "one readdir pass with one fstatat per file, on as many threads as help",
     target: 5,
     rounds: 21,
-    launcher: () => timed(listedAll),
+    launcher: async () => {
+      renameOne();
+      let listing: ScreenshotList | undefined;
+      const time = await timed(async () => (listing = await list()));
+      listedAll(listing!);
+      return time;
+    },
     floor: () => timedListing(sandbox, folder, SHOTS, threads.count),
     remark: () => `the floor tried ${counts(threads)} threads and ran on ${threads.count}`,
   };

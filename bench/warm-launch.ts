@@ -3,14 +3,14 @@
  * of each of its files, relative to its folder opened once, on as many threads as help, and one `posix_spawn` of the
  * same game.
  */
-import { writeFileSync } from "node:fs";
+import { rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 
-import type { RunStatus } from "../apps/desktop/ui/src/bridge/types/game";
+import type { LaunchPlan, RunStatus } from "../apps/desktop/ui/src/bridge/types/game";
 import { placeContent } from "../tests/rig/content";
 import { signIn } from "../tests/rig/sign-in";
 import { cachePath, instanceOf, prepare } from "../tests/rig/installing";
-import { scriptGame } from "../tests/stand-in/game";
+import { gameReport, scriptGame } from "../tests/stand-in/game";
 import { benchmark, counts, fastestCount, figureOf, floorProgram, timed } from "./rig";
 import { FULL_GAME, publishFullGame } from "./rig/full-game";
 
@@ -27,7 +27,8 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
   writeFileSync(list, paths.map((path) => `${path}\0`).join(""));
 
   const plan = await prepare(drive, instance);
-  scriptGame(instance.directory, { exitAtOnce: 0 });
+  // It reports what it was started with, and ends well at once.
+  scriptGame(instance.directory, { then: "quit" });
   const program = await floorProgram("stat-files");
   /**
    * The program reads the list before it starts its clock, and fails unless it found every file and the game that it
@@ -44,6 +45,28 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
 
   const ended = () => drive.poll<RunStatus>("status", { id: instance.id }, ({ pid }) => pid === null);
   let session = (await ended()).log_session;
+  /** The game that `launched` planned ran in the instance's folder, which holds the mods, with the plan's arguments. */
+  const checkStarted = async (launched: LaunchPlan) => {
+    const { jvmArgs, args } = await gameReport(instance.directory);
+    const main = launched.args.indexOf(launched.main_class);
+    const planned = { jvm: launched.args.slice(0, main), game: launched.args.slice(main + 1) };
+    // The class path reaches the game as its class path, not among its options.
+    const options = planned.jvm.filter((_, index) => planned.jvm[index] !== "-cp" && planned.jvm[index - 1] !== "-cp");
+    const lost = options.filter((option) => !jvmArgs.includes(option));
+    // The plan hides the account's values, which the game must get in their place.
+    const got = (planned: string, index: number) =>
+      planned === "<account>"
+        ? args[index] !== undefined && !["", planned].includes(args[index])
+        : args[index] === planned;
+    const wrong = planned.game.findIndex((each, index) => !got(each, index));
+    if (main < 0 || launched.directory !== instance.directory || wrong >= 0 || args.length !== planned.game.length) {
+      const [given, meant] = wrong >= 0 ? [args[wrong], planned.game[wrong]] : [args.length, planned.game.length];
+      throw new Error(
+        `The game in ${launched.directory} got ${given} where its plan has ${meant}, of ${args.length} arguments`,
+      );
+    }
+    if (lost.length > 0) throw new Error(`The game's Java was started without ${lost.join(" ")}`);
+  };
   return {
     measures: "`prepare` to a started game, 200 mods",
     floorIs:
@@ -51,13 +74,18 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
     target: 2,
     rounds: 15,
     launcher: async () => {
-      const time = await timed(() => drive.call("prepare", { id: instance.id, launch: true }));
+      rmSync(join(instance.directory, "stand-in/reported"), { force: true });
+      let launched: LaunchPlan | undefined;
+      const time = await timed(
+        async () => (launched = await drive.call<LaunchPlan>("prepare", { id: instance.id, launch: true })),
+      );
       // Each launch begins a log session of its own, and this game exits at once, and well.
       const { log_session, phase, exit_code } = await ended();
       if (log_session !== session + 1 || phase !== "exited" || exit_code !== 0) {
         throw new Error(`After a launch the game's session was ${log_session} of ${session}, ${phase}, ${exit_code}`);
       }
       session = log_session;
+      await checkStarted(launched!);
       return time;
     },
     floor: () => found(threads.count),

@@ -61,9 +61,10 @@ export async function benchmark(arrange: (rig: Rig) => Promise<Comparison | Comp
       rows.push(await compare(comparison.name ?? basename(process.argv[1] ?? "", ".ts"), comparison));
     await drive.close();
     if (standIn.errors.length > 0) throw standIn.errors[0];
-    // scripts/bench gathers these into one table of the whole run; a benchmark that failed a check has no row in it.
+    // scripts/bench gathers these into one table of the whole run; a benchmark that failed a check has no row in it,
+    // and a spoiled run's figures are no results at all, so it leaves none.
     const results = process.env.VELMOR_BENCH_RESULTS;
-    if (results) appendFileSync(results, rows.map((row) => `${JSON.stringify(row)}\n`).join(""));
+    if (results && !spoiling) appendFileSync(results, rows.map((row) => `${JSON.stringify(row)}\n`).join(""));
   } finally {
     await sandbox.close();
     await standIn.close();
@@ -74,9 +75,16 @@ async function compare(name: string, comparison: Comparison): Promise<object> {
   const { target, unit = "ms", rounds = 5 } = comparison;
   const launcherFigures: number[] = [];
   const floorFigures: number[] = [];
+  // The side that goes first alternates, so that what one side leaves behind (a warm cache, a sync still flushing)
+  // falls to each in turn.
   for (let round = 0; round < rounds; round++) {
-    launcherFigures.push(await comparison.launcher());
-    floorFigures.push(await comparison.floor());
+    if (round % 2 === 0) {
+      launcherFigures.push(await comparison.launcher());
+      floorFigures.push(await comparison.floor());
+    } else {
+      floorFigures.push(await comparison.floor());
+      launcherFigures.push(await comparison.launcher());
+    }
   }
   const [launcher, floor] = [median(launcherFigures), median(floorFigures)];
   const ratio = (launcher / floor).toFixed(2);
@@ -162,7 +170,7 @@ export function counts({ tried }: Counted): string {
   return tried.length > 1 ? `${tried.slice(0, -1).join(", ")} and ${tried.at(-1)}` : String(tried[0]);
 }
 
-/** A file for `timedFetch` to fetch to `output`; one with no `digest` is fetched alone. */
+/** A file for `timedFetch` to fetch to `output`; one with no `digest` is fetched in turn with the others, unhashed. */
 export interface Fetched {
   url: string;
   output: string;
@@ -266,5 +274,5 @@ export const memory = {
   peak: (pid: number) => spoiled("memory", processFigure(pid, "status", "VmHWM") / 1024),
   /** The kernel sets the peak back to what the process holds now, and leaves the process as it was. */
   resetPeak: (pid: number) => writeFileSync(`/proc/${pid}/clear_refs`, "5"),
-  proportional: (pid: number) => processFigure(pid, "smaps_rollup", "Pss") / 1024,
+  proportional: (pid: number) => spoiled("memory", processFigure(pid, "smaps_rollup", "Pss") / 1024),
 };

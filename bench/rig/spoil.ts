@@ -60,6 +60,8 @@ const KINDS: Record<string, Kind> = {
   "repeated-install": repeated("install_pack"),
   "repeated-update": repeated("check_launcher_update"),
   "repeated-refresh": repeated("storage_usage"),
+  "repeated-listing": repeated("content_listing"),
+  "repeated-screenshots": repeated("screenshots"),
   "doubled-bytes": {
     does: "every byte figure of the storage report is doubled",
     call: async ({ command, pass }) => (command === "storage_usage" ? doubledBytes(await pass()) : pass()),
@@ -126,6 +128,9 @@ const KINDS: Record<string, Kind> = {
 const chosen = process.env.VELMOR_BENCH_SPOIL;
 const kind = chosen ? KINDS[chosen] : undefined;
 if (chosen && !kind) throw new Error(`No spoiling "${chosen}". There are: ${Object.keys(KINDS).join(", ")}`);
+
+/** The names of every kind. */
+export const kinds = Object.keys(KINDS);
 
 /** What the chosen kind spoils, or nothing. */
 export const spoiling = kind && `${chosen}: ${kind.does}`;

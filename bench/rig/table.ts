@@ -27,12 +27,15 @@ const cell = (text: string) => text.replaceAll("|", "\\|");
 const figure = (value: number, unit: string) => `${value.toFixed(1)} ${unit}`;
 const [minutes, rest] = [Math.floor(Number(seconds) / 60), Number(seconds) % 60];
 console.log(`\nThe run of ${date}, commit ${commit}, took ${minutes} min ${rest} s.\n`);
+// A spoiled run's benchmarks keep no rows, and its table says why.
+const spoil = process.env.VELMOR_BENCH_SPOIL;
+if (spoil) console.log(`Spoiled on purpose with ${spoil}: no figure of this run is a result.\n`);
 console.log("| benchmark | what is measured | floor | target | measured |");
 console.log("| --- | --- | --- | --- | --- |");
 // A benchmark of more than one figure names its further rows after itself and a word.
 for (const name of names) {
   const own = rows.filter((row) => row.name === name || row.name.startsWith(`${name} `));
-  if (own.length === 0) console.log(`| \`${name}\` | | | | did not finish |`);
+  if (own.length === 0) console.log(`| \`${name}\` | | | | ${spoil ? "spoiled, not kept" : "did not finish"} |`);
   for (const row of own) {
     const { measures, floorIs, target, unit, launcher, floor, ratio, remark, rounds } = row;
     const details = [
