@@ -1,7 +1,6 @@
 /** The page's reading of a long log costs the launcher's own process no memory that outlives the read. */
-import { readFileSync } from "node:fs";
-
 import type { Instance } from "../../apps/desktop/ui/src/bridge/types/instances";
+import { processFigure } from "../rig/sandbox";
 import { signIn } from "../rig/sign-in";
 import { scriptGame } from "../stand-in/game";
 import { expect, test, waitFor, type Page } from "./rig";
@@ -11,12 +10,7 @@ const FLOOD = 2_000_000;
 const ROOM_MB = 16;
 
 /** The resident memory of a process, in megabytes. */
-function residentMegabytes(pid: number): number {
-  const line = readFileSync(`/proc/${pid}/status`, "utf8")
-    .split("\n")
-    .find((entry) => entry.startsWith("VmRSS:"));
-  return Number(/(\d+)/.exec(line ?? "")?.[1] ?? NaN) / 1024;
-}
+const residentMegabytes = (pid: number) => processFigure(pid, "status", "VmRSS") / 1024;
 
 /** Whether the log region holds the flood's last line at its end and has read the log back to its start. */
 const readToTheEnd = (page: Page) =>
