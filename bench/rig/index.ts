@@ -4,16 +4,17 @@
  * a change of load strikes both.
  */
 import { execFile } from "node:child_process";
-import { appendFileSync, mkdirSync, statSync, writeFileSync } from "node:fs";
+import { appendFileSync, mkdirSync, readdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
 import { availableParallelism } from "node:os";
 import { basename, join } from "node:path";
 import { promisify } from "node:util";
 
 import { Drive } from "../../tests/rig/drive";
-import { buildFolder } from "../../tests/rig/paths";
+import { buildFolder, builtProgram } from "../../tests/rig/paths";
 import { processFigure, Sandbox } from "../../tests/rig/sandbox";
 import { StandIn } from "../../tests/stand-in/stand-in";
-import { spoiled, spoiledCall, spoiling } from "./spoil";
+import { relayProgram } from "./relay";
+import { relayed, spoiled, spoiledCall, spoiling } from "./spoil";
 
 interface Comparison {
   /** The row's name, for a benchmark of more than one figure: its file's name and a word. The file's name by default. */
@@ -40,8 +41,26 @@ interface Rig {
   drive: Drive;
 }
 
-/** The launcher's answers on their way to the benchmark, which pass as they came unless one kind is to be spoiled. */
+/**
+ * The launcher's answers on their way to the benchmark, which pass as they came unless one kind is to be spoiled; with
+ * a kind of the relay's, the launcher runs behind the relay, and its figures are those of the launcher itself.
+ */
 class SpoilableDrive extends Drive {
+  constructor(sandbox: Sandbox) {
+    super(sandbox, relayed ? { program: relayProgram(sandbox.root, relayed, builtProgram("velmor-drive")) } : {});
+  }
+
+  override get pid(): number {
+    const pid = super.pid;
+    if (!relayed) return pid;
+    const children = readdirSync(`/proc/${pid}/task`).flatMap((task) =>
+      readFileSync(`/proc/${pid}/task/${task}/children`, "utf8").split(" ").filter(Boolean).map(Number),
+    );
+    const launcher = children.find((child) => readFileSync(`/proc/${child}/cmdline`, "utf8").includes("velmor-drive"));
+    if (launcher === undefined) throw new Error("The relay runs no launcher");
+    return launcher;
+  }
+
   override call<Result = unknown>(command: string, args: object | string = {}): Promise<Result> {
     const result = spoiledCall(command, args, () => super.call(command, args)) as Promise<Result>;
     result.catch(() => {});
