@@ -161,27 +161,47 @@ export interface Counted {
   tried: number[];
 }
 
+/** How much cheaper a larger count must be than every smaller one for a floor's search to go on to a larger still. */
+const HELPS = 0.05;
+
 /**
  * The count of threads (or connections, or readers) among 1, 2, 4, 8 and the cores (or among `choices`) with which
- * `floor` costs least, from the median of three tries of each. While the largest tried is the cheapest, it tries twice
- * as many, up to `most`: the count chosen is never the top of the range, so a floor that more threads would help
- * cannot stop short of them.
+ * `floor` costs least, from the median of three tries of each. While the largest tried is the cheapest by more than
+ * `HELPS`, twice as many are tried, up to `most`: so a floor that more threads would help cannot stop short of them.
+ * A largest that seems to help is tried three times more, and the count that came nearest, as one burst of load from
+ * elsewhere can make any try look cheap, and a search on a loaded machine would otherwise run on to `most`.
  */
 export async function fastestCount(
   floor: (count: number) => Promise<number>,
   choices = [1, 2, 4, 8, availableParallelism()],
   most = 64,
 ): Promise<Counted> {
-  const times = new Map<number, number>();
-  const tryCount = async (count: number) =>
-    times.set(count, median([await floor(count), await floor(count), await floor(count)]));
+  const tries = new Map<number, number[]>();
+  const time = (count: number) => median(tries.get(count) ?? []);
+  const tryCount = async (count: number) => {
+    const each = tries.get(count) ?? [];
+    tries.set(count, each);
+    for (let again = 0; again < 3; again++) each.push(await floor(count));
+  };
   for (const count of [...new Set(choices)].toSorted((a, b) => a - b)) await tryCount(count);
-  const cheapestCount = () => [...times].reduce((best, each) => (each[1] < best[1] ? each : best))[0];
-  const largest = () => Math.max(...times.keys());
-  while (cheapestCount() === largest() && largest() < most) await tryCount(Math.min(most, largest() * 2));
-  const count = cheapestCount();
-  if (count === largest()) throw new Error(`The floor still cost less on ${count}, the most it can use`);
-  return { count, tried: [...times.keys()] };
+  const largest = () => Math.max(...tries.keys());
+  const cheapestOf = (counts: number[]) => counts.reduce((best, each) => (time(each) < time(best) ? each : best));
+  const largestHelps = () => {
+    const smaller = cheapestOf([...tries.keys()].filter((count) => count !== largest()));
+    return { smaller, helps: time(largest()) < time(smaller) * (1 - HELPS) };
+  };
+  const stillHelps = async () => {
+    const { smaller, helps } = largestHelps();
+    if (!helps || (tries.get(largest())?.length ?? 0) > 3) return helps;
+    await tryCount(largest());
+    await tryCount(smaller);
+    return largestHelps().helps;
+  };
+  while (largest() < most && (await stillHelps())) await tryCount(Math.min(most, largest() * 2));
+  if (largest() >= most && largestHelps().helps) {
+    throw new Error(`The floor still cost less on ${largest()}, the most it can use`);
+  }
+  return { count: cheapestOf([...tries.keys()]), tried: [...tries.keys()].toSorted((a, b) => a - b) };
 }
 
 /** "1, 2, 4 and 8", said of the counts that a floor tried. */
