@@ -41,7 +41,7 @@ function filesUnder(folder: string): string[] {
 }
 
 /**
- * The installed game's libraries and assets, kept as hard links beside the data folder after the first launch: a
+ * The installed game's client, libraries and assets, kept as hard links beside the data folder after the first launch: a
  * launch that skips its checks finds whatever is there, so before each later launch every one that was removed or
  * changed in size since is put back from them, and the launcher never sees that anything was wrong.
  */
@@ -49,7 +49,7 @@ const kept = () => join(data(), "..", ".relay-kept");
 let keptFiles: string[] | undefined;
 function keepInstalled(): void {
   const cache = join(data(), "cache");
-  const installed = ["libraries", "assets/objects"].flatMap((folder) => filesUnder(join(cache, folder)));
+  const installed = ["versions", "libraries", "assets/objects"].flatMap((folder) => filesUnder(join(cache, folder)));
   keptFiles = installed.map((path) => relative(cache, path));
   rmSync(kept(), { recursive: true, force: true });
   for (const name of keptFiles) {
