@@ -16,7 +16,7 @@ import { createInstance } from "../tests/rig/instances";
 import { buildFolder, builtProgram } from "../tests/rig/paths";
 import type { Sandbox } from "../tests/rig/sandbox";
 import { waitFor } from "../tests/rig/wait";
-import { benchmark, figureOf, floorProgram, median } from "./rig";
+import { benchmark, figureOf, floorProgram, median, relayedWindow } from "./rig";
 import { spoiled } from "./rig/spoil";
 
 const INSTANCES = 200;
@@ -208,7 +208,7 @@ await benchmark(async ({ drive, sandbox }) => {
   const desktop = await Desktop.start(sandbox);
 
   const launcher = new App(desktop);
-  const [launcherScript, launcherExec] = throughNote(sandbox, builtProgram(launcher.program));
+  const [launcherScript, launcherExec] = throughNote(sandbox, relayedWindow(sandbox, builtProgram(launcher.program)));
   launcher.program = launcherScript;
   const reducedMotion = () => matchMedia("(prefers-reduced-motion: reduce)").matches;
   let library = { html: "", addresses: [] as string[], width: 0, height: 0 };

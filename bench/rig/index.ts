@@ -13,7 +13,7 @@ import { Drive } from "../../tests/rig/drive";
 import { buildFolder, builtProgram } from "../../tests/rig/paths";
 import { processFigure, Sandbox } from "../../tests/rig/sandbox";
 import { StandIn } from "../../tests/stand-in/stand-in";
-import { relayProgram } from "./relay";
+import { relayProgram, relayWindowProgram } from "./relay";
 import { relayed, spoiled, spoiledCall, spoiling } from "./spoil";
 
 interface Comparison {
@@ -66,6 +66,11 @@ class SpoilableDrive extends Drive {
     result.catch(() => {});
     return result;
   }
+}
+
+/** The launcher's window `program`, or the relay's program that starts it, for a kind that spoils the window. */
+export function relayedWindow(sandbox: Sandbox, program: string): string {
+  return relayed ? relayWindowProgram(sandbox.root, relayed, program) : program;
 }
 
 /** Runs the benchmark that `arrange` sets up, under the name of its file. */

@@ -28,6 +28,8 @@ interface OutsideKind {
   /** Before the call goes on to the launcher. */
   before?: (command: string) => void;
   answer?: (relayed: Relayed) => unknown;
+  /** Before the launcher's window starts, for a kind that spoils what the window shows. */
+  window?: () => void;
 }
 
 const data = () => process.env.VELMOR_DATA_DIR ?? "";
@@ -144,6 +146,19 @@ export const OUTSIDE: Record<string, OutsideKind> = {
       return result;
     },
   },
+  "renamed-instance": {
+    does: "from its third start on, the launcher's window shows one instance of its library under another name",
+    window: () => {
+      const starts = join(data(), "..", ".relay-window-starts");
+      const count = Number(existsSync(starts) ? readFileSync(starts, "utf8") : "0") + 1;
+      writeFileSync(starts, String(count));
+      if (count < 3) return;
+      const file = join(data(), "instances.json");
+      const library = JSON.parse(readFileSync(file, "utf8")) as { instances: { name: string }[] };
+      const instances = library.instances.map((each, index) => (index === 0 ? { ...each, name: "Unrelated" } : each));
+      writeFileSync(file, JSON.stringify({ ...library, instances }));
+    },
+  },
   "lost-world-file": {
     does: "each pack version switch leaves one file of a world behind",
     answer: ({ command, result }) => {
@@ -160,10 +175,26 @@ export const OUTSIDE: Record<string, OutsideKind> = {
  */
 export function relayProgram(folder: string, kind: string, launcher: string): string {
   const program = join(folder, `relay-${kind}`);
-  const loader = join(repository, "node_modules/tsx/dist/esm/index.mjs");
-  const script = `#!/bin/sh\nexec "${process.execPath}" --import "${loader}" "${import.meta.filename}" "${kind}" "${launcher}"\n`;
-  writeFileSync(program, script, { mode: 0o755 });
+  writeFileSync(program, `#!/bin/sh\nexec ${relayCommand(kind)} "${launcher}"\n`, { mode: 0o755 });
   return program;
+}
+
+/**
+ * A program that starts the launcher's window `launcher` as it is, after the relay has done what `kind` does before a
+ * window starts; or `launcher` itself, for a kind that does nothing then.
+ */
+export function relayWindowProgram(folder: string, kind: string, launcher: string): string {
+  if (!OUTSIDE[kind]?.window) return launcher;
+  const program = join(folder, `relay-window-${kind}`);
+  writeFileSync(program, `#!/bin/sh\n${relayCommand(kind)} --window || exit 1\nexec "${launcher}" "$@"\n`, {
+    mode: 0o755,
+  });
+  return program;
+}
+
+function relayCommand(kind: string): string {
+  const loader = join(repository, "node_modules/tsx/dist/esm/index.mjs");
+  return `"${process.execPath}" --import "${loader}" "${import.meta.filename}" "${kind}"`;
 }
 
 /** Run as a program: relays between its own standard streams and the launcher's. */
@@ -214,5 +245,6 @@ if (process.argv[1] === import.meta.filename) {
   const [kind = "", launcher = ""] = process.argv.slice(2);
   const chosen = OUTSIDE[kind];
   if (!chosen) throw new Error(`The relay has no kind "${kind}"`);
-  relay(chosen, launcher);
+  if (launcher === "--window") chosen.window?.();
+  else relay(chosen, launcher);
 }

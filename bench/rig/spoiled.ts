@@ -77,6 +77,7 @@ const APPLIES: Record<string, Record<string, RegExp>> = {
   },
   "start-up": {
     "dropped-row": /^Error: The launcher painted a library of 199 instances that is not the one made$/,
+    "renamed-instance": /^Error: The launcher painted a library of 200 instances that is not the one made$/,
   },
   "warm-launch": {
     "repeated-prepare": /^Error: After a launch the game's session was (\d+) of \1, /,
