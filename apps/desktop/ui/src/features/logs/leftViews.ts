@@ -7,7 +7,7 @@
 import type { EntryList } from "./logEntries";
 
 /** The bytes that the kept views may hold together, their lists of ids with them. */
-export const KEPT_BYTES = 320 * 1024 * 1024;
+export const KEPT_BYTES = 384 * 1024 * 1024;
 
 /** The bytes that a view's entries hold: its store, and the ids of its list. */
 export function bytesOf(entries: EntryList): number {

@@ -6,7 +6,7 @@
  * only when asked for, as only the few entries on screen need them. Lists are the ids of their entries, so that a
  * filter is a scan of numbers and a growing log is extended rather than copied.
  */
-import type { LogMessage } from "../../bridge";
+import type { LogMessage } from "../../bridge/types/game";
 
 export type LogLevel = "error" | "warn" | "info" | "other";
 export type ChosenLevel = Exclude<LogLevel, "other">;
