@@ -156,10 +156,20 @@ function anonymousMegabytes(pid: number): number {
   return processFigure(pid, "status", "RssAnon") / 1024;
 }
 
-/** What the script heap held after each collection that the engine wrote down in `log`, in megabytes. */
-function collections(log: string): number[] {
-  return [...log.matchAll(/=> (?:Eden|Full)Collection,[\s\S]*?=> (\d+(?:\.\d+)?)kb/g)].map(
-    (collection) => Number(collection[1]) / 1024,
+/** A collection that the engine wrote down: of which heap, whether of the whole heap, and what it held after it. */
+interface Collection {
+  heap: string;
+  full: boolean;
+  megabytes: number;
+}
+
+/**
+ * The collections that the engine wrote down in `log`. The web process has a heap for the page and one for each of
+ * its workers, and each writes down its own.
+ */
+function collections(log: string): Collection[] {
+  return [...log.matchAll(/\[GC<(\w+)>: START M \d+kb => (Eden|Full)Collection,[\s\S]*?=> (\d+(?:\.\d+)?)kb/g)].map(
+    ([, heap, kind, kilobytes]) => ({ heap: heap!, full: kind === "Full", megabytes: Number(kilobytes) / 1024 }),
   );
 }
 
@@ -174,16 +184,21 @@ function allocate(megabytes: number): void {
  * of the young objects alone, the most common kind, leaves the old ones that have died since the last collection of
  * them all, so the figure holds those too.
  */
-async function heapNow(page: Page, stderr: () => string): Promise<number> {
+async function heapNow(page: Page, stderr: () => string): Promise<Collection> {
   const from = stderr().length;
   while (collections(stderr().slice(from)).length === 0) await page.evaluate(allocate, 32);
   await page.evaluate(() => void (window.young = undefined));
   return collections(stderr().slice(from))[0]!;
 }
 
-/** What the script heap held after the engine's last collection that `log` records, in megabytes. */
-function latestHeap(log: string): number {
-  return collections(log).at(-1) ?? NaN;
+/**
+ * The collections of the page's heap `heap` that `log` records from `from` on: how many there were of each kind, and
+ * what the heap held after the last.
+ */
+function collectionsSince(log: string, from: number, heap: string): { young: number; whole: number; last: number } {
+  const made = collections(log.slice(from)).filter((collection) => collection.heap === heap);
+  const whole = made.filter(({ full }) => full).length;
+  return { young: made.length - whole, whole, last: made.at(-1)?.megabytes ?? NaN };
 }
 
 /** The megabytes of text of the first `lines` flood lines as the game writes them, clock and thread included. */
@@ -254,7 +269,9 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
   await checkShown("Short", "all", 0);
   await meter.learnEmpty();
   await meter.learnEmpty(SPAN);
-  const heapAtStart = await heapNow(page, () => app.stderr);
+  const { heap: pageHeap, megabytes: heapAtStart } = await heapNow(page, () => app.stderr);
+  /** Where the engine's record of its collections stood at the last reading of the memory. */
+  let collectedFrom = app.stderr.length;
 
   async function readStart(name: string): Promise<void> {
     if (starts.has(name)) return;
@@ -344,7 +361,9 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
       // the young objects that bring a collection about would stay in the process's memory for the next reading.
       const webMemory = memory.resident(web);
       const webAnonymous = spoiled("memory", anonymousMegabytes(web));
-      const heap = latestHeap(app.stderr);
+      const collected = collectionsSince(app.stderr, collectedFrom, pageHeap);
+      collectedFrom = app.stderr.length;
+      const heap = collected.last;
       const holding = await page.evaluate(logHolding);
       const text = holding.stores.reduce((sum, { characters }) => sum + characters, 0) / 1e6;
       const keptBytes = holding.stores
@@ -383,7 +402,8 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
           `(at most ${Math.max(...shown).toFixed(0)}), the web process ${webMemory.toFixed(0)} MB ` +
           `(${atStart.toFixed(0)} MB with the library alone), ${webAnonymous.toFixed(0)} MB of it anonymous ` +
           `(${anonymousAtStart.toFixed(0)} MB), which grew by ${(webGrew / text).toFixed(2)} times the text, ` +
-          `and its script heap ${heap.toFixed(0)} MB after the engine's last collection ` +
+          `and its script heap ${heap.toFixed(0)} MB after the engine's last collection, of the ` +
+          `${collected.young} of its young objects and ${collected.whole} of the whole heap since the last reading ` +
           `(${heapAtStart.toFixed(0)} MB with the short log alone) ` +
           `for the ${text.toFixed(0)} MB of text that the page holds, ${floodText(before).toFixed(0)} MB of it ` +
           `this log's, in ${holding.stores.length} stores of ` +
