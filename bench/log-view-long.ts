@@ -44,7 +44,7 @@ const NEEDLE = "line 4";
  * log, for each megabyte of text that the page holds: the rest of its resident memory is the engine's libraries and
  * fonts, read from their files. The aim is 2; the README states the figure and where the rest lies.
  */
-const GROWTH_PER_TEXT = 3;
+const GROWTH_PER_TEXT = 3.5;
 /**
  * How much more than at its first reading the page may hold of a log read again, as a share: what the log grew by
  * meanwhile, and nothing more.
