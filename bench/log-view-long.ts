@@ -402,9 +402,12 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
           `(at most ${Math.max(...shown).toFixed(0)}), the web process ${webMemory.toFixed(0)} MB ` +
           `(${atStart.toFixed(0)} MB with the library alone), ${webAnonymous.toFixed(0)} MB of it anonymous ` +
           `(${anonymousAtStart.toFixed(0)} MB), which grew by ${(webGrew / text).toFixed(2)} times the text, ` +
-          `and its script heap ${heap.toFixed(0)} MB after the engine's last collection, of the ` +
-          `${collected.young} of its young objects and ${collected.whole} of the whole heap since the last reading ` +
-          `(${heapAtStart.toFixed(0)} MB with the short log alone) ` +
+          (collected.young + collected.whole === 0
+            ? `and no collection of its script heap since the last reading `
+            : `and its script heap ${heap.toFixed(0)} MB after the engine's last collection, of the ` +
+              `${collected.young} of its young objects and ${collected.whole} of the whole heap since the last ` +
+              `reading `) +
+          `(${heapAtStart.toFixed(0)} MB of script heap with the short log alone) ` +
           `for the ${text.toFixed(0)} MB of text that the page holds, ${floodText(before).toFixed(0)} MB of it ` +
           `this log's, in ${holding.stores.length} stores of ` +
           `${holding.stores.map(({ characters, numbers }) => ((characters + numbers) / 1e6).toFixed(0)).join(", ")} MB` +
