@@ -38,8 +38,10 @@ const APPLIES: Record<string, Record<string, RegExp>> = {
   "log-view-long": {
     "stalled-log": /^Error: \w+'s log stopped growing at line \d+ during a round$/,
     "lost-match": /^Error: \w+'s log showed \d+ matches of /,
-    "hidden-line": /^Error: \w+'s log showed /,
-    "more-memory": /^Error: The launcher kept [\d.]+ of the reading of \w+'s log, more than \d+ MB$/,
+    "hidden-line":
+      /^Error: \w+'s log showed (flood line \d+ stands where \d+ is due|\d+ flood lines stand, not \d+|.* in place of its one warning)$/,
+    "more-memory":
+      /^Error: The launcher kept [\d.]+ MB \(-?[\d.]+ MB of it anonymous\) of the reading of \w+'s log, more than \d+ MB$/,
   },
   "content-view": {
     "dropped-row": /^Error: The table of \d+ mods searched for "[^"]*" showed \d+ rows built and \d+ spaced, not \d+$/,
