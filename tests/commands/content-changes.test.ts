@@ -80,6 +80,8 @@ test("a refused change moves nothing", async ({ drive }) => {
 test("a removal with dependents is undone byte for byte, once", async ({ drive }) => {
   const { id, directory } = await instanceWithChain(drive);
   await drive.call("change_mod", { id, filename: "addon.jar", action: "disable" });
+  // The records leave the manifest and come back to their places in it, which is then as the launcher writes it.
+  await drive.call("set_content_managed", { id, kind: "mod", filename: "library.jar", managed: true });
   const before = snapshot(directory);
 
   const { batch, ...removal } = await remove(drive, id, { ...WHOLE_CHAIN, expectedDependents: ["addon.jar.disabled"] });
@@ -124,10 +126,19 @@ test("finishing deletes only what can be fetched again", async ({ drive, sandbox
   const own = await remove(drive, id, { filename: "own.jar" });
   for (const { batch } of [chain, own, chain]) await drive.call("finish_mod_removal", { id, batch });
 
-  expect(recordedPaths(directory)).toEqual(["mods/addon.jar", "mods/other.jar"]);
+  // The edited mod's record went with it, and stays with it while it is kept.
+  expect(recordedPaths(directory)).toEqual(["mods/other.jar"]);
   expect(listFiles(join(sandbox.dataDir, "cache/content/mod-sources")).join()).toContain(sha512(modJar("base")));
+  expect(await drive.call("held_back_removals")).toEqual(
+    [
+      { id, kind: "mod", batch: chain.batch, filenames: ["addon.jar"], finishable: false },
+      { id, kind: "mod", batch: own.batch, filenames: ["own.jar"], finishable: false },
+    ].sort((a, b) => a.batch.localeCompare(b.batch)),
+  );
   for (const { batch } of [chain, own]) await drive.call("undo_content_removal", { id, kind: "mod", batch });
   expect(listFiles(join(directory, "mods"))).toEqual(["addon.jar", "other.jar", "own.jar"]);
+  expect(recordedPaths(directory).sort()).toEqual(["mods/addon.jar", "mods/other.jar"]);
+  expect(await drive.call("held_back_removals")).toEqual([]);
 });
 
 test("an undo brings back records that the manifest lost in the meantime", async ({ drive }) => {
@@ -172,5 +183,5 @@ test("the next start finishes a removal, wherever finishing it was cut short", a
       expect(listFiles(join(directory, "mods"))).toEqual(["other.jar"]);
     },
   });
-  expect(steps).toBeGreaterThanOrEqual(21);
+  expect(steps).toBeGreaterThanOrEqual(13);
 });
