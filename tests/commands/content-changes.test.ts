@@ -1,4 +1,4 @@
-import { existsSync, readdirSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, readdirSync, readFileSync, renameSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 
 import type { ContentFile, ContentRemoval } from "../../apps/desktop/ui/src/bridge/types/content";
@@ -131,8 +131,8 @@ test("finishing deletes only what can be fetched again", async ({ drive, sandbox
   expect(listFiles(join(sandbox.dataDir, "cache/content/mod-sources")).join()).toContain(sha512(modJar("base")));
   expect(await drive.call("held_back_removals")).toEqual(
     [
-      { id, kind: "mod", batch: chain.batch, filenames: ["addon.jar"], finishable: false },
-      { id, kind: "mod", batch: own.batch, filenames: ["own.jar"], finishable: false },
+      { id, kind: "mod", batch: chain.batch, filenames: ["addon.jar"], finishable: false, taken: [] },
+      { id, kind: "mod", batch: own.batch, filenames: ["own.jar"], finishable: false, taken: [] },
     ].sort((a, b) => a.batch.localeCompare(b.batch)),
   );
   for (const { batch } of [chain, own]) await drive.call("undo_content_removal", { id, kind: "mod", batch });
@@ -169,6 +169,79 @@ test("a forged receipt moves nothing, and a broken one does not stop the start",
   await drive.restart();
   await waitFor(() => drive.stderr.includes(`Could not finalize removed mods for ${id}: `));
   expect(existsSync(join(directory, `mods/.removed/${batch}-other.jar`))).toBe(true);
+});
+
+test("a receipt that cannot be trusted is set aside and named, and the start recovers every other batch", async ({
+  drive,
+}) => {
+  const { id, directory } = await instanceWithChain(drive);
+  writeFiles(directory, { "resourcepacks/Pack.zip": "a pack" });
+  const cut = [
+    ["mods", (await remove(drive, id, { filename: "other.jar" })).batch],
+    ["resourcepacks", (await remove(drive, id, { kind: "resourcepack", filename: "Pack.zip" })).batch],
+  ];
+  await drive.stop();
+  const bad: string[] = [];
+  for (const [folder, batch] of cut) {
+    // Cut short by a kill, as the next start finds them; and receipts of others that no start can read beside them.
+    const removed = join(directory, folder!, ".removed");
+    renameSync(join(removed, `${batch}.json`), join(removed, `${batch}.removing.json`));
+    for (const text of ["{", JSON.stringify({ filenames: ["../escape.jar"], records: [] })]) {
+      const name = `${crypto.randomUUID()}.removing.json`;
+      writeFiles(removed, { [name]: text });
+      bad.push(join(removed, name));
+    }
+  }
+  await drive.start();
+  expect(await mods(drive, id)).toContain("other.jar");
+  expect(readdirSync(join(directory, "resourcepacks")).filter((name) => name !== ".removed")).toEqual(["Pack.zip"]);
+  for (const receipt of bad) {
+    const aside = receipt.replace(/\.removing\.json$/, ".unreadable.json");
+    expect(drive.stderr).toContain(`${receipt}: `);
+    expect(drive.stderr).toContain(`It was set aside as ${aside}`);
+    expect(existsSync(aside)).toBe(true);
+  }
+  // Set aside once: the next start reads them no more.
+  const said = drive.stderr.length;
+  await drive.restart();
+  expect(drive.stderr.slice(said)).not.toContain("set aside");
+});
+
+test("a removal by change_content can be undone, and its mod's is finished by the next start", async ({ drive }) => {
+  const { id, directory } = await instanceWithChain(drive);
+  const removal = await drive.call<ContentRemoval>("change_mod", { id, filename: "addon.jar", action: "remove" });
+  expect(removal).toMatchObject({ filenames: ["addon.jar"], managed_dependencies: [] });
+  expect(recordedPaths(directory)).not.toContain("mods/addon.jar");
+  await drive.call("undo_content_removal", { id, kind: "mod", batch: removal!.batch });
+  expect(await mods(drive, id)).toContain("addon.jar");
+  expect(recordedPaths(directory)).toContain("mods/addon.jar");
+  expect(await drive.call("change_mod", { id, filename: "addon.jar", action: "disable" })).toBeNull();
+
+  await drive.call("change_content", { id, kind: "mod", filename: "addon.jar.disabled", action: "remove" });
+  await drive.restart();
+  expect(await mods(drive, id)).not.toContain("addon.jar.disabled");
+  expect(recordedPaths(directory)).not.toContain("mods/addon.jar");
+  expect(readdirSync(join(directory, "mods/.removed"))).toEqual([]);
+});
+
+test("held removed files go to the trash, and then the batch is gone", async ({ drive, sandbox }) => {
+  const { id, directory } = await instanceWithChain(drive);
+  writeFiles(directory, { "mods/own.jar": "added by hand" });
+  const { batch } = await remove(drive, id, { filename: "own.jar" });
+  await drive.call("finish_mod_removal", { id, batch });
+  const held = { id, kind: "mod", batch };
+  expect(await drive.call("held_back_removals")).toEqual([
+    { ...held, filenames: ["own.jar"], finishable: false, taken: [] },
+  ]);
+
+  await drive.call("discard_held_removal", held);
+  expect(listFiles(sandbox.trash).map((name) => readFileSync(join(sandbox.trash, name), "utf8"))).toEqual([
+    "added by hand",
+  ]);
+  expect(readdirSync(join(directory, "mods/.removed"))).toEqual([]);
+  expect(await drive.call("held_back_removals")).toEqual([]);
+  expect(await drive.failure("discard_held_removal", held)).toContain("These removed files are no longer kept");
+  expect(await drive.failure("undo_content_removal", held)).toContain("This removal can no longer be undone");
 });
 
 test("the next start finishes a removal, wherever finishing it was cut short", async ({ drive }) => {

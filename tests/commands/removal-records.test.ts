@@ -142,7 +142,7 @@ test("an edited managed mod keeps Play's refusal until it is removed, and its re
   await drive.call("finish_mod_removal", { id, batch });
   // Kept, as its bytes cannot be had again, and shown with the other held removals.
   expect(await drive.call("held_back_removals")).toEqual([
-    { id, kind: "mod", batch, filenames: [fileName], finishable: false },
+    { id, kind: "mod", batch, filenames: [fileName], finishable: false, taken: [] },
   ]);
   expect(recorded(instance)).toEqual([]);
   await drive.call("prepare", { id, launch: false });

@@ -32,7 +32,8 @@ constexpr auto json::fields<HeldBackRemoval> = json::record("HeldBackRemoval",  
                                                             json::field<&HeldBackRemoval::kind>("kind"),
                                                             json::field<&HeldBackRemoval::batch>("batch"),
                                                             json::field<&HeldBackRemoval::filenames>("filenames"),
-                                                            json::field<&HeldBackRemoval::finishable>("finishable"));
+                                                            json::field<&HeldBackRemoval::finishable>("finishable"),
+                                                            json::field<&HeldBackRemoval::taken>("taken"));
 VELMOR_JSON_RECORD(HeldBackRemoval);
 
 namespace {
@@ -181,7 +182,10 @@ Result<Result<RemovalReceipt>> read_receipt(const RemovalBatch& batch, BatchStat
   const auto text = TRY(os::read_file(path).context("Could not read {}", path));
   const auto trusted = [&]() -> Result<RemovalReceipt> {
     auto receipt = TRY(json::read<RemovalReceipt>(text));
-    if (!names_only_content(receipt, kind)) return fail("Invalid removal receipt");
+    const auto leads_elsewhere = [&](const std::string& name) { return !batch.moved_copy(name); };
+    if (!names_only_content(receipt, kind) || std::ranges::any_of(receipt.filenames, leads_elsewhere)) {
+      return fail("Invalid removal receipt");
+    }
     if (!std::ranges::all_of(receipt.records, is_record_of(kind, receipt.filenames))) {
       return fail("Invalid recovery metadata");
     }
@@ -246,7 +250,11 @@ std::optional<HeldBackRemoval> as_it_stands(const Instance& instance, ContentKin
     return std::nullopt;
   }
   const bool finishable = kind == ContentKind::mod && (*receipt)->expire_with_toast;
-  return HeldBackRemoval{instance.id, kind, id, std::move((*receipt)->filenames), finishable};
+  FileNames taken;
+  for (const auto& name : (*receipt)->filenames) {
+    if (const auto copy = batch->moved_copy(name); copy && is_taken(batch->origin_of(*copy))) taken.push_back(name);
+  }
+  return HeldBackRemoval{instance.id, kind, id, std::move((*receipt)->filenames), finishable, std::move(taken)};
 }
 
 /// Every batch of the instance that waits for the player alone.

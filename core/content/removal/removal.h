@@ -43,6 +43,8 @@ struct HeldBackRemoval {
   FileNames filenames;
   /// Whether a finish would let the removed copies go: only mods are finished.
   bool finishable = false;
+  /// Those whose places other files hold now, which stand in the way of an undo.
+  FileNames taken;
 };
 
 VELMOR_JSON_CODEC(HeldBackRemoval);

@@ -55,7 +55,10 @@ export interface ContentRemoval {
   managed_dependencies: string[];
 }
 
-/** Removed files that the start could not put back, because another file had taken the place of each. */
+/**
+ * Removed files that wait for the player: those that the start could not put back, because another file had taken the
+ * place of each, and those that a finished removal kept, as they cannot be downloaded again.
+ */
 export interface HeldBackRemoval {
   /** The instance. */
   id: string;
@@ -64,6 +67,8 @@ export interface HeldBackRemoval {
   filenames: string[];
   /** Whether `finish_mod_removal` lets the removed copies go. */
   finishable: boolean;
+  /** Those whose places other files hold now, which stand in the way of an undo. */
+  taken: string[];
 }
 
 /** A CurseForge file that the player has to download by hand. */
