@@ -26,7 +26,7 @@ type HeldNotice = Extract<Notice, { kind: "held" }>;
  * no finish can let go (the files cannot be downloaded again) can be moved to the Trash.
  */
 function HeldBackRow({ notice }: { notice: HeldNotice }) {
-  const { id, kind, batch, filenames, finishable } = notice.removal;
+  const { id, kind, batch, filenames, finishable, taken = [] } = notice.removal;
   const [busy, setBusy] = useState(false);
   function run(work: () => Promise<unknown>, failed: string, done?: string) {
     setBusy(true);
@@ -42,7 +42,8 @@ function HeldBackRow({ notice }: { notice: HeldNotice }) {
   const restored = filenames.length === 1 ? `Restored ${filenames[0]}` : `Restored ${filenames.length} items`;
   return (
     <li className="notice-row notice-row-held">
-      <ActivityArt badge="error" />
+      {/* Files kept by a finish wait for a choice; only those held out of their places by others are a fault. */}
+      <ActivityArt badge={taken.length > 0 ? "error" : undefined} />
       <div className="notice-copy">
         <strong>{notice.text}</strong>
         <span className="muted">{notice.detail}</span>
