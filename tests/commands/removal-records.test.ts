@@ -150,3 +150,28 @@ test("an edited managed mod keeps Play's refusal until it is removed, and its re
   expect(recorded(instance)).toEqual([`mods/${fileName}`]);
   await drive.call("prepare", { id, launch: false });
 });
+
+test.for([
+  ["another file", "the player's own", null],
+  ["a copy of its own bytes", "same", "project"],
+] as const)(
+  "a removal that an earlier launcher left, its record still in the manifest, finishes with %s at the name",
+  async ([, bytes, known], { drive, standIn }) => {
+    const mod = standIn.service(Catalogue).add("earlier-mod");
+    const instance = await fabricInstance(drive);
+    const { id, directory } = instance;
+    await drive.call("install_modrinth_mod", { id, version: mod.modrinth.id });
+    const manifest = readJson<object[]>(join(directory, MANIFEST));
+    const { fileName } = mod.modrinth;
+    const { batch } = await drive.call<ContentRemoval>("remove_content", { id, ...ALONE, filename: fileName });
+    // As earlier launchers left it: the record stays in the manifest for the whole wait.
+    writeFiles(directory, {
+      [MANIFEST]: JSON.stringify(manifest),
+      [`mods/${fileName}`]: bytes === "same" ? mod.modrinth.bytes : bytes,
+    });
+    await drive.call("finish_mod_removal", { id, batch });
+    const arranged = { drive, instance, mod, batch, name: fileName };
+    await meets(arranged, known && mod.modrinth.projectId);
+    expect(recorded(instance)).toEqual(known ? [`mods/${fileName}`] : []);
+  },
+);

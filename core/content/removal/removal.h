@@ -1,5 +1,6 @@
-// Removing content so that it can be brought back. Everything is checked before the first file moves. The manifest
-// keeps the records of removed files until their batch is finished. The caller has the instance to itself.
+// Removing content so that it can be brought back. Everything is checked before the first file moves. The records of
+// removed files leave the manifest with them, held by their receipt until an undo brings them back, so that none
+// speaks of another file that takes a removed one's name. The caller has the instance to itself.
 #pragma once
 
 #include "content/removal/sets.h"
