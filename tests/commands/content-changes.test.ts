@@ -1,4 +1,4 @@
-import { existsSync, readdirSync, readFileSync, renameSync, rmSync, writeFileSync } from "node:fs";
+import { chmodSync, existsSync, readdirSync, readFileSync, renameSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 
 import type { ContentFile, ContentRemoval } from "../../apps/desktop/ui/src/bridge/types/content";
@@ -6,6 +6,7 @@ import {
   createInstance,
   expect,
   listFiles,
+  playerTest,
   readJson,
   snapshot,
   sweep,
@@ -242,6 +243,27 @@ test("held removed files go to the trash, and then the batch is gone", async ({ 
   expect(await drive.call("held_back_removals")).toEqual([]);
   expect(await drive.failure("discard_held_removal", held)).toContain("These removed files are no longer kept");
   expect(await drive.failure("undo_content_removal", held)).toContain("This removal can no longer be undone");
+});
+
+playerTest("held removed files that the player cannot move stay held, and can still be undone", async ({ drive }) => {
+  const { id, directory } = await instanceWithChain(drive);
+  writeFiles(directory, { "mods/own.jar": "added by hand" });
+  // Which hands what the test wrote to the player.
+  await drive.restart();
+  const { batch } = await remove(drive, id, { filename: "own.jar" });
+  await drive.call("finish_mod_removal", { id, batch });
+  const removed = join(directory, "mods/.removed");
+  chmodSync(removed, 0o500);
+  const held = { id, kind: "mod", batch };
+  expect(await drive.failure("discard_held_removal", held)).toBe(
+    `Could not move own.jar to the trash from the folder ${removed}. Check that it may be read and written, then try again: Permission denied (os error 13)`,
+  );
+  chmodSync(removed, 0o700);
+  expect(await drive.call("held_back_removals")).toEqual([
+    { ...held, filenames: ["own.jar"], finishable: false, taken: [] },
+  ]);
+  await drive.call("undo_content_removal", held);
+  expect(readFileSync(join(directory, "mods/own.jar"), "utf8")).toBe("added by hand");
 });
 
 test("the next start finishes a removal, wherever finishing it was cut short", async ({ drive }) => {
