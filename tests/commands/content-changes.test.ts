@@ -280,3 +280,30 @@ test("the next start finishes a removal, wherever finishing it was cut short", a
   });
   expect(steps).toBeGreaterThanOrEqual(13);
 });
+
+test("a finish that keeps an edited mod, cut short at any step, leaves it held with its record by the next start", async ({
+  drive,
+}) => {
+  const { id, directory } = await instanceWithChain(drive);
+  writeFiles(directory, { "mods/addon.jar": "edited by the player" });
+  let batch = "";
+  const steps = await sweep(drive, {
+    arrange: async () => ({ batch } = await remove(drive, id, WHOLE_CHAIN)),
+    work: () => drive.call("finish_mod_removal", { id, batch }),
+    check: async () => {
+      expect(await mods(drive, id)).toEqual(["other.jar"]);
+      expect(recordedPaths(directory)).toEqual(["mods/other.jar"]);
+      expect(await drive.call("held_back_removals")).toEqual([
+        { id, kind: "mod", batch, filenames: ["addon.jar"], finishable: false, taken: [] },
+      ]);
+      expect(readdirSync(join(directory, "mods/.removed")).sort()).toEqual([
+        `${batch}-addon.jar`,
+        `${batch}.held.json`,
+      ]);
+    },
+  });
+  expect(steps).toBeGreaterThanOrEqual(18);
+  // The record came back with the file.
+  await drive.call("undo_content_removal", { id, kind: "mod", batch });
+  expect(recordedPaths(directory).sort()).toEqual(["mods/addon.jar", "mods/other.jar"]);
+});
