@@ -35,7 +35,6 @@ class IdentityCache;
 class VerificationStore;
 class JavaCheckCache;
 struct PackInstallTable;
-struct HeldBackRemoval;
 class RemovalFinisher;
 
 struct Launcher : std::enable_shared_from_this<Launcher> {
@@ -80,9 +79,6 @@ struct Launcher : std::enable_shared_from_this<Launcher> {
   std::unique_ptr<ProcessHost> process_host;
   std::unique_ptr<Guarded<RecentPlays>> recent_plays;
   std::unique_ptr<ServerStatuses> server_statuses;
-  /// What a start's recovery kept removed, this one's or an earlier's, for the player to undo or finish. Set before the
-  /// launcher is shared.
-  std::vector<HeldBackRemoval> held_back_removals;
   /// Of the latest launch, and of the one before, whose last look may still be saving what it found; only one game runs
   /// at a time. They use the parts above, so they must end before them.
   struct RecentPlayMonitors {
