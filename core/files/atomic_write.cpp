@@ -33,7 +33,8 @@ Result<Path> create_unique(const Path& folder, std::string_view prefix, std::str
     auto path = folder / random_name(prefix, suffix);
     const auto created = create(path);
     if (created) return path;
-    if (!created.error().is(std::errc::file_exists)) return fail(created.error());
+    // Told as the file or folder that the caller makes it for, never by its temporary name.
+    if (!created.error().is(std::errc::file_exists)) return fail(created.error().without_subject());
   }
   return fail_at_path(CoreError("too many temporary files exist"), folder);
 }

@@ -179,11 +179,14 @@ class OpenFolder {
 
   /// For the system calls of this layer.
   int number() const { return descriptor_.number(); }
+  /// The path it was opened by, which its failures name.
+  const Path& path() const { return path_; }
 
  private:
-  explicit OpenFolder(Descriptor descriptor) : descriptor_(std::move(descriptor)) {}
+  OpenFolder(Descriptor descriptor, Path path) : descriptor_(std::move(descriptor)), path_(std::move(path)) {}
 
   Descriptor descriptor_;
+  Path path_;
 };
 
 /// The folders that one piece of work, such as the preparation of a launch, found free of links. Each thread keeps
