@@ -19,7 +19,7 @@ import {
   type Drive,
   type Sandbox,
 } from "../rig";
-import { jar, type StandIn } from "../stand-in";
+import { jar, zip, type StandIn } from "../stand-in";
 import { Catalogue } from "../stand-in/catalogue";
 
 /** What the player is told to do, by the state met. */
@@ -355,4 +355,52 @@ playerTest("a mod that the player may not read is removed all the same, and come
   expect(existsSync(mod)).toBe(false);
   await drive.call("undo_content_removal", { id: instance.id, kind: "mod", batch });
   expect(readdirSync(mods).filter((name) => !name.startsWith("."))).toEqual(["own.jar"]);
+});
+
+describe("a link of the player's in a content folder", () => {
+  const FOLDERS = [
+    ["mod", "mods", "own.jar", "linked.jar"],
+    ["resourcepack", "resourcepacks", "own.zip", "linked.zip"],
+  ] as const;
+  const LINKS = {
+    "that leads nowhere": (target: string) => target,
+    "that leads round in a loop": (_target: string, link: string) => link,
+    "to a file elsewhere": (target: string) => (writeFileSync(target, zip({ "pack.mcmeta": "{}" })), target),
+  } as const;
+
+  playerTest.for(FOLDERS.flatMap((folder) => Object.keys(LINKS).map((link) => [...folder, link] as const)))(
+    "in %s, %s, is listed, left alone and removed as the link alone",
+    async ([kind, folderName, own, name, how], { drive, sandbox }) => {
+      const { id, directory } = await createInstance(drive);
+      const folder = join(directory, folderName);
+      writeFiles(folder, { [own]: zip({ "pack.mcmeta": "{}" }) });
+      const target = join(sandbox.home, `shared-${name}`);
+      const link = join(folder, name);
+      symlinkSync(LINKS[how as keyof typeof LINKS](target, link), link);
+      await drive.restart();
+
+      // Listed beside the other files, which the launcher manages as ever.
+      const { files } = await drive.call<{ files: { filename: string }[] }>("content_listing", { id, kind });
+      expect(files.map(({ filename }) => filename)).toEqual([name, own]);
+      const refused = await failure(drive, "change_content", { id, kind, filename: name, action: "disable" });
+      expect(refused).toContain(link);
+      expect(refused).toMatch(/is a link of your own, which the launcher does not manage/);
+      expect(refused).not.toMatch(/\bMod\b/);
+      await drive.call("change_content", { id, kind, filename: own, action: "disable" });
+
+      // The link goes, and comes back with an undo; what it leads to stays where it is.
+      const before = existsSync(target);
+      const { batch } = await drive.call<{ batch: string }>("remove_content", { ...removal(id, name), kind });
+      expect(readdirSync(folder).filter((entry) => !entry.startsWith("."))).toEqual([`${own}.disabled`]);
+      expect(existsSync(target)).toBe(before);
+      await drive.call("undo_content_removal", { id, kind, batch });
+      expect(
+        readdirSync(folder)
+          .filter((entry) => !entry.startsWith("."))
+          .sort(),
+      ).toEqual([name, `${own}.disabled`]);
+      await drive.call("remove_content", { ...removal(id, name), kind });
+      expect(existsSync(target)).toBe(before);
+    },
+  );
 });
