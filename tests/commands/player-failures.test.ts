@@ -15,6 +15,7 @@ import {
   describe,
   expect,
   playerTest,
+  test,
   writeFiles,
   type Drive,
   type Sandbox,
@@ -403,4 +404,15 @@ describe("a link of the player's in a content folder", () => {
       expect(existsSync(target)).toBe(before);
     },
   );
+});
+
+test("a data folder whose path is not UTF-8 text is named, with why and what to do", async ({ drive, sandbox }) => {
+  // A home folder of a legacy encoding: "café" in Latin-1.
+  const legacy = Buffer.concat([Buffer.from(`${sandbox.root}/caf`), Buffer.from([0xe9])]);
+  mkdirSync(legacy);
+  symlinkSync(legacy, join(sandbox.root, "legacy"));
+  drive.env.VELMOR_DATA_DIR = join(sandbox.root, "legacy/data");
+  const failed = await failure(drive, "create_instance", { name: "New", gameVersion: "1.21.1" });
+  expect(failed).toContain(`${sandbox.root}/caf\ufffd/data`);
+  expect(failed).toMatch(/is not UTF-8 text.*Rename that folder or file with a UTF-8 name/);
 });
