@@ -76,7 +76,10 @@ Result<bool> check_instance_directory(const Path& directory, Uuid id) {
   const auto marker = TRY(resolve_managed_path(directory, owner_marker_name));
   const auto info = TRY(os::find_entry(directory).context("Could not read the folder {}", directory));
   if (!info) return false;
-  if (!info->is_directory()) return fail("Instance path is no longer a directory");
+  if (!info->is_directory()) {
+    return fail(CoreError::advising(fmt::format(
+        "The instance folder {} is no longer a folder. Move or rename what stands there, then try again", directory)));
+  }
   // A marker that stands as a folder is read too, so that the failure says what is in the way.
   if ((!os::is_file(marker) && !os::is_directory(marker)) ||
       !TRY(is_owned_by(directory, id).context("Could not read the instance marker in {}", directory))) {

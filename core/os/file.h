@@ -1,4 +1,5 @@
-// Files and folders. Failures read as the system's own text and carry their `std::errc`; callers add the subject.
+// Files and folders. Failures carry their `std::errc` and name the path they were met on, in a sentence that says what
+// to do where the player can; a caller's sentence over it that names the same path takes its place.
 // Every descriptor is close-on-exec, or a game that outlives the launcher would keep its files and its lock.
 #pragma once
 

@@ -319,6 +319,17 @@ const CASES: Case[] = [
     advice: state === "a pipe" ? /is not a regular file\. Choose a \.jar file/ : /Choose the \.jar file itself/,
   })),
   {
+    command: "delete_instance",
+    state: "a pipe",
+    fail: async ({ drive }) => {
+      const { id, directory } = await createInstance(drive);
+      rmSync(directory, { recursive: true });
+      fifo(directory);
+      return [await failure(drive, "delete_instance", { id }), directory];
+    },
+    advice: /is no longer a folder\. Move or rename what stands there, then try again/,
+  },
+  {
     command: "delete_screenshot",
     state: "read-only",
     fail: async (context) => {
