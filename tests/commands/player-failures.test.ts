@@ -145,7 +145,7 @@ const WHOSE = {
 const CASES: Case[] = [
   // Files and folders that the player may not read.
   ...(["import_mod", "import_content"] as const).map((command): Case => ({
-    command,
+    command: `${command}, the file picked`,
     state: "unreadable",
     fail: async ({ drive, sandbox }) => {
       const { instance } = await withMod(drive);
@@ -156,20 +156,23 @@ const CASES: Case[] = [
       return [await failure(drive, command, args), path];
     },
   })),
-  ...READING_MODS("", "").map(([command]): Case => ({
-    command,
-    state: "unreadable",
-    fail: async ({ drive, sandbox, standIn }) => {
-      const { instance, mods } = await withMod(drive);
-      const version = standIn.service(Catalogue).add("alpha").modrinth.id;
-      const [, args] = READING_MODS(instance.id, version).find(([name]) => name === command)!;
-      if (command === "import_mod") Object.assign(args, { path: picked(sandbox) });
-      chmodSync(mods, 0);
-      return [await failure(drive, command, args), mods];
-    },
-  })),
+  // Neither read nor searched, or read but not searched: then each entry's look fails on its own.
+  ...[0, 0o600].flatMap((mode) =>
+    READING_MODS("", "").map(([command]): Case => ({
+      command: `${command}, mods/ ${mode.toString(8).padStart(4, "0")}`,
+      state: "unreadable",
+      fail: async ({ drive, sandbox, standIn }) => {
+        const { instance, mods } = await withMod(drive);
+        const version = standIn.service(Catalogue).add("alpha").modrinth.id;
+        const [, args] = READING_MODS(instance.id, version).find(([name]) => name === command)!;
+        if (command === "import_mod") Object.assign(args, { path: picked(sandbox) });
+        chmodSync(mods, mode);
+        return [await failure(drive, command, args), mods];
+      },
+    })),
+  ),
   {
-    command: "import_content",
+    command: "import_content, resourcepacks/ 0000",
     state: "unreadable",
     fail: async ({ drive, sandbox }) => {
       const { instance } = await withMod(drive);
@@ -181,7 +184,7 @@ const CASES: Case[] = [
     },
   },
   ...(["content_membership_stamp", "check_project_membership"] as const).map((command): Case => ({
-    command,
+    command: `${command}, the instance folder 0600`,
     state: "unreadable",
     fail: async ({ drive }) => {
       const { instance } = await withMod(drive);
@@ -216,7 +219,7 @@ const CASES: Case[] = [
     })),
   ),
   ...(["finish_mod_removal", "undo_content_removal"] as const).map((command): Case => ({
-    command,
+    command: `${command}, an entry of .removed/`,
     state: "unreadable",
     fail: async ({ drive, standIn }) => {
       const { instance, mods } = await withMod(drive);
@@ -371,8 +374,8 @@ playerTest("a mod that the player may not read is removed all the same, and come
 
 describe("a link of the player's in a content folder", () => {
   const FOLDERS = [
-    ["mod", "mods", "own.jar", "linked.jar"],
-    ["resourcepack", "resourcepacks", "own.zip", "linked.zip"],
+    ["mods", "mod", "own.jar", "linked.jar"],
+    ["resourcepacks", "resourcepack", "own.zip", "linked.zip"],
   ] as const;
   const LINKS = {
     "that leads nowhere": (target: string) => target,
@@ -380,9 +383,11 @@ describe("a link of the player's in a content folder", () => {
     "to a file elsewhere": (target: string) => (writeFileSync(target, zip({ "pack.mcmeta": "{}" })), target),
   } as const;
 
-  playerTest.for(FOLDERS.flatMap((folder) => Object.keys(LINKS).map((link) => [...folder, link] as const)))(
-    "in %s, %s, is listed, left alone and removed as the link alone",
-    async ([kind, folderName, own, name, how], { drive, sandbox }) => {
+  playerTest.for(
+    FOLDERS.flatMap(([folder, ...rest]) => Object.keys(LINKS).map((link) => [folder, link, ...rest] as const)),
+  )(
+    "in %s, a link %s is listed, left alone and removed as the link alone",
+    async ([folderName, how, kind, own, name], { drive, sandbox }) => {
       const { id, directory } = await createInstance(drive);
       const folder = join(directory, folderName);
       writeFiles(folder, { [own]: zip({ "pack.mcmeta": "{}" }) });
