@@ -8,6 +8,7 @@ import { execFileSync } from "node:child_process";
 import { join } from "node:path";
 
 import type { Instance } from "../../apps/desktop/ui/src/bridge/types/instances";
+import { instanceOf, prepare, prepareFailure } from "../rig/installing";
 import { builtProgram } from "../rig/paths";
 import {
   CommandFailed,
@@ -321,6 +322,20 @@ const CASES: Case[] = [
     },
     advice: state === "a pipe" ? /is not a regular file\. Choose a \.jar file/ : /Choose the \.jar file itself/,
   })),
+  {
+    command: "prepare, a folder of natives/",
+    state: "unreadable",
+    fail: async ({ drive, sandbox }) => {
+      const instance = await instanceOf(drive, "1.20.1");
+      await prepare(drive, instance);
+      // Its natives to be unpacked again, in a folder that the player may no longer write.
+      const natives = join(sandbox.dataDir, "natives");
+      const [folder] = readdirSync(natives).map((name) => join(natives, name));
+      rmSync(join(folder!, "current"), { recursive: true });
+      chmodSync(folder!, 0o500);
+      return [await prepareFailure(drive, instance), folder!];
+    },
+  },
   {
     command: "delete_instance",
     state: "a pipe",
