@@ -237,14 +237,16 @@ const CASES: Case[] = [
   })),
 
   // The start, with a state file that is no regular file.
-  ...(["launcher.lock", "instances.json"] as const).map((file): Case => ({
-    command: "the start",
-    state: "a link loop",
-    fail: async ({ drive, sandbox }) => {
-      NO_FILE["a link loop"](join(sandbox.dataDir, file));
-      return [await startFailure(drive), join(sandbox.dataDir, file)];
-    },
-  })),
+  ...(["launcher.lock", "instances.json", "launcher-settings.json", "accounts.json", "playtime.json"] as const).map(
+    (file): Case => ({
+      command: `the start, ${file}`,
+      state: "a link loop",
+      fail: async ({ drive, sandbox }) => {
+        NO_FILE["a link loop"](join(sandbox.dataDir, file));
+        return [await startFailure(drive), join(sandbox.dataDir, file)];
+      },
+    }),
+  ),
   ...(["launcher-settings.json", "instances.json", "accounts.json", "playtime.json"] as const).flatMap((file) =>
     (["a pipe", "a socket"] as const).map((state): Case => ({
       command: "the start",
