@@ -11,7 +11,6 @@ export interface ContentFile {
   is_directory: boolean;
   project_id: string | null;
   sha512: string | null;
-  storage: "hardlink" | "copy" | null;
   /** The name on disk, with ".disabled" when the file is disabled. */
   filename: string;
   enabled: boolean;
@@ -22,7 +21,6 @@ export interface ContentDetails {
   filename: string;
   name: string | null;
   version: string | null;
-  icon_key: string | null;
   file_key: string | null;
 }
 
