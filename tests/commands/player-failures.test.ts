@@ -372,7 +372,6 @@ describe("as a player who is not root", () => {
       expect(failed, "the step must fail").not.toBe("");
       // The sentences of the launcher, above the system's own text that they explain.
       const sentences = failed.replace(/(^|: )[^:]*\(os error \d+\)$/, "");
-      if (process.env.SHOW) console.log(`${names}\n  ${failed}`);
       expect(sentences, failed).toContain(names);
       expect(sentences, failed).toMatch(advice ?? ADVICE[state]);
       expect(sentences, failed).not.toMatch(/\/\.(tmp|pack-)[^/: ]*|\.tmp\b/);
