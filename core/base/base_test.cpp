@@ -51,6 +51,37 @@ TEST(CoreError, TellsOnceWhatToDoAboutAFailureThePlayerCanMend) {
             "Could not read a");
 }
 
+TEST(CoreError, NamesTheSubjectOfASystemFailureOnce) {
+  const auto denied = CoreError::from_system(EACCES).told_of("Could not read the folder /a/mods", {"/a/mods"});
+  EXPECT_EQ(denied.text(),
+            "Could not read the folder /a/mods. Check that it may be read and written, then try again: Permission "
+            "denied (os error 13)");
+  // A sentence over it that names the same folder takes its place, and gives the advice itself.
+  for (const auto* over : {"Could not list /a/mods", "Could not list /a/mods.", "Could not list \"/a/mods\""}) {
+    EXPECT_EQ(Result<>(fail(denied)).context("{}", over).error().text(),
+              fmt::format("{}. Check that it may be read and written, then try again: Permission denied (os error 13)",
+                          over));
+  }
+  // One that names another path, or a longer one that begins with it, keeps it.
+  for (const auto* over : {"Could not install /a/mods/b.jar", "Could not install /a/mods.jar", "Could not install"}) {
+    EXPECT_EQ(Result<>(fail(denied)).context("{}", over).error().text(), fmt::format("{}: {}", over, denied.text()));
+  }
+  // Either path of a move names it; told without its subject, the failure is the system's alone.
+  const auto moved = CoreError::from_system(EEXIST).told_of("Could not move /t.tmp to /t", {"/t.tmp", "/t"});
+  EXPECT_EQ(Result<>(fail(moved)).context("Could not save /t").error().text(),
+            "Could not save /t: File exists (os error 17)");
+  EXPECT_EQ(moved.without_subject().text(), "File exists (os error 17)");
+  EXPECT_TRUE(moved.without_subject().is(std::errc::file_exists));
+  // A failure of a file's kind carries its advice as a system failure does.
+  const auto pipe = CoreError::mendable("Expected a regular file, found a named pipe", "Move or rename it")
+                        .told_of("Could not read /p", {"/p"});
+  EXPECT_EQ(Result<>(fail(pipe)).context("Could not read /p").error().text(),
+            "Could not read /p. Move or rename it: Expected a regular file, found a named pipe");
+  EXPECT_EQ(Result<>(fail(CoreError::from_system(ELOOP))).context("Could not read a").error().message(),
+            "Could not read a. A link stands on that path, which the launcher does not follow, or links lead round in "
+            "a loop. Replace the link with what it leads to, or remove it, then try again");
+}
+
 TEST(Path, IsWithinComparesWholeComponents) {
   EXPECT_TRUE(is_within("/a/b/c", "/a/b/"));
   EXPECT_TRUE(is_within("/a/b", "/a/b"));

@@ -1,5 +1,6 @@
 #include "base/result.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -18,7 +19,24 @@ CoreError CoreError::from_system(int code) {
   return CoreError(fmt::format("{} (os error {})", std::generic_category().message(code), code), std::errc{code});
 }
 
+CoreError CoreError::mendable(std::string message, std::string_view advice) {
+  CoreError error(std::move(message));
+  error.advice_ = advice;
+  return error;
+}
+
 namespace {
+
+/// Whether `sentence` names `subject` as a whole path, not as the start of a longer one.
+bool names(std::string_view sentence, std::string_view subject) {
+  if (subject.empty()) return false;
+  for (auto at = sentence.find(subject); at != std::string_view::npos; at = sentence.find(subject, at + 1)) {
+    const auto after = sentence.substr(at + subject.size());
+    if (after.empty() || std::string_view(" :,;)\"'").find(after.front()) != std::string_view::npos) return true;
+    if (after.front() == '.' && (after.size() == 1 || after[1] == ' ')) return true;
+  }
+  return false;
+}
 
 /// What the player can do about a system failure, where anything.
 std::string_view advice_for(const std::errc* code) {
@@ -32,18 +50,40 @@ std::string_view advice_for(const std::errc* code) {
     case EROFS: return "Its drive is read-only. Make it writable, then try again";
     case EACCES:
     case EPERM: return "Check that it may be read and written, then try again";
+    case ELOOP:
+      return "A link stands on that path, which the launcher does not follow, or links lead round in a loop. Replace "
+             "the link with what it leads to, or remove it, then try again";
+    case ENXIO: return "A socket or a device stands where that file belongs. Move or rename it, then try again";
     default: return {};
   }
 }
 
 }  // namespace
 
+CoreError CoreError::told_of(std::string sentence, std::vector<std::string> subjects) const {
+  auto told = wrapped_in(sentence);
+  told.subjects_ = std::move(subjects);
+  return told;
+}
+
+CoreError CoreError::without_subject() const {
+  if (subjects_.empty()) return *this;
+  CoreError bare(text_.substr(message_size_ + 2), cause_);
+  bare.advice_ = advice_;
+  return bare;
+}
+
 CoreError CoreError::wrapped_in(std::string_view message) const {
-  const auto advice = advised_ ? std::string_view() : advice_for(cause<std::errc>());
+  if (std::ranges::any_of(subjects_, [&](const auto& subject) { return names(message, subject); })) {
+    return without_subject().wrapped_in(message);
+  }
+  const auto own_advice = advice_.empty() ? advice_for(cause<std::errc>()) : advice_;
+  const auto advice = advised_ ? std::string_view() : own_advice;
   auto sentence = advice.empty() ? std::string(message) : fmt::format("{}. {}", message, advice);
   CoreError outer(fmt::format("{}: {}", sentence, text_), cause_);
   outer.message_size_ = sentence.size();
   outer.advised_ = advised_ || !advice.empty();
+  outer.advice_ = advice_;
   return outer;
 }
 

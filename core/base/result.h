@@ -9,6 +9,7 @@
 #include <string_view>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 namespace velmor {
 
@@ -23,6 +24,16 @@ class CoreError {
 
   /// The failure of a system call, from its `errno`.
   static CoreError from_system(int code);
+  /// A failure that the system gives no code for, met on what stands at a path (a pipe where a file belongs): the
+  /// first sentence over it says `advice`, as it would for a system failure that the player can mend.
+  static CoreError mendable(std::string message, std::string_view advice);
+
+  /// This failure, told in `sentence`, which names the files or folders `subjects` that it was met on; the first
+  /// sentence says what to do. A sentence put straight over it that names one of them takes its place, so that no
+  /// failure names a path twice.
+  CoreError told_of(std::string sentence, std::vector<std::string> subjects) const;
+  /// This failure without the sentence of its subject: for a file told as the one it is made to become.
+  CoreError without_subject() const;
 
   /// This failure as the source of a new outermost sentence. The first sentence over a system failure that the player
   /// can mend, such as a full disk, ends with what to do about it.
@@ -45,6 +56,10 @@ class CoreError {
   std::size_t message_size_;
   std::any cause_;
   bool advised_ = false;
+  /// What the first sentence over this failure says to do, where its cause does not tell.
+  std::string_view advice_;
+  /// While the outermost sentence is the one of `told_of`: the paths it names.
+  std::vector<std::string> subjects_;
 };
 
 using Failure = std::unexpected<CoreError>;
@@ -59,6 +74,16 @@ class [[nodiscard]] Result : public std::expected<T, CoreError> {
   Result context(fmt::format_string<Args...> sentence, Args&&... args) && {
     if (!this->has_value())
       this->error() = this->error().wrapped_in(fmt::format(sentence, std::forward<Args>(args)...));
+    return std::move(*this);
+  }
+
+  /// As `context`, for a failure met on a temporary that `sentence` tells as what it stands for: the sentence of the
+  /// failure's own subject, the temporary's path, is left out.
+  template <class... Args>
+  Result told_as(fmt::format_string<Args...> sentence, Args&&... args) && {
+    if (!this->has_value()) {
+      this->error() = this->error().without_subject().wrapped_in(fmt::format(sentence, std::forward<Args>(args)...));
+    }
     return std::move(*this);
   }
 

@@ -68,6 +68,13 @@ bool is_valid_utf8(std::string_view bytes) {
   return !any_character(bytes.substr(ascii), [](Character character) { return !character.code; });
 }
 
+std::string non_text_path_sentence(std::string_view path) {
+  return fmt::format(
+      "The path {} has a name that is not UTF-8 text, and the launcher's records can only hold text. Rename that "
+      "folder or file with a UTF-8 name, or use a data folder whose path is UTF-8, then try again",
+      to_valid_utf8(path));
+}
+
 std::string to_valid_utf8(std::string_view bytes) {
   if (is_valid_utf8(bytes)) return std::string(bytes);
   std::string text;

@@ -30,6 +30,9 @@ bool is_valid_utf8(std::string_view bytes);
 /// Replaces what is not UTF-8 with U+FFFD.
 std::string to_valid_utf8(std::string_view bytes);
 void append_utf8(std::string& text, char32_t character);
+/// Why a path whose names are not UTF-8 cannot be kept in the launcher's records, which are text: it names the path,
+/// with U+FFFD for what is not text, and says what to do.
+std::string non_text_path_sentence(std::string_view path);
 
 /// Unicode lower case. Bytes that are not UTF-8 stay as they are.
 std::string to_lower(std::string_view text);

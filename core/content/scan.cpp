@@ -11,6 +11,10 @@ Result<ContentScan::Identity> identify(const os::FileInfo& info) {
   return ContentScan::Identity{Fingerprint::of(info), info.inode};
 }
 
+Result<ContentScan::Identity> identify_link(const os::FileInfo& info) {
+  return ContentScan::Identity{Fingerprint::of(info), info.inode};
+}
+
 std::string describe(const ContentScan::Identity& identity) {
   const auto& [size, modified, created] = identity.fingerprint;
   return fmt::format("{}:{}:{}:{}/", size, modified.time_since_epoch().count(), created, identity.inode);
@@ -34,7 +38,11 @@ Result<ContentScan> scan_instance_content(const Instance& instance, ContentKind 
     if (disabled == DisabledFiles::skipped && name.ends_with(disabled_suffix)) continue;
     const auto path = folder / name;
     const auto identity = [&]() -> Result<ContentScan::Identity> {
-      if (type == os::FileType::link) TRY(verify_shared_mod_link(data_directory, path));
+      if (type == os::FileType::link) {
+        // A link of the player's counts as itself: what it leads to is not the launcher's.
+        if (TRY(is_players_link(data_directory, path))) return identify_link(TRY(os::link_info(path)));
+        TRY(verify_shared_mod_link(data_directory, path));
+      }
       return identify(TRY(os::file_info(path)));
     }();
     // Gone since the folder was listed: the content is told apart by what stays.

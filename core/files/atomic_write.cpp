@@ -114,7 +114,10 @@ Result<TemporaryFile> TemporaryFile::made_for(Result<TemporaryFile> made, std::s
 Result<TemporaryFile> TemporaryFile::create_inside(const Path& folder) {
   std::optional<os::File> file;
   auto path = TRY(create_unique(folder, temporary_prefix, temporary_suffix, [&](const Path& candidate) -> Result<> {
-    file = TRY(os::File::create_new(candidate));
+    auto created = os::File::create_new(candidate);
+    // Told as the file that it is made to become, never by its temporary name.
+    if (!created) return fail(created.error().without_subject());
+    file = std::move(*created);
     return {};
   }));
   return TemporaryFile(std::move(path), std::move(*file));
@@ -157,8 +160,13 @@ Result<TemporaryDirectory> TemporaryDirectory::inside(const Path& folder) {
 
 Result<TemporaryDirectory> TemporaryDirectory::inside(const Path& folder, std::string_view prefix,
                                                       std::string_view suffix) {
-  auto path =
-      TRY(create_unique(folder, prefix, suffix, [](const Path& candidate) { return os::create_directory(candidate); }));
+  auto path = TRY(create_unique(folder, prefix, suffix, [&](const Path& candidate) -> Result<> {
+    auto created = os::create_directory(candidate);
+    if (created || created.error().is(std::errc::file_exists)) return created;
+    // Told by the folder that it is made in, never by its temporary name.
+    return fail(created.error().without_subject().told_of(fmt::format("Could not make a working folder in {}", folder),
+                                                          {folder.native()}));
+  }));
   return TemporaryDirectory(std::move(path));
 }
 

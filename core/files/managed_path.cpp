@@ -23,6 +23,17 @@ Result<> check_artifact_path(std::string_view relative) {
   return {};
 }
 
+namespace {
+
+Failure refuse_link(const Path& link) {
+  return fail(CoreError::advising(fmt::format(
+      "Symlinks are not allowed in managed paths: {}. Replace the link with what it leads to, or remove it, then try "
+      "again",
+      link)));
+}
+
+}  // namespace
+
 Result<> reject_symlinked_path(const Path& path) {
   // The system stops at the first link or the first missing name, whichever comes first, so one call decides.
   const auto info = os::info_refusing_links(path);
@@ -30,9 +41,9 @@ Result<> reject_symlinked_path(const Path& path) {
 
   for (auto current = path; current.has_relative_path(); current = current.parent_path()) {
     const auto entry = os::link_info(current);
-    if (entry && entry->is_link()) return fail("Symlinks are not allowed in managed paths: {}", current);
+    if (entry && entry->is_link()) return refuse_link(current);
   }
-  return fail("Symlinks are not allowed in managed paths: {}", path);
+  return refuse_link(path);
 }
 
 Result<Path> resolve_managed_path(const Path& base, std::string_view relative) {

@@ -28,7 +28,9 @@ TEST(ManagedPath, NamesTheLinkAmongItsAncestors) {
   for (const auto& [path, link] :
        {std::pair{"linked/file", "linked"}, {"linked/not/yet", "linked"}, {"dangling", "dangling"}}) {
     EXPECT_EQ(outcome(resolve_managed_path(sandbox.path(), path)),
-              fmt::format("Symlinks are not allowed in managed paths: {}", sandbox / link));
+              fmt::format("Symlinks are not allowed in managed paths: {}. Replace the link with what it leads to, "
+                          "or remove it, then try again",
+                          sandbox / link));
   }
 }
 

@@ -81,7 +81,8 @@ Result<> extract_entry(archive* reader, archive_entry* entry, const Path& destin
   }
   // Named as the archive names it: the folder that it unpacks into is a temporary one.
   if (!created && created.error().cause<std::errc>()) {
-    return fail(created.error().wrapped_in(fmt::format("Could not unpack {}", text_of(archive_entry_pathname(entry)))));
+    return fail(created.error().without_subject().wrapped_in(
+        fmt::format("Could not unpack {}", text_of(archive_entry_pathname(entry)))));
   }
   return created;
 }

@@ -87,7 +87,7 @@ Result<> trash_screenshot_file(const Instance& instance, std::string_view key, s
   if (!info->is_file() || info->size != size || unix_milliseconds(info->modified) != modified) {
     return fail("This screenshot has changed. Reopen it before deleting it.");
   }
-  return os::move_to_trash(file.path).context("Couldn’t move the screenshot to the trash");
+  return os::move_to_trash(file.path).context("Couldn’t move the screenshot {} to the trash", file.path);
 }
 
 }  // namespace velmor

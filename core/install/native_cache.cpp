@@ -36,7 +36,7 @@ Result<json::Value> describe_inputs(const VersionProfile& profile, const Java& j
                                     std::span<const NativeArchive> archives) {
   json::Array listed;
   for (const auto& [path, exclude] : archives) {
-    if (!is_valid_utf8(path.native())) return fail("path contains invalid UTF-8 characters");
+    if (!is_valid_utf8(path.native())) return fail(CoreError::advising(non_text_path_sentence(path.native())));
     listed.push_back(json::Array{json::Value(path.native()), json::Array(exclude.begin(), exclude.end())});
   }
   const auto& [os, arch, version] = java.platform;

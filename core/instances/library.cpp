@@ -29,7 +29,15 @@ constexpr auto json::fields<Database> = json::record("Database",  //
 namespace {
 
 Result<std::vector<Instance>> read_instances(const Path& path) {
-  if (!TRY(os::find_entry(path))) return {};
+  const auto entry = TRY(os::find_entry(path));
+  if (!entry) return {};
+  // A missing file is a fresh start; a link to a missing one is not, as its instances may only be elsewhere now.
+  if (const auto target = os::file_info(path); entry->is_link() && !target && target.error().is_not_found()) {
+    return fail(CoreError::advising(fmt::format(
+        "{} is a link to {}, which is missing. Restore what it leads to, or remove the link to start with no instances",
+        path,
+        os::read_link(path).value_or(Path()))));
+  }
   const auto text = TRY(os::read_file(path).context("Could not read {}", path));
 
   const auto header =

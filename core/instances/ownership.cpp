@@ -18,6 +18,21 @@ Result<> write_owner_marker(const Path& directory, Uuid id, Durability durabilit
   return {};
 }
 
+namespace {
+
+/// A link where the marker belongs: no file of the launcher's, whatever it leads to. None when the marker is no link.
+std::optional<CoreError> linked_marker(const Path& directory) {
+  const auto marker = directory / owner_marker_name;
+  const auto entry = os::link_info(marker);
+  if (!entry || !entry->is_link()) return std::nullopt;
+  return CoreError::advising(fmt::format(
+      "The instance marker {} is a link, where the launcher keeps a file of its own. Put the marker file itself in its "
+      "place, or delete the instance and create it again",
+      marker));
+}
+
+}  // namespace
+
 Result<bool> is_owned_by(const Path& directory, Uuid id) {
   const auto owner = id.text();
   return TRY(os::read_file(directory / owner_marker_name, owner.size() + 1)) == owner;
@@ -26,6 +41,7 @@ Result<bool> is_owned_by(const Path& directory, Uuid id) {
 Result<> require_ownership(const Path& directory, Uuid id) {
   const auto owned = is_owned_by(directory, id);
   if (owned && *owned) return {};
+  if (auto linked = linked_marker(directory)) return fail(std::move(*linked));
   if (!owned && !owned.error().is_not_found()) {
     return fail(owned.error().wrapped_in(fmt::format("Could not read the instance marker in {}", directory)));
   }
@@ -49,6 +65,7 @@ Result<> adopt_instance_directory(const Path& directory, Uuid id) {
     if (!owned) return fail("Directory belongs to another instance");
     return {};
   }
+  if (auto linked = linked_marker(directory)) return fail(std::move(*linked));
   if (!TRY(os::list_directory(directory).context("Could not read the folder {}", directory)).empty()) {
     return fail("Choose an empty directory; existing game files will not be adopted or overwritten");
   }
@@ -59,7 +76,10 @@ Result<bool> check_instance_directory(const Path& directory, Uuid id) {
   const auto marker = TRY(resolve_managed_path(directory, owner_marker_name));
   const auto info = TRY(os::find_entry(directory).context("Could not read the folder {}", directory));
   if (!info) return false;
-  if (!info->is_directory()) return fail("Instance path is no longer a directory");
+  if (!info->is_directory()) {
+    return fail(CoreError::advising(fmt::format(
+        "The instance folder {} is no longer a folder. Move or rename what stands there, then try again", directory)));
+  }
   // A marker that stands as a folder is read too, so that the failure says what is in the way.
   if ((!os::is_file(marker) && !os::is_directory(marker)) ||
       !TRY(is_owned_by(directory, id).context("Could not read the instance marker in {}", directory))) {

@@ -37,7 +37,7 @@ void Codec<Path>::read(Reader& in, Path& value) {
   if (value.native().contains('\0')) in.fail("path contains a NUL character");
 }
 void Codec<Path>::write(Writer& out, const Path& value) {
-  if (!is_valid_utf8(value.native())) out.fail("path contains invalid UTF-8 characters");
+  if (!is_valid_utf8(value.native())) out.fail(non_text_path_sentence(value.native()));
   out.string(value.native());
 }
 

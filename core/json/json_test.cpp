@@ -77,7 +77,7 @@ TEST(Json, KeepsValuesExact) {
   EXPECT_EQ(reread<std::string>(R"("\ud83d\ude00\/")"), "\"😀/\"");
   EXPECT_EQ(must(json::write(must(json::read<json::Value>(R"({"a":[],"b":[1,{}]})")), json::Style::pretty)),
             "{\n  \"a\": [],\n  \"b\": [\n    1,\n    {}\n  ]\n}");
-  EXPECT_EQ(outcome(json::write(Path("\xFF"))), "path contains invalid UTF-8 characters");
+  EXPECT_EQ(outcome(json::write(Path("\xFF"))), non_text_path_sentence("\xFF"));
 }
 
 TEST(Json, MapsRecords) {

@@ -15,10 +15,19 @@ namespace {
 
 using Block = std::array<char, 64 * 1024>;
 
-Result<File> open_with(const Path& path, int flags, mode_t permissions = 0666) {
+Result<File> open_with(const Path& path, fmt::format_string<const Path&> sentence, int flags,
+                       mode_t permissions = 0666) {
   Descriptor descriptor(uninterrupted([&] { return ::open(path.c_str(), flags | O_CLOEXEC, permissions); }));
-  if (!descriptor) return last_error();
+  if (!descriptor) return last_error_on(sentence, path);
   return File(std::move(descriptor));
+}
+
+/// What stands where a regular file belongs, in the player's words.
+std::string_view kind_of(mode_t mode) {
+  if (S_ISFIFO(mode)) return "a named pipe";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  return "something other than a file";
 }
 
 }  // namespace
@@ -29,10 +38,16 @@ Descriptor::~Descriptor() {
 
 Result<File> File::open(const Path& path) {
   // With O_NONBLOCK a FIFO opens at once and can be refused. A regular file ignores the flag.
-  auto file = TRY(open_with(path, O_RDONLY | O_NONBLOCK | O_NOCTTY));
-  const auto info = TRY(file.info());
-  if (info.is_directory()) return fail(CoreError::from_system(EISDIR));
-  if (!info.is_file()) return fail("Expected a regular file");
+  constexpr auto sentence = "Could not read {}";
+  auto file = TRY(open_with(path, sentence, O_RDONLY | O_NONBLOCK | O_NOCTTY));
+  struct stat status;
+  if (fstat(file.descriptor().number(), &status) < 0) return last_error_on(sentence, path);
+  if (S_ISDIR(status.st_mode)) return error_on(EISDIR, sentence, path);
+  if (!S_ISREG(status.st_mode)) {
+    const auto error = CoreError::mendable(fmt::format("Expected a regular file, found {}", kind_of(status.st_mode)),
+                                           "Only a regular file can stand there. Move or rename it, then try again");
+    return told_on(error, sentence, path);
+  }
   return file;
 }
 
@@ -45,10 +60,10 @@ Result<Descriptor> duplicate(const Descriptor& descriptor) {
 Result<File> File::reopen(int descriptor) { return open(Path(fmt::format("/proc/self/fd/{}", descriptor))); }
 
 Result<File> File::create_new(const Path& path, std::uint32_t permissions) {
-  return open_with(path, O_RDWR | O_CREAT | O_EXCL, permissions);
+  return open_with(path, "Could not create {}", O_RDWR | O_CREAT | O_EXCL, permissions);
 }
 
-Result<File> File::open_or_create(const Path& path) { return open_with(path, O_RDWR | O_CREAT); }
+Result<File> File::open_or_create(const Path& path) { return open_with(path, "Could not open {}", O_RDWR | O_CREAT); }
 
 Result<std::size_t> File::read(char* buffer, std::size_t size) {
   const auto count = uninterrupted([&] { return ::read(descriptor_.number(), buffer, size); });
@@ -132,13 +147,15 @@ Result<std::string> read_file(const Path& path, std::uint64_t limit) {
 }
 
 Result<> sync_directory(const Path& path) {
-  auto folder = TRY(open_with(path, O_RDONLY | O_DIRECTORY));
-  return folder.sync();
+  constexpr auto sentence = "Could not write the changes in the folder {} to the disk";
+  auto folder = TRY(open_with(path, sentence, O_RDONLY | O_DIRECTORY));
+  return check_on(fsync(folder.descriptor().number()), sentence, path);
 }
 
 Result<> sync_file_system(const Path& path) {
-  auto entry = TRY(open_with(path, O_RDONLY | O_NONBLOCK));
-  return check(syncfs(entry.descriptor().number()));
+  constexpr auto sentence = "Could not write the files on the drive of {} to the disk";
+  auto entry = TRY(open_with(path, sentence, O_RDONLY | O_NONBLOCK));
+  return check_on(syncfs(entry.descriptor().number()), sentence, path);
 }
 
 }  // namespace velmor::os

@@ -1,4 +1,5 @@
-// Files and folders. Failures read as the system's own text and carry their `std::errc`; callers add the subject.
+// Files and folders. Failures carry their `std::errc` and name the path they were met on, in a sentence that says what
+// to do where the player can; a caller's sentence over it that names the same path takes its place.
 // Every descriptor is close-on-exec, or a game that outlives the launcher would keep its files and its lock.
 #pragma once
 
@@ -179,11 +180,14 @@ class OpenFolder {
 
   /// For the system calls of this layer.
   int number() const { return descriptor_.number(); }
+  /// The path it was opened by, which its failures name.
+  const Path& path() const { return path_; }
 
  private:
-  explicit OpenFolder(Descriptor descriptor) : descriptor_(std::move(descriptor)) {}
+  OpenFolder(Descriptor descriptor, Path path) : descriptor_(std::move(descriptor)), path_(std::move(path)) {}
 
   Descriptor descriptor_;
+  Path path_;
 };
 
 /// The folders that one piece of work, such as the preparation of a launch, found free of links. Each thread keeps

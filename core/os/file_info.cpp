@@ -45,12 +45,19 @@ Result<FileInfo> inspect(int folder, const char* name, int flags) {
   };
 }
 
+/// The look at `path`, whose failure names it.
+Result<FileInfo> inspect_path(const Path& path, int flags) {
+  auto info = inspect(AT_FDCWD, path.c_str(), flags);
+  if (!info) return told_on(info.error(), "Could not inspect {}", path);
+  return info;
+}
+
 /// For kernels and sandboxes without openat2.
 Result<FileInfo> walk_refusing_links(const Path& path) {
   Path walked;
   for (const auto& component : path) {
     walked /= component;
-    if (TRY(link_info(walked)).is_link()) return fail(CoreError::from_system(ELOOP));
+    if (TRY(link_info(walked)).is_link()) return error_on(ELOOP, "Could not inspect {}", path);
   }
   return link_info(path);
 }
@@ -81,9 +88,9 @@ bool is_plain_absolute(std::string_view text) {
 
 Result<FileInfo> inspect_at(int folder, const char* name, int flags) { return inspect(folder, name, flags); }
 
-Result<FileInfo> file_info(const Path& path) { return inspect(AT_FDCWD, path.c_str(), 0); }
+Result<FileInfo> file_info(const Path& path) { return inspect_path(path, 0); }
 
-Result<FileInfo> link_info(const Path& path) { return inspect(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW); }
+Result<FileInfo> link_info(const Path& path) { return inspect_path(path, AT_SYMLINK_NOFOLLOW); }
 
 Result<std::optional<FileInfo>> find_entry(const Path& path) {
   auto info = link_info(path);
@@ -102,7 +109,7 @@ Result<FileInfo> info_refusing_links(const Path& path) {
   open_how how{.flags = O_PATH | O_CLOEXEC, .resolve = RESOLVE_NO_SYMLINKS};
   const Descriptor entry(static_cast<int>(syscall(SYS_openat2, AT_FDCWD, path.c_str(), &how, sizeof how)));
   if (entry) return inspect(entry.number(), "", AT_EMPTY_PATH);
-  return errno == ENOSYS || errno == EPERM ? walk_refusing_links(path) : last_error();
+  return errno == ENOSYS || errno == EPERM ? walk_refusing_links(path) : last_error_on("Could not inspect {}", path);
 }
 
 LinkFreeFolders::LinkFreeFolders() : serial_(next_serial++) {}
@@ -136,8 +143,9 @@ Result<FileInfo> LinkFreeFolders::info_refusing_links(const Path& path) const {
     }
     last = {serial_, std::string(folder), now_open};
   }
-  auto info = TRY(last.open->inspect(name));
-  if (info.is_link()) return fail(CoreError::from_system(ELOOP));
+  auto info = last.open->inspect(name);
+  if (!info) return told_on(info.error(), "Could not inspect {}", path);
+  if (info->is_link()) return error_on(ELOOP, "Could not inspect {}", path);
   return info;
 }
 

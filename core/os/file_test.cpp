@@ -14,7 +14,10 @@ using namespace test;
 TEST(File, RefusesAFifoWithoutWaitingForAWriter) {
   const Sandbox sandbox;
   ASSERT_EQ(mkfifo((sandbox / "pipe").c_str(), 0600), 0);
-  EXPECT_EQ(outcome(read_file(sandbox / "pipe")), "Expected a regular file");
+  EXPECT_EQ(outcome(read_file(sandbox / "pipe")),
+            fmt::format("Could not read {}. Only a regular file can stand there. Move or rename it, then try again: "
+                        "Expected a regular file, found a named pipe",
+                        sandbox / "pipe"));
 }
 
 TEST(File, ReadingGivesTheWholeFileOrItsFirstBytesUpToTheLimit) {
@@ -97,15 +100,17 @@ TEST(LinkFreeFolders, RefuseEveryLinkOnTheWayOnceTheirFolderIsKnown) {
     const auto info = folders.info_refusing_links(sandbox / name);
     return info ? fmt::format("{} bytes", info->size) : outcome(info);
   };
-  const auto looped = CoreError::from_system(ELOOP).text();
-  const auto missing = CoreError::from_system(ENOENT).text();
+  // Each failure names the path that was looked at.
+  const auto failed = [&](std::string_view name, int code) {
+    return CoreError::from_system(code).wrapped_in(fmt::format("Could not inspect {}", sandbox / name)).text();
+  };
   // The first look walks the whole way; those after it only look at the last name.
   for (int round = 0; round < 2; ++round) {
     EXPECT_EQ(look("real/a"), "1 bytes");
-    EXPECT_EQ(look("real/link"), looped);
-    EXPECT_EQ(look("real/missing"), missing);
-    EXPECT_EQ(look("linked/b"), looped);
-    EXPECT_EQ(look("linked/missing"), looped);
+    EXPECT_EQ(look("real/link"), failed("real/link", ELOOP));
+    EXPECT_EQ(look("real/missing"), failed("real/missing", ENOENT));
+    EXPECT_EQ(look("linked/b"), failed("linked/b", ELOOP));
+    EXPECT_EQ(look("linked/missing"), failed("linked/missing", ELOOP));
     EXPECT_EQ(look("real/../real/b"), "1 bytes");
   }
 }

@@ -22,12 +22,16 @@ namespace velmor::os {
 namespace {
 
 /// The type that a listing gave, or for a file system that gives none, the type of the entry itself.
-Result<FileType> type_of(const dirent& entry, int folder) {
+Result<FileType> type_of(const dirent& entry, int folder, const Path& path) {
   switch (entry.d_type) {
     case DT_REG: return FileType::file;
     case DT_DIR: return FileType::directory;
     case DT_LNK: return FileType::link;
-    case DT_UNKNOWN: return TRY(inspect_at(folder, entry.d_name, AT_SYMLINK_NOFOLLOW)).type;
+    case DT_UNKNOWN: {
+      const auto info = inspect_at(folder, entry.d_name, AT_SYMLINK_NOFOLLOW);
+      if (!info) return told_on(info.error(), "Could not inspect {}", path / entry.d_name);
+      return info->type;
+    }
     default: return FileType::other;
   }
 }
@@ -36,22 +40,32 @@ Result<> unless_gone(Result<> removal) { return !removal && removal.error().is_n
 
 using Listing = std::unique_ptr<DIR, int (*)(DIR*)>;
 
-/// Takes over `descriptor`, an open folder, to read its entries; it is closed on every path.
-Result<Listing> listing_of(int descriptor) {
+constexpr auto reading = "Could not read the folder {}";
+
+/// Takes over `descriptor`, the open folder `path`, to read its entries; it is closed on every path.
+Result<Listing> listing_of(int descriptor, const Path& path) {
   Listing listing(fdopendir(descriptor), closedir);
   if (listing) return listing;
-  const auto failure = last_error();
+  const auto failure = last_error_on(reading, path);
   close(descriptor);
   return failure;
 }
 
-Result<std::vector<DirectoryEntry>> list_open(DIR* listing) {
+/// A listing of the open folder `folder` of its own, so that its position is not the folder's.
+Result<Listing> listing_of_open(int folder, const Path& path) {
+  const int descriptor = uninterrupted([&] { return openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+  if (descriptor < 0) return last_error_on(reading, path);
+  return listing_of(descriptor, path);
+}
+
+Result<std::vector<DirectoryEntry>> list_open(DIR* listing, const Path& path) {
   std::vector<DirectoryEntry> entries;
-  TRY(read_listing(listing, [&](const dirent& entry) -> Result<> {
-    const auto type = TRY(type_of(entry, dirfd(listing)));
+  auto read = read_listing(listing, [&](const dirent& entry) -> Result<> {
+    const auto type = TRY(type_of(entry, dirfd(listing), path));
     entries.push_back({entry.d_name, type});
     return {};
-  }));
+  });
+  if (!read) return told_on(read.error(), reading, path);
   return entries;
 }
 
@@ -74,16 +88,15 @@ Result<std::vector<std::string>> empty_folder(const SharedFolder& visited, std::
   }
   const auto& open = *visited.folder;
   // A listing of its own descriptor: the open folder stays the parent of the folders inside it.
-  const int descriptor = uninterrupted([&] { return openat(open.number(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
-  if (descriptor < 0) return last_error();
-  const auto listing = TRY(listing_of(descriptor));
+  const auto listing = TRY(listing_of_open(open.number(), path));
   const int folder = open.number();
   std::vector<std::string> inner;
   TRY(read_listing(listing.get(), [&](const dirent& entry) -> Result<> {
     if (entry.d_type == DT_DIR || entry.d_type == DT_UNKNOWN) {
       auto inspected = inspect_at(folder, entry.d_name, AT_SYMLINK_NOFOLLOW);
       if (!inspected && inspected.error().is_not_found()) return {};
-      const auto info = TRY(std::move(inspected));
+      if (!inspected) return told_on(inspected.error(), "Could not inspect {}", path / entry.d_name);
+      const auto info = *inspected;
       if (info.is_directory()) {
         if (info.mount != mount) return fail("Refusing to delete through the mount point {}", path / entry.d_name);
         if ((info.permissions & S_IRWXU) != S_IRWXU) fchmodat(folder, entry.d_name, info.permissions | S_IRWXU, 0);
@@ -92,7 +105,7 @@ Result<std::vector<std::string>> empty_folder(const SharedFolder& visited, std::
       }
     }
     if (unlinkat(folder, entry.d_name, 0) == 0 || errno == ENOENT) return {};
-    return last_error();
+    return last_error_on("Could not delete {}", path / entry.d_name);
   }));
   emptied.emplace_back(visited.place.size(), path);
   return inner;
@@ -121,56 +134,58 @@ Result<> remove_folder(const Path& path, std::uint64_t mount) {
 
 Result<std::vector<DirectoryEntry>> list_directory(const Path& path) {
   const std::unique_ptr<DIR, int (*)(DIR*)> folder(opendir(path.c_str()), closedir);
-  if (!folder) return last_error();
-  return list_open(folder.get());
+  if (!folder) return last_error_on(reading, path);
+  return list_open(folder.get(), path);
 }
 
 Result<OpenFolder> OpenFolder::open(const Path& path) {
   const int descriptor =
       uninterrupted([&] { return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); });
-  if (descriptor < 0) return last_error();
-  return OpenFolder(Descriptor(descriptor));
+  if (descriptor < 0) return last_error_on("Could not open the folder {}", path);
+  return OpenFolder(Descriptor(descriptor), path);
 }
 
 Result<OpenFolder> OpenFolder::open_refusing_links(const Path& path) {
   open_how how{.flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC, .resolve = RESOLVE_NO_SYMLINKS};
   const int descriptor =
       uninterrupted([&] { return static_cast<int>(syscall(SYS_openat2, AT_FDCWD, path.c_str(), &how, sizeof how)); });
-  if (descriptor >= 0) return OpenFolder(Descriptor(descriptor));
-  if (errno != ENOSYS && errno != EPERM) return last_error();
+  if (descriptor >= 0) return OpenFolder(Descriptor(descriptor), path);
+  if (errno != ENOSYS && errno != EPERM) return last_error_on("Could not open the folder {}", path);
   // For kernels and sandboxes without openat2: a walk that looks at each ancestor, then a folder that is no link.
   TRY(info_refusing_links(path));
   return open(path);
 }
 
 Result<std::vector<DirectoryEntry>> OpenFolder::list() const {
-  // A listing of its own, so that its position is not the folder's.
-  const int descriptor =
-      uninterrupted([&] { return openat(descriptor_.number(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
-  if (descriptor < 0) return last_error();
-  const auto folder = TRY(listing_of(descriptor));
-  return list_open(folder.get());
+  const auto folder = TRY(listing_of_open(descriptor_.number(), path_));
+  return list_open(folder.get(), path_);
 }
 
 Result<OpenFolder> OpenFolder::open_inner(const std::string& name) const {
   const int descriptor = uninterrupted(
       [&] { return openat(descriptor_.number(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); });
-  if (descriptor < 0) return last_error();
-  return OpenFolder(Descriptor(descriptor));
+  auto path = path_ / name;
+  if (descriptor < 0) return last_error_on("Could not open the folder {}", path);
+  return OpenFolder(Descriptor(descriptor), std::move(path));
 }
 
 Result<FileInfo> OpenFolder::inspect(const std::string& name) const { return inspect(name.c_str()); }
 
 Result<FileInfo> OpenFolder::inspect(const char* name) const {
-  return inspect_at(descriptor_.number(), name, AT_SYMLINK_NOFOLLOW);
+  auto info = inspect_at(descriptor_.number(), name, AT_SYMLINK_NOFOLLOW);
+  if (info) return info;
+  const auto path = path_ / name;
+  return told_on(info.error(), "Could not inspect {}", path);
 }
 
 Result<> OpenFolder::remove_file(const std::string& name) const {
-  return check(unlinkat(descriptor_.number(), name.c_str(), 0));
+  if (unlinkat(descriptor_.number(), name.c_str(), 0) == 0) return {};
+  return last_error_on("Could not remove {}", path_ / name);
 }
 
 Result<> OpenFolder::link_into(const std::string& name, const OpenFolder& to, const std::string& as) const {
-  return check(linkat(descriptor_.number(), name.c_str(), to.descriptor_.number(), as.c_str(), 0));
+  if (linkat(descriptor_.number(), name.c_str(), to.descriptor_.number(), as.c_str(), 0) == 0) return {};
+  return last_error_on("Could not link {} as {}", path_ / name, to.path_ / as);
 }
 
 Result<std::vector<InspectedEntry>> inspect_directory(const Path& path,
@@ -180,15 +195,13 @@ Result<std::vector<InspectedEntry>> inspect_directory(const Path& path,
 
 Result<std::vector<InspectedEntry>> OpenFolder::inspect_entries(
     const std::function<bool(std::string_view)>& wanted) const {
-  const int descriptor =
-      uninterrupted([&] { return openat(descriptor_.number(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
-  if (descriptor < 0) return last_error();
-  const auto folder = TRY(listing_of(descriptor));
+  const auto folder = TRY(listing_of_open(descriptor_.number(), path_));
   std::vector<std::string> names;
-  TRY(read_listing(folder.get(), [&](const dirent& entry) -> Result<> {
+  const auto read = read_listing(folder.get(), [&](const dirent& entry) -> Result<> {
     if (!wanted || wanted(entry.d_name)) names.emplace_back(entry.d_name);
     return {};
-  }));
+  });
+  if (!read) return told_on(read.error(), reading, path_);
 
   // A large folder is inspected by a few threads at once: each look-up waits on the system on its own.
   constexpr std::size_t names_per_job = 128;
@@ -199,7 +212,8 @@ Result<std::vector<InspectedEntry>> OpenFolder::inspect_entries(
       if (info) {
         infos[index] = *info;
       } else if (!info.error().is_not_found()) {
-        return fail(std::move(info).error());
+        const auto path = path_ / names[index];
+        return told_on(info.error(), "Could not inspect {}", path);
       }
     }
     return {};
@@ -215,19 +229,19 @@ Result<std::vector<InspectedEntry>> OpenFolder::inspect_entries(
 
 Result<Path> canonical(const Path& path) {
   char resolved[PATH_MAX];
-  if (!realpath(path.c_str(), resolved)) return last_error();
+  if (!realpath(path.c_str(), resolved)) return last_error_on("Could not find the folders of the path {}", path);
   return Path(resolved);
 }
 
 Result<Path> read_link(const Path& path) {
   char target[PATH_MAX];
   const auto size = readlink(path.c_str(), target, sizeof target);
-  if (size < 0) return last_error();
+  if (size < 0) return last_error_on("Could not read the link {}", path);
   return Path(std::string(target, size));
 }
 
 Result<> create_directory(const Path& path, std::uint32_t permissions) {
-  return check(mkdir(path.c_str(), permissions));
+  return check_on(mkdir(path.c_str(), permissions), "Could not create the folder {}", path);
 }
 
 Result<> create_directories(const Path& path, std::uint32_t permissions) {
@@ -237,29 +251,36 @@ Result<> create_directories(const Path& path, std::uint32_t permissions) {
   // Another thread may have been faster.
   if (created || os::is_directory(path)) return {};
   // What stands there is no folder, as when it stands on the way to one.
-  return created.error().is(std::errc::file_exists) ? fail(CoreError::from_system(ENOTDIR)) : created;
+  if (!created.error().is(std::errc::file_exists)) return created;
+  return error_on(ENOTDIR, "Could not create the folder {}", path);
 }
 
 Result<> create_hard_link(const Path& existing, const Path& link) {
-  return check(::link(existing.c_str(), link.c_str()));
+  return check_on(::link(existing.c_str(), link.c_str()), "Could not link {} as {}", existing, link);
 }
 
 Result<> create_symbolic_link(const Path& target, const Path& link) {
-  return check(symlink(target.c_str(), link.c_str()));
+  return check_on(symlink(target.c_str(), link.c_str()), "Could not create the link {}", link);
 }
 
-Result<> rename(const Path& from, const Path& to) { return check(::rename(from.c_str(), to.c_str())); }
+constexpr auto moving = "Could not move {} to {}";
+
+Result<> rename(const Path& from, const Path& to) {
+  return check_on(::rename(from.c_str(), to.c_str()), moving, from, to);
+}
 
 Result<> rename_without_replacing(const Path& from, const Path& to) {
   if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
-  if (errno != EINVAL && errno != ENOSYS) return last_error();
-  if (TRY(find_entry(to))) return fail(CoreError::from_system(EEXIST));
+  if (errno != EINVAL && errno != ENOSYS) return last_error_on(moving, from, to);
+  if (TRY(find_entry(to))) return error_on(EEXIST, moving, from, to);
   return os::rename(from, to);
 }
 
-Result<> remove_file(const Path& path) { return check(unlink(path.c_str())); }
+Result<> remove_file(const Path& path) { return check_on(unlink(path.c_str()), "Could not remove {}", path); }
 
-Result<> remove_empty_directory(const Path& path) { return check(rmdir(path.c_str())); }
+Result<> remove_empty_directory(const Path& path) {
+  return check_on(rmdir(path.c_str()), "Could not remove the folder {}", path);
+}
 
 Result<> remove_tree(const Path& path) {
   if (!TRY(find_entry(path))) return {};

@@ -26,8 +26,9 @@ struct Walk {
   Result<> walk_folder(int descriptor, const Path& folder) {
     const std::unique_ptr<DIR, int (*)(DIR*)> listing(fdopendir(descriptor), closedir);
     if (!listing) {
+      const auto failure = last_error_on("Could not read the folder {}", folder);
       close(descriptor);
-      return last_error();
+      return failure;
     }
     const auto number = folders++;
     std::vector<std::string> subfolders;
@@ -35,7 +36,8 @@ struct Walk {
       auto inspected = inspect_at(dirfd(listing.get()), entry.d_name, AT_SYMLINK_NOFOLLOW);
       // Gone since it was listed.
       if (!inspected && inspected.error().is_not_found()) return {};
-      const auto info = TRY(std::move(inspected));
+      if (!inspected) return told_on(inspected.error(), "Could not inspect {}", folder / entry.d_name);
+      const auto info = *inspected;
       TRY(visit(TreeEntry{folder, number, entry.d_name, info}));
       if (info.is_directory()) subfolders.emplace_back(entry.d_name);
       return {};
@@ -48,7 +50,7 @@ struct Walk {
           [&] { return openat(dirfd(listing.get()), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); });
       // Gone, or replaced by something else since it was listed.
       if (child < 0 && (errno == ENOENT || errno == ENOTDIR || errno == ELOOP)) continue;
-      if (child < 0) return last_error();
+      if (child < 0) return last_error_on("Could not open the folder {}", folder / name);
       TRY(walk_folder(child, folder / name));
     }
     return {};
@@ -147,13 +149,13 @@ Result<> walk_folders_shared(const Path& root, Workers workers, const SharedFold
 Result<> walk_tree(const Path& root, const TreeVisitor& visit) {
   const int descriptor =
       uninterrupted([&] { return open(root.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); });
-  if (descriptor < 0) return last_error();
+  if (descriptor < 0) return last_error_on("Could not open the folder {}", root);
   return Walk{visit}.walk_folder(descriptor, root);
 }
 
 Result<std::uint64_t> available_space(const Path& path) {
   struct statvfs volume;
-  TRY(check(statvfs(path.c_str(), &volume)));
+  TRY(check_on(statvfs(path.c_str(), &volume), "Could not find the free space on the drive of {}", path));
   return std::uint64_t(volume.f_bavail) * volume.f_frsize;
 }
 

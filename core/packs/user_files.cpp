@@ -135,7 +135,7 @@ Result<std::vector<std::string>> visit(const Walk& walk, const os::SharedFolder&
     if (listed.type == os::FileType::directory) {
       const auto destination = walk.to / relative;
       TRY(reject_symlinked_path(destination));
-      TRY(os::create_directories(destination).context("Could not carry over {}", folder / listed.name));
+      TRY(os::create_directories(destination).told_as("Could not carry over {}", folder / listed.name));
       inner.push_back(listed.name);
       continue;
     }
@@ -156,7 +156,7 @@ Result<std::vector<std::string>> visit(const Walk& walk, const os::SharedFolder&
     };
     // The common case costs this one call, relative to both open folders; any failure is looked into by name.
     if (!is_link) {
-      if (!target) target = TRY(os::OpenFolder::open(destination_folder).context("Could not carry over {}", folder));
+      if (!target) target = TRY(os::OpenFolder::open(destination_folder).told_as("Could not carry over {}", folder));
       if (source.link_into(listed.name, *target, listed.name)) {
         note_carried();
         continue;
@@ -190,7 +190,7 @@ Result<> clear_replaced_worlds(const Path& from, const Path& to) {
     if (world.type != os::FileType::directory) continue;
     const auto info = os::link_info(staged / world.name);
     if (info && info->is_directory()) {
-      TRY(os::remove_tree(staged / world.name).context("Could not carry over {}", saves / world.name));
+      TRY(os::remove_tree(staged / world.name).told_as("Could not carry over {}", saves / world.name));
     }
   }
   return {};

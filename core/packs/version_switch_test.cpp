@@ -189,7 +189,11 @@ TEST_F(Switch, RefusesAndLeavesTheInstanceAsItWas) {
        {{"mods/old.jar", "old jar v2"}},
        "The new pack conflicts with your added or modified file mods/old.jar.disabled. Move it before changing "
        "versions."},
-      {"a link", {}, "Mod link points outside shared content storage"},
+      {"a link",
+       {},
+       fmt::format("{} is a link of your own, which the launcher does not manage. Remove the link, or put the file it "
+                   "leads to in its place, then try again",
+                   link)},
   };
   for (const auto& [name, version, expected] : cases) {
     SCOPED_TRACE(name);

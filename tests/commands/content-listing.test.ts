@@ -142,8 +142,16 @@ test("a link is content only when it leads into the store", async ({ drive, sand
   symlinkSync(join(sandbox.dataDir, object), join(directory, "mods/inside.jar"));
   expect(await listing(drive, id)).toMatchObject({ files: [{ size: bytes.length }], details: [{ name: "linked" }] });
 
-  symlinkSync(join(sandbox.dataDir, "outside.jar"), join(directory, "mods/outside.jar"));
-  expect(await drive.failure("mods", { id })).toBe("Mod link points outside shared content storage");
+  // A link of the player's is listed as itself, a file that the launcher does not manage, beside the others.
+  const linked = join(sandbox.dataDir, "outside.jar");
+  symlinkSync(linked, join(directory, "mods/outside.jar"));
+  expect(await listing(drive, id)).toMatchObject({
+    files: [
+      { filename: "inside.jar", size: bytes.length },
+      { filename: "outside.jar", size: Buffer.byteLength(linked) },
+    ],
+    details: [{ filename: "inside.jar", name: "linked" }, { filename: "outside.jar" }],
+  });
   expect(await drive.call("mod_icons", { id, filenames: ["outside.jar"] })).toEqual({});
 });
 

@@ -1,5 +1,6 @@
 /** The frameless main window, moved and sized by its own controls, and the program's start as a whole. */
-import { copyFileSync, mkdirSync } from "node:fs";
+import { execFileSync } from "node:child_process";
+import { copyFileSync, mkdirSync, symlinkSync } from "node:fs";
 import { join } from "node:path";
 
 import { builtProgram } from "../rig/paths";
@@ -78,17 +79,51 @@ test("a second process on the same data shows the start-up error and ends with c
   await page.text("No instances yet").shown();
 });
 
-test("a start-up failure over a file in the way shows the dialog, names the file and what to do, and ends with code 1", async ({
-  desktop,
-  sandbox,
-}) => {
-  const lock = join(sandbox.dataDir, "launcher.lock");
-  mkdirSync(lock);
-  const run = new Run("the launcher", sandbox.spawn(builtProgram("velmor-test")));
-  await desktop.pressUntilClosed("Project Velmor couldn’t start", "Return");
-  expect(await run.exited()).toMatchObject({ code: 1 });
-  expect(run.stderr).toContain(
-    `Project Velmor startup failed: Could not open ${lock}. A folder stands where that file belongs. ` +
-      "Move or rename it, then try again: Is a directory (os error 21)",
-  );
-});
+/** A state file in a bad state, and what the start-up dialog must say of it. */
+const BAD_STATE_FILES: [state: string, file: string, arrange: (path: string) => void, sentence: string][] = [
+  [
+    "a folder",
+    "launcher.lock",
+    (path) => mkdirSync(path),
+    "A folder stands where that file belongs. Move or rename it, then try again: Is a directory (os error 21)",
+  ],
+  [
+    "a link loop",
+    "launcher.lock",
+    (path) => symlinkSync(path, path),
+    "Replace the link with what it leads to, or remove it, then try again: Too many levels of symbolic links",
+  ],
+  [
+    "a pipe",
+    "instances.json",
+    (path) => execFileSync("mkfifo", [path]),
+    "Only a regular file can stand there. Move or rename it, then try again: Expected a regular file, found a named pipe",
+  ],
+  [
+    "a socket",
+    "launcher-settings.json",
+    (path) =>
+      execFileSync("python3", ["-c", "import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])", path]),
+    "A socket or a device stands where that file belongs. Move or rename it, then try again",
+  ],
+  [
+    "a dangling link",
+    "instances.json",
+    (path) => symlinkSync(`${path}.backup`, path),
+    "which is missing. Restore what it leads to, or remove the link to start with no instances",
+  ],
+];
+
+test.for(BAD_STATE_FILES)(
+  "a start-up failure over %s at %s shows the dialog, names the file and what to do, and ends with code 1",
+  async ([, file, arrange, sentence], { desktop, sandbox }) => {
+    const path = join(sandbox.dataDir, file);
+    arrange(path);
+    const run = new Run("the launcher", sandbox.spawn(builtProgram("velmor-test")));
+    await desktop.pressUntilClosed("Project Velmor couldn’t start", "Return");
+    expect(await run.exited()).toMatchObject({ code: 1 });
+    const told = run.stderr.split("\n").find((line) => line.startsWith("Project Velmor startup failed: "));
+    expect(told).toContain(`${path}`);
+    expect(told).toContain(sentence);
+  },
+);

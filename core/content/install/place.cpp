@@ -106,6 +106,19 @@ class Placement {
 
 Result<std::string> importable_name(ContentKind kind, const Path& source) {
   const auto extension = content_extension(kind);
+  if (source.extension() == extension && !os::is_file(source)) {
+    // Something of that name that is no file: a link that leads nowhere or round in a loop, a pipe or a socket.
+    const auto entry = os::link_info(source);
+    if (entry && entry->is_link()) {
+      return fail(CoreError::advising(
+          fmt::format("{} is a link that leads to no file. Choose the {} file itself, or the link once it leads to one",
+                      source,
+                      extension)));
+    }
+    if (entry && !entry->is_directory()) {
+      return fail(CoreError::advising(fmt::format("{} is not a regular file. Choose a {} file", source, extension)));
+    }
+  }
   if (!os::is_file(source) || source.extension() != extension) return fail("Choose a {} file", extension);
   auto name = source.filename().string();
   if (!is_valid_utf8(name)) return fail("Filename must be UTF-8");

@@ -102,10 +102,11 @@ ByName<const SharedFile*> records_of_kind(const ContentManifest& manifest, Conte
   return records;
 }
 
-/// What the entry leads to: a link must lead into the shared store.
+/// What the entry leads to: a link must lead into the shared store. A link of the player's is listed as itself.
 Result<os::FileInfo> inspect(const InspectedContent& file, const Path& folder, const Path& data_directory) {
   if (!file.info.is_link()) return file.info;
   const auto path = folder / file.entry_name;
+  if (TRY(is_players_link(data_directory, path))) return file.info;
   TRY(verify_shared_mod_link(data_directory, path));
   return os::file_info(path);
 }

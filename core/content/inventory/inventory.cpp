@@ -43,6 +43,7 @@ Result<ContentInventory> build_content_inventory(const Instance& instance, Conte
   for (const auto& file : files) {
     if (file.is_folder) continue;
     if (stop.stop_requested()) return fail("The inventory was stopped");
+    if (TRY(is_players_link(known.data_directory, file.path))) continue;
     TRY(verify_shared_mod_link(known.data_directory, file.path));
     const auto* record = find_manifest_entry(manifest, content_manifest_path(kind, file.name));
     auto item = TRY(take_stock(file.path, record, *verification, known.hashes));

@@ -36,10 +36,12 @@ Result<std::optional<RemovalResult>> change_content_file(const Instance& instanc
   // Removed since the page listed it, or a name that no file could have.
   const auto found = os::find_entry(file);
   if (found ? !*found : found.error().is(std::errc::filename_too_long)) return fail("Content not found");
-  TRY(verify_shared_mod_link(data_directory, file));
+  // A link of the player's can be removed, the link alone, and nothing else.
+  const bool own_link = action == "remove" && TRY(is_players_link(data_directory, file));
+  if (!own_link) TRY(verify_shared_mod_link(data_directory, file));
   if (is_content_folder(kind, file)) {
     if (action != "remove") return fail("Pack folders can only be removed");
-  } else if (!has_content_extension(kind, filename) || !os::is_file(file)) {
+  } else if (!has_content_extension(kind, filename) || (!own_link && !os::is_file(file))) {
     return fail("Content not found");
   }
 

@@ -12,7 +12,7 @@ Failure move_back(std::span<const ContentMove> made, const CoreError& reason, co
   std::vector<std::string> stranded;
   for (auto move = made.rbegin(); move != made.rend(); ++move) {
     const auto restored = os::rename_without_replacing(move->to, move->from);
-    if (!restored) stranded.push_back(fmt::format("{}: {}", move->from, restored.error()));
+    if (!restored) stranded.push_back(restored.error().wrapped_in(move->from.native()).text());
   }
   if (stranded.empty()) {
     if (record.abandon) record.abandon();

@@ -91,7 +91,7 @@ Result<ContentMove> plan_return(const RemovalBatch& batch, std::string_view file
     return fail("{} already exists. Remove it before undoing this removal.", without_suffix(filename, disabled_suffix));
   }
   if (!os::link_info(*copy)) return fail("Removed file is missing: {}", filename);
-  TRY(verify_shared_mod_link(data_directory, *copy));
+  if (!TRY(is_players_link(data_directory, *copy))) TRY(verify_shared_mod_link(data_directory, *copy));
   return ContentMove{*copy, origin, true};
 }
 

@@ -131,20 +131,26 @@ Result<std::string> link_or_copy_file(const Path& object, const Path& destinatio
   return "copy";
 }
 
+Result<bool> is_players_link(const Path& data_directory, const Path& path) {
+  if (!TRY(os::link_info(path)).is_link()) return false;
+  const auto target = TRY(os::read_link(path));
+  const auto name = target.filename().string();
+  // A link that the player made has an ordinary name; one of the store's is named by its digest.
+  if (!is_hex(name, 128)) return true;
+  return target != TRY(sha512_object_path(data_directory, name));
+}
+
 Result<> verify_shared_mod_link(const Path& data_directory, const Path& path) {
   if (!path.has_parent_path()) return fail("Missing mod parent");
   TRY(reject_symlinked_path(path.parent_path()));
-  const auto info = TRY(os::link_info(path));
-  if (!info.is_link()) return {};
-
-  const auto target = TRY(os::read_link(path));
-  const auto name = target.filename().string();
-  if (name.empty() || !is_valid_utf8(name)) return fail("Invalid content link");
-  // A link that the player made has an ordinary name, about which "invalid checksum" would say nothing.
-  if (!is_hex(name, 128)) return fail("Mod link points outside shared content storage");
-  const auto object = TRY(sha512_object_path(data_directory, name));
-  if (target != object) return fail("Mod link points outside shared content storage");
-  if (!os::is_file(object)) return fail("Shared mod content is missing; reinstall this mod");
+  if (!TRY(os::link_info(path)).is_link()) return {};
+  if (TRY(is_players_link(data_directory, path))) {
+    return fail(CoreError::advising(fmt::format(
+        "{} is a link of your own, which the launcher does not manage. Remove the link, or put the file it leads to "
+        "in its place, then try again",
+        path)));
+  }
+  if (!os::is_file(TRY(os::read_link(path)))) return fail("Shared mod content is missing; reinstall this mod");
   return {};
 }
 

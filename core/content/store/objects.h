@@ -47,5 +47,8 @@ Result<> remove_unused_marker(const Path& data_directory, std::string_view name)
 Result<std::string> link_or_copy_file(const Path& object, const Path& destination);
 /// Accepts an existing entry of a content folder, unless it is a symbolic link to anything but a store object.
 Result<> verify_shared_mod_link(const Path& data_directory, const Path& path);
+/// Whether the entry is a link of the player's: one that leads anywhere but to a store object, or nowhere, or round in
+/// a loop. The launcher lists it as a file it does not manage, reads nothing through it, and removes only the link.
+Result<bool> is_players_link(const Path& data_directory, const Path& path);
 
 }  // namespace velmor

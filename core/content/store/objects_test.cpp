@@ -89,12 +89,21 @@ TEST_F(Store, AcceptsOnlyLinksToItsOwnObjects) {
     std::filesystem::create_symlink(target, home / "link.jar");
     return outcome(verify_shared_mod_link(data, home / "link.jar"));
   };
+  const auto players = fmt::format(
+      "{} is a link of your own, which the launcher does not manage. Remove the link, or put the file it leads to in "
+      "its place, then try again",
+      home / "link.jar");
   EXPECT_EQ(verify_link_to(object), "ok");
-  EXPECT_EQ(verify_link_to(home / "picked.jar"), "Mod link points outside shared content storage");
-  EXPECT_EQ(verify_link_to(put_file(home / object.filename(), "mod")),
-            "Mod link points outside shared content storage");
+  EXPECT_FALSE(must(is_players_link(data, home / "link.jar")));
+  // Dangling, good, a loop, or a file of the store's name outside the store: each is the player's.
+  for (const auto& target : {home / "picked.jar", put_file(home / object.filename(), "mod"), home / "link.jar"}) {
+    EXPECT_EQ(verify_link_to(target), players) << target;
+    EXPECT_TRUE(must(is_players_link(data, home / "link.jar"))) << target;
+  }
+  EXPECT_FALSE(must(is_players_link(data, object)));
   std::filesystem::remove(object);
   EXPECT_EQ(verify_link_to(object), "Shared mod content is missing; reinstall this mod");
+  EXPECT_FALSE(must(is_players_link(data, home / "link.jar")));
 }
 
 }  // namespace

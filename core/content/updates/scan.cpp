@@ -62,6 +62,8 @@ Result<ModScan> scan_mods_for_update(const PlanningServices& services, const Ins
   std::vector<std::string> unknown;
   for (const auto& file : files) {
     if (file.is_folder) continue;
+    // A link of the player's is no mod that the launcher manages, so it has no update either.
+    if (const auto own = is_players_link(services.data_directory, file.path); own && *own) continue;
     auto mod = read_mod(file);
     // Removed after the folder was listed, as by a removal or the deletion of the instance: it is no longer installed.
     if (!mod && os::has_vanished(mod.error(), file.path)) continue;

@@ -34,10 +34,10 @@ TEST(ModScan, PassesOverAFileThatWentAwayAfterTheListing) {
   EXPECT_EQ(scan.unmatched, std::vector<std::string>{"kept.jar"});
   EXPECT_EQ(asked.size(), 1);
 
-  // A link whose target is missing is there all the same, and says what is wrong with it.
+  // A link of the player's, here one whose target is missing, is no mod of the launcher's to update.
   std::filesystem::create_symlink(home / "nowhere", instance.directory / "mods/gone.jar");
-  EXPECT_EQ(outcome(scan_mods_for_update(services, instance, listed)),
-            "Mod link points outside shared content storage");
+  const auto with_link = must(scan_mods_for_update(services, instance, listed));
+  EXPECT_EQ(with_link.unmatched, std::vector<std::string>{"kept.jar"});
 }
 
 }  // namespace
