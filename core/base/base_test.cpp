@@ -72,6 +72,8 @@ TEST(Text, KnowsUnicodeAndSurvivesOtherBytes) {
   EXPECT_EQ(first_bytes("a€b", 3), "a");
   EXPECT_EQ(first_characters("a€b", 2), "a€");
   EXPECT_EQ(in_quotes("a\"\n\x01"), R"("a\"\n\u{1}")");
+  EXPECT_EQ(in_quotes("mods/\u202Eraj.exe\u2066\u200B\u2028é€\xFF"),
+            "\"mods/\\u{202e}raj.exe\\u{2066}\\u{200b}\\u{2028}é€\uFFFD\"");
 }
 
 TEST(Encoding, HexDigitsAreTheSixteenInEitherCaseAndADigestIsToldByItsLength) {

@@ -39,7 +39,7 @@ Result<T> naming_pack_file(Result<T> step, const PlacementContext& context, std:
                            std::string_view path) {
   const auto* code = step ? nullptr : step.error().template cause<std::errc>();
   if (!code) return step;
-  const auto sentence = fmt::format("Could not {} {} from the modpack", verb, path);
+  const auto sentence = fmt::format("Could not {} {} from the modpack", verb, in_quotes(path));
   const bool names_staging = step.error().text().contains(context.staging.native());
   return fail((names_staging ? CoreError::from_system(static_cast<int>(*code)) : step.error()).wrapped_in(sentence));
 }
@@ -166,12 +166,12 @@ Result<SharedFile> fetch_modrinth_pack_file(const PlacementContext& context, con
                                                       .size_rule = SizeRule::announced,
                                                       .durability = Durability::unflushed},
                                                      {.progress = progress, .stop = context.progress.stop_token()})
-                              .context("Installing {}", file.path));
+                              .context("Installing {}", in_quotes(file.path)));
   if (shared_kind_of_pack_path(file.path) == SharedKind::mods) {
     for (const auto& url : file.downloads) {
       if (const auto source = modrinth_source_from_url(url)) {
         TRY(save_mod_source(context.data_directory, to_ascii_lower(sha512), *source, Durability::unflushed)
-                .context("Installing {}", file.path));
+                .context("Installing {}", in_quotes(file.path)));
         break;
       }
     }
