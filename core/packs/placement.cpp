@@ -32,8 +32,8 @@ struct UnpackedOverride {
   std::variant<SharedFile, std::string> placed;
 };
 
-/// A system failure met on a file of the pack, named by its path in the pack. The staging folder is no place that the
-/// player knows: a failure that names it is told by its system error alone.
+/// A system failure met on a file of the pack, named by its path in the pack; one that names the staging folder is
+/// told as a temporary folder's.
 template <class T>
 Result<T> naming_pack_file(Result<T> step, const PlacementContext& context, std::string_view verb,
                            std::string_view path) {
@@ -41,7 +41,7 @@ Result<T> naming_pack_file(Result<T> step, const PlacementContext& context, std:
   if (!code) return step;
   const auto sentence = fmt::format("Could not {} {} from the modpack", verb, in_quotes(path));
   const bool names_staging = step.error().text().contains(context.staging.native());
-  return fail((names_staging ? CoreError::from_system(static_cast<int>(*code)) : step.error()).wrapped_in(sentence));
+  return fail(names_staging ? told_for_temporary(step.error(), sentence) : step.error().wrapped_in(sentence));
 }
 
 /// Writes one override into the staging folder, hashing it as it goes. `made` is the folder that this reader made
