@@ -35,8 +35,8 @@ TEST(CoreError, TellsOnceWhatToDoAboutAFailureThePlayerCanMend) {
   const auto long_name = Result<>(fail(CoreError::from_system(ENAMETOOLONG))).context("Could not save a");
   EXPECT_EQ(long_name.error().message(), "Could not save a. Use a shorter name and try again");
   EXPECT_TRUE(long_name.error().is(std::errc::filename_too_long));
-  for (const auto& [code, advice] : {std::pair{ENOTDIR, "A file stands where a folder of that path belongs"},
-                                     std::pair{EISDIR, "A folder stands where that file belongs"},
+  for (const auto& [code, advice] : {std::pair{ENOTDIR, "A file where a folder of that path belongs is in the way"},
+                                     std::pair{EISDIR, "A folder where that file belongs is in the way"},
                                      std::pair{EROFS, "Its drive is read-only. Make it writable"},
                                      std::pair{EACCES, "Check that it may be read and written"}}) {
     const auto wrapped = Result<>(fail(CoreError::from_system(code))).context("Could not read a");

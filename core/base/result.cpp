@@ -21,14 +21,14 @@ CoreError CoreError::from_system(int code) {
 namespace {
 
 /// What the player can do about a system failure, where anything.
-std::string_view advice_for(const std::errc* code) {
+std::string advice_for(const std::errc* code) {
   if (!code) return {};
   switch (static_cast<int>(*code)) {
     case ENOSPC:
     case EDQUOT: return "Free some disk space and try again";
     case ENAMETOOLONG: return "Use a shorter name and try again";
-    case ENOTDIR: return "A file stands where a folder of that path belongs. Move or rename it, then try again";
-    case EISDIR: return "A folder stands where that file belongs. Move or rename it, then try again";
+    case ENOTDIR: return in_the_way("A file where a folder of that path belongs");
+    case EISDIR: return in_the_way("A folder where that file belongs");
     case EROFS: return "Its drive is read-only. Make it writable, then try again";
     case EACCES:
     case EPERM: return "Check that it may be read and written, then try again";
@@ -39,12 +39,16 @@ std::string_view advice_for(const std::errc* code) {
 }  // namespace
 
 CoreError CoreError::wrapped_in(std::string_view message) const {
-  const auto advice = advised_ ? std::string_view() : advice_for(cause<std::errc>());
+  const auto advice = advised_ ? std::string() : advice_for(cause<std::errc>());
   auto sentence = advice.empty() ? std::string(message) : fmt::format("{}. {}", message, advice);
   CoreError outer(fmt::format("{}: {}", sentence, text_), cause_);
   outer.message_size_ = sentence.size();
   outer.advised_ = advised_ || !advice.empty();
   return outer;
+}
+
+std::string in_the_way(std::string_view subject) {
+  return fmt::format("{} is in the way. Move or rename it, then try again", subject);
 }
 
 bool CoreError::is(std::errc code) const {

@@ -73,6 +73,9 @@ Failure fail(fmt::format_string<Args...> sentence, Args&&... args) {
 
 inline Failure fail(CoreError error) { return Failure(std::move(error)); }
 
+/// The advice over something that stands where the launcher must put its own, `subject` saying what it is.
+std::string in_the_way(std::string_view subject);
+
 /// Writes one line to standard error: where failures go that have no caller to return to.
 void report_line(std::string_view line);
 

@@ -88,7 +88,7 @@ test("a start-up failure over a file in the way shows the dialog, names the file
   await desktop.pressUntilClosed("Project Velmor couldn’t start", "Return");
   expect(await run.exited()).toMatchObject({ code: 1 });
   expect(run.stderr).toContain(
-    `Project Velmor startup failed: Could not open ${lock}. A folder stands where that file belongs. ` +
+    `Project Velmor startup failed: Could not open ${lock}. A folder where that file belongs is in the way. ` +
       "Move or rename it, then try again: Is a directory (os error 21)",
   );
 });
