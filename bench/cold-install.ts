@@ -8,25 +8,30 @@ import { join } from "node:path";
 import { cachePath, instanceOf, prepare } from "../tests/rig/installing";
 import { sha1 } from "../tests/stand-in";
 import { benchmark, counts, fastestCount, type Fetched, memory, timed, timedFetch } from "./rig";
-import { FULL_GAME, publishFullGame } from "./rig/full-game";
+import { FULL_GAME, publishFullGameAndDocuments } from "./rig/full-game";
 import { spoiled } from "./rig/spoil";
 
 /** The most memory that a first installation may take, in megabytes. */
 const PEAK_MEMORY = 100;
 
 await benchmark(async ({ drive, standIn, sandbox }) => {
-  const files = publishFullGame(standIn);
+  const { files, documents } = publishFullGameAndDocuments(standIn);
   const instance = await instanceOf(drive, FULL_GAME);
   const fetched = join(sandbox.root, "fetched");
-  const known = new Map(files.map(({ url, path, sha1 }) => [url, { output: join(fetched, path), digest: sha1 }]));
-  /** Whatever the launcher's last installation fetched, the version's documents with the files, is the floor's. */
-  let toFetch: Fetched[] = [];
-  const listFetched = () => {
-    const urls = standIn.requests().map(({ url }) => url);
-    const missing = files.filter(({ url }) => !urls.includes(url));
-    if (missing.length > 0) throw new Error(`The installation fetched ${urls.length} files, not ${missing[0]?.url}`);
-    const document = (url: string) => ({ output: join(fetched, "documents", new URL(url).pathname) });
-    toFetch = urls.map((url) => ({ url, ...(known.get(url) ?? document(url)) }));
+  /**
+   * The floor's, from the version's own list and not from what the launcher asked for: each of its documents and each
+   * file that they name, once.
+   */
+  const toFetch: Fetched[] = [
+    ...documents.map((url) => ({ url, output: join(fetched, "documents", new URL(url).pathname) })),
+    ...files.map(({ url, path, sha1 }) => ({ url, output: join(fetched, path), digest: sha1 })),
+  ];
+  if (new Set(toFetch.map(({ url }) => url)).size !== toFetch.length) throw new Error("The version names a file twice");
+  /** The launcher's installation must have fetched every document and file of the version. */
+  const checkFetched = () => {
+    const urls = new Set(standIn.requests().map(({ url }) => url));
+    const missing = toFetch.filter(({ url }) => !urls.has(url));
+    if (missing.length > 0) throw new Error(`The installation fetched ${urls.size} files, not ${missing[0]?.url}`);
   };
 
   const installedDigest = (path: string) => spoiled("installed-digest", sha1(readFileSync(cachePath(sandbox, path))));
@@ -48,7 +53,7 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
   await startEmpty();
   await drive.start();
   await prepare(drive, instance);
-  listFetched();
+  checkFetched();
   // Fetching waits on the network more than on the cores, so more connections than cores may help.
   const connections = await fastestCount(fetchAndCheck, [4, 8, 12, 16, 24, 32]);
 
@@ -56,7 +61,7 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
   return {
     measures: "a first installation of a version",
     floorIs:
-      "fetching the same files on as many connections as help, each hashed as its bytes arrive and checked, and a sync",
+      "fetching the version's documents and files, each once, on as many connections as help, each hashed as its bytes arrive and checked, and a sync",
     target: 1.5,
     launcher: async () => {
       await startEmpty();
@@ -64,7 +69,7 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
       const time = await timed(() => prepare(drive, instance));
       peak = Math.max(peak, memory.peak(drive.pid));
       if (peak > PEAK_MEMORY) throw new Error(`The installation took ${peak.toFixed(0)} MB, more than ${PEAK_MEMORY}`);
-      listFetched();
+      checkFetched();
       const wrong = files.find(({ path, sha1: digest }) => installedDigest(path) !== digest);
       if (wrong) throw new Error(`The installation left ${wrong.path} with the digest ${installedDigest(wrong.path)}`);
       return time;

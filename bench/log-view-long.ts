@@ -9,11 +9,16 @@
  * key to the frame after its last step, against one pass over the same texts in the page's engine that matches them in
  * any case as the search does, measured alike; with the time that the search took, and the share of frames kept at
  * rate while it ran.
+ * Each reading of a long log checks the page's memory: over the first reading of a log the web process's anonymous
+ * memory may grow beyond what it was with the library alone by at most `GROWTH_PER_TEXT` times the text that the page
+ * holds, the same log read again may leave the page holding no more than the first time, and the views that the page
+ * keeps once left hold no more than their budget together.
  */
 import { existsSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 
 import type { Instance } from "../apps/desktop/ui/src/bridge/types/instances";
+import { KEPT_BYTES } from "../apps/desktop/ui/src/features/logs/leftViews";
 import { App } from "../tests/journeys/rig/app";
 import { Desktop } from "../tests/journeys/rig/desktop";
 import type { Page } from "../tests/journeys/rig/page";
@@ -23,7 +28,7 @@ import { signIn } from "../tests/rig/sign-in";
 import { waitFor } from "../tests/rig/wait";
 import { scriptGame } from "../tests/stand-in/game";
 import { benchmark, cheapest, median, memory } from "./rig";
-import { floodFault, installLogReadings, lastFloodLine, SEARCH_WAYS } from "./rig/log-page";
+import { floodFault, installLogReadings, lastFloodLine, logHolding, SEARCH_WAYS } from "./rig/log-page";
 import { PageWork } from "./rig/page-work";
 import { spoiled } from "./rig/spoil";
 
@@ -34,6 +39,17 @@ const TRICKLE = 5;
 const STEPS = 8;
 /** What a search looks for, and what it finds in a long log: every flood line whose number begins with a 4. */
 const NEEDLE = "line 4";
+/**
+ * The most that the web process's anonymous memory may grow by beyond the library's own over the first reading of a
+ * log, for each megabyte of text that the page holds: the rest of its resident memory is the engine's libraries and
+ * fonts, read from their files. The aim is 2; the README states the figure and where the rest lies.
+ */
+const GROWTH_PER_TEXT = 3.5;
+/**
+ * How much more than at its first reading the page may hold of a log read again, as a share: what the log grew by
+ * meanwhile, and nothing more.
+ */
+const AGAIN_SLACK = 0.01;
 /** The most that the launcher may keep of the page's reading of a long log, in megabytes. */
 const MOST_KEPT = 16;
 /** The display's frame interval, in milliseconds. */
@@ -135,23 +151,25 @@ async function openLogs(page: Page, id: string): Promise<void> {
   await page.role("region", "Game log output").shown();
 }
 
-/** The resident memory of a process, in megabytes. */
-function residentMegabytes(pid: number): number {
-  const line = readFileSync(`/proc/${pid}/status`, "utf8")
-    .split("\n")
-    .find((entry) => entry.startsWith("VmRSS:"));
-  return Number(/(\d+)/.exec(line ?? "")?.[1] ?? NaN) / 1024;
-}
-
 /** The part of a process's resident memory that no file backs, in megabytes. */
 function anonymousMegabytes(pid: number): number {
   return processFigure(pid, "status", "RssAnon") / 1024;
 }
 
-/** What the script heap held after each collection that the engine wrote down in `log`, in megabytes. */
-function collections(log: string): number[] {
-  return [...log.matchAll(/=> (?:Eden|Full)Collection,[\s\S]*?=> (\d+(?:\.\d+)?)kb/g)].map(
-    (collection) => Number(collection[1]) / 1024,
+/** A collection that the engine wrote down: of which heap, whether of the whole heap, and what it held after it. */
+interface Collection {
+  heap: string;
+  full: boolean;
+  megabytes: number;
+}
+
+/**
+ * The collections that the engine wrote down in `log`. The web process has a heap for the page and one for each of
+ * its workers, and each writes down its own.
+ */
+function collections(log: string): Collection[] {
+  return [...log.matchAll(/\[GC<(\w+)>: START M \d+kb => (Eden|Full)Collection,[\s\S]*?=> (\d+(?:\.\d+)?)kb/g)].map(
+    ([, heap, kind, kilobytes]) => ({ heap: heap!, full: kind === "Full", megabytes: Number(kilobytes) / 1024 }),
   );
 }
 
@@ -166,11 +184,21 @@ function allocate(megabytes: number): void {
  * of the young objects alone, the most common kind, leaves the old ones that have died since the last collection of
  * them all, so the figure holds those too.
  */
-async function heapNow(page: Page, stderr: () => string): Promise<number> {
+async function heapNow(page: Page, stderr: () => string): Promise<Collection> {
   const from = stderr().length;
   while (collections(stderr().slice(from)).length === 0) await page.evaluate(allocate, 32);
   await page.evaluate(() => void (window.young = undefined));
   return collections(stderr().slice(from))[0]!;
+}
+
+/**
+ * The collections of the page's heap `heap` that `log` records from `from` on: how many there were of each kind, and
+ * what the heap held after the last.
+ */
+function collectionsSince(log: string, from: number, heap: string): { young: number; whole: number; last: number } {
+  const made = collections(log.slice(from)).filter((collection) => collection.heap === heap);
+  const whole = made.filter(({ full }) => full).length;
+  return { young: made.length - whole, whole, last: made.at(-1)?.megabytes ?? NaN };
 }
 
 /** The megabytes of text of the first `lines` flood lines as the game writes them, clock and thread included. */
@@ -222,7 +250,8 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
   await waitFor(() => page.evaluate(() => !document.getElementById("startup-screen")), "the library");
   const meter = await PageWork.attach(app);
   const web = app.webProcess;
-  const atStart = residentMegabytes(web);
+  const atStart = memory.resident(web);
+  const anonymousAtStart = spoiled("memory", anonymousMegabytes(web));
   await page.button("Play Short").nth(0).click();
   await page.button("Stop Short").nth(0).shown();
   await page.button("Play Short").nth(0).shown();
@@ -240,7 +269,9 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
   await checkShown("Short", "all", 0);
   await meter.learnEmpty();
   await meter.learnEmpty(SPAN);
-  const heapAtStart = await heapNow(page, () => app.stderr);
+  const { heap: pageHeap, megabytes: heapAtStart } = await heapNow(page, () => app.stderr);
+  /** Where the engine's record of its collections stood at the last reading of the memory. */
+  let collectedFrom = app.stderr.length;
 
   async function readStart(name: string): Promise<void> {
     if (starts.has(name)) return;
@@ -280,8 +311,8 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
   }
 
   const figures: string[] = [];
-  /** The text of the long logs measured so far, which the page keeps once they are left. */
-  let keptText = 0;
+  /** What the page held after the first reading of each long log, in megabytes. */
+  const firstReadings = new Map<string, number>();
   const measure = async (name: string, least: number) => {
     // The launcher's own memory, with the game's whole flood taken in, before the page reads it.
     const long = name !== "Short";
@@ -326,8 +357,40 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
       const searched = await searchLong(name);
       await page.label("Search logs").fill("");
       await followEnd();
-      const webMemory = residentMegabytes(web);
-      const heap = await heapNow(page, () => app.stderr);
+      // The memory is read before anything is allocated to read it, and the heap from the engine's own last collection:
+      // the young objects that bring a collection about would stay in the process's memory for the next reading.
+      const webMemory = memory.resident(web);
+      const webAnonymous = spoiled("memory", anonymousMegabytes(web));
+      const collected = collectionsSince(app.stderr, collectedFrom, pageHeap);
+      collectedFrom = app.stderr.length;
+      const heap = collected.last;
+      const holding = await page.evaluate(logHolding);
+      const text = holding.stores.reduce((sum, { characters }) => sum + characters, 0) / 1e6;
+      const keptBytes = holding.stores
+        .filter((store) => store.kept)
+        .reduce((sum, { characters, numbers }) => sum + characters + numbers, 0);
+      if (keptBytes > KEPT_BYTES)
+        throw new Error(
+          `The page kept ${(keptBytes / 2 ** 20).toFixed(0)} MiB of the views it left, more than its budget of ` +
+            `${(KEPT_BYTES / 2 ** 20).toFixed(0)} MiB`,
+        );
+      const webGrew = webAnonymous - anonymousAtStart;
+      // The same log read again costs the page no more than its first reading did: it holds the log once, and no more
+      // beside it than it held then.
+      const holds = holding.stores.reduce((sum, { characters, numbers }) => sum + characters + numbers, 0) / 1e6;
+      const first = firstReadings.get(name);
+      if (first === undefined) {
+        firstReadings.set(name, holds);
+        if (webGrew > GROWTH_PER_TEXT * text)
+          throw new Error(
+            `The web process grew by ${webGrew.toFixed(0)} MB for the ${text.toFixed(0)} MB of text that the page ` +
+              `holds, more than ${GROWTH_PER_TEXT} times as much`,
+          );
+      } else if (holds > first * (1 + AGAIN_SLACK))
+        throw new Error(
+          `Read again, ${name}'s log left the page holding ${holds.toFixed(0)} MB, against ${first.toFixed(0)} MB ` +
+            `the first time`,
+        );
       const grew = memory.resident(app.pid) - launcherBefore.resident;
       const anonymous = anonymousMegabytes(app.pid) - launcherBefore.anonymous;
       const growth = `${grew.toFixed(1)} MB (${anonymous.toFixed(1)} MB of it anonymous)`;
@@ -337,14 +400,21 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
       figures.push(
         `${before} lines: ${work.toFixed(1)} ms a change, shown ${mean(shown).toFixed(0)} ms after it ` +
           `(at most ${Math.max(...shown).toFixed(0)}), the web process ${webMemory.toFixed(0)} MB ` +
-          `(${atStart.toFixed(0)} MB with the library alone) and its script heap ${heap.toFixed(0)} MB ` +
-          `(${heapAtStart.toFixed(0)} MB with the short log alone) ` +
-          `for ${floodText(before).toFixed(0)} MB of text` +
-          (keptText > 0 ? ` and the ${keptText.toFixed(0)} MB of the shorter log that it keeps` : "") +
+          `(${atStart.toFixed(0)} MB with the library alone), ${webAnonymous.toFixed(0)} MB of it anonymous ` +
+          `(${anonymousAtStart.toFixed(0)} MB), which grew by ${(webGrew / text).toFixed(2)} times the text, ` +
+          (collected.young + collected.whole === 0
+            ? `and no collection of its script heap since the last reading `
+            : `and its script heap ${heap.toFixed(0)} MB after the engine's last collection, of the ` +
+              `${collected.young} of its young objects and ${collected.whole} of the whole heap since the last ` +
+              `reading `) +
+          `(${heapAtStart.toFixed(0)} MB of script heap with the short log alone) ` +
+          `for the ${text.toFixed(0)} MB of text that the page holds, ${floodText(before).toFixed(0)} MB of it ` +
+          `this log's, in ${holding.stores.length} stores of ` +
+          `${holding.stores.map(({ characters, numbers }) => ((characters + numbers) / 1e6).toFixed(0)).join(", ")} MB` +
+          ` with their numbers, ${(keptBytes / 1e6).toFixed(0)} MB of them kept of the views left` +
           `; the search took ${searched.work.toFixed(0)} ms of the page's work, and looked through it all ` +
           `${searched.took.toFixed(0)} ms after the key`,
       );
-      if (name === "Two") keptText = floodText(before);
     }
     return work;
   };

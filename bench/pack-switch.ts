@@ -1,6 +1,8 @@
 /**
  * Moving an instance with a large world to another pack version, against one hard link of each of its files into a new
- * folder, a sync, and the removal of a tree as large, on as many threads as help.
+ * folder, a sync, and the removal of a tree as large, on as many threads as help. The world cannot be moved whole
+ * into the new version's folder: until that folder has taken the instance's place the old one must stay as it was, as
+ * a switch cut short puts it back, so the switch links each file of the world, as the floor does.
  */
 import { existsSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";

@@ -2,7 +2,7 @@
  * Listing the 2,000 screenshots of an instance for the gallery, against reading their folder once with one `fstatat`
  * for each file, shared among as many threads as help.
  */
-import { copyFileSync, mkdirSync, renameSync, writeFileSync } from "node:fs";
+import { lstatSync, mkdirSync, readFileSync, renameSync, utimesSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 
 import type { ScreenshotList } from "../apps/desktop/ui/src/bridge/types/launcher";
@@ -21,7 +21,15 @@ await benchmark(async ({ drive, sandbox }) => {
     first,
     png(64, 36, (x, y) => [x * 4, y * 7, 128, 255]),
   );
-  for (let number = 1; number < SHOTS; number++) copyFileSync(first, join(folder, `2025-01-01_00.00.00_${number}.png`));
+  // Each of its own size and time, so that a listing that gives one file's figures for another's is told apart.
+  const picture = readFileSync(first);
+  utimesSync(first, 1735689600, 1735689600);
+  for (let number = 1; number < SHOTS; number++) {
+    const path = join(folder, `2025-01-01_00.00.00_${number}.png`);
+    writeFileSync(path, Buffer.concat([picture, Buffer.alloc(number % 251)]));
+    const time = 1735689600 + number * 61.007;
+    utimesSync(path, time, time);
+  }
 
   const names = new Set([
     "2025-01-01_00.00.00.png",
@@ -29,7 +37,7 @@ await benchmark(async ({ drive, sandbox }) => {
   ]);
 
   const list = () => drive.call<ScreenshotList>("screenshots");
-  /** Every screenshot in the folder, by its name, and no other. */
+  /** Every screenshot in the folder, by its name, and no other, each with the size and the time that it has there. */
   const listedAll = ({ shots }: ScreenshotList) => {
     const listed = new Set(shots.map(({ filename }) => filename));
     const missing = [...names].filter((name) => !listed.has(name));
@@ -37,6 +45,13 @@ await benchmark(async ({ drive, sandbox }) => {
     if (shots.length !== SHOTS || missing.length > 0 || foreign.length > 0) {
       const [lost = "none", extra = "none"] = [missing[0], foreign[0]];
       throw new Error(`${shots.length} screenshots were listed, without ${lost} and with ${extra}`);
+    }
+    for (const { filename, size, modified } of shots) {
+      const found = lstatSync(join(folder, filename), { bigint: true });
+      const milliseconds = Number(found.mtimeNs / 1_000_000n);
+      if (size !== Number(found.size) || modified !== milliseconds) {
+        throw new Error(`${filename} was listed at ${size} bytes of ${modified}, not ${found.size} of ${milliseconds}`);
+      }
     }
   };
   listedAll(await list());

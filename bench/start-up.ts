@@ -16,12 +16,14 @@ import { createInstance } from "../tests/rig/instances";
 import { buildFolder, builtProgram } from "../tests/rig/paths";
 import type { Sandbox } from "../tests/rig/sandbox";
 import { waitFor } from "../tests/rig/wait";
-import { benchmark, figureOf, floorProgram, median } from "./rig";
+import { benchmark, figureOf, floorProgram, median, relayedWindow } from "./rig";
 import { spoiled } from "./rig/spoil";
 
 const INSTANCES = 200;
 /** The library's instances, by name, in the order of the names. */
 const NAMES = Array.from({ length: INSTANCES }, (_, index) => `Instance ${index + 1}`).sort();
+/** The launcher's side, as its checks name it. */
+const LAUNCHER = "The launcher";
 /** Where the launcher's page and its files come from. */
 const PAGE_ORIGIN = "velmor://localhost/";
 
@@ -150,9 +152,9 @@ function stagesOf(): [string, number][] {
   return stages.toSorted(([, a], [, b]) => a - b);
 }
 
-/** Fails unless `names` are those of the library's instances, each once. */
+/** Fails unless `names` are those of the library's instances, each once. Only the launcher's rounds are spoiled. */
 function checkLibrary(side: string, painted: string[] | undefined): void {
-  const sorted = spoiled("painted-names", painted)?.toSorted() ?? [];
+  const sorted = (side === LAUNCHER ? spoiled("painted-names", painted) : painted)?.toSorted() ?? [];
   if (sorted.length !== NAMES.length || sorted.some((name, index) => name !== NAMES[index]))
     throw new Error(`${side} painted a library of ${sorted.length} instances that is not the one made`);
 }
@@ -179,10 +181,15 @@ let lastStages: [string, number][] = [];
  * From exec to the moment that the page itself has for `ready`, read afterwards: so neither the driver's start, nor its
  * session, nor the polling for that moment, is in the figure.
  */
-async function startAndStop(app: App, exec: () => number, ready: (page: Page) => Promise<number>): Promise<number> {
+async function startAndStop(
+  side: string,
+  app: App,
+  exec: () => number,
+  ready: (page: Page) => Promise<number>,
+): Promise<number> {
   const page = await app.start();
   const figure = (await ready(page)) - exec();
-  checkLibrary(basename(app.program), await page.evaluate(() => window.usableNames));
+  checkLibrary(side, await page.evaluate(() => window.usableNames));
   lastStages = (await page.evaluate(stagesOf)).map(([stage, at]) => [stage, at - exec()]);
   await app.stop();
   // Lets the other window's driver take the port.
@@ -201,7 +208,7 @@ await benchmark(async ({ drive, sandbox }) => {
   const desktop = await Desktop.start(sandbox);
 
   const launcher = new App(desktop);
-  const [launcherScript, launcherExec] = throughNote(sandbox, builtProgram(launcher.program));
+  const [launcherScript, launcherExec] = throughNote(sandbox, relayedWindow(sandbox, builtProgram(launcher.program)));
   launcher.program = launcherScript;
   const reducedMotion = () => matchMedia("(prefers-reduced-motion: reduce)").matches;
   let library = { html: "", addresses: [] as string[], width: 0, height: 0 };
@@ -250,7 +257,7 @@ await benchmark(async ({ drive, sandbox }) => {
 
   const painted = (motion: boolean) => {
     setMotion(motion);
-    return startAndStop(launcher, launcherExec, async (page) => {
+    return startAndStop(LAUNCHER, launcher, launcherExec, async (page) => {
       if (!(await page.evaluate(noteWhenLibraryIsPainted, INSTANCES))) {
         throw new Error("The library was usable before its moment could be noted");
       }
@@ -259,7 +266,7 @@ await benchmark(async ({ drive, sandbox }) => {
   };
   const bare = (motion: boolean) => {
     setMotion(motion);
-    return startAndStop(bareApp, bareExec, (page) =>
+    return startAndStop("The bare window", bareApp, bareExec, (page) =>
       waitFor(() => page.evaluate(() => window.usableAt), "the bare page to be painted"),
     );
   };

@@ -15,6 +15,7 @@ const FOLDERS = 1000;
 const FILES_PER_FOLDER = 99;
 /** Half of them linked into the instance, half unused with a known source, so that an inspection would hash them. */
 const OBJECTS = 200;
+const OBJECT_BYTES = 256 * 1024;
 
 await benchmark(async ({ drive, sandbox }) => {
   // The automatic clean-up would measure the same tree, and hold the storage while it does.
@@ -28,7 +29,7 @@ await benchmark(async ({ drive, sandbox }) => {
   const data = sandbox.dataDir;
   mkdirSync(join(instance.directory, "mods"), { recursive: true });
   for (let index = 0; index < OBJECTS; index++) {
-    const bytes = seededBytes(`object${index}`, 256 * 1024);
+    const bytes = seededBytes(`object${index}`, OBJECT_BYTES);
     const name = sha512(bytes);
     const folder = join(data, "cache/content/sha512", name.slice(0, 2));
     mkdirSync(folder, { recursive: true });
@@ -63,6 +64,27 @@ await benchmark(async ({ drive, sandbox }) => {
     return time;
   };
   const threads = await fastestCount(floorWalk);
+  /**
+   * The two largest categories, each against a walk of its own folders: the instances, whose world each round
+   * changes, hold everything under their folder but the objects of the store linked into it, which are the shared
+   * downloads', with the rest of the store.
+   */
+  const games = join(data, "games");
+  if (!instance.directory.startsWith(`${games}/`)) throw new Error(`The instance is in ${instance.directory}`);
+  const linkedBytes = (OBJECTS / 2) * OBJECT_BYTES;
+  const checkCategories = async (report: StorageReport) => {
+    const walked = async (folder: string) => (await timedWalk(sandbox, folder, threads.count)).bytes;
+    const categories = {
+      Instances: (await walked(games)) - linkedBytes,
+      "Shared downloads": await walked(join(data, "cache/content")),
+    };
+    for (const [category, bytes] of Object.entries(categories)) {
+      if (report.categories[category] !== bytes) {
+        throw new Error(`The category ${category} holds ${report.categories[category]} bytes, its folders ${bytes}`);
+      }
+    }
+  };
+  await checkCategories(first);
   const before = read();
   let refreshes = 0;
 
@@ -92,6 +114,7 @@ await benchmark(async ({ drive, sandbox }) => {
       if (counted(latest) !== counted(expected)) {
         throw new Error(`A refresh counted ${counted(latest)}, not ${counted(expected)}`);
       }
+      await checkCategories(latest);
       return time;
     },
     floor: () => floorWalk(threads.count),

@@ -3,13 +3,14 @@
  * of each of its files, relative to its folder opened once, on as many threads as help, and one `posix_spawn` of the
  * same game.
  */
-import { rmSync, writeFileSync } from "node:fs";
+import { existsSync, readFileSync, renameSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 
 import type { LaunchPlan, RunStatus } from "../apps/desktop/ui/src/bridge/types/game";
 import { placeContent } from "../tests/rig/content";
 import { signIn } from "../tests/rig/sign-in";
 import { cachePath, instanceOf, prepare } from "../tests/rig/installing";
+import { sha1 } from "../tests/stand-in";
 import { gameReport, scriptGame } from "../tests/stand-in/game";
 import { benchmark, counts, fastestCount, figureOf, floorProgram, timed } from "./rig";
 import { FULL_GAME, publishFullGame } from "./rig/full-game";
@@ -17,7 +18,8 @@ import { FULL_GAME, publishFullGame } from "./rig/full-game";
 const MODS = 200;
 
 await benchmark(async ({ drive, standIn, sandbox }) => {
-  const gameFiles = publishFullGame(standIn).map(({ path }) => cachePath(sandbox, path));
+  const published = publishFullGame(standIn).map((file) => ({ ...file, path: cachePath(sandbox, file.path) }));
+  const gameFiles = published.map(({ path }) => path);
   await signIn(drive, standIn);
   const instance = await instanceOf(drive, FULL_GAME, { loader: { kind: "fabric", version: "0.16.10" } });
   const mods = Array.from({ length: MODS }, (_, index) => ({ project: `mod${index}` }));
@@ -67,6 +69,49 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
     }
     if (lost.length > 0) throw new Error(`The game's Java was started without ${lost.join(" ")}`);
   };
+  /** Starts the game, and waits until it has ended, well. */
+  const launch = async () => {
+    rmSync(join(instance.directory, "stand-in/reported"), { force: true });
+    let launched: LaunchPlan | undefined;
+    const time = await timed(
+      async () => (launched = await drive.call<LaunchPlan>("prepare", { id: instance.id, launch: true })),
+    );
+    // Each launch begins a log session of its own, and this game exits at once, and well.
+    const { log_session, phase, exit_code } = await ended();
+    if (log_session !== session + 1 || phase !== "exited" || exit_code !== 0) {
+      throw new Error(`After a launch the game's session was ${log_session} of ${session}, ${phase}, ${exit_code}`);
+    }
+    session = log_session;
+    await checkStarted(launched!);
+    return time;
+  };
+  let [rounds, damaged] = [0, 0];
+  /**
+   * Some rounds first launch once with one file of the game removed, or replaced by one a byte shorter, untimed: the
+   * launch must notice, fetch it again and start the game with it whole. The rounds that are timed find every file
+   * whole.
+   */
+  const damagedLaunch = async () => {
+    const removed = damaged % 2 === 0;
+    const victim = published[(++damaged * 1009) % published.length]!;
+    if (removed) {
+      rmSync(victim.path);
+    } else {
+      writeFileSync(`${victim.path}.new`, readFileSync(victim.path).subarray(1));
+      renameSync(`${victim.path}.new`, victim.path);
+    }
+    standIn.clearRecord();
+    await launch();
+    const digest = existsSync(victim.path) ? sha1(readFileSync(victim.path)) : "missing";
+    const fetched = standIn.requests().some(({ url }) => url === victim.url);
+    if (!fetched || digest !== victim.sha1) {
+      const how = removed ? "removed" : "a byte shorter";
+      throw new Error(
+        `A launch with ${victim.path} ${how} ${fetched ? "fetched" : "did not fetch"} it, and left it ${digest}`,
+      );
+    }
+  };
+
   return {
     measures: "`prepare` to a started game, 200 mods",
     floorIs:
@@ -74,21 +119,12 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
     target: 2,
     rounds: 15,
     launcher: async () => {
-      rmSync(join(instance.directory, "stand-in/reported"), { force: true });
-      let launched: LaunchPlan | undefined;
-      const time = await timed(
-        async () => (launched = await drive.call<LaunchPlan>("prepare", { id: instance.id, launch: true })),
-      );
-      // Each launch begins a log session of its own, and this game exits at once, and well.
-      const { log_session, phase, exit_code } = await ended();
-      if (log_session !== session + 1 || phase !== "exited" || exit_code !== 0) {
-        throw new Error(`After a launch the game's session was ${log_session} of ${session}, ${phase}, ${exit_code}`);
-      }
-      session = log_session;
-      await checkStarted(launched!);
-      return time;
+      if (rounds++ % 4 === 1) await damagedLaunch();
+      return launch();
     },
     floor: () => found(threads.count),
-    remark: () => `the floor tried ${counts(threads)} threads and ran on ${threads.count}`,
+    remark: () =>
+      `the floor tried ${counts(threads)} threads and ran on ${threads.count}; before ${damaged} rounds an untimed ` +
+      "launch found one file of the game removed or a byte shorter, and fetched it again",
   };
 });

@@ -25,6 +25,17 @@ const CLIENT_SIZE = 25000 * KIB;
 
 /** Returns each large file's address, its path below the launcher's cache folder, and its SHA-1. */
 export function publishFullGame(standIn: StandIn): { url: string; path: string; sha1: string }[] {
+  return publishFullGameAndDocuments(standIn).files;
+}
+
+/**
+ * The same, and the addresses of the version's documents that name those files: the list of versions, the version's
+ * own document, its asset index and its logging configuration.
+ */
+export function publishFullGameAndDocuments(standIn: StandIn): {
+  files: { url: string; path: string; sha1: string }[];
+  documents: string[];
+} {
   const bodies = (kind: string, sizes: readonly (readonly [number, number])[]) =>
     sizes
       .flatMap(([count, size]) => Array<number>(count).fill(size))
@@ -48,7 +59,13 @@ export function publishFullGame(standIn: StandIn): { url: string; path: string; 
 
   // Publishing fills in each artifact's digest.
   const { client } = profile.downloads;
-  return [
+  const documents = [
+    `https://${hosts.game_metadata}/mc/game/version_manifest_v2.json`,
+    `https://${hosts.game_metadata}/v1/packages/${sha1(JSON.stringify(profile))}/${FULL_GAME}.json`,
+    profile.assetIndex.url,
+    ...(profile.logging ? [profile.logging.client.file.url] : []),
+  ];
+  const files = [
     { url: client.url, path: `versions/${FULL_GAME}/${FULL_GAME}.jar`, sha1: client.sha1 ?? "" },
     ...artifacts.map(({ url, path, sha1 }) => ({ url, path: `libraries/${path}`, sha1: sha1 ?? "" })),
     ...assets.map(([hash]) => {
@@ -56,4 +73,5 @@ export function publishFullGame(standIn: StandIn): { url: string; path: string; 
       return { url: `https://${hosts.game_assets}/${name}`, path: `assets/objects/${name}`, sha1: hash };
     }),
   ];
+  return { files, documents };
 }

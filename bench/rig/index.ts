@@ -4,16 +4,17 @@
  * a change of load strikes both.
  */
 import { execFile } from "node:child_process";
-import { appendFileSync, mkdirSync, statSync, writeFileSync } from "node:fs";
+import { appendFileSync, mkdirSync, readdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
 import { availableParallelism } from "node:os";
 import { basename, join } from "node:path";
 import { promisify } from "node:util";
 
 import { Drive } from "../../tests/rig/drive";
-import { buildFolder } from "../../tests/rig/paths";
+import { buildFolder, builtProgram } from "../../tests/rig/paths";
 import { processFigure, Sandbox } from "../../tests/rig/sandbox";
 import { StandIn } from "../../tests/stand-in/stand-in";
-import { spoiled, spoiledCall, spoiling } from "./spoil";
+import { relayProgram, relayWindowProgram } from "./relay";
+import { relayed, spoiled, spoiledCall, spoiling } from "./spoil";
 
 interface Comparison {
   /** The row's name, for a benchmark of more than one figure: its file's name and a word. The file's name by default. */
@@ -40,13 +41,36 @@ interface Rig {
   drive: Drive;
 }
 
-/** The launcher's answers on their way to the benchmark, which pass as they came unless one kind is to be spoiled. */
+/**
+ * The launcher's answers on their way to the benchmark, which pass as they came unless one kind is to be spoiled; with
+ * a kind of the relay's, the launcher runs behind the relay, and its figures are those of the launcher itself.
+ */
 class SpoilableDrive extends Drive {
+  constructor(sandbox: Sandbox) {
+    super(sandbox, relayed ? { program: relayProgram(sandbox.root, relayed, builtProgram("velmor-drive")) } : {});
+  }
+
+  override get pid(): number {
+    const pid = super.pid;
+    if (!relayed) return pid;
+    const children = readdirSync(`/proc/${pid}/task`).flatMap((task) =>
+      readFileSync(`/proc/${pid}/task/${task}/children`, "utf8").split(" ").filter(Boolean).map(Number),
+    );
+    const launcher = children.find((child) => readFileSync(`/proc/${child}/cmdline`, "utf8").includes("velmor-drive"));
+    if (launcher === undefined) throw new Error("The relay runs no launcher");
+    return launcher;
+  }
+
   override call<Result = unknown>(command: string, args: object | string = {}): Promise<Result> {
     const result = spoiledCall(command, args, () => super.call(command, args)) as Promise<Result>;
     result.catch(() => {});
     return result;
   }
+}
+
+/** The launcher's window `program`, or the relay's program that starts it, for a kind that spoils the window. */
+export function relayedWindow(sandbox: Sandbox, program: string): string {
+  return relayed ? relayWindowProgram(sandbox.root, relayed, program) : program;
 }
 
 /** Runs the benchmark that `arrange` sets up, under the name of its file. */
@@ -142,27 +166,47 @@ export interface Counted {
   tried: number[];
 }
 
+/** How much cheaper a larger count must be than every smaller one for a floor's search to go on to a larger still. */
+const HELPS = 0.05;
+
 /**
  * The count of threads (or connections, or readers) among 1, 2, 4, 8 and the cores (or among `choices`) with which
- * `floor` costs least, from the median of three tries of each. While the largest tried is the cheapest, it tries twice
- * as many, up to `most`: the count chosen is never the top of the range, so a floor that more threads would help
- * cannot stop short of them.
+ * `floor` costs least, from the median of three tries of each. While the largest tried is the cheapest by more than
+ * `HELPS`, twice as many are tried, up to `most`: so a floor that more threads would help cannot stop short of them.
+ * A largest that seems to help is tried three times more, and the count that came nearest, as one burst of load from
+ * elsewhere can make any try look cheap, and a search on a loaded machine would otherwise run on to `most`.
  */
 export async function fastestCount(
   floor: (count: number) => Promise<number>,
   choices = [1, 2, 4, 8, availableParallelism()],
   most = 64,
 ): Promise<Counted> {
-  const times = new Map<number, number>();
-  const tryCount = async (count: number) =>
-    times.set(count, median([await floor(count), await floor(count), await floor(count)]));
+  const tries = new Map<number, number[]>();
+  const time = (count: number) => median(tries.get(count) ?? []);
+  const tryCount = async (count: number) => {
+    const each = tries.get(count) ?? [];
+    tries.set(count, each);
+    for (let again = 0; again < 3; again++) each.push(await floor(count));
+  };
   for (const count of [...new Set(choices)].toSorted((a, b) => a - b)) await tryCount(count);
-  const cheapestCount = () => [...times].reduce((best, each) => (each[1] < best[1] ? each : best))[0];
-  const largest = () => Math.max(...times.keys());
-  while (cheapestCount() === largest() && largest() < most) await tryCount(Math.min(most, largest() * 2));
-  const count = cheapestCount();
-  if (count === largest()) throw new Error(`The floor still cost less on ${count}, the most it can use`);
-  return { count, tried: [...times.keys()] };
+  const largest = () => Math.max(...tries.keys());
+  const cheapestOf = (counts: number[]) => counts.reduce((best, each) => (time(each) < time(best) ? each : best));
+  const largestHelps = () => {
+    const smaller = cheapestOf([...tries.keys()].filter((count) => count !== largest()));
+    return { smaller, helps: time(largest()) < time(smaller) * (1 - HELPS) };
+  };
+  const stillHelps = async () => {
+    const { smaller, helps } = largestHelps();
+    if (!helps || (tries.get(largest())?.length ?? 0) > 3) return helps;
+    await tryCount(largest());
+    await tryCount(smaller);
+    return largestHelps().helps;
+  };
+  while (largest() < most && (await stillHelps())) await tryCount(Math.min(most, largest() * 2));
+  if (largest() >= most && largestHelps().helps) {
+    throw new Error(`The floor still cost less on ${largest()}, the most it can use`);
+  }
+  return { count: cheapestOf([...tries.keys()]), tried: [...tries.keys()].toSorted((a, b) => a - b) };
 }
 
 /** "1, 2, 4 and 8", said of the counts that a floor tried. */

@@ -116,10 +116,8 @@ export const SEARCH_WAYS = [
 
 /** Installs `window.logReadings`, which knows the ways `names` (`SEARCH_WAYS`), and which the page keeps until it is loaded again. */
 export function installLogReadings(names: readonly string[]): void {
-  type Store = {
-    blocks: { texts: string[] | null; joined: string; pairs: Uint32Array | null }[];
-    text(id: number): string;
-  };
+  type Block = { texts: string[] | null; joined: string; starts: Uint32Array | null; pairs: Uint32Array | null };
+  type Store = { blocks: Block[]; text(id: number): string; find(id: number): [Block, number] };
   type List = { length: number; store?: Store; ids: { array: Uint32Array } };
   type Fiber = { memoizedProps?: { entries?: List }; return: Fiber | null };
   const list = (): List => {
@@ -181,10 +179,19 @@ export function installLogReadings(names: readonly string[]): void {
       const store = entries.store!;
       const text = (index: number) => store.text(entries.ids.array[index]!);
       const texts = entries.length <= all ? Array.from({ length: entries.length }, (_, index) => text(index)) : [];
+      // Each text is looked at in place, in the joined texts of its block: a copy of each, lower-cased, would leave the
+      // page with garbage for every match, which the benchmarks' readings of its memory would count against it.
       let foreign = 0;
-      const lower = needle?.toLowerCase();
-      if (lower !== undefined)
-        for (let index = 0; index < entries.length; index++) if (!text(index).toLowerCase().includes(lower)) foreign++;
+      const pattern = needle === null ? null : new RegExp(needle.replace(/[.*+?^${}()|[\]\\]/g, "\\$&"), "gi");
+      const holds = (id: number) => {
+        const [block, index] = store.find(id);
+        if (block.texts) return ((pattern!.lastIndex = 0), pattern!.test(block.texts[index]!));
+        const [start, end] = [block.starts![index]!, block.starts![index + 1]! - 1];
+        pattern!.lastIndex = start;
+        return pattern!.test(block.joined) && pattern!.lastIndex <= end;
+      };
+      if (pattern)
+        for (let index = 0; index < entries.length; index++) if (!holds(entries.ids.array[index]!)) foreign++;
       const [first, last] = entries.length > 0 ? [text(0), text(entries.length - 1)] : ["", ""];
       const head = Array.from({ length: Math.min(20, entries.length) }, (_, index) => text(index));
       return { shown: entries.length, first, last, head, texts, foreign };
@@ -223,5 +230,64 @@ export function installLogReadings(names: readonly string[]): void {
       }
       return { took: performance.now() - start, matches };
     },
+  };
+}
+
+/** What the page holds of its logs: the view in front and the views kept once left, each by its store. */
+export interface LogHolding {
+  /** Each store once: the messages it holds, the characters of their texts, and the bytes of its numbers. */
+  stores: { messages: number; characters: number; numbers: number; kept: boolean; open: boolean }[];
+  /** The views kept once left, by instance, and the messages each lists. */
+  kept: { instance: string; messages: number }[];
+}
+
+/**
+ * Reads what the page holds of its logs, through the view in front and the keeper of the views left that stands
+ * above it, as React holds them. The numbers are those of the typed arrays that a store and its lists hold.
+ */
+export function logHolding(): LogHolding {
+  type Block = {
+    count: number;
+    texts: string[] | null;
+    joined: string;
+    starts: ArrayBufferView | null;
+    stamps: ArrayBufferView | null;
+    pairs: ArrayBufferView | null;
+  };
+  type Store = { blocks: Block[]; known: Uint32Array };
+  type List = { length: number; store: Store; ids: { array: Uint32Array } };
+  type Fiber = { memoizedProps?: { entries?: List; value?: unknown }; return: Fiber | null };
+  const frame = document.querySelector(".log-region-frame:not([data-leaving])");
+  const key = frame && Object.keys(frame).find((name) => name.startsWith("__reactFiber$"));
+  let fiber = key ? (frame as unknown as Record<string, Fiber>)[key]! : null;
+  let open: List | undefined;
+  let keeper: Map<string, { entries: List }> | undefined;
+  for (; fiber; fiber = fiber.return) {
+    open ??= fiber.memoizedProps?.entries?.store ? fiber.memoizedProps.entries : undefined;
+    const value = fiber.memoizedProps?.value;
+    if (value instanceof Map && [...value.values()].every((view) => view?.entries?.store)) keeper = value;
+  }
+  const stores = new Map<Store, { lists: Set<Uint32Array>; kept: boolean; open: boolean }>();
+  const note = (list: List, kept: boolean) => {
+    const held = stores.get(list.store) ?? { lists: new Set(), kept: false, open: false };
+    held.lists.add(list.ids.array);
+    if (kept) held.kept = true;
+    else held.open = true;
+    stores.set(list.store, held);
+  };
+  if (open) note(open, false);
+  for (const { entries } of keeper?.values() ?? []) note(entries, true);
+  return {
+    stores: [...stores].map(([store, { lists, kept, open: shown }]) => {
+      let [messages, characters, numbers] = [0, 0, store.known.byteLength];
+      for (const block of store.blocks) {
+        messages += block.count;
+        characters += block.texts ? block.texts.reduce((sum, text) => sum + text.length + 1, 0) : block.joined.length;
+        for (const array of [block.starts, block.stamps, block.pairs]) numbers += array?.byteLength ?? 0;
+      }
+      for (const ids of lists) numbers += ids.byteLength;
+      return { messages, characters, numbers, kept, open: shown };
+    }),
+    kept: [...(keeper ?? [])].map(([instance, { entries }]) => ({ instance, messages: entries.length })),
   };
 }

@@ -3,7 +3,9 @@
  * benchmark and passes every other as it came, so that each benchmark can be seen to fail when the launcher's result is
  * wrong. Some kinds spoil the answers to calls of `velmor-drive`; others spoil what a benchmark reads of the launcher's
  * results in the page, on disk or in `/proc`, each reading known by its name. A new kind is one more entry of `KINDS`.
+ * The kinds of `relay.ts` spoil from outside: the launcher runs behind the relay, and this process spoils nothing.
  */
+import { OUTSIDE } from "./relay";
 
 /** The call as it would reach the launcher: `pass` sends it and gives the answer's result. */
 interface Call {
@@ -127,13 +129,19 @@ const KINDS: Record<string, Kind> = {
 
 const chosen = process.env.VELMOR_BENCH_SPOIL;
 const kind = chosen ? KINDS[chosen] : undefined;
-if (chosen && !kind) throw new Error(`No spoiling "${chosen}". There are: ${Object.keys(KINDS).join(", ")}`);
+const outside = chosen ? OUTSIDE[chosen] : undefined;
+if (chosen && !kind && !outside) {
+  throw new Error(`No spoiling "${chosen}". There are: ${[...Object.keys(KINDS), ...Object.keys(OUTSIDE)].join(", ")}`);
+}
 
-/** The names of every kind. */
-export const kinds = Object.keys(KINDS);
+/** The names of every kind, those of the relay among them. */
+export const kinds = [...Object.keys(KINDS), ...Object.keys(OUTSIDE)];
+
+/** The relay's kind that the launcher runs behind, if one was chosen. */
+export const relayed = outside && chosen;
 
 /** What the chosen kind spoils, or nothing. */
-export const spoiling = kind && `${chosen}: ${kind.does}`;
+export const spoiling = (kind ?? outside) && `${chosen}: ${(kind ?? outside)!.does}${outside ? ", from outside" : ""}`;
 
 /** The result of a call to the launcher, spoiled or as it came. */
 export function spoiledCall(command: string, args: unknown, pass: () => Promise<unknown>): Promise<unknown> {

@@ -63,8 +63,15 @@ struct ManifestIdentity {
 
 /// The file system stamps times from a clock that advances in ticks, so two rewrites within one tick may carry equal
 /// times, and the second may even get the inode the first one freed. A file changed this long ago cannot be mistaken
-/// like that: any later change stamps a later time.
+/// like that: any later change stamps a later time. A file system that keeps whole seconds, or two, shows no fraction
+/// in either time; one that keeps finer times moves them with every tick of its clock, which is far shorter than this.
 constexpr auto settling_time = std::chrono::seconds(2);
+constexpr auto fine_settling_time = std::chrono::milliseconds(100);
+
+bool has_fine_times(const os::FileInfo& info) {
+  const auto fraction = [](Time time) { return time.time_since_epoch() % std::chrono::seconds(1) != Time::duration(); };
+  return fraction(info.modified) && fraction(info.changed);
+}
 
 struct ParsedManifest {
   ManifestIdentity identity;
@@ -135,7 +142,8 @@ Result<std::shared_ptr<const ContentManifest>> read_shared_content_manifest(cons
         path));
     manifest = std::make_shared<const ContentManifest>(std::move(parsed));
   }
-  const auto settled = info->changed + settling_time < WallClock::now();
+  const auto settled =
+      info->changed + (has_fine_times(*info) ? Time::duration(fine_settling_time) : settling_time) < WallClock::now();
   cache.store(path, {identity, manifest, settled ? std::nullopt : std::optional(std::move(*bytes))});
   return manifest;
 }

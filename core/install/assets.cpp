@@ -2,16 +2,19 @@
 
 #include <algorithm>
 #include <memory>
+#include <numeric>
 #include <unordered_map>
 
 #include "base/encoding.h"
 #include "base/guarded.h"
+#include "base/workers.h"
 #include "files/atomic_write.h"
 #include "files/managed_path.h"
 #include "install/file_workers.h"
 #include "install/versions.h"
 #include "net/hosts.h"
 #include "net/local_cache.h"
+#include "net/verification.h"
 
 namespace velmor {
 namespace {
@@ -26,6 +29,8 @@ struct AssetIndex {
     /// None when the entry has no text under "hash".
     std::optional<std::string> hash;
     std::optional<std::uint64_t> size;
+    /// The hash is one that names an object's file: decided once for an index that is kept.
+    bool names_a_file = false;
   };
 
   /// None unless "objects" is an object.
@@ -135,6 +140,70 @@ Result<> install_asset(const NetClient& client, const Assets& assets, std::span<
   return {};
 }
 
+/// The folder of the objects whose names begin like this object's.
+std::string_view folder_of(const AssetIndex::Object& object) { return std::string_view(*object.hash).substr(0, 2); }
+
+/// The road of a launch that finds its objects in place: each folder of objects is opened once, each object is looked
+/// at by its name in it and vouched for by a receipt, and nothing is made for an object but the text of its path. The
+/// indexes of the objects that it cannot vouch for, in order, are left to `install_asset`, which fetches or fails.
+std::vector<std::size_t> objects_not_vouched_for(const VerificationCache* verification, const Assets& assets,
+                                                 const std::vector<AssetIndex::Object>& objects) {
+  std::vector<std::size_t> others;
+  const auto all = [&] {
+    others.resize(objects.size());
+    std::iota(others.begin(), others.end(), std::size_t{0});
+    return others;
+  };
+  const auto root = assets.root.native() + "/objects";
+  if (!verification || verification->is_refreshing() || !os::is_plain_absolute(root)) return all();
+  const auto folder = os::OpenFolder::open_refusing_links(root);
+  if (!folder) return all();
+
+  // Sorted by hash, the objects of one folder are neighbours.
+  struct Run {
+    std::size_t first;
+    std::size_t end;
+  };
+  std::vector<Run> runs;
+  for (std::size_t index = 0; index < objects.size(); ++index) {
+    if (!objects[index].names_a_file) {
+      others.push_back(index);
+    } else if (runs.empty() || runs.back().end != index ||
+               folder_of(objects[runs.back().first]) != folder_of(objects[index])) {
+      runs.push_back({index, index + 1});
+    } else {
+      ++runs.back().end;
+    }
+  }
+  Guarded<std::vector<std::size_t>> missed;
+  fan_out(one_per_core(), runs.size(), [&](std::size_t number) -> Result<> {
+    const auto [first, end] = runs[number];
+    std::vector<std::size_t> mine;
+    const auto inner = folder->open_inner(std::string(folder_of(objects[first])));
+    thread_local std::string path;
+    for (auto index = first; index < end; ++index) {
+      const auto& object = objects[index];
+      const auto& hash = *object.hash;
+      if (!inner) {
+        mine.push_back(index);
+        continue;
+      }
+      const auto info = inner->inspect(hash.c_str());
+      path.assign(root).append("/").append(folder_of(object)).append("/").append(hash);
+      if (!info || !info->is_file() || info->size != object.size.value_or(info->size) ||
+          !verification->has_receipt(path, *info, hash)) {
+        mine.push_back(index);
+      }
+    }
+    if (!mine.empty()) std::ranges::copy(mine, std::back_inserter(*missed.lock()));
+    return {};
+  }).ignore();
+  auto found = std::move(*missed.lock());
+  others.insert(others.end(), found.begin(), found.end());
+  std::ranges::sort(others);
+  return others;
+}
+
 FileBatch asset_batch(std::size_t count, std::shared_ptr<LocalCache> official) {
   const auto reused_before = official ? official->files_reused() : 0;
   const auto label = [official, reused_before](std::size_t done) -> std::string {
@@ -184,7 +253,10 @@ Result<std::shared_ptr<const AssetIndex>> read_checked_asset_index(const Path& p
   if (auto index = cache.find(path, digest)) return index;
   auto read = TRY(read_asset_index(path));
   // By hash, so that neighbours share the folder of their objects, which a worker then keeps open.
-  if (read.objects) std::ranges::stable_sort(*read.objects, {}, [](const auto& object) { return object.hash; });
+  if (read.objects) {
+    std::ranges::stable_sort(*read.objects, {}, [](const auto& object) { return object.hash; });
+    for (auto& object : *read.objects) object.names_a_file = object.hash && is_hex(*object.hash, 40);
+  }
   auto index = std::make_shared<const AssetIndex>(std::move(read));
   cache.store(path, digest, index);
   return index;
@@ -226,11 +298,18 @@ Result<Assets> install_assets(const NetClient& client, const Path& cache, const 
   if (index.maps_to_resources) copy_folders.push_back(instance.directory / legacy_resources_folder);
 
   client.status(fmt::format("Verifying {} game assets", objects.size()));
-  const auto batch = asset_batch(objects.size(), client.local_cache);
+  // Copies beside the objects are checked one by one.
+  const auto unchecked =
+      objects_not_vouched_for(copy_folders.empty() ? client.verification.get() : nullptr, assets, objects);
+  const auto batch = asset_batch(unchecked.size(), client.local_cache);
+  if (unchecked.empty()) {
+    client.progress({batch.label(objects.size()), objects.size(), objects.size(), "files"});
+    return assets;
+  }
   auto quiet = client;
   quiet.status = [](std::string_view) {};
   TRY(run_file_workers(quiet, batch, [&](const auto& worker, std::size_t number) {
-    return install_asset(worker, assets, copy_folders, objects[number]);
+    return install_asset(worker, assets, copy_folders, objects[unchecked[number]]);
   }));
   return assets;
 }

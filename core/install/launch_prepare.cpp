@@ -70,6 +70,18 @@ Result<Java> choose_java_reading_ahead(const InstallServices& services, const In
   return std::move(*java);
 }
 
+Result<> install_libraries_and_natives(const InstallServices& services, const Instance& instance, const Path& cache,
+                                       const Path& client_jar, InstalledGame& game) {
+  const auto& client = services.client;
+  auto libraries = TRY(resolve_libraries(client, cache, game.profile, game.java.platform));
+  game.class_path = std::move(libraries.class_path);
+  game.class_path.push_back(client_jar);
+
+  const auto natives_root = services.data_directory / "natives" / instance.id.text();
+  game.natives = TRY(prepare_native_cache(client, natives_root, game.profile, game.java, libraries.natives));
+  return {};
+}
+
 Result<InstalledGame> install_game(const InstallServices& services, const Instance& instance, const Path& cache,
                                    VersionProfile base) {
   const auto& client = services.client;
@@ -79,13 +91,23 @@ Result<InstalledGame> install_game(const InstallServices& services, const Instan
   const LoaderSetting setting{client, cache, instance.game_version, game.java, client_jar, services.log};
   game.profile = TRY(resolve_loader_profile(setting, instance.loader, std::move(base)));
 
-  auto libraries = TRY(resolve_libraries(client, cache, game.profile, game.java.platform));
-  game.class_path = std::move(libraries.class_path);
-  game.class_path.push_back(client_jar);
-
-  const auto natives_root = services.data_directory / "natives" / instance.id.text();
-  game.natives = TRY(prepare_native_cache(client, natives_root, game.profile, game.java, libraries.natives));
-  game.assets = TRY(install_assets(client, cache, instance, game.profile));
+  // The assets need nothing of the libraries, so they are checked beside them, and the status tells of the assets
+  // alone; a failure of the libraries is still the one told first.
+  auto beside = services;
+  beside.client.status = [](std::string_view) {};
+  beside.client.progress = [](const ProgressReport&) {};
+  std::optional<Result<>> libraries_and_natives;
+  std::optional<Result<Assets>> assets;
+  TRY(fan_out({2}, 2, [&](std::size_t job) -> Result<> {
+    if (job == 1) {
+      assets = install_assets(client, cache, instance, game.profile);
+    } else {
+      libraries_and_natives = install_libraries_and_natives(beside, instance, cache, client_jar, game);
+    }
+    return {};
+  }));
+  TRY(std::move(*libraries_and_natives));
+  game.assets = TRY(std::move(*assets));
   return game;
 }
 

@@ -1,5 +1,8 @@
 #include "install/versions.h"
 
+#include <unordered_map>
+
+#include "base/guarded.h"
 #include "files/managed_path.h"
 #include "net/hosts.h"
 #include "net/metadata_cache.h"
@@ -44,6 +47,36 @@ Result<VersionEntry> find_version(const NetClient& client, const Path& cache, st
   return fail("Game version does not exist in Mojang manifest");
 }
 
+/// Parsed profiles by path, each with the digest that its file was verified against just before it was read: a file
+/// of the same digest holds the same profile, which is then copied and not parsed again.
+class ParsedProfiles {
+ public:
+  std::optional<json::Value> find(const Path& path, std::string_view digest) const {
+    if (digest.empty()) return std::nullopt;
+    const auto parsed = parsed_.lock();
+    const auto found = parsed->find(path.native());
+    if (found == parsed->end() || !equals_ignoring_ascii_case(found->second.first, digest)) return std::nullopt;
+    return found->second.second;
+  }
+
+  void store(const Path& path, std::string_view digest, const json::Value& profile) {
+    if (digest.empty()) return;
+    auto parsed = parsed_.lock();
+    if (parsed->size() >= most_profiles && !parsed->contains(path.native())) parsed->clear();
+    parsed->insert_or_assign(path.native(), std::pair(std::string(digest), profile));
+  }
+
+ private:
+  /// More game versions than a library usually starts.
+  static constexpr std::size_t most_profiles = 16;
+  Guarded<std::unordered_map<std::string, std::pair<std::string, json::Value>>> parsed_;
+};
+
+ParsedProfiles& parsed_profiles() {
+  static ParsedProfiles profiles;
+  return profiles;
+}
+
 }  // namespace
 
 Result<std::vector<VersionEntry>> list_game_versions(const NetClient& client) {
@@ -54,8 +87,11 @@ Result<VersionProfile> resolve_version_profile(const NetClient& client, const Pa
   const auto entry = TRY(find_version(client, cache, version));
   const auto path = TRY(version_file_path(cache, version, "json"));
   TRY(download_verified(client, {.url = entry.url, .path = path, .digest = entry.sha1}));
+  auto& parsed = parsed_profiles();
+  if (auto profile = parsed.find(path, entry.sha1)) return std::move(*profile);
   auto profile = TRY(read_json_document(path));
   if (json::as_text(json::at(profile, "id")) != version) return fail("Version metadata ID mismatch");
+  parsed.store(path, entry.sha1, profile);
   return profile;
 }
 

@@ -73,8 +73,8 @@ Result<std::string> content_membership_stamp(Launcher& launcher, Uuid id, Conten
   return fingerprint_instance_content(instance, kind, launcher.data_directory);
 }
 
-Result<> change_content(Launcher& launcher, Uuid id, ContentKind kind, const std::string& filename,
-                        const std::string& action) {
+Result<std::optional<RemovalResult>> change_content(Launcher& launcher, Uuid id, ContentKind kind,
+                                                    const std::string& filename, const std::string& action) {
   return change_instance_content(launcher, id, [&](const Instance& instance) {
     return change_content_file(instance, kind, filename, action, launcher.data_directory);
   });
@@ -96,6 +96,11 @@ Result<FileNames> undo_content_removal(Launcher& launcher, Uuid id, ContentKind 
   return change_instance_content(launcher, id, [&](const Instance& instance) {
     return undo_removal_batch(instance, kind, batch, launcher.data_directory);
   });
+}
+
+Result<> discard_held_content_removal(Launcher& launcher, Uuid id, ContentKind kind, Uuid batch) {
+  return change_instance_content(
+      launcher, id, [&](const Instance& instance) { return discard_held_removal(instance, kind, batch); });
 }
 
 Result<> complete_mod_removal(Launcher& launcher, Uuid id, Uuid batch) {

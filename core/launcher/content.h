@@ -20,11 +20,14 @@ Result<ContentMembership> collect_content_membership(Launcher& launcher, Uuid id
 /// Changes whenever the membership may have.
 Result<std::string> content_membership_stamp(Launcher& launcher, Uuid id, ContentKind kind);
 
-Result<> change_content(Launcher& launcher, Uuid id, ContentKind kind, const std::string& filename,
-                        const std::string& action);
+/// A removal's batch, for "remove".
+Result<std::optional<RemovalResult>> change_content(Launcher& launcher, Uuid id, ContentKind kind,
+                                                    const std::string& filename, const std::string& action);
 Result<> set_content_managed(Launcher& launcher, Uuid id, ContentKind kind, const std::string& filename, bool managed);
 Result<RemovalResult> remove_content(Launcher& launcher, Uuid id, ContentKind kind, const RemovalRequest& request);
 Result<FileNames> undo_content_removal(Launcher& launcher, Uuid id, ContentKind kind, Uuid batch);
+/// Moves the files of a held batch to the trash.
+Result<> discard_held_content_removal(Launcher& launcher, Uuid id, ContentKind kind, Uuid batch);
 /// Finishes the batch now when no other work on instances runs, or else in the background once none does; answers at
 /// once either way. A running game is no obstacle, as it never sees the removed files.
 Result<> complete_mod_removal(Launcher& launcher, Uuid id, Uuid batch);

@@ -123,12 +123,11 @@ Result<std::shared_ptr<Launcher>> open_launcher(const Path& data_directory) {
   auto library = TRY(InstanceLibrary::load(data_directory));
   TRY(recover_pack_installs(library).context("Could not recover interrupted modpack installation"));
   TRY(recover_mod_updates(library));
-  auto held_back = recover_interrupted_removals(library);
+  recover_interrupted_removals(library);
   finalize_pending_mod_removals(library);
   remove_abandoned_state_temporaries(library);
 
   auto launcher = std::make_shared<Launcher>(std::move(library));
-  launcher->held_back_removals = std::move(held_back);
   const auto& root = launcher->data_directory;
   launcher->verification = std::make_unique<VerificationStore>(root);
   launcher->content_downloads = std::make_unique<ContentDownloads>(root, launcher->net);

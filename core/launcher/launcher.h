@@ -35,7 +35,6 @@ class IdentityCache;
 class VerificationStore;
 class JavaCheckCache;
 struct PackInstallTable;
-struct HeldBackRemoval;
 class RemovalFinisher;
 
 struct Launcher : std::enable_shared_from_this<Launcher> {
@@ -80,11 +79,13 @@ struct Launcher : std::enable_shared_from_this<Launcher> {
   std::unique_ptr<ProcessHost> process_host;
   std::unique_ptr<Guarded<RecentPlays>> recent_plays;
   std::unique_ptr<ServerStatuses> server_statuses;
-  /// What a start's recovery kept removed, this one's or an earlier's, for the player to undo or finish. Set before the
-  /// launcher is shared.
-  std::vector<HeldBackRemoval> held_back_removals;
-  /// Of the latest launch; only one game runs at a time. It uses the parts above, so it must end before them.
-  Guarded<std::jthread> recent_play_monitor;
+  /// Of the latest launch, and of the one before, whose last look may still be saving what it found; only one game runs
+  /// at a time. They use the parts above, so they must end before them.
+  struct RecentPlayMonitors {
+    std::jthread previous;
+    std::jthread latest;
+  };
+  Guarded<RecentPlayMonitors> recent_play_monitors;
   /// The finishes of removals that wait for the gate. It uses the parts above, so it must end before them.
   std::unique_ptr<RemovalFinisher> removal_finisher;
 };

@@ -74,11 +74,10 @@ class Locks : public testing::Test {
     put_file(instance.directory / "mods" / filename, "added by hand");
     return must(remove_content(*launcher, instance.id, ContentKind::mod, {filename})).batch;
   }
-  static std::string receipt(const Instance& instance, Uuid batch) {
-    return file_text(instance.directory / "mods/.removed" / fmt::format("{}.json", batch));
-  }
+  /// A file added by hand cannot be had again, so the finish keeps it, held for the player.
   static bool is_finished(const Instance& instance, Uuid batch) {
-    return receipt(instance, batch).contains(R"("expire_with_toast":false)");
+    const auto held = instance.directory / "mods/.removed" / fmt::format("{}.held.json", batch);
+    return os::is_file(held) && file_text(held).contains(R"("expire_with_toast":false)");
   }
 
   const Sandbox data;

@@ -1,6 +1,7 @@
 #include "launcher/play.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "base/wake_signal.h"
 #include "game/process_host.h"
@@ -31,7 +32,12 @@ Result<> start_game(Launcher& launcher, const Instance& instance, const LaunchPl
                     const PlayerCredentials& player) {
   TRY(launcher.process_host->start_game_process(instance.id, plan, player, playing_pack_of(instance)));
   if (has_quick_play_path_argument(plan.args)) {
-    *launcher.recent_play_monitor.lock() = std::jthread(monitor_recent_plays, std::ref(launcher), instance.id);
+    // The last game's monitor takes its last look, and saves what it finds, in its own time rather than the launch's:
+    // only the one before it, stopped a whole game ago, is waited for.
+    const auto monitors = launcher.recent_play_monitors.lock();
+    monitors->latest.request_stop();
+    monitors->previous =
+        std::exchange(monitors->latest, std::jthread(monitor_recent_plays, std::ref(launcher), instance.id));
   }
   return {};
 }

@@ -1,5 +1,6 @@
 #include "launcher/prepare.h"
 
+#include "base/workers.h"
 #include "content/install/launch_check.h"
 #include "files/flush_batch.h"
 #include "game/process_host.h"
@@ -54,9 +55,21 @@ InstallServices install_services(Launcher& launcher, Uuid id, std::shared_ptr<Ve
 Result<LaunchPlan> install(Launcher& launcher, const InstallServices& services, const Instance& instance,
                            const Destination& destination) {
   const auto& client = services.client;
-  TRY(verify_instance_content_for_launch(instance, *client.verification, client, *launcher.content_downloads));
-  client.status("Resolving game and loader metadata");
-  return instance_launch_prepare(services, instance, destination);
+  // The instance's content and the game's files lie apart, so they are checked side by side; a failure of the content
+  // is still the one told first.
+  std::optional<Result<>> content;
+  std::optional<Result<LaunchPlan>> plan;
+  TRY(fan_out({2}, 2, [&](std::size_t job) -> Result<> {
+    if (job == 1) {
+      client.status("Resolving game and loader metadata");
+      plan = instance_launch_prepare(services, instance, destination);
+    } else {
+      content = verify_instance_content_for_launch(instance, *client.verification, client, *launcher.content_downloads);
+    }
+    return {};
+  }));
+  TRY(std::move(*content));
+  return std::move(*plan);
 }
 
 /// What was verified is remembered after a failure too, but only once it is safely on the disk.

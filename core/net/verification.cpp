@@ -26,9 +26,11 @@ bool contains(const std::vector<Receipt>& receipts, const Receipt& wanted) {
 }
 
 /// As `contains` with the receipt of the digest in lower case, which receipts hold.
-bool has_receipt(const std::vector<Receipt>& receipts, std::string_view digest, const Fingerprint& fingerprint) {
+bool has_matching_receipt(const std::vector<Receipt>& receipts, std::string_view digest,
+                          const Fingerprint& fingerprint) {
   return std::ranges::any_of(receipts, [&](const Receipt& receipt) {
-    return receipt.fingerprint == fingerprint && equals_ignoring_ascii_case(receipt.expected, digest);
+    return receipt.fingerprint == fingerprint &&
+           (receipt.expected == digest || equals_ignoring_ascii_case(receipt.expected, digest));
   });
 }
 
@@ -83,11 +85,8 @@ Result<bool> VerificationCache::verify_file_checksum(const Path& path, std::stri
 Result<bool> VerificationCache::verify_file_checksum(const Path& canonical, const os::FileInfo& info,
                                                      std::string_view digest) {
   if (!info.is_file()) return fail("Expected a regular file");
-  const auto fingerprint = Fingerprint::of(info);
-  // The road of a warm launch: no lock, no entry and no copy of the digest. Only a refresh can disprove a receipt that
-  // matches.
-  if (!is_refreshing() && has_receipt(known_at_start(canonical.native()), digest, fingerprint)) return true;
-  const Receipt wanted{to_ascii_lower(digest), fingerprint};
+  if (has_receipt(canonical.native(), info, digest)) return true;
+  const Receipt wanted{to_ascii_lower(digest), Fingerprint::of(info)};
 
   const auto algorithm = algorithm_of(digest);
   if (!algorithm) return fail("Invalid artifact checksum");
@@ -108,6 +107,13 @@ Result<bool> VerificationCache::verify_file_checksum(const Path& canonical, cons
   entry->verified.insert(wanted.expected);
   changed_ = true;
   return true;
+}
+
+bool VerificationCache::has_receipt(std::string_view canonical, const os::FileInfo& info,
+                                    std::string_view digest) const {
+  // No lock, no entry and no copy of the digest: only a refresh can disprove a receipt that matches.
+  return !is_refreshing() && info.is_file() &&
+         has_matching_receipt(known_at_start(canonical), digest, Fingerprint::of(info));
 }
 
 std::optional<std::string> VerificationCache::cached_sha512(const Path& path) const {
@@ -188,7 +194,7 @@ void VerificationCache::merge_into(Receipts& merged, const std::string& key, con
   if (receipts.empty() || !is_valid_utf8(key) || !state->can_be_stored()) merged.erase(key);
 }
 
-const std::vector<Receipt>& VerificationCache::known_at_start(const std::string& key) const {
+const std::vector<Receipt>& VerificationCache::known_at_start(std::string_view key) const {
   static const std::vector<Receipt> none;
   const auto found = snapshot_->find(key);
   return found != snapshot_->end() ? found->second : none;

@@ -29,8 +29,14 @@ struct Receipt {
   bool operator==(const Receipt&) const = default;
 };
 
+/// Looks a path up by its text, without a string made for it.
+struct PathHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
 /// By canonical path.
-using Receipts = std::unordered_map<std::string, std::vector<Receipt>>;
+using Receipts = std::unordered_map<std::string, std::vector<Receipt>, PathHash, std::equal_to<>>;
 
 }  // namespace verification
 
@@ -76,6 +82,10 @@ class VerificationCache {
   /// The same for a caller that has just inspected a canonical path.
   Result<bool> verify_file_checksum(const Path& canonical, const os::FileInfo& info, std::string_view digest);
 
+  /// Whether a receipt that the run began with vouches for this state of the file: the road of thousands of files in
+  /// place, which neither reads the file nor locks anything. Always false in a run that refreshes.
+  bool has_receipt(std::string_view canonical, const os::FileInfo& info, std::string_view digest) const;
+
   /// A SHA-512 that was on record for the file's present state when the run began.
   std::optional<std::string> cached_sha512(const Path& path) const;
 
@@ -91,7 +101,7 @@ class VerificationCache {
     std::set<std::string> verified;
   };
 
-  const std::vector<verification::Receipt>& known_at_start(const std::string& key) const;
+  const std::vector<verification::Receipt>& known_at_start(std::string_view key) const;
   Guarded<PathReceipts>& entries_for(const std::string& key);
   void merge_into(verification::Receipts& merged, const std::string& key, const PathReceipts& found,
                   const std::optional<Fingerprint>& state) const;

@@ -1,5 +1,6 @@
 #include "packs/placement.h"
 
+#include <algorithm>
 #include <mutex>
 #include <variant>
 
@@ -8,6 +9,7 @@
 #include "base/workers.h"
 #include "catalog/portable_path.h"
 #include "catalog/version.h"
+#include "content/removal/batch.h"
 #include "content/store/downloads.h"
 #include "content/store/objects.h"
 #include "content/store/provenance.h"
@@ -142,8 +144,17 @@ Result<Path> pack_target_path(const Path& root, std::string_view path) {
 }
 
 Result<> check_pack_path(std::string_view path) {
-  for (const auto part : components_of(path)) {
+  const auto parts = components_of(path);
+  for (const auto part : parts) {
     if (to_ascii_lower(part).starts_with(".velmor")) return fail("Modpack cannot overwrite launcher metadata");
+  }
+  // Where removed content waits with its receipts, which every start reads and acts on.
+  const auto is_content_folder_name = [&](std::string_view name) {
+    return std::ranges::any_of(content_kinds,
+                               [&](ContentKind kind) { return folder_name(kind) == to_ascii_lower(name); });
+  };
+  if (parts.size() >= 2 && is_content_folder_name(parts[0]) && to_ascii_lower(parts[1]) == removed_folder_name) {
+    return fail("Modpack cannot overwrite launcher metadata");
   }
   return check_portable_path(path);
 }

@@ -10,6 +10,7 @@
 #include "base/workers.h"
 #include "content/manifest.h"
 #include "content/pack_base.h"
+#include "content/removal/batch.h"
 #include "content/store/objects.h"
 #include "files/json_file.h"
 #include "instances/ownership.h"
@@ -232,8 +233,10 @@ Result<> apply_pack_files(const Path& data_directory, const Instance& instance, 
   const auto carried = TRY(carry_user_files(walk));
 
   std::erase_if(manifest, [&](const SharedFile& entry) { return was_carried(carried, entry.path); });
+  // A record goes with a file of the player's only where the file has its bytes: one left at the name of a record
+  // that the player's file never had is the player's own.
   for (const auto& entry : old_manifest) {
-    if (was_carried(carried, entry.path)) manifest.push_back(entry);
+    if (was_carried(carried, entry.path) && TRY(holds_recorded_bytes(staging, entry))) manifest.push_back(entry);
   }
   const auto text = TRY(json::write(manifest, json::Style::compact));
   return write_file_atomically(staging / content_manifest_name, text, Durability::unflushed);

@@ -40,9 +40,13 @@ Path put_files(const Path& folder, const Files& files) {
   return folder;
 }
 
-std::string manifest_of(const std::vector<std::string>& paths) {
+/// Records of these files as they are, a disabled one under its enabled name.
+std::string manifest_of(const Files& files, const std::vector<std::string>& paths) {
   ContentManifest manifest;
-  for (const auto& path : paths) manifest.push_back({.path = path, .sha512 = sha512(path), .storage = "copy"});
+  for (const auto& path : paths) {
+    const auto file = files.contains(path) ? files.find(path) : files.find(path + ".disabled");
+    manifest.push_back({.path = path, .sha512 = sha512(file->second), .storage = "copy"});
+  }
   return must(content_manifest_json(manifest));
 }
 
@@ -60,7 +64,7 @@ class Switch : public testing::Test {
                                     {"mods/pack.jar", sha512("pack jar")},
                                     {"mods/old.jar", sha512("old jar")}})));
     put_file(instance.directory / content_manifest_name,
-             manifest_of({"mods/pack.jar", "mods/mine.jar", "mods/old.jar"}));
+             manifest_of(player_files, {"mods/pack.jar", "mods/mine.jar", "mods/old.jar"}));
     before = tree(instance.directory);
   }
 
@@ -70,7 +74,7 @@ class Switch : public testing::Test {
                                                    pack_staging_prefix(instance.id)));
     put_files(staging.path(), files);
     must(write_owner_marker(staging.path(), instance.id));
-    put_file(staging.path() / content_manifest_name, manifest_of({"mods/pack.jar", "mods/new.jar"}));
+    put_file(staging.path() / content_manifest_name, manifest_of(version_two, {"mods/pack.jar", "mods/new.jar"}));
     put_file(staging.path() / ".velmor-pack-files.json", "{}");
     auto profile = instance;
     profile.game_version = "1.21.4";
@@ -155,6 +159,19 @@ TEST_F(Switch, KeepsWhatThePlayerMadeByteForByte) {
   EXPECT_EQ(updated.name, instance.name);
   EXPECT_EQ(must(library.lock()->find_instance(instance.id)).pack->release_id, "v2");
   EXPECT_THAT(leftovers(), testing::IsEmpty());
+}
+
+TEST_F(Switch, CarriesARecordOnlyWithTheBytesItNames) {
+  // Files of the player's that took the names of records they never had, enabled and disabled.
+  put_file(instance.directory / "mods/mine.jar", "mine, put here by hand");
+  put_file(instance.directory / "mods/old.jar.disabled", "another old jar");
+  const auto updated = must(switch_to(version_two));
+
+  std::vector<std::string> recorded;
+  for (const auto& entry : must(read_content_manifest(updated))) recorded.push_back(entry.path);
+  EXPECT_THAT(recorded, testing::ElementsAre("mods/pack.jar", "mods/new.jar"));
+  EXPECT_EQ(file_text(updated.directory / "mods/mine.jar"), "mine, put here by hand");
+  EXPECT_EQ(file_text(updated.directory / "mods/old.jar.disabled"), "another old jar");
 }
 
 TEST_F(Switch, RefusesAndLeavesTheInstanceAsItWas) {

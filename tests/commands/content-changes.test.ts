@@ -1,4 +1,4 @@
-import { existsSync, readdirSync, rmSync, writeFileSync } from "node:fs";
+import { chmodSync, existsSync, readdirSync, readFileSync, renameSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 
 import type { ContentFile, ContentRemoval } from "../../apps/desktop/ui/src/bridge/types/content";
@@ -6,6 +6,7 @@ import {
   createInstance,
   expect,
   listFiles,
+  playerTest,
   readJson,
   snapshot,
   sweep,
@@ -80,6 +81,8 @@ test("a refused change moves nothing", async ({ drive }) => {
 test("a removal with dependents is undone byte for byte, once", async ({ drive }) => {
   const { id, directory } = await instanceWithChain(drive);
   await drive.call("change_mod", { id, filename: "addon.jar", action: "disable" });
+  // The records leave the manifest and come back to their places in it, which is then as the launcher writes it.
+  await drive.call("set_content_managed", { id, kind: "mod", filename: "library.jar", managed: true });
   const before = snapshot(directory);
 
   const { batch, ...removal } = await remove(drive, id, { ...WHOLE_CHAIN, expectedDependents: ["addon.jar.disabled"] });
@@ -124,10 +127,19 @@ test("finishing deletes only what can be fetched again", async ({ drive, sandbox
   const own = await remove(drive, id, { filename: "own.jar" });
   for (const { batch } of [chain, own, chain]) await drive.call("finish_mod_removal", { id, batch });
 
-  expect(recordedPaths(directory)).toEqual(["mods/addon.jar", "mods/other.jar"]);
+  // The edited mod's record went with it, and stays with it while it is kept.
+  expect(recordedPaths(directory)).toEqual(["mods/other.jar"]);
   expect(listFiles(join(sandbox.dataDir, "cache/content/mod-sources")).join()).toContain(sha512(modJar("base")));
+  expect(await drive.call("held_back_removals")).toEqual(
+    [
+      { id, kind: "mod", batch: chain.batch, filenames: ["addon.jar"], finishable: false, taken: [] },
+      { id, kind: "mod", batch: own.batch, filenames: ["own.jar"], finishable: false, taken: [] },
+    ].sort((a, b) => a.batch.localeCompare(b.batch)),
+  );
   for (const { batch } of [chain, own]) await drive.call("undo_content_removal", { id, kind: "mod", batch });
   expect(listFiles(join(directory, "mods"))).toEqual(["addon.jar", "other.jar", "own.jar"]);
+  expect(recordedPaths(directory).sort()).toEqual(["mods/addon.jar", "mods/other.jar"]);
+  expect(await drive.call("held_back_removals")).toEqual([]);
 });
 
 test("an undo brings back records that the manifest lost in the meantime", async ({ drive }) => {
@@ -160,6 +172,100 @@ test("a forged receipt moves nothing, and a broken one does not stop the start",
   expect(existsSync(join(directory, `mods/.removed/${batch}-other.jar`))).toBe(true);
 });
 
+test("a receipt that cannot be trusted is set aside and named, and the start recovers every other batch", async ({
+  drive,
+}) => {
+  const { id, directory } = await instanceWithChain(drive);
+  writeFiles(directory, { "resourcepacks/Pack.zip": "a pack" });
+  const cut = [
+    ["mods", (await remove(drive, id, { filename: "other.jar" })).batch],
+    ["resourcepacks", (await remove(drive, id, { kind: "resourcepack", filename: "Pack.zip" })).batch],
+  ];
+  await drive.stop();
+  const bad: string[] = [];
+  for (const [folder, batch] of cut) {
+    // Cut short by a kill, as the next start finds them; and receipts of others that no start can read beside them.
+    const removed = join(directory, folder!, ".removed");
+    renameSync(join(removed, `${batch}.json`), join(removed, `${batch}.removing.json`));
+    for (const text of ["{", JSON.stringify({ filenames: ["../escape.jar"], records: [] })]) {
+      const name = `${crypto.randomUUID()}.removing.json`;
+      writeFiles(removed, { [name]: text });
+      bad.push(join(removed, name));
+    }
+  }
+  await drive.start();
+  expect(await mods(drive, id)).toContain("other.jar");
+  expect(readdirSync(join(directory, "resourcepacks")).filter((name) => name !== ".removed")).toEqual(["Pack.zip"]);
+  for (const receipt of bad) {
+    const aside = receipt.replace(/\.removing\.json$/, ".unreadable.json");
+    expect(drive.stderr).toContain(`${receipt}: `);
+    expect(drive.stderr).toContain(`It was set aside as ${aside}`);
+    expect(existsSync(aside)).toBe(true);
+  }
+  // Set aside once: the next start reads them no more.
+  const said = drive.stderr.length;
+  await drive.restart();
+  expect(drive.stderr.slice(said)).not.toContain("set aside");
+});
+
+test("a removal by change_content can be undone, and its mod's is finished by the next start", async ({ drive }) => {
+  const { id, directory } = await instanceWithChain(drive);
+  const removal = await drive.call<ContentRemoval>("change_mod", { id, filename: "addon.jar", action: "remove" });
+  expect(removal).toMatchObject({ filenames: ["addon.jar"], managed_dependencies: [] });
+  expect(recordedPaths(directory)).not.toContain("mods/addon.jar");
+  await drive.call("undo_content_removal", { id, kind: "mod", batch: removal!.batch });
+  expect(await mods(drive, id)).toContain("addon.jar");
+  expect(recordedPaths(directory)).toContain("mods/addon.jar");
+  expect(await drive.call("change_mod", { id, filename: "addon.jar", action: "disable" })).toBeNull();
+
+  await drive.call("change_content", { id, kind: "mod", filename: "addon.jar.disabled", action: "remove" });
+  await drive.restart();
+  expect(await mods(drive, id)).not.toContain("addon.jar.disabled");
+  expect(recordedPaths(directory)).not.toContain("mods/addon.jar");
+  expect(readdirSync(join(directory, "mods/.removed"))).toEqual([]);
+});
+
+test("held removed files go to the trash, and then the batch is gone", async ({ drive, sandbox }) => {
+  const { id, directory } = await instanceWithChain(drive);
+  writeFiles(directory, { "mods/own.jar": "added by hand" });
+  const { batch } = await remove(drive, id, { filename: "own.jar" });
+  await drive.call("finish_mod_removal", { id, batch });
+  const held = { id, kind: "mod", batch };
+  expect(await drive.call("held_back_removals")).toEqual([
+    { ...held, filenames: ["own.jar"], finishable: false, taken: [] },
+  ]);
+
+  await drive.call("discard_held_removal", held);
+  expect(listFiles(sandbox.trash).map((name) => readFileSync(join(sandbox.trash, name), "utf8"))).toEqual([
+    "added by hand",
+  ]);
+  expect(readdirSync(join(directory, "mods/.removed"))).toEqual([]);
+  expect(await drive.call("held_back_removals")).toEqual([]);
+  expect(await drive.failure("discard_held_removal", held)).toContain("These removed files are no longer kept");
+  expect(await drive.failure("undo_content_removal", held)).toContain("This removal can no longer be undone");
+});
+
+playerTest("held removed files that the player cannot move stay held, and can still be undone", async ({ drive }) => {
+  const { id, directory } = await instanceWithChain(drive);
+  writeFiles(directory, { "mods/own.jar": "added by hand" });
+  // Which hands what the test wrote to the player.
+  await drive.restart();
+  const { batch } = await remove(drive, id, { filename: "own.jar" });
+  await drive.call("finish_mod_removal", { id, batch });
+  const removed = join(directory, "mods/.removed");
+  chmodSync(removed, 0o500);
+  const held = { id, kind: "mod", batch };
+  expect(await drive.failure("discard_held_removal", held)).toBe(
+    `Could not move own.jar to the trash from the folder ${removed}. Check that it may be read and written, then try again: Permission denied (os error 13)`,
+  );
+  chmodSync(removed, 0o700);
+  expect(await drive.call("held_back_removals")).toEqual([
+    { ...held, filenames: ["own.jar"], finishable: false, taken: [] },
+  ]);
+  await drive.call("undo_content_removal", held);
+  expect(readFileSync(join(directory, "mods/own.jar"), "utf8")).toBe("added by hand");
+});
+
 test("the next start finishes a removal, wherever finishing it was cut short", async ({ drive }) => {
   const { id, directory } = await instanceWithChain(drive);
   let batch = "";
@@ -172,5 +278,32 @@ test("the next start finishes a removal, wherever finishing it was cut short", a
       expect(listFiles(join(directory, "mods"))).toEqual(["other.jar"]);
     },
   });
-  expect(steps).toBeGreaterThanOrEqual(21);
+  expect(steps).toBeGreaterThanOrEqual(13);
+});
+
+test("a finish that keeps an edited mod, cut short at any step, leaves it held with its record by the next start", async ({
+  drive,
+}) => {
+  const { id, directory } = await instanceWithChain(drive);
+  writeFiles(directory, { "mods/addon.jar": "edited by the player" });
+  let batch = "";
+  const steps = await sweep(drive, {
+    arrange: async () => ({ batch } = await remove(drive, id, WHOLE_CHAIN)),
+    work: () => drive.call("finish_mod_removal", { id, batch }),
+    check: async () => {
+      expect(await mods(drive, id)).toEqual(["other.jar"]);
+      expect(recordedPaths(directory)).toEqual(["mods/other.jar"]);
+      expect(await drive.call("held_back_removals")).toEqual([
+        { id, kind: "mod", batch, filenames: ["addon.jar"], finishable: false, taken: [] },
+      ]);
+      expect(readdirSync(join(directory, "mods/.removed")).sort()).toEqual([
+        `${batch}-addon.jar`,
+        `${batch}.held.json`,
+      ]);
+    },
+  });
+  expect(steps).toBeGreaterThanOrEqual(18);
+  // The record came back with the file.
+  await drive.call("undo_content_removal", { id, kind: "mod", batch });
+  expect(recordedPaths(directory).sort()).toEqual(["mods/addon.jar", "mods/other.jar"]);
 });

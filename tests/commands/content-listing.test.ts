@@ -2,7 +2,7 @@ import { existsSync, mkdirSync, readFileSync, symlinkSync, utimesSync, writeFile
 import { join } from "node:path";
 
 import type { ContentListing, IconMap } from "../../apps/desktop/ui/src/bridge/types/content";
-import { createInstance, expect, test, writeFiles, type Drive } from "../rig";
+import { createInstance, expect, test, waitFor, writeFiles, type Drive } from "../rig";
 import { linkToPack, modJar, placeContent } from "../rig/content";
 import { png, seededBytes, sha512, zip } from "../stand-in";
 
@@ -40,10 +40,10 @@ test("mods are listed with their provenance, their details and who requires them
     { filename: "Zeta.jar.disabled", enabled: false, project_id: "zeta", required_by: [] },
     { filename: "alpha.jar", enabled: true, dependency: false },
     { filename: "library.jar", required_by: ["Zeta.jar", "alpha.jar"], dependency: true, size: library.length },
-    { filename: "own.jar", project_id: null, sha512: null, storage: null },
+    { filename: "own.jar", project_id: null, sha512: null },
   ]);
-  expect(details[2]).toMatchObject({ name: "The Library", version: "1.0.0", icon_key: details[2]?.file_key });
-  expect(details[3]).toMatchObject({ name: "own", icon_key: null, file_key: expect.any(String) });
+  expect(details[2]).toMatchObject({ name: "The Library", version: "1.0.0" });
+  expect(details[3]).toMatchObject({ name: "own", file_key: expect.any(String) });
   expect(await drive.call("mods", { id })).toEqual(files);
   expect(await drive.call("mod_icons", { id, filenames: ["library.jar", "own.jar", "missing.jar"] })).toEqual({
     "library.jar": ICON_URL,
@@ -129,7 +129,8 @@ test("no hostile archive and no odd name spoils a listing, its icons or its cach
   const filenames = ["a:b\\c.jar", "caf\ufffd.jar", "bomb.jar", "pipe.jar"];
   const icons = await drive.call<IconMap>("mod_icons", { id, filenames });
   expect(filenames.map((name) => icons[name])).toEqual([ICON_URL, ICON_URL, null, null]);
-  expect(readFileSync(join(sandbox.dataDir, "cache/mod-details-v2.json"), "utf8")).toContain("noise.jar");
+  const cache = join(sandbox.dataDir, "cache/mod-details-v2.json");
+  await waitFor(() => existsSync(cache) && readFileSync(cache, "utf8").includes("noise.jar"), "the saved details");
 });
 
 test("a link is content only when it leads into the store", async ({ drive, sandbox }) => {

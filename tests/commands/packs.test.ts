@@ -105,6 +105,18 @@ const HOSTILE: { name: string; path: string; entries: ZipEntries; error: string 
     error: "Modpack cannot overwrite launcher metadata",
   },
   {
+    name: "an override among a content folder's removed files",
+    path: "mods/a.jar",
+    entries: { [`overrides/mods/.removed/${crypto.randomUUID()}.held.json`]: '{"filenames":[],"records":[]}' },
+    error: "Modpack cannot overwrite launcher metadata",
+  },
+  {
+    name: "a file among a content folder's removed files",
+    path: "resourcepacks/.Removed/a.zip",
+    entries: {},
+    error: "Modpack cannot overwrite launcher metadata",
+  },
+  {
     name: "a link",
     path: "mods/a.jar",
     entries: { "overrides/config": { content: "/etc", link: true } },

@@ -1,4 +1,4 @@
-import { readdirSync, readFileSync, rmSync, statSync } from "node:fs";
+import { readdirSync, readFileSync, rmSync, statSync, truncateSync, writeFileSync } from "node:fs";
 import { join, relative } from "node:path";
 
 import type {
@@ -9,9 +9,19 @@ import type {
   RunStatus,
 } from "../../apps/desktop/ui/src/bridge/types/game";
 import type { Instance } from "../../apps/desktop/ui/src/bridge/types/instances";
-import { createInstance, describe, expect, filesContaining, signIn, test, waitFor, type Drive } from "../rig";
-import { isKeptFromJava } from "../rig/installing";
-import { hosts } from "../stand-in";
+import {
+  createInstance,
+  describe,
+  expect,
+  filesContaining,
+  listFiles,
+  signIn,
+  test,
+  waitFor,
+  type Drive,
+} from "../rig";
+import { cachePath, isKeptFromJava } from "../rig/installing";
+import { hosts, sha1 } from "../stand-in";
 import { GAME_READY, gameReport, scriptGame, type GameScript } from "../stand-in/game";
 import { GameServices } from "../stand-in/services/accounts";
 import { Paste } from "../stand-in/services/paste";
@@ -241,6 +251,32 @@ describe("a game", () => {
     await finalStatus(drive, instance);
     expect(standIn.requests(({ host }) => FILE_HOSTS.includes(host))).toEqual([]);
     expect(probed()).toEqual(before);
+  });
+
+  test("starts again only after it has found and fetched the assets that were removed, cut short or rewritten", async ({
+    drive,
+    standIn,
+    sandbox,
+  }) => {
+    await signIn(drive, standIn);
+    const instance = await launch(drive, { exitAtOnce: 0 });
+    await finalStatus(drive, instance);
+    const objects = cachePath(sandbox, "assets/objects");
+    const names = listFiles(objects);
+    expect(names.length).toBeGreaterThanOrEqual(3);
+    const [removed, cut, rewritten] = names.map((name) => join(objects, name));
+    rmSync(removed!);
+    truncateSync(cut!, 1);
+    // The same size, written anew: no receipt vouches for this state of the file.
+    writeFileSync(rewritten!, readFileSync(rewritten!).reverse());
+
+    drive.clearRecord();
+    standIn.clearRecord();
+    await launch(drive, { exitAtOnce: 0 }, instance);
+    await finalStatus(drive, instance);
+    const fetched = standIn.requests(({ host }) => host === hosts.game_assets).map(({ path }) => path.split("/").pop());
+    expect(fetched.toSorted()).toEqual([removed, cut, rewritten].map((path) => path!.split("/").pop()).toSorted());
+    for (const path of [removed, cut, rewritten]) expect(sha1(readFileSync(path!))).toBe(path!.split("/").pop());
   });
 
   test("floods its log, and every line is paged once and in order", async ({ drive, standIn }) => {

@@ -154,7 +154,7 @@ const NEWCOMER = { "mods/addon.jar": "a newcomer" };
  * the held receipt's alone: the manifest has none for the newcomer.
  */
 function withNewcomer(state: State, { id }: Instance, batch: string) {
-  const held = { id, kind: "mod", batch, filenames: ["addon.jar"], finishable: true };
+  const held = { id, kind: "mod", batch, filenames: ["addon.jar"], finishable: true, taken: ["addon.jar"] };
   const mods = { ...state.mods, "addon.jar": sha1(Buffer.from(NEWCOMER["mods/addon.jar"])) };
   const manifest = state.manifest.filter((record) => !record.startsWith("mods/addon.jar "));
   return { held, state: { ...state, listed: [...new Set([...state.listed, "addon.jar"])].sort(), mods, manifest } };
@@ -234,7 +234,7 @@ test("a resource pack that a start held back is told of at every start, and wait
   renameSync(join(folder, `${batch}.json`), join(folder, `${batch}.restoring.json`));
   writeFiles(directory, { "resourcepacks/leaves.zip": "a newcomer" });
 
-  const held = { id, kind, batch, filenames: ["leaves.zip"], finishable: false };
+  const held = { id, kind, batch, filenames: ["leaves.zip"], finishable: false, taken: ["leaves.zip"] };
   for (let start = 0; start < 3; start++) {
     await drive.restart();
     expect(await drive.call("held_back_removals")).toEqual([held]);
@@ -375,7 +375,7 @@ test.for([
     const players = modJar("players-base");
     writeFiles(directory, { [`mods/${newcomer}`]: players });
 
-    const held = { id, kind: "mod", batch, filenames: ["Base.jar"], finishable: true };
+    const held = { id, kind: "mod", batch, filenames: ["Base.jar"], finishable: true, taken: ["Base.jar"] };
     expect(await drive.call("held_back_removals")).toEqual([held]);
     expect(readdirSync(folder).sort()).toEqual([`${batch}-Base.jar`, `${batch}.held.json`]);
     // A mod of the catalogue beside them, with a newer release, that the check of updates must still find.

@@ -131,3 +131,49 @@ test("a start that could not put back a mod, because another file took its name,
   await page.text("No notifications").shown();
   expect(readdirSync(folder)).toEqual([]);
 });
+
+test("a removed file that its finish kept is shown with its reason, and goes to the Trash from the inbox", async ({
+  app,
+  desktop,
+  drive,
+}) => {
+  const instance = await instanceWithChain(drive);
+  const { id, directory } = instance;
+  writeFiles(directory, { "mods/own.jar": "added by hand" });
+  const { batch } = await drive.call<ContentRemoval>("remove_content", {
+    id,
+    kind: "mod",
+    filename: "own.jar",
+    includeDependents: false,
+    expectedDependents: [],
+    cleanupDependencies: [],
+  });
+  await drive.call("finish_mod_removal", { id, batch });
+  await drive.stop();
+  const page = await app.start();
+
+  await page.css(".notification-trigger[data-expanded]").containing("own.jar was kept after its removal").shown();
+  // Once its preview is over, as the inbox keeps it unread.
+  await page.css(".notification-trigger[data-unread]").shown();
+  await page.button(/^Notification center/).click();
+  const row = page.role("list", "Notifications").role("listitem").containing("own.jar was kept after its removal");
+  await row
+    .text("It can’t be downloaded again. Undo to put it back in the mods folder of Test, or move it to the Trash.")
+    .shown();
+  for (const [width, height] of [
+    [1216, 668],
+    [760, 600],
+  ] as const) {
+    await page.resize(width, height);
+    const still = (wide: number) =>
+      window.innerWidth === wide && document.getAnimations().every(({ playState }) => playState !== "running");
+    await waitFor(() => page.evaluate(still, width), `the window at ${width} px, and the popup open in full`);
+    await desktop.screenshot(join(buildFolder, "screens", `kept-removal-${width}x${height}.png`));
+  }
+
+  await row.button("Move to Trash").click();
+  await page.text("Moved own.jar to the Trash").shown();
+  await page.text("No notifications").shown();
+  expect(readdirSync(join(directory, "mods/.removed"))).toEqual([]);
+  expect(readdirSync(drive.sandbox.trash).length).toBe(1);
+});

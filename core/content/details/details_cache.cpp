@@ -21,6 +21,8 @@ constexpr auto json::fields<ModDetails> = json::record("Cached",  //
 namespace {
 
 constexpr std::string_view cache_file = "cache/mod-details-v2.json";
+/// How long the saver waits for more changes before it writes them all.
+constexpr auto gathering_time = 250ms;
 /// Beyond this, the entries of files that are gone are dropped at loading.
 constexpr std::size_t trim_threshold = 4096;
 
@@ -89,6 +91,26 @@ void ModDetailsCache::read_instance_mod_details(const Instance& instance) {
     return Result<>();
   }).ignore();
   save();
+}
+
+ModDetailsCache::~ModDetailsCache() {
+  saver_.request_stop();
+  if (saver_.joinable()) saver_.join();
+  save();
+}
+
+void ModDetailsCache::save_soon() {
+  if (!state_.lock()->dirty) return;
+  std::call_once(starting_saver_, [this] {
+    saver_ = std::jthread([this](std::stop_token stop) {
+      while (!stop.stop_requested()) {
+        if (!changed_.wait_for(24h, stop)) continue;
+        // A save that the end cuts short is made by the destructor.
+        if (sleep_unless_stopped(gathering_time, stop)) save();
+      }
+    });
+  });
+  changed_.wake();
 }
 
 void ModDetailsCache::save() {

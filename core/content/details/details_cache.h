@@ -4,9 +4,11 @@
 #pragma once
 
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 
 #include "base/guarded.h"
+#include "base/wake_signal.h"
 #include "base/workers.h"
 #include "content/details/archive_details.h"
 #include "files/fingerprint.h"
@@ -27,6 +29,10 @@ struct ModDetails {
 class ModDetailsCache {
  public:
   explicit ModDetailsCache(Path data_directory) : data_directory_(std::move(data_directory)) {}
+  /// Saves what still waits.
+  ~ModDetailsCache();
+  ModDetailsCache(const ModDetailsCache&) = delete;
+  ModDetailsCache& operator=(const ModDetailsCache&) = delete;
 
   /// None for anything but a regular file, and for one that changed while it was read.
   std::optional<ModDetails> read_mod_details(const Path& path);
@@ -44,6 +50,9 @@ class ModDetailsCache {
   void read_instance_mod_details(const Instance& instance);
 
   void save();
+  /// Saves on a thread of its own a moment later, so that no listing waits for the file: listings that follow each
+  /// other closely, as the page's do after each change, are saved once.
+  void save_soon();
 
  private:
   struct State {
@@ -58,6 +67,10 @@ class ModDetailsCache {
   std::once_flag loading_;
   Guarded<State> state_;
   std::mutex saving_;
+  WakeSignal changed_;
+  std::once_flag starting_saver_;
+  /// Last, so that it ends first.
+  std::jthread saver_;
 };
 
 }  // namespace velmor

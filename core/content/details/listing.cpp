@@ -14,7 +14,6 @@ constexpr auto json::fields<ContentDetails> = json::record("ContentDetails",  //
                                                            json::field<&ContentDetails::filename>("filename"),
                                                            json::field<&ContentDetails::name>("name"),
                                                            json::field<&ContentDetails::version>("version"),
-                                                           json::field<&ContentDetails::icon_key>("icon_key"),
                                                            json::field<&ContentDetails::file_key>("file_key"));
 
 template <>
@@ -48,7 +47,7 @@ std::vector<Reading> read_details(const std::vector<ContentEntry>& entries, std:
     readings[index].found = cache.read_mod_details(readings[index].entry.path());
     return Result<>();
   }).ignore();
-  cache.save();
+  cache.save_soon();
   return readings;
 }
 
@@ -90,7 +89,6 @@ ContentDetails mod_details_view(Reading reading) {
   details.name = std::move(metadata.name);
   details.version = std::move(metadata.version);
   details.file_key = mod_stamp(fingerprint);
-  if (metadata.icon_path) details.icon_key = details.file_key;
   return details;
 }
 

@@ -13,8 +13,6 @@ struct ContentDetails {
   std::string filename;
   std::optional<std::string> name;
   std::optional<std::string> version;
-  /// The file key, when there is an icon to ask for.
-  std::optional<std::string> icon_key;
   /// Changes with the file and with nothing else, so that the page can cache by it.
   std::optional<std::string> file_key;
 };

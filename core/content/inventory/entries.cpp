@@ -14,14 +14,13 @@
 namespace velmor {
 
 template <>
-constexpr auto json::fields<ContentEntry> =
-    json::record("ContentEntry",  //
-                 json::field<&ContentEntry::bundled>("bundled"), json::field<&ContentEntry::dependency>("dependency"),
-                 json::field<&ContentEntry::kept>("kept"), json::field<&ContentEntry::required_by>("required_by"),
-                 json::field<&ContentEntry::is_directory>("is_directory"),
-                 json::field<&ContentEntry::project_id>("project_id"), json::field<&ContentEntry::sha512>("sha512"),
-                 json::field<&ContentEntry::storage>("storage"), json::field<&ContentEntry::filename>("filename"),
-                 json::field<&ContentEntry::enabled>("enabled"), json::field<&ContentEntry::size>("size"));
+constexpr auto json::fields<ContentEntry> = json::record(
+    "ContentEntry",  //
+    json::field<&ContentEntry::bundled>("bundled"), json::field<&ContentEntry::dependency>("dependency"),
+    json::field<&ContentEntry::kept>("kept"), json::field<&ContentEntry::required_by>("required_by"),
+    json::field<&ContentEntry::is_directory>("is_directory"), json::field<&ContentEntry::project_id>("project_id"),
+    json::field<&ContentEntry::sha512>("sha512"), json::field<&ContentEntry::filename>("filename"),
+    json::field<&ContentEntry::enabled>("enabled"), json::field<&ContentEntry::size>("size"));
 VELMOR_JSON_RECORD(ContentEntry);
 
 namespace {
@@ -115,7 +114,6 @@ void add_provenance(ContentEntry& entry, const SharedFile& record) {
   entry.dependency = record.dependency;
   entry.kept = record.kept;
   entry.sha512 = record.sha512;
-  entry.storage = record.storage;
   if (record.version) entry.project_id = record.version->project_id;
 }
 

@@ -22,7 +22,6 @@ struct ContentEntry {
   bool is_directory = false;
   std::optional<std::string> project_id;
   std::optional<std::string> sha512;
-  std::optional<std::string> storage;
   std::string filename;
   bool enabled = true;
   std::uint64_t size = 0;

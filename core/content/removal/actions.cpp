@@ -13,15 +13,23 @@ Result<Path> destination_for(const Path& file, std::string_view action) {
   const std::string enabled(without_suffix(file.native(), disabled_suffix));
   if (action == "enable") return Path(enabled);
   if (action == "disable") return Path(enabled + std::string(disabled_suffix));
-  if (action != "remove") return fail("Unknown mod action");
-  const auto batch = TRY(RemovalBatch::begin(file.parent_path()));
-  return batch.place_for(file);
+  return fail("Unknown mod action");
+}
+
+/// The file alone, whatever requires it: the caller was shown no list to confirm.
+Result<RemovalResult> remove_alone(const Instance& instance, ContentKind kind, std::string_view filename,
+                                   const Path& data_directory) {
+  const auto listed = TRY(list_content_entries(instance, kind, data_directory));
+  RemovalRequest request{.filename = std::string(filename)};
+  request.expected_dependents = find_dependent_mods(listed.entries, request.filename);
+  return remove_instance_content(instance, kind, std::move(request), data_directory);
 }
 
 }  // namespace
 
-Result<> change_content_file(const Instance& instance, ContentKind kind, std::string_view filename,
-                             std::string_view action, const Path& data_directory) {
+Result<std::optional<RemovalResult>> change_content_file(const Instance& instance, ContentKind kind,
+                                                         std::string_view filename, std::string_view action,
+                                                         const Path& data_directory) {
   const auto folder = TRY(ensure_content_directory(instance, kind));
   const auto file = TRY(locate_content_file(folder, filename));
   TRY(ensure_not_pack_supplied(instance, kind, filename));
@@ -35,11 +43,13 @@ Result<> change_content_file(const Instance& instance, ContentKind kind, std::st
     return fail("Content not found");
   }
 
+  if (action == "remove") return TRY(remove_alone(instance, kind, filename, data_directory));
   const auto destination = TRY(destination_for(file, action));
-  if (destination == file) return {};
+  if (destination == file) return std::nullopt;
   auto moved = os::rename_without_replacing(file, destination);
   if (!moved && moved.error().is(std::errc::file_exists)) return fail("Destination mod exists");
-  return std::move(moved).context("Could not {} {}", action, file);
+  TRY(std::move(moved).context("Could not {} {}", action, file));
+  return std::nullopt;
 }
 
 Result<> set_content_managed_flag(const Instance& instance, ContentKind kind, std::string_view filename, bool managed,
@@ -49,7 +59,12 @@ Result<> set_content_managed_flag(const Instance& instance, ContentKind kind, st
   TRY(ensure_not_pack_supplied(instance, kind, filename));
 
   const auto path = content_manifest_path(kind, filename);
-  if (!find_manifest_entry(listed.manifest, path)) return fail("This content is not managed");
+  const auto* record = find_manifest_entry(listed.manifest, path);
+  if (!record) return fail("This content is not managed");
+  // A record speaks of the bytes it names, not of whatever file has its name.
+  if (!TRY(holds_recorded_bytes(instance.directory, *record))) {
+    return fail("{} was modified; remove and reinstall this mod", path);
+  }
   for (auto& record : listed.manifest) {
     if (record.path != path) continue;
     record.dependency = managed;

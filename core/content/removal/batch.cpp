@@ -1,16 +1,20 @@
 #include "content/removal/batch.h"
 
+#include <set>
+
 #include "content/inventory/entries.h"
+#include "content/store/objects.h"
 #include "files/json_file.h"
 #include "instances/content_kind.h"
 
 namespace velmor {
 
 template <>
-constexpr auto json::fields<RemovalReceipt> = json::record(
-    "RemovalReceipt",  //
-    json::field<&RemovalReceipt::expire_with_toast>("expire_with_toast").defaulted(),
-    json::field<&RemovalReceipt::filenames>("filenames"), json::field<&RemovalReceipt::records>("records"));
+constexpr auto json::fields<RemovalReceipt> =
+    json::record("RemovalReceipt",  //
+                 json::field<&RemovalReceipt::expire_with_toast>("expire_with_toast").defaulted(),
+                 json::field<&RemovalReceipt::filenames>("filenames"), json::field<&RemovalReceipt::records>("records"),
+                 json::field<&RemovalReceipt::places>("places").defaulted());
 VELMOR_JSON_RECORD(RemovalReceipt);
 
 namespace {
@@ -24,6 +28,19 @@ constexpr std::string_view receipt_ending(BatchState state) {
 }
 
 }  // namespace
+
+RemovalReceipt RemovalReceipt::keeping(ContentKind kind, const std::vector<std::string>& kept) const {
+  RemovalReceipt rest{expire_with_toast, kept};
+  std::set<std::string> paths;
+  for (const auto& name : kept) paths.insert(content_manifest_path(kind, name));
+  const bool is_placed = places.size() == records.size();
+  for (std::size_t index = 0; index < records.size(); ++index) {
+    if (!paths.contains(records[index].path)) continue;
+    rest.records.push_back(records[index]);
+    if (is_placed) rest.places.push_back(places[index]);
+  }
+  return rest;
+}
 
 Result<RemovalBatch> RemovalBatch::begin(const Path& content_folder) {
   auto batch = TRY(locate(content_folder, Uuid::random()));
@@ -81,6 +98,16 @@ Result<> RemovalBatch::forget(BatchState state) const {
 
 Result<BatchState> RemovalBatch::waiting_state() const {
   return TRY(os::find_entry(receipt_path(BatchState::held))) ? BatchState::held : BatchState::removed;
+}
+
+Result<bool> holds_recorded_bytes(const Path& instance_directory, const SharedFile& record) {
+  for (const auto& relative : {record.path, record.path + std::string(disabled_suffix)}) {
+    const auto path = TRY(join_artifact_path(instance_directory, relative));
+    // Tested first: a FIFO at the name would block the read.
+    if (!os::is_file(path)) continue;
+    if (equals_ignoring_ascii_case(TRY(hash_file_sha512(path)), record.sha512)) return true;
+  }
+  return false;
 }
 
 Result<std::vector<std::string>> list_removed_folder(const Path& content_folder) {

@@ -14,6 +14,12 @@ struct RemovalReceipt {
   /// As they were in the content folder, in the order of their removal.
   std::vector<std::string> filenames;
   ContentManifest records;
+  /// Where each of the records stood in the manifest, so that an undo puts it back there. Empty in receipts of
+  /// launchers before the records left the manifest, whose undo appends them.
+  std::vector<std::size_t> places;
+
+  /// The receipt of these of its files alone, with their records where they stood.
+  RemovalReceipt keeping(ContentKind kind, const std::vector<std::string>& kept) const;
 };
 
 VELMOR_JSON_CODEC(RemovalReceipt);
@@ -46,6 +52,8 @@ class RemovalBatch {
 
   Uuid id() const { return id_; }
   Path receipt_path(BatchState state = BatchState::removed) const;
+  /// Where a receipt that cannot be trusted is kept for the player, under a name that no start reads.
+  Path set_aside_path() const { return folder_ / fmt::format("{}.unreadable.json", id_); }
   /// The receipt and its name are on the disk when this returns.
   Result<> write_receipt(const RemovalReceipt& receipt, BatchState state = BatchState::removed) const;
   /// Renames the receipt. Whatever the files did before is on the disk first.
@@ -73,6 +81,10 @@ class RemovalBatch {
   Path folder_;
   Uuid id_;
 };
+
+/// Whether the file that the record names, or its disabled twin, has the record's bytes. A record is kept or carried
+/// by this alone: one that a removal let go must never come to speak of another file that took its name.
+Result<bool> holds_recorded_bytes(const Path& instance_directory, const SharedFile& record);
 
 /// What the removed folder beside a content folder holds, by name; nothing when there is no such folder.
 Result<std::vector<std::string>> list_removed_folder(const Path& content_folder);

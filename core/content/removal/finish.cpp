@@ -6,6 +6,7 @@
 #include "content/store/objects.h"
 #include "content/store/provenance.h"
 #include "files/json_file.h"
+#include "instances/content_kind.h"
 #include "instances/ownership.h"
 
 namespace velmor {
@@ -27,19 +28,27 @@ bool is_among(const ContentManifest& records, const SharedFile& wanted) {
       records, [&](const SharedFile& record) { return record.path == wanted.path && record.sha512 == wanted.sha512; });
 }
 
-bool is_surely_missing(const Path& path) {
-  const auto entry = os::find_entry(path);
-  return entry && !*entry;
-}
-
-/// A mod that was installed again in the meantime keeps its record.
-Result<> forget_finished(const Instance& instance, const ContentManifest& finished) {
+/// A finished record is on record only where the file at its name has its bytes: a mod installed again meanwhile,
+/// or the player's copy of the same one. Any other file at its name is another, of which the record would speak for
+/// good. Launchers before the records left the manifest with their files kept them there for the whole wait.
+Result<> settle_finished(const Instance& instance, const ContentManifest& finished) {
   auto manifest = TRY(read_content_manifest(instance));
-  const auto dropped = std::erase_if(manifest, [&](const SharedFile& record) {
-    return is_among(finished, record) && is_surely_missing(instance.directory / record.path) &&
-           is_surely_missing(instance.directory / (record.path + std::string(disabled_suffix)));
-  });
-  return dropped > 0 ? write_content_manifest(instance, manifest) : Result<>();
+  bool changed = false;
+  for (const auto& record : finished) {
+    const auto* present = find_manifest_entry(manifest, record.path);
+    // Another release, installed meanwhile, has a record of its own.
+    if (present && !is_among(manifest, record)) continue;
+    const auto holds = holds_recorded_bytes(instance.directory, record);
+    // A file that cannot be read keeps what it has, as the player may yet mend what stops it.
+    if (present && !holds.value_or(true)) {
+      std::erase_if(manifest, [&](const SharedFile& each) { return is_among({record}, each); });
+      changed = true;
+    } else if (!present && holds.value_or(false)) {
+      manifest.push_back(record);
+      changed = true;
+    }
+  }
+  return changed ? write_content_manifest(instance, manifest) : Result<>();
 }
 
 Result<> finalize_batches_of(const Instance& instance, const Path& data_directory) {
@@ -48,9 +57,10 @@ Result<> finalize_batches_of(const Instance& instance, const Path& data_director
     // A batch on its way is not finished: the start brought its files back before this pass, or failed to. Nor is a
     // held one.
     const auto receipt = RemovalBatch::receipt_named(name);
-    if (receipt && receipt->second == BatchState::removed) {
-      TRY(finalize_removal_batch(instance, receipt->first, data_directory));
-    }
+    if (!receipt || receipt->second != BatchState::removed) continue;
+    // One batch that cannot be finished keeps none of the others waiting.
+    const auto finished = finalize_removal_batch(instance, receipt->first, data_directory);
+    if (!finished) report("Could not finalize removed mods for {}: {}", instance.id, finished.error());
   }
   return {};
 }
@@ -66,10 +76,13 @@ Result<> finalize_removal_batch(const Instance& instance, Uuid batch_id, const P
     TRY(batch.change_state(BatchState::held, BatchState::removed));
   }
   const auto receipt = TRY(read_json_file<RemovalReceipt>(batch.receipt_path()));
-  if (!receipt || !receipt->expire_with_toast) return {};
+  if (!receipt) return {};
+  // Kept by an earlier finish that was cut short, or by a launcher before the held state: its files wait for the
+  // player, who is shown them.
+  if (!receipt->expire_with_toast) return batch.change_state(BatchState::removed, BatchState::held);
 
   ContentManifest finished;
-  RemovalReceipt rest{.records = receipt->records};
+  FileNames kept;
   for (const auto& name : receipt->filenames) {
     const auto copy = batch.moved_copy(name);
     const auto* record = find_manifest_entry(receipt->records, content_manifest_path(ContentKind::mod, name));
@@ -77,16 +90,21 @@ Result<> finalize_removal_batch(const Instance& instance, Uuid batch_id, const P
     if (is_recorded_mod && TRY(delete_if_replaceable(*copy, *record, data_directory))) {
       finished.push_back(*record);
     } else {
-      rest.filenames.push_back(name);
+      kept.push_back(name);
     }
   }
 
-  TRY(forget_finished(instance, finished));
-  if (rest.filenames.empty()) {
+  TRY(settle_finished(instance, finished));
+  if (kept.empty()) {
     return os::remove_file(batch.receipt_path()).context("Could not remove {}", batch.receipt_path());
   }
-  for (const auto& record : finished) remove_manifest_entry(rest.records, record.path);
-  return batch.write_receipt(rest);
+  // What cannot be had again is kept, and shown to the player with the other held batches, to be undone or moved to
+  // the trash. The smaller receipt reaches the disk under the removed name first, as one that is finished no more; a
+  // start that finds it there holds it.
+  auto rest = receipt->keeping(ContentKind::mod, kept);
+  rest.expire_with_toast = false;
+  TRY(batch.write_receipt(rest));
+  return batch.change_state(BatchState::removed, BatchState::held);
 }
 
 Result<bool> removal_batch_awaits_finish(const Instance& instance, Uuid batch_id) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <set>
 
 #include "content/pack_base.h"
@@ -14,6 +15,7 @@
 #include "files/json_file.h"
 #include "files/managed_path.h"
 #include "instances/library.h"
+#include "os/trash.h"
 
 namespace velmor {
 
@@ -30,7 +32,8 @@ constexpr auto json::fields<HeldBackRemoval> = json::record("HeldBackRemoval",  
                                                             json::field<&HeldBackRemoval::kind>("kind"),
                                                             json::field<&HeldBackRemoval::batch>("batch"),
                                                             json::field<&HeldBackRemoval::filenames>("filenames"),
-                                                            json::field<&HeldBackRemoval::finishable>("finishable"));
+                                                            json::field<&HeldBackRemoval::finishable>("finishable"),
+                                                            json::field<&HeldBackRemoval::taken>("taken"));
 VELMOR_JSON_RECORD(HeldBackRemoval);
 
 namespace {
@@ -97,18 +100,36 @@ Result<ContentMove> plan_return(const RemovalBatch& batch, std::string_view file
   return ContentMove{*copy, origin, true};
 }
 
-/// The receipt's records of the files that are back, and none of those still held. Usually the records never left,
-/// and the manifest stays exactly as it is.
+/// The receipt's records of the files that are back, and none of those still held. A file whose moved copy was gone
+/// may not be the one removed: its record comes back only where the file has the record's bytes.
 Result<> restore_records(const Instance& instance, ContentKind kind, const RemovalReceipt& receipt,
-                         const FileNames& held = {}) {
+                         const FileNames& held = {}, const FileNames& unsure = {}) {
   ContentManifest wanted;
+  std::vector<std::size_t> places;
+  const bool is_placed = receipt.places.size() == receipt.records.size();
   const auto is_held = is_record_of(kind, held);
-  std::ranges::copy_if(
-      receipt.records, std::back_inserter(wanted), [&](const auto& record) { return !is_held(record); });
+  const auto is_unsure = is_record_of(kind, unsure);
+  for (std::size_t index = 0; index < receipt.records.size(); ++index) {
+    const auto& record = receipt.records[index];
+    if (is_held(record)) continue;
+    if (is_unsure(record) && !TRY(holds_recorded_bytes(instance.directory, record))) continue;
+    wanted.push_back(record);
+    places.push_back(is_placed ? receipt.places[index] : std::numeric_limits<std::size_t>::max());
+  }
   auto manifest = TRY(read_content_manifest(instance));
   if (records_of(manifest, kind, receipt.filenames) == wanted) return {};
   std::erase_if(manifest, is_record_of(kind, receipt.filenames));
-  std::ranges::copy(wanted, std::back_inserter(manifest));
+  // In the order they stood, each at its old place: an undo of a removal leaves the manifest as it was.
+  for (std::size_t index = 0; index < wanted.size(); ++index) {
+    const auto at = std::min(places[index], manifest.size());
+    manifest.insert(manifest.begin() + static_cast<std::ptrdiff_t>(at), wanted[index]);
+  }
+  return write_content_manifest(instance, manifest);
+}
+
+Result<> let_records_go(const Instance& instance, ContentKind kind, const FileNames& filenames) {
+  auto manifest = TRY(read_content_manifest(instance));
+  if (std::erase_if(manifest, is_record_of(kind, filenames)) == 0) return {};
   return write_content_manifest(instance, manifest);
 }
 
@@ -117,21 +138,18 @@ Result<> restore_records(const Instance& instance, ContentKind kind, const Remov
 /// A file whose place another has taken meanwhile is not put back: the other is the player's. It stays removed, in a
 /// batch held for the player, and its name is returned. Its record leaves the manifest, where it would speak of the
 /// player's file, and stays in the held receipt alone, which an undo brings back with the file.
-Result<FileNames> return_batch(const Instance& instance, ContentKind kind, const RemovalBatch& batch,
-                               BatchState state) {
-  const auto text = TRY(os::read_file(batch.receipt_path(state)));
-  const auto receipt = TRY(json::read<RemovalReceipt>(text));
-  if (!names_only_content(receipt, kind)) return fail("Invalid removal receipt");
-  if (!std::ranges::all_of(receipt.records, is_record_of(kind, receipt.filenames))) {
-    return fail("Invalid recovery metadata");
-  }
-
+Result<FileNames> return_batch(const Instance& instance, ContentKind kind, const RemovalBatch& batch, BatchState state,
+                               const RemovalReceipt& receipt) {
   FileNames held;
+  FileNames unsure;
   for (const auto& name : receipt.filenames) {
     const auto copy = batch.moved_copy(name);
     if (!copy) return fail("Invalid removal receipt");
-    // Never moved, or already back.
-    if (!TRY(os::find_entry(*copy))) continue;
+    // Never moved, or already back; or taken away by the player, and another file put in its place.
+    if (!TRY(os::find_entry(*copy))) {
+      unsure.push_back(name);
+      continue;
+    }
     const auto origin = batch.origin_of(*copy);
     auto back =
         is_taken(origin) ? Result<>(fail(CoreError::from_system(EEXIST))) : os::rename_without_replacing(*copy, origin);
@@ -141,7 +159,7 @@ Result<FileNames> return_batch(const Instance& instance, ContentKind kind, const
     }
     TRY(std::move(back).context("Could not put back {}", name));
   }
-  TRY(restore_records(instance, kind, receipt, held));
+  TRY(restore_records(instance, kind, receipt, held, unsure));
   // Launchers before the held state kept such files under the removed name, which a start would finish. Cut short,
   // they may have left that receipt beside this one, naming some of the same files.
   if (TRY(os::find_entry(batch.receipt_path()))) TRY(os::remove_file(batch.receipt_path()));
@@ -151,9 +169,44 @@ Result<FileNames> return_batch(const Instance& instance, ContentKind kind, const
   }
   // The receipt on its way comes to speak only of the files still here, and one rename then holds them. Should the
   // start end in between, the next one does this again from the smaller receipt, or puts back what it now can.
-  TRY(batch.write_receipt({receipt.expire_with_toast, held, records_of(receipt.records, kind, held)}, state));
+  TRY(batch.write_receipt(receipt.keeping(kind, held), state));
   TRY(batch.change_state(state, BatchState::held));
   return held;
+}
+
+/// A failure to read it is the disk's, which a later start may not meet; a receipt that reads but cannot be trusted
+/// stays so, and is the inner failure.
+Result<Result<RemovalReceipt>> read_receipt(const RemovalBatch& batch, BatchState state, ContentKind kind) {
+  const auto path = batch.receipt_path(state);
+  const auto text = TRY(os::read_file(path).context("Could not read {}", path));
+  const auto trusted = [&]() -> Result<RemovalReceipt> {
+    auto receipt = TRY(json::read<RemovalReceipt>(text));
+    const auto leads_elsewhere = [&](const std::string& name) { return !batch.moved_copy(name); };
+    if (!names_only_content(receipt, kind) || std::ranges::any_of(receipt.filenames, leads_elsewhere)) {
+      return fail("Invalid removal receipt");
+    }
+    if (!std::ranges::all_of(receipt.records, is_record_of(kind, receipt.filenames))) {
+      return fail("Invalid recovery metadata");
+    }
+    return receipt;
+  };
+  return Result<Result<RemovalReceipt>>(std::in_place, trusted());
+}
+
+/// Renamed to a name that no start reads again, beside the files it named, so that it stops the recovery of no other
+/// batch. The files stay where they are.
+Result<> set_aside(const Instance& instance, const RemovalBatch& batch, BatchState state, const CoreError& error) {
+  const auto receipt = batch.receipt_path(state);
+  const auto aside = batch.set_aside_path();
+  TRY(os::rename_without_replacing(receipt, aside).context("Could not rename the record {}", receipt));
+  report(
+      "Could not recover removed content for {}: {}: {}. It was set aside as {}, and the files it named were left "
+      "where they are",
+      instance.id,
+      receipt,
+      error,
+      aside);
+  return {};
 }
 
 /// Whether the batch waits for the player, who alone may undo or finish it.
@@ -174,24 +227,36 @@ Result<> recover_removals_of(const Instance& instance, std::vector<HeldBackRemov
       const auto receipt = RemovalBatch::receipt_named(name);
       if (!receipt || is_waiting(receipt->second)) continue;
       const auto batch = TRY(RemovalBatch::locate(folder, receipt->first));
-      auto held = TRY(return_batch(instance, kind, batch, receipt->second));
+      const auto read = TRY(read_receipt(batch, receipt->second, kind));
+      if (!read) {
+        TRY(set_aside(instance, batch, receipt->second, read.error()));
+        continue;
+      }
+      auto held = TRY(return_batch(instance, kind, batch, receipt->second, *read));
       if (!held.empty()) held_back.push_back({instance.id, kind, batch.id(), std::move(held)});
     }
   }
   return {};
 }
 
-/// The held batch as its receipt tells it now; none once it was undone or finished.
+/// The held batch as its receipt tells it now; none once it was undone or finished, or when its receipt cannot be
+/// trusted.
 std::optional<HeldBackRemoval> as_it_stands(const Instance& instance, ContentKind kind, Uuid id) {
   const auto batch = RemovalBatch::locate(instance.directory / folder_name(kind), id);
   const auto receipt =
       batch ? read_json_file<RemovalReceipt>(batch->receipt_path(BatchState::held)) : fail(batch.error());
-  if (!receipt || !*receipt || (*receipt)->filenames.empty()) return std::nullopt;
+  if (!receipt || !*receipt || (*receipt)->filenames.empty() || !names_only_content(**receipt, kind)) {
+    return std::nullopt;
+  }
   const bool finishable = kind == ContentKind::mod && (*receipt)->expire_with_toast;
-  return HeldBackRemoval{instance.id, kind, id, std::move((*receipt)->filenames), finishable};
+  FileNames taken;
+  for (const auto& name : (*receipt)->filenames) {
+    if (const auto copy = batch->moved_copy(name); copy && is_taken(batch->origin_of(*copy))) taken.push_back(name);
+  }
+  return HeldBackRemoval{instance.id, kind, id, std::move((*receipt)->filenames), finishable, std::move(taken)};
 }
 
-/// Every batch of the instance that a start held back, this one or an earlier.
+/// Every batch of the instance that waits for the player alone.
 Result<> list_held_back(const Instance& instance, std::vector<HeldBackRemoval>& held_back) {
   for (const auto kind : content_kinds) {
     auto names = TRY(list_removed_folder(instance.directory / folder_name(kind)));
@@ -221,17 +286,31 @@ Result<RemovalResult> remove_instance_content(const Instance& instance, ContentK
     moves.push_back({file, batch.place_for(file)});
     if (os::link_info(moves.back().to)) return fail("Recovery destination already exists");
   }
-  const RemovalReceipt receipt{kind == ContentKind::mod, selection, records_of(listed.manifest, kind, selection)};
+  RemovalReceipt receipt{kind == ContentKind::mod, selection};
+  const auto is_selected = is_record_of(kind, selection);
+  for (std::size_t index = 0; index < listed.manifest.size(); ++index) {
+    if (!is_selected(listed.manifest[index])) continue;
+    receipt.records.push_back(listed.manifest[index]);
+    receipt.places.push_back(index);
+  }
   // The receipt reaches the disk before the first file moves, and takes its final name only once every move has.
   // A crash in between leaves it under its removing name, naming every file that may have moved, and the next start
-  // puts them back.
-  TRY(commit_content_moves(
-      moves,
-      {
-          .begin = [&] { return batch.write_receipt(receipt, BatchState::removing); },
-          .complete = [&] { return batch.change_state(BatchState::removing, BatchState::removed); },
-          .abandon = [&] { batch.forget(BatchState::removing).ignore(); },
-      }));
+  // puts them back with their records. The records leave the manifest with the files, and the receipt alone holds
+  // them until an undo: a file that comes to take one of these names meanwhile is another, and none of them speaks
+  // of it.
+  TRY(commit_content_moves(moves,
+                           {
+                               .begin = [&] { return batch.write_receipt(receipt, BatchState::removing); },
+                               .complete = [&]() -> Result<> {
+                                 TRY(let_records_go(instance, kind, selection));
+                                 return batch.change_state(BatchState::removing, BatchState::removed);
+                               },
+                               .abandon =
+                                   [&] {
+                                     restore_records(instance, kind, receipt).ignore();
+                                     batch.forget(BatchState::removing).ignore();
+                                   },
+                           }));
   return RemovalResult{batch.id(), selection, request.cleanup_dependencies};
 }
 
@@ -268,29 +347,44 @@ Result<FileNames> undo_removal_batch(const Instance& instance, ContentKind kind,
   return receipt.filenames;
 }
 
-std::vector<HeldBackRemoval> recover_interrupted_removals(const InstanceLibrary& library) {
+Result<> discard_held_removal(const Instance& instance, ContentKind kind, Uuid batch_id) {
+  const auto folder = TRY(ensure_content_directory(instance, kind));
+  const auto batch = TRY(RemovalBatch::locate(folder, batch_id));
+  const auto path = batch.receipt_path(BatchState::held);
+  const auto text = TRY(os::read_file(path)
+                            .context("Could not read {}", path)
+                            .context("These removed files are no longer kept; look for them in the content folder"));
+  const auto receipt = TRY(json::read<RemovalReceipt>(text));
+  if (!names_only_content(receipt, kind)) return fail("Invalid removal receipt");
+  // The receipt goes last: cut short, the batch is still held, and its files that are not yet in the trash go there
+  // the next time.
+  for (const auto& name : receipt.filenames) {
+    const auto copy = TRY(batch.moved_copy(name));
+    if (!TRY(os::find_entry(copy).context("Could not read {}", copy))) continue;
+    // Moving it takes the folder that holds it: that is what the player may have to mend.
+    TRY(os::move_to_trash(copy).context("Could not move {} to the trash from the folder {}", name, copy.parent_path()));
+  }
+  return batch.forget(BatchState::held);
+}
+
+void recover_interrupted_removals(const InstanceLibrary& library) {
   std::vector<HeldBackRemoval> held_now;
-  std::vector<HeldBackRemoval> held_back;
   for (const auto& instance : library.instances()) {
     const auto recovered = recover_removals_of(instance, held_now);
     if (!recovered) report("Could not recover removed content for {}: {}", instance.id, recovered.error());
-    const auto listed = list_held_back(instance, held_back);
-    if (!listed) report("Could not list held removed content for {}: {}", instance.id, listed.error());
   }
   for (const auto& held : held_now) {
     report("Kept removed for {}, whose place another file took: {}", held.id, fmt::join(held.filenames, ", "));
   }
-  return held_back;
 }
 
-std::vector<HeldBackRemoval> still_held_back(const InstanceLibrary& library, const std::vector<HeldBackRemoval>& held) {
-  std::vector<HeldBackRemoval> waiting;
-  for (const auto& each : held) {
-    const auto instance = library.find_instance(each.id);
-    if (!instance) continue;
-    if (auto standing = as_it_stands(*instance, each.kind, each.batch)) waiting.push_back(std::move(*standing));
+std::vector<HeldBackRemoval> held_back_removals(const InstanceLibrary& library) {
+  std::vector<HeldBackRemoval> held;
+  for (const auto& instance : library.instances()) {
+    const auto listed = list_held_back(instance, held);
+    if (!listed) report("Could not list held removed content for {}: {}", instance.id, listed.error());
   }
-  return waiting;
+  return held;
 }
 
 }  // namespace velmor

@@ -6,7 +6,8 @@
 namespace velmor {
 namespace {
 
-Result<> change_mod(Launcher& launcher, Uuid id, const std::string& filename, const std::string& action) {
+Result<std::optional<RemovalResult>> change_mod(Launcher& launcher, Uuid id, const std::string& filename,
+                                                const std::string& action) {
   return change_content(launcher, id, ContentKind::mod, filename, action);
 }
 
@@ -16,9 +17,7 @@ Result<RemovalResult> remove_selection(Launcher& launcher, Uuid id, ContentKind 
   return remove_content(launcher, id, kind, {filename, include_dependents, expected_dependents, cleanup_dependencies});
 }
 
-std::vector<HeldBackRemoval> held_back_removals(Launcher& launcher) {
-  return still_held_back(*launcher.library.lock(), launcher.held_back_removals);
-}
+std::vector<HeldBackRemoval> held_back_now(Launcher& launcher) { return held_back_removals(*launcher.library.lock()); }
 
 }  // namespace
 
@@ -40,7 +39,10 @@ void add_content_change_commands(Commands& commands) {
   commands.add({.name = "finish_mod_removal", .activity = "finishing a mod removal", .nudges_cleanup = true},
                keys("id", "batch"),
                complete_mod_removal);
-  commands.add({.name = "held_back_removals"}, held_back_removals);
+  commands.add({.name = "held_back_removals"}, held_back_now);
+  commands.add({.name = "discard_held_removal", .activity = "moving removed content to the trash"},
+               keys("id", "kind", "batch"),
+               discard_held_content_removal);
 }
 
 }  // namespace velmor

@@ -34,7 +34,6 @@ export function makeContentFile(filename: string, fields: Partial<ContentFile> =
     required_by: [],
     project_id: null,
     sha512: null,
-    storage: null,
     ...fields,
   };
 }

@@ -11,7 +11,6 @@ export interface ContentFile {
   is_directory: boolean;
   project_id: string | null;
   sha512: string | null;
-  storage: "hardlink" | "copy" | null;
   /** The name on disk, with ".disabled" when the file is disabled. */
   filename: string;
   enabled: boolean;
@@ -22,7 +21,6 @@ export interface ContentDetails {
   filename: string;
   name: string | null;
   version: string | null;
-  icon_key: string | null;
   file_key: string | null;
 }
 
@@ -55,7 +53,10 @@ export interface ContentRemoval {
   managed_dependencies: string[];
 }
 
-/** Removed files that the start could not put back, because another file had taken the place of each. */
+/**
+ * Removed files that wait for the player: those that the start could not put back, because another file had taken the
+ * place of each, and those that a finished removal kept, as they cannot be downloaded again.
+ */
 export interface HeldBackRemoval {
   /** The instance. */
   id: string;
@@ -64,6 +65,8 @@ export interface HeldBackRemoval {
   filenames: string[];
   /** Whether `finish_mod_removal` lets the removed copies go. */
   finishable: boolean;
+  /** Those whose places other files hold now, which stand in the way of an undo. */
+  taken: string[];
 }
 
 /** A CurseForge file that the player has to download by hand. */
@@ -151,14 +154,17 @@ export interface ContentCommands {
   indexed_project_matches: Command<{ kind: ContentKind; projects: string[] }, Record<string, boolean>>;
 
   import_mod: Command<ById & { path: string }>;
-  change_mod: Command<ById & { filename: string; action: ContentAction }>;
+  /** A removal's batch for "remove", which can be undone; nothing for the others. */
+  change_mod: Command<ById & { filename: string; action: ContentAction }, ContentRemoval | null>;
   import_content: Command<InFolder & { path: string }>;
-  change_content: Command<InFolder & { filename: string; action: ContentAction }>;
+  change_content: Command<InFolder & { filename: string; action: ContentAction }, ContentRemoval | null>;
   remove_content: Command<InFolder & ContentRemovalRequest, ContentRemoval>;
   undo_content_removal: Command<InFolder & { batch: string }, string[]>;
   finish_mod_removal: Command<ById & { batch: string }>;
   /** Of this start, while each still waits. */
   held_back_removals: Command<void, HeldBackRemoval[]>;
+  /** Moves the removed files of a held batch to the trash. */
+  discard_held_removal: Command<InFolder & { batch: string }>;
   set_content_managed: Command<InFolder & { filename: string; managed: boolean }>;
 
   content_versions: Command<InFolder & { project: string; curseforge: boolean }, Version[]>;

@@ -30,7 +30,7 @@ test("a mod keeps one row, its busy mark and its details while it is disabled an
       const filename = disabled ? "alpha.jar.disabled" : "alpha.jar";
       return {
         files: [file(filename)],
-        details: [{ filename, name: "Alpha", version: "1.2.0", file_key: "k", icon_key: null }],
+        details: [{ filename, name: "Alpha", version: "1.2.0", file_key: "k" }],
       };
     },
     { change_content: () => change.promise },

@@ -29,7 +29,7 @@ test("a disabled and an enabled copy of one file are two rows with their own nam
 test("rows sort by name numerically and filter by their details", () => {
   const rows = rowsOf(
     [file("mod10.jar"), file("mod9.jar"), file("Other.jar")],
-    [{ filename: "Other.jar", name: "Zeta", version: "2.0", icon_key: null, file_key: null }],
+    [{ filename: "Other.jar", name: "Zeta", version: "2.0", file_key: null }],
   );
   expect(filterAndSort(rows, "", "name", null).map(({ key }) => key)).toEqual(["mod9.jar", "mod10.jar", "Other.jar"]);
   expect(filterAndSort(rows, " ZETA 2 ", "name", null).map(({ key }) => key)).toEqual(["Other.jar"]);

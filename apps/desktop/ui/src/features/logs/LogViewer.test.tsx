@@ -3,7 +3,7 @@ import { beforeEach, expect, onTestFinished, test, vi } from "vitest";
 import { stubLayoutParts } from "../../testing/controls";
 import { openApp, press, settle } from "../../testing/app";
 import type { LiveLogPage, LogMessage } from "../../bridge";
-import { deferred, passTime } from "../../testing/scriptedProgram";
+import { deferred, passTime, type Deferred } from "../../testing/scriptedProgram";
 import { makeInstance, makeStatus } from "../../testing/launcher";
 
 beforeEach(stubLayoutParts);
@@ -344,6 +344,47 @@ test("a live log opened again goes on from where it was left, and one left while
   await again.scrollTo(0);
   await act(() => passTime(20));
   expect(shownLines().slice(0, 2)).toEqual(["line 0", "line 1"]);
+});
+
+test.for([
+  // The page that sends the view on from its end, which it shows at once.
+  { case: "just as it went on from the end of a flood", pageSize: 1024, at: 40 },
+  // The last page of what it went past, which joins the view at once.
+  { case: "just as it read the last of what it went past", pageSize: 20_000, at: 20_040 },
+])("a live log left $case keeps what it had read, and reads the rest", async ({ pageSize, at }) => {
+  const log = liveLog(pageSize);
+  log.write(...Array.from({ length: 40 }, (_, index) => game(`line ${index}`)));
+  let held: Deferred<LiveLogPage> | undefined;
+  await openApp("/instances/one?tab=logs", {
+    status: () => makeStatus({ log_session: 1, phase: "running" }),
+    log_files: () => [],
+    live_log_page: (args) =>
+      args.offset === at && log.page(args).total > 40 && !held ? (held = deferred()).promise : log.page(args),
+  });
+  await settle();
+  const first = sizeRegion();
+  await first.scrollTo(first.height());
+  log.write(...Array.from({ length: 40_000 }, (_, index) => game(`line ${40 + index}`)));
+  await act(() => passTime(260));
+  // The view is left, and the page comes before either is shown.
+  await act(async () => {
+    fireEvent.click(screen.getByRole("link", { name: "Project Velmor home" }));
+    await held!.answer(log.page({ offset: at }));
+  });
+  await settle();
+  expect(screen.queryByRole("region", { name: "Game log output" })).toBeNull();
+  await act(() => void (location.hash = "#/instances/one?tab=logs"));
+  await settle();
+  const again = sizeRegion();
+  await again.scrollTo(again.height());
+  await settle(() => passTime(300_000));
+  expect(again.height()).toBeCloseTo(40_040 * 21.6 + 40 + 24);
+  expect(shownLines().at(-1)).toBe("line 40039");
+  await again.scrollTo((at - 1) * 21.6 + 52);
+  await act(() => passTime(20));
+  const shown = shownLines();
+  const before = shown.indexOf(`line ${at - 1}`);
+  expect(shown.slice(before, before + 2)).toEqual([`line ${at - 1}`, `line ${at}`]);
 });
 
 test("a live log left with two stretches still to read goes on with both where they stood", async () => {

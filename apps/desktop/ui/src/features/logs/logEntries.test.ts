@@ -300,6 +300,26 @@ test("what a layouter carries on of a list follows the entries that it last laid
   }
 });
 
+test.for([true, false])(
+  "a layouter that lays the same list out again, grouped %s, carries it on as laid out then",
+  (grouped) => {
+    const all = buildEntries(
+      Array.from({ length: 40 }, (_, index) => ({
+        ...game(`i ${index}`),
+        source: index % 8 < 4 ? "game" : "launcher",
+      })),
+      FRESH_CURSOR,
+    );
+    const layouter = new LogLayouter();
+    layouter.layout(all, !grouped);
+    // Asked before it lays the list out the other way, as choosing a layouter asks.
+    expect(layouter.reuses(all, grouped)).toBe(-1);
+    const layout = layouter.layout(all, grouped);
+    expect([layouter.reuses(all, grouped), layouter.reuses(all, !grouped)]).toEqual([40, -1]);
+    expect(topsOf(layout, 41)).toEqual(topsOf(new LogLayouter().layout(all, grouped), 41));
+  },
+);
+
 test("the whole log's layout waits behind the parts that a filter and a search show, and is found again as it was", () => {
   const messages = Array.from({ length: 300 }, (_, index) =>
     game(index % 7 === 0 ? `[main/WARN]: slow ${index}` : `[main/INFO]: line ${index}`),

@@ -6,7 +6,7 @@
  * only when asked for, as only the few entries on screen need them. Lists are the ids of their entries, so that a
  * filter is a scan of numbers and a growing log is extended rather than copied.
  */
-import type { LogMessage } from "../../bridge";
+import type { LogMessage } from "../../bridge/types/game";
 
 export type LogLevel = "error" | "warn" | "info" | "other";
 export type ChosenLevel = Exclude<LogLevel, "other">;
@@ -315,6 +315,19 @@ export class LogStore {
   /** What is known of each message, by its id less `base`. */
   private known = new Uint32Array(0);
   private base = 0;
+
+  /**
+   * The bytes that the store holds, as near as the page can tell: a character of its texts for a byte, as the engine
+   * holds plain text, and its arrays of numbers.
+   */
+  bytes(): number {
+    let bytes = this.known.byteLength;
+    for (const block of this.blocks) {
+      bytes += block.texts ? block.texts.reduce((sum, text) => sum + text.length + 1, 0) : block.joined.length;
+      bytes += (block.starts?.byteLength ?? 0) + (block.stamps?.byteLength ?? 0) + (block.pairs?.byteLength ?? 0);
+    }
+    return bytes;
+  }
 
   /** Whether the message with `id` is held. */
   has(id: number): boolean {
@@ -640,6 +653,27 @@ function appendIds(list: EntryList, store: LogStore, first: number, end: number)
   const ids = list.store === store ? extendable(list) : emptyIds();
   for (let id = first; id < end; id++) ids.push(id);
   return { store, ids, length: ids.used };
+}
+
+/**
+ * `list` followed by the messages from `first` to before `end` that its store holds already, past those it lists. Their
+ * levels carry on from the list's last entry when it comes just before them.
+ */
+export function appendHeld(list: EntryList, first: number, end: number): EntryList {
+  const last = list.length > 0 ? idAt(list, list.length - 1) : -1;
+  first = Math.max(first, last + 1);
+  if (end <= first) return list;
+  const { store } = list;
+  if (last >= 0 && last === first - 1) {
+    let level = lastOf(store.knownOf(last));
+    for (let id = first; id < end && store.relevel(id, level); id++) level = lastOf(store.knownOf(id));
+  }
+  return appendIds(list, store, first, end);
+}
+
+/** The level of the last line of the message `id`, or "info" for one not held, as the level before the next. */
+export function levelAfter(store: LogStore, id: number): LogLevel {
+  return store.has(id) ? lastOf(store.knownOf(id)) : "info";
 }
 
 /**

@@ -130,13 +130,15 @@ export class LogLayouter {
    */
   private measured = new Map<number, number>();
   /**
-   * The list last asked about and what it holds of the entries laid out then: choosing a layouter asks of each, and the
-   * one chosen is asked again as it lays the list out.
+   * The list last asked about and what it holds of the entries laid out then, and how they were grouped: choosing a
+   * layouter asks of each, and the one chosen is asked again as it lays the list out. The same list laid out again
+   * grouped the other way is the same entries laid out otherwise.
    */
   private asked: {
     entries: EntryList;
     grouped: boolean;
     of: EntryList;
+    ofGrouped: boolean;
     held: { at: number; count: number } | null;
   } | null = null;
 
@@ -155,9 +157,11 @@ export class LogLayouter {
 
   private held(entries: EntryList, grouped: boolean): { at: number; count: number } | null {
     const asked = this.asked;
-    if (asked?.entries === entries && asked.grouped === grouped && asked.of === this.entries) return asked.held;
+    const of = this.entries;
+    if (asked?.entries === entries && asked.grouped === grouped && asked.of === of && asked.ofGrouped === this.grouped)
+      return asked.held;
     const held = this.heldAnew(entries, grouped);
-    this.asked = { entries, grouped, of: this.entries, held };
+    this.asked = { entries, grouped, of, ofGrouped: this.grouped, held };
     return held;
   }
 

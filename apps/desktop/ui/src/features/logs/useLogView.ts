@@ -16,16 +16,18 @@ import { failureText, invokeCommand, type LogMessage, type LogSource, type RunSt
 import { waitOrAbort } from "../../lib/promises";
 import { useLiveEffect } from "../../lib/useLiveEffect";
 import {
-  appendMessages,
+  appendHeld,
   countBefore,
   emptyList,
   idAt,
   joinFront,
+  levelAfter,
   NO_ENTRIES,
   replaceEntries,
   type EntryList,
   type LogLevel,
 } from "./logEntries";
+import { keepLeft } from "./leftViews";
 
 const CAUGHT_UP_PAUSE = 250;
 /**
@@ -113,32 +115,14 @@ interface LeftView {
 }
 
 /**
- * The live views last left in a window, by instance, kept so that opening the same log again goes on from where it
- * stood, at once, rather than reading the whole log again. The views most lately left are kept while together they
- * hold no more than `KEPT_MESSAGES`, and the last one left whatever its length. A view of an earlier run gives way to
- * the next run's. Without a keeper, as in a window of a log alone, nothing is kept.
+ * The live views last left in a window, by instance, within the budget that `keepLeft` keeps them to. A view of an
+ * earlier run gives way to the next run's. Without a keeper, as in a window of a log alone, nothing is kept.
  */
 const LeftViewKeeper = createContext<Map<string, LeftView> | null>(null);
-
-/** The messages that the views kept beside the one open may hold together. */
-const KEPT_MESSAGES = 8_000_000;
 
 export function LeftLogViewKeeper({ children }: { children: ReactNode }) {
   const [keeper] = useState(() => new Map<string, LeftView>());
   return createElement(LeftViewKeeper, { value: keeper }, children);
-}
-
-/** Keeps `view` as the one most lately left of instance `id`, and lets go of the views left longest ago beyond room. */
-function keepLeft(kept: Map<string, LeftView>, id: string, view: LeftView): void {
-  kept.delete(id);
-  kept.set(id, view);
-  let held = 0;
-  for (const { entries } of kept.values()) held += entries.length;
-  for (const [other, { entries }] of kept) {
-    if (held <= KEPT_MESSAGES || other === id) break;
-    kept.delete(other);
-    held -= entries.length;
-  }
 }
 
 function useLiveLog(id: string, session: number, enabled: boolean, attempt: number, end: EndSight) {
@@ -168,27 +152,34 @@ function useLiveLog(id: string, session: number, enabled: boolean, attempt: numb
     const at = gap.current;
     update(() => ({ error: "" }));
 
-    // Pages that come in between two frames are shown together in the next one, so that a log that floods in is laid
-    // out once a frame however fast its pages come. While the player reads far from the end, where the new lines are
-    // out of sight, pages are held a little longer, as each showing lays out and renders the log anew whatever it
-    // adds; they are shown in the next frame once the end comes into sight. What is still waiting when the loop stops
-    // is asked for again.
-    let waiting: LogMessage[] = [];
-    /** The offset of the first waiting message. */
-    let waitingFrom = 0;
+    // A page is put in the view's store as it comes, so that its messages are let go while they are young, which the
+    // engine reclaims at little cost. Pages that come in between two frames are shown together in the next one, so
+    // that a log that floods in is laid out once a frame however fast its pages come. While the player reads far from
+    // the end, where the new lines are out of sight, pages are held a little longer, as each showing lays out and
+    // renders the log anew whatever it adds; they are shown in the next frame once the end comes into sight.
+    const { store } = shown.current.entries;
+    /** The messages held and not yet shown, from the first to before the last. */
+    let [waitingFrom, waitingTo] = [0, 0];
+    /** Each run of messages shown, which the view left before it showed them keeps all the same. */
+    const showings: [number, number][] = [];
+    /** The stretches read to their ends, which the view left before they joined it reads again. */
+    const finished: Stretch[] = [];
     let frame = 0;
     let held: ReturnType<typeof setTimeout> | undefined;
     const show = () => {
       cancelAnimationFrame(frame);
       clearTimeout(held);
       [frame, held] = [0, undefined];
-      const [messages, from] = [waiting, waitingFrom];
-      waiting = [];
-      waitingFrom += messages.length;
-      if (messages.length > 0) update(({ entries }) => ({ entries: appendMessages(entries, messages, from) }));
+      const [from, to] = [waitingFrom, waitingTo];
+      waitingFrom = to;
+      if (to <= from) return;
+      const last = showings.at(-1);
+      if (last?.[1] === from) last[1] = to;
+      else showings.push([from, to]);
+      update(({ entries }) => ({ entries: appendHeld(entries, from, to) }));
     };
     const schedule = () => {
-      if (waiting.length === 0 || frame) return;
+      if (waitingTo <= waitingFrom || frame) return;
       if (!end.shown.current) {
         held ??= setTimeout(show, HELD_PAUSE);
         return;
@@ -241,7 +232,7 @@ function useLiveLog(id: string, session: number, enabled: boolean, attempt: numb
           const [from, count] = [reading.filled, read];
           [reading.filled, read, joinedAt] = [from + count, 0, performance.now()];
           const index = at.behind.indexOf(reading);
-          if (reading.filled >= reading.to && index >= 0) at.behind.splice(index, 1);
+          if (reading.filled >= reading.to && index >= 0) finished.push(...at.behind.splice(index, 1));
           const filling = at.behind.length > 0;
           update(({ entries }) =>
             count === 0 ? { filling } : { entries: joinFront(entries, from, from + count), filling },
@@ -281,11 +272,14 @@ function useLiveLog(id: string, session: number, enabled: boolean, attempt: numb
       const { entries } = shown.current;
       const last = entries.length > 0 ? idAt(entries, entries.length - 1) : -1;
       let offset = last >= at.start ? last + 1 : at.start;
-      waitingFrom = offset;
+      [waitingFrom, waitingTo] = [offset, offset];
       while (!signal.aborted) {
         const page = await pageAt(offset);
         if (!page) return;
-        for (const message of page.messages) waiting.push(message);
+        if (page.messages.length > 0) {
+          store.put(page.messages, offset, levelAfter(store, offset - 1));
+          waitingTo = offset + page.messages.length;
+        }
         schedule();
         if (!filling && at.behind.length > 0) {
           const started: Promise<void> = fillIn().finally(() => {
@@ -301,7 +295,7 @@ function useLiveLog(id: string, session: number, enabled: boolean, attempt: numb
           jumpedAt = performance.now();
           at.start = page.total - TAIL;
           at.behind.push({ from: offset, filled: offset, to: at.start });
-          [offset, waitingFrom] = [at.start, at.start];
+          [offset, waitingFrom, waitingTo] = [at.start, at.start, at.start];
           update(() => ({ filling: true }));
           continue;
         }
@@ -312,14 +306,20 @@ function useLiveLog(id: string, session: number, enabled: boolean, attempt: numb
     return () => {
       stop.abort();
       // What the view shows is kept with the part of each stretch that it holds: a join still waiting to be shown is
-      // read again.
-      const { entries } = shown.current;
+      // read again, of a stretch read to its end too. The messages shown last may not have reached the view before it was left, as when it went on from
+      // the end of a flood just then, nor those still waiting: its store holds them, and the view kept lists them.
+      let { entries } = shown.current;
+      for (const [from, to] of [...showings, [waitingFrom, waitingTo]]) entries = appendHeld(entries, from!, to!);
       const held = ({ from, filled, to }: Stretch): Stretch => ({
         from,
         filled: Math.min(filled, from + countBefore(entries, to) - countBefore(entries, from)),
         to,
       });
-      if (shown.current.key === key) keepLeft(kept, id, { entries, gap: { ...at, behind: at.behind.map(held) } });
+      const behind = [...at.behind, ...finished]
+        .map(held)
+        .filter(({ filled, to }) => filled < to)
+        .sort((a, b) => a.from - b.from);
+      if (shown.current.key === key) keepLeft(kept, id, { entries, gap: { ...at, behind } });
     };
     // `update` is bound to the key, which is among these.
   }, [key, enabled, attempt]);

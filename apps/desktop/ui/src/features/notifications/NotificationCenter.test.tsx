@@ -43,7 +43,14 @@ test("each new notice is previewed once, in turn, and afterwards the trigger onl
 });
 
 test("a removal that the start held back names its file, is undone once nothing stands in the way, and then leaves", async () => {
-  const held: HeldBackRemoval = { id: "one", kind: "mod", batch: "b1", filenames: ["addon.jar"], finishable: true };
+  const held: HeldBackRemoval = {
+    id: "one",
+    kind: "mod",
+    batch: "b1",
+    filenames: ["addon.jar"],
+    finishable: true,
+    taken: ["addon.jar"],
+  };
   let waiting = [held];
   let inTheWay = true;
   const program = await openApp("/", {
@@ -73,4 +80,35 @@ test("a removal that the start held back names its file, is undone once nothing 
   );
   expect(screen.getByText("No notifications")).toBeTruthy();
   expect(screen.getByText("Restored addon.jar")).toBeTruthy();
+});
+
+test("removed files that a finish kept are told as kept, and go to the Trash from the row", async () => {
+  const kept: HeldBackRemoval = {
+    id: "one",
+    kind: "mod",
+    batch: "b2",
+    filenames: ["own.jar"],
+    finishable: false,
+    taken: [],
+  };
+  let waiting = [kept];
+  const program = await openApp("/", {
+    held_back_removals: () => waiting,
+    discard_held_removal: () => {
+      waiting = [];
+      return null;
+    },
+  });
+  expect(await previews(6)).toEqual(["own.jar was kept after its removal"]);
+
+  await press(/^Notification center/);
+  const row = () => within(screen.getByRole("list", { name: "Notifications" })).getByRole("listitem");
+  expect(row().textContent).toContain(
+    "It can’t be downloaded again. Undo to put it back in the mods folder of Instance one, or move it to the Trash.",
+  );
+  expect(within(row()).queryByRole("button", { name: "Keep removed" })).toBeNull();
+  await settle(() => fireEvent.click(within(row()).getByRole("button", { name: "Move to Trash" })));
+  expect(program.calls("discard_held_removal")).toEqual([{ id: "one", kind: "mod", batch: "b2" }]);
+  expect(screen.getByText("No notifications")).toBeTruthy();
+  expect(screen.getByText("Moved own.jar to the Trash")).toBeTruthy();
 });

@@ -1,5 +1,5 @@
-// The top bar's inbox: failed installs, installs waiting for files, removed files that the start could not put back,
-// friend requests, each previewed once as it comes.
+// The top bar's inbox: failed installs, installs waiting for files, removed files that wait for the player (the start
+// could not put them back, or a finished removal kept them), friend requests, each previewed once as it comes.
 import { useEffect, useRef, useState } from "react";
 import { failureMessage, invokeCommand } from "../../bridge";
 import { ActivityArt } from "../../components/Artwork";
@@ -21,9 +21,12 @@ const PREVIEW_TIME = 5500;
 
 type HeldNotice = Extract<Notice, { kind: "held" }>;
 
-/** Undo puts the files back once nothing stands in their way; keeping the removal finishes it like any other. */
+/**
+ * Undo puts the files back once nothing stands in their way; keeping the removal finishes it like any other, and what
+ * no finish can let go (the files cannot be downloaded again) can be moved to the Trash.
+ */
 function HeldBackRow({ notice }: { notice: HeldNotice }) {
-  const { id, kind, batch, filenames, finishable } = notice.removal;
+  const { id, kind, batch, filenames, finishable, taken = [] } = notice.removal;
   const [busy, setBusy] = useState(false);
   function run(work: () => Promise<unknown>, failed: string, done?: string) {
     setBusy(true);
@@ -39,7 +42,8 @@ function HeldBackRow({ notice }: { notice: HeldNotice }) {
   const restored = filenames.length === 1 ? `Restored ${filenames[0]}` : `Restored ${filenames.length} items`;
   return (
     <li className="notice-row notice-row-held">
-      <ActivityArt badge="error" />
+      {/* Files kept by a finish wait for a choice; only those held out of their places by others are a fault. */}
+      <ActivityArt badge={taken.length > 0 ? "error" : undefined} />
       <div className="notice-copy">
         <strong>{notice.text}</strong>
         <span className="muted">{notice.detail}</span>
@@ -52,13 +56,29 @@ function HeldBackRow({ notice }: { notice: HeldNotice }) {
           >
             Undo
           </Button>
-          {finishable && (
+          {finishable ? (
             <Button
               variant="text"
               disabled={busy}
               onClick={() => run(() => invokeCommand("finish_mod_removal", { id, batch }), "Couldn’t keep the removal")}
             >
               Keep removed
+            </Button>
+          ) : (
+            <Button
+              variant="text"
+              disabled={busy}
+              onClick={() =>
+                run(
+                  () => invokeCommand("discard_held_removal", { id, kind, batch }),
+                  "Couldn’t move to the Trash",
+                  filenames.length === 1
+                    ? `Moved ${filenames[0]} to the Trash`
+                    : `Moved ${filenames.length} files to the Trash`,
+                )
+              }
+            >
+              Move to Trash
             </Button>
           )}
         </div>

@@ -20,18 +20,25 @@ const FOLDERS: Record<ContentKind, string> = {
 };
 
 export function heldBackNotice(removal: HeldBackRemoval, nameOf: NameOf): Notice {
-  const { filenames } = removal;
+  const { filenames, taken = [] } = removal;
   const [first = ""] = filenames;
   const single = filenames.length === 1;
-  const text = single ? `${first} wasn’t restored` : `${filenames.length} files weren’t restored`;
   const folder = `the ${FOLDERS[removal.kind]} folder of ${nameOf(removal.id)}`;
-  const taken = single
-    ? `Another file named ${first} is in ${folder}.`
-    : `Other files of those names are in ${folder}: ${filenames.join(", ")}.`;
-  const choice = removal.finishable
-    ? `Remove ${single ? "it" : "them"} and undo, or keep the removal.`
-    : `Remove ${single ? "it" : "them"}, then undo.`;
-  return { kind: "held", key: `held:${removal.batch}`, text, detail: `${taken} ${choice}`, removal };
+  const key = `held:${removal.batch}`;
+  if (taken.length === 0) {
+    // Kept by a finished removal: nothing stands in the way of an undo.
+    const text = single ? `${first} was kept after its removal` : `${filenames.length} removed files were kept`;
+    const detail = `${single ? "It can’t" : "They can’t"} be downloaded again. Undo to put ${single ? "it" : "them"} back in ${folder}, or move ${single ? "it" : "them"} to the Trash.`;
+    return { kind: "held", key, text, detail: single ? detail : `${filenames.join(", ")}. ${detail}`, removal };
+  }
+  const text = single ? `${first} wasn’t restored` : `${filenames.length} files weren’t restored`;
+  const inTheWay =
+    taken.length === 1
+      ? `Another file named ${taken[0]} is in ${folder}.`
+      : `Other files of those names are in ${folder}: ${taken.join(", ")}.`;
+  const them = taken.length === 1 ? "it" : "them";
+  const choice = removal.finishable ? `Remove ${them} and undo, or keep the removal.` : `Remove ${them}, then undo.`;
+  return { kind: "held", key, text, detail: `${inTheWay} ${choice}`, removal };
 }
 
 const INSTALL_KINDS = ["install", "pack", "update"];
