@@ -1,6 +1,5 @@
 #include "content/install/launch_check.h"
 
-#include "base/text.h"
 #include "base/workers.h"
 #include "content/manifest.h"
 #include "content/store/objects.h"
@@ -61,12 +60,11 @@ struct ContentCheck {
     const auto target = os::file_info(path);
     if (target) return {};
     if (!target.error().is_not_found()) return fail(target.error());
-    return repair_shared_mod_link(downloads, net, path, entry.sha512)
-        .context("Could not restore {}", in_quotes(entry.path));
+    return repair_shared_mod_link(downloads, net, path, entry.sha512).context("Could not restore {}", entry.path);
   }
 
   static Result<> require_match(const SharedFile& entry, Result<bool> matches) {
-    if (!TRY(std::move(matches))) return fail("{} was modified; remove and reinstall this mod", in_quotes(entry.path));
+    if (!TRY(std::move(matches))) return fail("{} was modified; remove and reinstall this mod", entry.path);
     return {};
   }
 };

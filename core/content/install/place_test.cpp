@@ -111,7 +111,7 @@ TEST_F(Placing, TheLaunchCheckReadsOnlyWhatChanged) {
   EXPECT_EQ(files_read, 0u);
 
   put_file(mods / "A.jar", "edited");
-  EXPECT_EQ(check_for_launch(), "\"mods/A.jar\" was modified; remove and reinstall this mod");
+  EXPECT_EQ(check_for_launch(), "mods/A.jar was modified; remove and reinstall this mod");
 }
 
 TEST_F(Placing, TheLaunchCheckRefusesModsThatNoLongerSuit) {
@@ -128,7 +128,7 @@ TEST_F(Placing, TheLaunchCheckRefusesModsThatNoLongerSuit) {
   std::filesystem::remove(mods / "a.jar");
   std::filesystem::remove(from_curseforge.object);
   std::filesystem::create_symlink(from_curseforge.object, mods / "a.jar.disabled");
-  EXPECT_EQ(check_for_launch(), "Could not restore \"mods/a.jar\": Shared mod content is missing; reinstall this mod");
+  EXPECT_EQ(check_for_launch(), "Could not restore mods/a.jar: Shared mod content is missing; reinstall this mod");
 }
 
 }  // namespace
