@@ -35,8 +35,8 @@ TEST(CoreError, TellsOnceWhatToDoAboutAFailureThePlayerCanMend) {
   const auto long_name = Result<>(fail(CoreError::from_system(ENAMETOOLONG))).context("Could not save a");
   EXPECT_EQ(long_name.error().message(), "Could not save a. Use a shorter name and try again");
   EXPECT_TRUE(long_name.error().is(std::errc::filename_too_long));
-  for (const auto& [code, advice] : {std::pair{ENOTDIR, "A file stands where a folder of that path belongs"},
-                                     std::pair{EISDIR, "A folder stands where that file belongs"},
+  for (const auto& [code, advice] : {std::pair{ENOTDIR, "A file where a folder of that path belongs is in the way"},
+                                     std::pair{EISDIR, "A folder where that file belongs is in the way"},
                                      std::pair{EROFS, "Its drive is read-only. Make it writable"},
                                      std::pair{EACCES, "Check that it may be read and written"}}) {
     const auto wrapped = Result<>(fail(CoreError::from_system(code))).context("Could not read a");
@@ -103,6 +103,8 @@ TEST(Text, KnowsUnicodeAndSurvivesOtherBytes) {
   EXPECT_EQ(first_bytes("a€b", 3), "a");
   EXPECT_EQ(first_characters("a€b", 2), "a€");
   EXPECT_EQ(in_quotes("a\"\n\x01"), R"("a\"\n\u{1}")");
+  EXPECT_EQ(in_quotes("mods/\u202Eraj.exe\u2066\u200B\u2028é€\xFF"),
+            "\"mods/\\u{202e}raj.exe\\u{2066}\\u{200b}\\u{2028}é€\uFFFD\"");
 }
 
 TEST(Encoding, HexDigitsAreTheSixteenInEitherCaseAndADigestIsToldByItsLength) {

@@ -19,9 +19,9 @@ CoreError CoreError::from_system(int code) {
   return CoreError(fmt::format("{} (os error {})", std::generic_category().message(code), code), std::errc{code});
 }
 
-CoreError CoreError::mendable(std::string message, std::string_view advice) {
+CoreError CoreError::mendable(std::string message, std::string advice) {
   CoreError error(std::move(message));
-  error.advice_ = advice;
+  error.advice_ = std::move(advice);
   return error;
 }
 
@@ -39,21 +39,21 @@ bool names(std::string_view sentence, std::string_view subject) {
 }
 
 /// What the player can do about a system failure, where anything.
-std::string_view advice_for(const std::errc* code) {
+std::string advice_for(const std::errc* code) {
   if (!code) return {};
   switch (static_cast<int>(*code)) {
     case ENOSPC:
     case EDQUOT: return "Free some disk space and try again";
     case ENAMETOOLONG: return "Use a shorter name and try again";
-    case ENOTDIR: return "A file stands where a folder of that path belongs. Move or rename it, then try again";
-    case EISDIR: return "A folder stands where that file belongs. Move or rename it, then try again";
+    case ENOTDIR: return in_the_way("A file where a folder of that path belongs");
+    case EISDIR: return in_the_way("A folder where that file belongs");
     case EROFS: return "Its drive is read-only. Make it writable, then try again";
     case EACCES:
     case EPERM: return "Check that it may be read and written, then try again";
     case ELOOP:
       return "A link stands on that path, which the launcher does not follow, or links lead round in a loop. Replace "
              "the link with what it leads to, or remove it, then try again";
-    case ENXIO: return "A socket or a device stands where that file belongs. Move or rename it, then try again";
+    case ENXIO: return in_the_way("A socket or a device where that file belongs");
     default: return {};
   }
 }
@@ -77,14 +77,17 @@ CoreError CoreError::wrapped_in(std::string_view message) const {
   if (std::ranges::any_of(subjects_, [&](const auto& subject) { return names(message, subject); })) {
     return without_subject().wrapped_in(message);
   }
-  const auto own_advice = advice_.empty() ? advice_for(cause<std::errc>()) : advice_;
-  const auto advice = advised_ ? std::string_view() : own_advice;
+  const auto advice = advised_ ? std::string() : advice_.empty() ? advice_for(cause<std::errc>()) : advice_;
   auto sentence = advice.empty() ? std::string(message) : fmt::format("{}. {}", message, advice);
   CoreError outer(fmt::format("{}: {}", sentence, text_), cause_);
   outer.message_size_ = sentence.size();
   outer.advised_ = advised_ || !advice.empty();
   outer.advice_ = advice_;
   return outer;
+}
+
+std::string in_the_way(std::string_view subject) {
+  return fmt::format("{} is in the way. Move or rename it, then try again", subject);
 }
 
 bool CoreError::is(std::errc code) const {

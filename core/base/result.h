@@ -26,7 +26,7 @@ class CoreError {
   static CoreError from_system(int code);
   /// A failure that the system gives no code for, met on what stands at a path (a pipe where a file belongs): the
   /// first sentence over it says `advice`, as it would for a system failure that the player can mend.
-  static CoreError mendable(std::string message, std::string_view advice);
+  static CoreError mendable(std::string message, std::string advice);
 
   /// This failure, told in `sentence`, which names the files or folders `subjects` that it was met on; the first
   /// sentence says what to do. A sentence put straight over it that names one of them takes its place, so that no
@@ -57,7 +57,7 @@ class CoreError {
   std::any cause_;
   bool advised_ = false;
   /// What the first sentence over this failure says to do, where its cause does not tell.
-  std::string_view advice_;
+  std::string advice_;
   /// While the outermost sentence is the one of `told_of`: the paths it names.
   std::vector<std::string> subjects_;
 };
@@ -97,6 +97,9 @@ Failure fail(fmt::format_string<Args...> sentence, Args&&... args) {
 }
 
 inline Failure fail(CoreError error) { return Failure(std::move(error)); }
+
+/// The advice over something that stands where the launcher must put its own, `subject` saying what it is.
+std::string in_the_way(std::string_view subject);
 
 /// Writes one line to standard error: where failures go that have no caller to return to.
 void report_line(std::string_view line);

@@ -49,6 +49,14 @@ bool is_control(Character character) {
   return character.code && utf8proc_category(*character.code) == UTF8PROC_CATEGORY_CC;
 }
 
+/// A character that reorders the text around it, hides, or breaks a line: a name shown with it raw could pass for a
+/// sentence of the launcher's own.
+bool disguises_text(Character character) {
+  if (!character.code) return false;
+  const auto category = utf8proc_category(*character.code);
+  return category == UTF8PROC_CATEGORY_CF || category == UTF8PROC_CATEGORY_ZL || category == UTF8PROC_CATEGORY_ZP;
+}
+
 constexpr char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
 
 }  // namespace
@@ -180,7 +188,7 @@ std::string in_quotes(std::string_view text) {
       case '\r': quoted += "\\r"; break;
       case '\t': quoted += "\\t"; break;
       default:
-        if (is_control(character)) {
+        if (is_control(character) || disguises_text(character)) {
           quoted += fmt::format("\\u{{{:x}}}", std::uint32_t{code});
         } else {
           append_utf8(quoted, code);

@@ -52,7 +52,8 @@ std::vector<std::string_view> split_lines(std::string_view text);
 std::string join(std::span<const std::string> pieces, std::string_view separator);
 std::string replace_all(std::string_view text, std::string_view from, std::string_view to);
 
-/// In double quotes, with quotes, backslashes and control characters escaped.
+/// In double quotes, with quotes, backslashes and control characters escaped, and those that reorder, hide or break
+/// the text around them: how a name from outside enters a sentence.
 std::string in_quotes(std::string_view text);
 
 /// The whole text as a decimal number that fits `Integer`.

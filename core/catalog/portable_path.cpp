@@ -26,7 +26,7 @@ bool is_portable(std::string_view component) {
 
 Result<> check_portable_path(std::string_view relative) {
   if (!std::ranges::all_of(split(relative, '/'), is_portable)) {
-    return fail("Invalid portable artifact path: {}", relative);
+    return fail("Invalid portable artifact path: {}", in_quotes(relative));
   }
   return check_artifact_path(relative);
 }

@@ -1,6 +1,7 @@
 #include "catalog/portable_path.h"
 
 #include "base/cleanup.h"
+#include "base/text.h"
 #include "support/support.h"
 
 namespace velmor {
@@ -15,7 +16,7 @@ TEST(PortablePath, AcceptsOnlyNamesThatAreSafeEverywhere) {
   }
   for (const auto* path :
        {"", "/a", "a/", "a//b", "a/../b", "a.", "a ", "a\tb", "a\u0085", "a?", "x/Con.txt", "lpt9.tar.gz"}) {
-    EXPECT_EQ(outcome(check_portable_path(path)), fmt::format("Invalid portable artifact path: {}", path));
+    EXPECT_EQ(outcome(check_portable_path(path)), fmt::format("Invalid portable artifact path: {}", in_quotes(path)));
   }
   for (const auto* path : {"C:a", "a\\b"}) EXPECT_EQ(outcome(check_portable_path(path)), "Unsafe artifact path");
 }

@@ -184,6 +184,11 @@ Result<> TemporaryDirectory::publish_as(const Path& target) {
 
 Path TemporaryDirectory::keep() { return std::exchange(path_, {}); }
 
+CoreError told_for_temporary(const CoreError& error, std::string_view sentence) {
+  const auto* code = error.cause<std::errc>();
+  return (code ? CoreError::from_system(static_cast<int>(*code)) : CoreError(error.text())).wrapped_in(sentence);
+}
+
 Result<> write_file_atomically(const Path& path, std::string_view bytes, Durability durability) {
   auto temporary = TRY(TemporaryFile::beside(path));
   TRY(temporary.write(bytes));

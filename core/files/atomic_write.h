@@ -93,6 +93,11 @@ class TemporaryDirectory {
   Path path_;
 };
 
+/// A failure met in a temporary folder, told under `sentence`, which names what that folder stands for: a system
+/// failure by the system's text alone, as the temporary one is no place that the player knows, and it is gone with the
+/// failure.
+CoreError told_for_temporary(const CoreError& error, std::string_view sentence);
+
 enum class Durability {
   /// The file and its folder are flushed: for state and journals.
   flushed,

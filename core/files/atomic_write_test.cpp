@@ -23,11 +23,11 @@ TEST(AtomicWrite, CreatesFoldersAndReplacesWithoutTouchingOtherLinks) {
 TEST(AtomicWrite, AFailureLeavesNoTemporary) {
   const Sandbox sandbox;
   put_file(sandbox / "taken/inside", "");
-  EXPECT_EQ(
-      outcome(write_file_atomically(sandbox / "taken", "x")),
-      fmt::format("Could not save {}. A folder stands where that file belongs. Move or rename it, then try again: "
-                  "Is a directory (os error 21)",
-                  sandbox / "taken"));
+  EXPECT_EQ(outcome(write_file_atomically(sandbox / "taken", "x")),
+            fmt::format(
+                "Could not save {}. A folder where that file belongs is in the way. Move or rename it, then try again: "
+                "Is a directory (os error 21)",
+                sandbox / "taken"));
   put_file(must(TemporaryDirectory::inside(sandbox.path())).path() / "file", "");
   EXPECT_THAT(names_in(sandbox.path()), ElementsAre("taken"));
 }

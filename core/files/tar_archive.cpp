@@ -76,13 +76,17 @@ Result<> create_entry(archive* reader, archive_entry* entry, const Path& destina
 
 Result<> extract_entry(archive* reader, archive_entry* entry, const Path& destination) {
   auto created = create_entry(reader, entry, destination);
-  if (!created && created.error().is(std::errc::file_exists)) {
-    return fail("Invalid tar archive: it holds {} more than once", text_of(archive_entry_pathname(entry)));
+  const auto name = text_of(archive_entry_pathname(entry));
+  // The folder that it unpacks into was made for it: whatever stands in an entry's way is the archive's own.
+  if (!created && (created.error().is(std::errc::file_exists) || created.error().is(std::errc::not_a_directory))) {
+    const auto path = resolve_entry(destination, name);
+    const auto found = path ? os::find_entry(*path) : Result<std::optional<os::FileInfo>>();
+    if (found && *found) return fail("Invalid tar archive: it holds {} more than once", name);
+    return fail("Invalid tar archive: it holds {} inside one of its files", name);
   }
   // Named as the archive names it: the folder that it unpacks into is a temporary one.
   if (!created && created.error().cause<std::errc>()) {
-    return fail(created.error().without_subject().wrapped_in(
-        fmt::format("Could not unpack {}", text_of(archive_entry_pathname(entry)))));
+    return fail(created.error().without_subject().wrapped_in(fmt::format("Could not unpack {}", name)));
   }
   return created;
 }

@@ -58,9 +58,7 @@ Result<> validate_content_archive(ContentKind kind, const Path& path) {
 CoreError content_folder_failure(const CoreError& error, std::string_view step, const Path& folder) {
   const auto context = fmt::format("Could not {} the folder {}", step, folder);
   if (!error.is(std::errc::file_exists) && !error.is(std::errc::not_a_directory)) return error.wrapped_in(context);
-  return CoreError::advising("A file of that name is in the way. Move or rename it, then try again",
-                             std::errc::not_a_directory)
-      .wrapped_in(context);
+  return CoreError::advising(in_the_way("A file of that name"), std::errc::not_a_directory).wrapped_in(context);
 }
 
 Result<std::vector<ContentFileEntry>> list_content_folder(ContentKind kind, const Path& folder) {

@@ -142,10 +142,7 @@ Result<> InstanceLibrary::create_new_folder(const Path& directory, Uuid id) {
     return os::sync_directory(parent);
   }();
   if (created) return {};
-  // Named as the folder it was to be, never the temporary one it was made in.
-  const auto* code = created.error().cause<std::errc>();
-  const auto cause = code ? CoreError::from_system(static_cast<int>(*code)) : CoreError(created.error().text());
-  return fail(cause.wrapped_in(fmt::format("Could not create {}", directory)));
+  return fail(told_for_temporary(created.error(), fmt::format("Could not create {}", directory)));
 }
 
 void InstanceLibrary::take_back_new_folder(const Path& directory) {

@@ -24,10 +24,10 @@ Result<File> open_with(const Path& path, fmt::format_string<const Path&> sentenc
 
 /// What stands where a regular file belongs, in the player's words.
 std::string_view kind_of(mode_t mode) {
-  if (S_ISFIFO(mode)) return "a named pipe";
-  if (S_ISSOCK(mode)) return "a socket";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-  return "something other than a file";
+  if (S_ISFIFO(mode)) return "named pipe";
+  if (S_ISSOCK(mode)) return "socket";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "device";
+  return "special file";
 }
 
 }  // namespace
@@ -44,8 +44,9 @@ Result<File> File::open(const Path& path) {
   if (fstat(file.descriptor().number(), &status) < 0) return last_error_on(sentence, path);
   if (S_ISDIR(status.st_mode)) return error_on(EISDIR, sentence, path);
   if (!S_ISREG(status.st_mode)) {
-    const auto error = CoreError::mendable(fmt::format("Expected a regular file, found {}", kind_of(status.st_mode)),
-                                           "Only a regular file can stand there. Move or rename it, then try again");
+    const auto kind = kind_of(status.st_mode);
+    const auto error = CoreError::mendable(fmt::format("Expected a regular file, found a {}", kind),
+                                           in_the_way(fmt::format("A {} where that file belongs", kind)));
     return told_on(error, sentence, path);
   }
   return file;

@@ -14,10 +14,12 @@ using namespace test;
 TEST(File, RefusesAFifoWithoutWaitingForAWriter) {
   const Sandbox sandbox;
   ASSERT_EQ(mkfifo((sandbox / "pipe").c_str(), 0600), 0);
-  EXPECT_EQ(outcome(read_file(sandbox / "pipe")),
-            fmt::format("Could not read {}. Only a regular file can stand there. Move or rename it, then try again: "
-                        "Expected a regular file, found a named pipe",
-                        sandbox / "pipe"));
+  EXPECT_EQ(
+      outcome(read_file(sandbox / "pipe")),
+      fmt::format(
+          "Could not read {}. A named pipe where that file belongs is in the way. Move or rename it, then try again: "
+          "Expected a regular file, found a named pipe",
+          sandbox / "pipe"));
 }
 
 TEST(File, ReadingGivesTheWholeFileOrItsFirstBytesUpToTheLimit) {

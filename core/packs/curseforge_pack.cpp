@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "base/text.h"
 #include "catalog/curseforge/files.h"
 #include "content/store/downloads.h"
 #include "content/store/objects.h"
@@ -98,7 +99,7 @@ Result<ResolvedCurseForgePack> read_curseforge_pack(const CurseForgeClient& clie
     if (std::ranges::none_of(selected, matches)) return fail("Pack file/project mismatch");
     const auto folder = TRY(curseforge_class_folder(projects.at(file.mod_id)));
     if (!file.file_name.ends_with(required_ending(folder)) || file.file_name.size() < 4) {
-      return fail("Unsupported pack file: {}", file.file_name);
+      return fail("Unsupported pack file: {}", in_quotes(file.file_name));
     }
     auto path = fmt::format("{}/{}", folder, file.file_name);
     if (!resolved.files_by_path.emplace(path, file).second) return fail("Pack contains duplicate filenames");
@@ -142,10 +143,10 @@ Result<StagedPack> stage_resolved_curseforge_pack(const CurseForgeClient& client
         TRY(downloads
                 .store_curseforge_file(
                     client, record, {.progress = pack_file_progress(progress, file), .stop = progress.stop_token()})
-                .context("Installing {}", file.path));
+                .context("Installing {}", in_quotes(file.path)));
     std::optional<Version> release;
     if (file.path.starts_with("mods/")) {
-      auto version = TRY(curseforge_file_to_version(record).context("Installing {}", file.path));
+      auto version = TRY(curseforge_file_to_version(record).context("Installing {}", in_quotes(file.path)));
       version.game_versions = {game.game_version};
       version.loaders = {loader_kind};
       release = std::move(version);

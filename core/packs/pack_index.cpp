@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/text.h"
 #include "catalog/portable_path.h"
 
 namespace velmor {
@@ -197,7 +198,7 @@ Result<TextMap> validate_curseforge_manifest(const curseforge_pack::Manifest& ma
     dependencies.emplace(key, id.substr(prefix.size()));
     return dependencies;
   }
-  return fail("Unsupported pack loader: {}. Project Velmor supports Fabric, Forge, and NeoForge.", id);
+  return fail("Unsupported pack loader: {}. Project Velmor supports Fabric, Forge, and NeoForge.", in_quotes(id));
 }
 
 }  // namespace velmor

@@ -49,7 +49,7 @@ TEST(PackIndex, ReadsAndChecksACurseForgeManifest) {
   EXPECT_EQ(checked(manifest("")), "overrides 1.20.1 vanilla ");
   EXPECT_EQ(checked(manifest(R"({"id":"forge-"})")), "Pack loader has no version");
   EXPECT_EQ(checked(manifest(R"({"id":"quilt-0.26.0"})")),
-            "Unsupported pack loader: quilt-0.26.0. Project Velmor supports Fabric, Forge, and NeoForge.");
+            "Unsupported pack loader: \"quilt-0.26.0\". Project Velmor supports Fabric, Forge, and NeoForge.");
   EXPECT_EQ(checked(manifest(R"({"id":"forge-1"},{"id":"forge-1"})")), "Modpack specifies multiple loaders");
   EXPECT_EQ(checked(manifest("", R"(,"overrides":"../up")")).substr(0, 30), "Invalid portable artifact path");
   EXPECT_THAT(checked(manifest("", R"(,"overrides":null)")), testing::HasSubstr("invalid type: null"));

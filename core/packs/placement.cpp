@@ -34,16 +34,16 @@ struct UnpackedOverride {
   std::variant<SharedFile, std::string> placed;
 };
 
-/// A system failure met on a file of the pack, named by its path in the pack. The staging folder is no place that the
-/// player knows: a failure that names it is told by its system error alone.
+/// A system failure met on a file of the pack, named by its path in the pack; one that names the staging folder is
+/// told as a temporary folder's.
 template <class T>
 Result<T> naming_pack_file(Result<T> step, const PlacementContext& context, std::string_view verb,
                            std::string_view path) {
   const auto* code = step ? nullptr : step.error().template cause<std::errc>();
   if (!code) return step;
-  const auto sentence = fmt::format("Could not {} {} from the modpack", verb, path);
+  const auto sentence = fmt::format("Could not {} {} from the modpack", verb, in_quotes(path));
   const bool names_staging = step.error().text().contains(context.staging.native());
-  return fail((names_staging ? CoreError::from_system(static_cast<int>(*code)) : step.error()).wrapped_in(sentence));
+  return fail(names_staging ? told_for_temporary(step.error(), sentence) : step.error().wrapped_in(sentence));
 }
 
 /// Writes one override into the staging folder, hashing it as it goes. `made` is the folder that this reader made
@@ -177,12 +177,12 @@ Result<SharedFile> fetch_modrinth_pack_file(const PlacementContext& context, con
                                                       .size_rule = SizeRule::announced,
                                                       .durability = Durability::unflushed},
                                                      {.progress = progress, .stop = context.progress.stop_token()})
-                              .context("Installing {}", file.path));
+                              .context("Installing {}", in_quotes(file.path)));
   if (shared_kind_of_pack_path(file.path) == SharedKind::mods) {
     for (const auto& url : file.downloads) {
       if (const auto source = modrinth_source_from_url(url)) {
         TRY(save_mod_source(context.data_directory, to_ascii_lower(sha512), *source, Durability::unflushed)
-                .context("Installing {}", file.path));
+                .context("Installing {}", in_quotes(file.path)));
         break;
       }
     }

@@ -198,10 +198,8 @@ Result<StagedPack> stage_pack(ContentDownloads& downloads, const Path& data_dire
 }
 
 CoreError told_outside_staging(const CoreError& error, const Path& staging, const Path& parent) {
-  const auto* code = error.cause<std::errc>();
-  if (!code || !error.message().contains(staging.native())) return error;
-  return CoreError::from_system(static_cast<int>(*code))
-      .wrapped_in(fmt::format("Could not unpack the modpack into {}", parent));
+  if (!error.cause<std::errc>() || !error.message().contains(staging.native())) return error;
+  return told_for_temporary(error, fmt::format("Could not unpack the modpack into {}", parent));
 }
 
 Result<> remove_unstored_pack_folder(const Path& folder, Uuid id) {

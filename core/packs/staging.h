@@ -33,8 +33,8 @@ struct StagedPack {
 
 /// Puts the staged files and the store objects that they came from on disk.
 Result<> flush_staged_pack(const Path& data_directory, const Path& staging);
-/// A system failure told of a file in the staging folder, told instead of the folder `parent` that it is in: the
-/// staging one is no place that the player knows, and it is gone with the failure. Any other failure as it is.
+/// A system failure told of a file in the staging folder, told instead of the folder `parent` that it is in. Any other
+/// failure as it is.
 CoreError told_outside_staging(const CoreError& error, const Path& staging, const Path& parent);
 
 inline constexpr std::string_view pack_files_name = ".velmor-pack-files.json";

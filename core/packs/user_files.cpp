@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "base/text.h"
 #include "base/workers.h"
 #include "content/manifest.h"
 #include "content/pack_base.h"
@@ -43,7 +44,7 @@ bool is_in_content_folder(std::string_view relative) {
 
 Failure conflict(std::string_view relative) {
   return fail("The new pack conflicts with your added or modified file {}. Move it before changing versions.",
-              relative);
+              in_quotes(relative));
 }
 
 struct Walk {

@@ -1,5 +1,6 @@
 #include "packs/version_switch.h"
 
+#include "base/text.h"
 #include "content/updates/journal.h"
 #include "files/json_file.h"
 #include "instances/ownership.h"
@@ -28,7 +29,7 @@ Result<> check_same_pack(const Instance& stored, const Instance& staged) {
     return fail("Choose a version of the linked modpack");
   }
   if (!old_pack.provider && !equals_ignoring_ascii_case(old_pack.name, new_pack.name)) {
-    return fail("Choose an archive for {}", old_pack.name);
+    return fail("Choose an archive for {}", in_quotes(old_pack.name));
   }
   return {};
 }

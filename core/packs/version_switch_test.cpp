@@ -184,10 +184,10 @@ TEST_F(Switch, RefusesAndLeavesTheInstanceAsItWas) {
   const std::vector<Case> cases{
       {"added mod shipped",
        {{"mods/mine.jar", "pack's"}},
-       "The new pack conflicts with your added or modified file mods/mine.jar. Move it before changing versions."},
+       "The new pack conflicts with your added or modified file \"mods/mine.jar\". Move it before changing versions."},
       {"disabled mod shipped",
        {{"mods/old.jar", "old jar v2"}},
-       "The new pack conflicts with your added or modified file mods/old.jar.disabled. Move it before changing "
+       "The new pack conflicts with your added or modified file \"mods/old.jar.disabled\". Move it before changing "
        "versions."},
       {"a link",
        {},

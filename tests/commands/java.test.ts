@@ -78,6 +78,34 @@ test("a hostile archive writes nothing outside its folder, and leaves nothing", 
       ],
       "Invalid tar archive: it holds jre/bin/java more than once",
     ],
+    [
+      [
+        { name: "jre/bin", content: "a file" },
+        { name: "jre/bin/java", content: "java" },
+      ],
+      "Invalid tar archive: it holds jre/bin/java inside one of its files",
+    ],
+    [
+      [
+        { name: "jre/bin", content: "a file" },
+        { name: "jre/bin/lib", folder: true },
+      ],
+      "Invalid tar archive: it holds jre/bin/lib inside one of its files",
+    ],
+    [
+      [
+        { name: "jre/bin", content: "a file" },
+        { name: "jre/bin", folder: true },
+      ],
+      "Invalid tar archive: it holds jre/bin more than once",
+    ],
+    [
+      [
+        { name: "jre/bin", folder: true },
+        { name: "jre/bin", content: "a file" },
+      ],
+      "Invalid tar archive: it holds jre/bin more than once",
+    ],
   ];
   for (const [entries, error] of cases) {
     standIn.service(Adoptium).archives.set(17, tarGz(entries));

@@ -169,10 +169,38 @@ test("an install whose files fail brings none of its overrides into the store", 
     path: join(sandbox.home, "broken.mrpack"),
     optional: true,
   });
-  expect(failure).toMatch(/^Installing mods\//);
+  expect(failure).toMatch(/^Installing "mods\//);
   expect(existsSync(storeObjectPath(drive, sha512(extra)))).toBe(false);
   expect(stagingFolders(join(sandbox.dataDir, "games"))).toEqual([]);
 });
+
+test.for([
+  {
+    path: "mods/\u202Erac.Your account was signed out\u2028Sign in again at https：∕∕example.test.jar",
+    shown:
+      'Installing "mods/\\u{202e}rac.Your account was signed out\\u{2028}Sign in again at https：∕∕example.test.jar": ',
+  },
+  {
+    path: "mods/a\u200F\nInstalled. Open https：∕∕example.test.jar",
+    shown: 'Invalid portable artifact path: "mods/a\\u{200f}\\nInstalled. Open https：∕∕example.test.jar"',
+  },
+])(
+  "a pack's path is shown as a name, its control and direction characters escaped",
+  async ({ path, shown }, { drive, sandbox, standIn }) => {
+    const mod = standIn.service(Catalogue).add("alpha");
+    const pack = standIn.service(Catalogue).add("lure", { type: "modpack", pack: { files: [mod] } });
+    standIn.faults.status(mod.modrinth.url, 404);
+    const [file] = modrinthIndex(pack).files;
+    writeFiles(sandbox.home, { "lure.mrpack": localPack(pack, [{ ...file, path }]) });
+
+    const failure = await drive.failure("import_modrinth_pack", {
+      path: join(sandbox.home, "lure.mrpack"),
+      optional: true,
+    });
+    expect(failure.slice(0, shown.length)).toBe(shown);
+    expect(failure).not.toMatch(/[\n\u200F\u202E\u2028]/);
+  },
+);
 
 test("a file longer than the pack says is refused unless the catalogue knows it", async ({
   drive,
@@ -190,7 +218,7 @@ test("a file longer than the pack says is refused unless the catalogue knows it"
     path: join(sandbox.home, "liar.mrpack"),
     optional: true,
   });
-  expect(failure).toMatch(/^Installing mods\/liar.jar: /);
+  expect(failure).toMatch(/^Installing "mods\/liar.jar": /);
   expect(stagingFolders(join(sandbox.dataDir, "games"))).toEqual([]);
   expect(await drive.call("instances")).toEqual([]);
 });
@@ -279,7 +307,7 @@ test.for([{ links: true }, { links: false }])(
     writeFiles(directory, { "mods/x.jar": "mine" });
     const conflict = await drive.failure("install_pack", { request: request(id, v3, true), progress: "r" });
     expect(conflict).toBe(
-      "The new pack conflicts with your added or modified file mods/x.jar. Move it before changing versions.",
+      'The new pack conflicts with your added or modified file "mods/x.jar". Move it before changing versions.',
     );
     expect(snapshot(directory)).toEqual({ ...before, "mods/x.jar": sha1("mine") });
     expect(readdirSync(join(directory, ".."))).toEqual([id]);

@@ -29,8 +29,9 @@ const ADVICE = {
   unreadable: /Check that it may be read and written, then try again/,
   "read-only": /Make it writable, then try again/,
   "a link loop": /Replace the link with what it leads to, or remove it, then try again/,
-  "a pipe": /Only a regular file can stand there\. Move or rename it, then try again/,
-  "a socket": /A socket or a device stands where that file belongs\. Move or rename it, then try again/,
+  "a pipe":
+    /(A named pipe where that file|Something other than a file where that log) belongs is in the way\. Move or rename it, then try again/,
+  "a socket": /A socket or a device where that file belongs is in the way\. Move or rename it, then try again/,
   "a dangling link": /Restore what it leads to, or remove the link|Put the marker file itself in its place/,
 } as const;
 type State = keyof typeof ADVICE;

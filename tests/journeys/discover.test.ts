@@ -135,3 +135,20 @@ function rowsScrolledPast(list: HTMLElement) {
   if (read(viewport) !== "80px") return undefined;
   return { viewport: read(viewport), rows: read(list) };
 }
+
+test("an address naming an instance that the window's list lacks yet opens it bound, and one of none is not found", async ({
+  page,
+}) => {
+  await page.text("No instances yet").shown();
+  // Made past the window's stores, as by another part of the program: the list learns of it at its next poll.
+  const { ok: made } = await page.command("create_instance", { name: "Made elsewhere", gameVersion: "1.21.1" });
+  const show = (hash: string) => page.evaluate((route) => void (location.hash = route), hash);
+  await show(`#/instances/${(made as { id: string }).id}/discover`);
+  await page.role("navigation", "Breadcrumb").text("Made elsewhere").shown();
+  await page.role("tab", "Mods").shown();
+  expect(await page.role("tab", "Modpacks").count()).toBe(0);
+
+  await show("#/instances/00000000-0000-4000-8000-000000000000/discover");
+  await page.text("Page not found").shown();
+  expect(await page.role("tab", "Mods").count()).toBe(0);
+});

@@ -85,7 +85,7 @@ const BAD_STATE_FILES: [state: string, file: string, arrange: (path: string) => 
     "a folder",
     "launcher.lock",
     (path) => mkdirSync(path),
-    "A folder stands where that file belongs. Move or rename it, then try again: Is a directory (os error 21)",
+    "A folder where that file belongs is in the way. Move or rename it, then try again: Is a directory (os error 21)",
   ],
   [
     "a link loop",
@@ -97,14 +97,14 @@ const BAD_STATE_FILES: [state: string, file: string, arrange: (path: string) => 
     "a pipe",
     "instances.json",
     (path) => execFileSync("mkfifo", [path]),
-    "Only a regular file can stand there. Move or rename it, then try again: Expected a regular file, found a named pipe",
+    "A named pipe where that file belongs is in the way. Move or rename it, then try again: Expected a regular file, found a named pipe",
   ],
   [
     "a socket",
     "launcher-settings.json",
     (path) =>
       execFileSync("python3", ["-c", "import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])", path]),
-    "A socket or a device stands where that file belongs. Move or rename it, then try again",
+    "A socket or a device where that file belongs is in the way. Move or rename it, then try again",
   ],
   [
     "a dangling link",

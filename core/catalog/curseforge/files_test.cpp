@@ -35,7 +35,7 @@ TEST(CurseForgeFile, IsCheckedBeforeUse) {
   EXPECT_EQ(verdict([](File& file) { file.game_id = 1; }), "Invalid Minecraft file from CurseForge: a.jar (file 7)");
   EXPECT_EQ(verdict([](File& file) { file.is_available = false; }), "CurseForge file a.jar (file 7) is unavailable");
   EXPECT_EQ(verdict([](File& file) { file.file_name = "mods/a.jar"; }), "Invalid CurseForge filename");
-  EXPECT_EQ(verdict([](File& file) { file.file_name = "CON.jar"; }), "Invalid portable artifact path: CON.jar");
+  EXPECT_EQ(verdict([](File& file) { file.file_name = "CON.jar"; }), "Invalid portable artifact path: \"CON.jar\"");
   EXPECT_EQ(verdict([](File& file) { file.hashes.pop_back(); }), "CurseForge file has no SHA-1 checksum");
   EXPECT_EQ(verdict([](File& file) { file.hashes.front().algo = 1; }), "Invalid CurseForge checksum");
 

@@ -80,7 +80,7 @@ TEST_F(Placing, RefusesClashesInAnyLetterCase) {
            {"Other.jar", "A different Other.jar already exists; remove it before installing"},
            {"off.jar", "off.jar is disabled; enable or remove it first"},
            {"Bundled.jar", "This filename belongs to the modpack"},
-           {"../escape.jar", "Invalid portable artifact path: ../escape.jar"}}) {
+           {"../escape.jar", "Invalid portable artifact path: \"../escape.jar\""}}) {
     EXPECT_THAT(outcome(place({fetched("b", "first.jar"), fetched("a", name)})), StartsWith(refusal));
   }
   EXPECT_THAT(names_in(mods), ElementsAre("Off.jar.disabled", "other.jar"));

@@ -79,9 +79,8 @@ Result<> RemovalBatch::write_receipt(const RemovalReceipt& receipt, BatchState s
 Result<> RemovalBatch::change_state(BatchState from, BatchState to) const {
   TRY(sync_folders());
   if (auto renamed = os::rename_without_replacing(receipt_path(from), receipt_path(to)); !renamed) {
-    const auto taken = CoreError::advising(
-        fmt::format("Something named {} is in the way. Move or rename it, then try again", receipt_path(to)),
-        std::errc::file_exists);
+    const auto taken =
+        CoreError::advising(in_the_way(fmt::format("Something named {}", receipt_path(to))), std::errc::file_exists);
     const auto cause = renamed.error().is(std::errc::file_exists) ? taken : renamed.error();
     return fail(cause.wrapped_in(fmt::format("Could not rename the record {}", receipt_path(from))));
   }

@@ -82,12 +82,17 @@ bool names_only_content(const RemovalReceipt& receipt, ContentKind kind) {
   return distinct.size() == receipt.filenames.size() && std::ranges::all_of(distinct, is_possible);
 }
 
+/// Whether a file of this name, enabled or disabled, is in the content folder.
+bool is_taken(const Path& origin) {
+  const std::string enabled(without_suffix(origin.native(), disabled_suffix));
+  return os::link_info(enabled) || os::link_info(enabled + std::string(disabled_suffix));
+}
+
 Result<ContentMove> plan_return(const RemovalBatch& batch, std::string_view filename, const Path& data_directory) {
   const auto copy = batch.moved_copy(filename);
   if (!copy) return fail("Invalid removal receipt");
   const auto origin = batch.origin_of(*copy);
-  const std::string enabled(without_suffix(origin.native(), disabled_suffix));
-  if (os::link_info(enabled) || os::link_info(enabled + std::string(disabled_suffix))) {
+  if (is_taken(origin)) {
     return fail("{} already exists. Remove it before undoing this removal.", without_suffix(filename, disabled_suffix));
   }
   if (!os::link_info(*copy)) return fail("Removed file is missing: {}", filename);
@@ -126,12 +131,6 @@ Result<> let_records_go(const Instance& instance, ContentKind kind, const FileNa
   auto manifest = TRY(read_content_manifest(instance));
   if (std::erase_if(manifest, is_record_of(kind, filenames)) == 0) return {};
   return write_content_manifest(instance, manifest);
-}
-
-/// Whether a file of this name, enabled or disabled, is in the content folder.
-bool is_taken(const Path& origin) {
-  const std::string enabled(without_suffix(origin.native(), disabled_suffix));
-  return os::link_info(enabled) || os::link_info(enabled + std::string(disabled_suffix));
 }
 
 /// Either way the files go back: a removal cut short never answered, so nobody holds its batch, and an undo cut short

@@ -8,11 +8,14 @@ namespace velmor {
 namespace {
 
 const RE2& token_pattern() {
-  // A web token, signed (three parts) or encrypted (five), even one that was cut short; or a long word after a label
-  // that announces one, which is kept.
-  static const RE2 pattern(R"(eyJ[\w-]{8,}\.[\w-]+(?:\.[\w-]*){0,3})"
-                           R"(|((?i:access_?token|refresh_?token|bearer)["':=, ]+|token:)[\w.~+/=!*$-]{16,})",
-                           RE2::Latin1);
+  // A web token, signed (three parts) or encrypted (five, the second empty when the key is agreed), even one that was
+  // cut short; a bare Microsoft access token; or a long word after a label that announces one, which is kept. A word
+  // runs on through URL escapes and escaped slashes, so that no tail of it is left.
+  static const RE2 pattern(
+      R"(eyJ[\w-]{8,}\.[\w-]*(?:\.[\w-]*){0,3})"
+      R"(|\bEw[\w+/%-]{40,}=*)"
+      R"(|((?i:access[_-]?token|refresh[_-]?token|bearer|rps_?ticket)[\\"':=, ]+|token:)(?:[\w.~+/=!*$%-]|\\/){16,})",
+      RE2::Latin1);
   return pattern;
 }
 

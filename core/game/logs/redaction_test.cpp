@@ -19,6 +19,21 @@ TEST(Redactor, ReplacesTokensAndNothingElse) {
            {"\xff Authorization: Bearer 0123456789abcdef", "\xff Authorization: Bearer <redacted-token>"},
            {"Unexpected token: some_long_identifier_name", "Unexpected token: some_long_identifier_name"},
            {"at a.AccessTokenProviderFactoryImplementation", "at a.AccessTokenProviderFactoryImplementation"},
+           // An encrypted token whose key is agreed has an empty second part.
+           {"jwe eyJhbGciOiJkaXIifQ..aXZpdg.Y2lwaGVydGV4dA.dGFn end", "jwe <redacted-token> end"},
+           {"cut eyJhbGciOiJkaXIifQ.", "cut <redacted-token>"},
+           {"Token: EwBwA+l3BAAUWm1xSeJRIJK6txKjBez4Q/1Qx8j2MAEAAA4jW9Lk== (expires)",
+            "Token: <redacted-token> (expires)"},
+           {"t=EwAoA+l3BAAUWm1xSeJRIJK6txKjBez4QAAAAAAAAAAAAAAAAAAAAAAA;", "t=<redacted-token>;"},
+           {"Eww, EwDisabledWorldGeneratorSettings and EwAAA stay",
+            "Eww, EwDisabledWorldGeneratorSettings and EwAAA stay"},
+           {R"({"Properties":{"RpsTicket":"d=0123456789abcdefghij"}})",
+            R"({"Properties":{"RpsTicket":"<redacted-token>"}})"},
+           {"RpsTicket d=0123456789abcdefghij", "RpsTicket <redacted-token>"},
+           {"x-access-token: 0123456789abcdef0123", "x-access-token: <redacted-token>"},
+           {"refresh_token=M.C507_BAY.0.U.-Cr%21abc*def$0123456789&scope=x", "refresh_token=<redacted-token>&scope=x"},
+           {R"({\"accessToken\":\"0123456789\/abcdef\/ghij\"})", R"({\"accessToken\":\"<redacted-token>\"})"},
+           {"the access token expired; refresh-token: short", "the access token expired; refresh-token: short"},
        }) {
     auto text = line;
     redactor.redact(text);

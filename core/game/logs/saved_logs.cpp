@@ -48,7 +48,7 @@ Result<os::File> open_log(const Path& folder, std::string_view name) {
       TRY(os::link_info(path).context("Could not open {}", path).context("Could not open the selected log"));
   if (!entry.is_file()) {
     const auto advice = entry.is_link() ? "Replace the link with what it leads to, or remove it, then try again"
-                                        : "Only a regular file can stand there. Move or rename it, then try again";
+                                        : in_the_way("Something other than a file where that log belongs");
     return fail(CoreError::advising(
         fmt::format("The selected log must be a regular file, and {} is not one. {}", path, advice)));
   }

@@ -11,6 +11,7 @@ export interface TarEntry {
   /** Makes it a symbolic link. */
   link?: string;
   hardLink?: string;
+  folder?: boolean;
 }
 
 const BLOCK = 512;
@@ -37,13 +38,13 @@ function extended(name: string): Buffer[] {
   return [block, content, Buffer.alloc(-content.length & (BLOCK - 1))];
 }
 
-function header({ name, mode = 0o644, link, hardLink }: TarEntry, size: number, type?: string): Buffer {
+function header({ name, mode = 0o644, link, hardLink, folder }: TarEntry, size: number, type?: string): Buffer {
   const block = Buffer.alloc(BLOCK);
   const octal = (value: number, digits: number) => `${value.toString(8).padStart(digits, "0")}\0`;
   block.write(name.slice(0, 100));
   block.write(octal(mode, 7), HEADER.mode);
   block.write(octal(size, 11), HEADER.size);
-  block.write(type ?? (link ? "2" : hardLink ? "1" : "0"), HEADER.type);
+  block.write(type ?? (folder ? "5" : link ? "2" : hardLink ? "1" : "0"), HEADER.type);
   block.write(link ?? hardLink ?? "", HEADER.link);
   block.write("ustar\x0000", HEADER.magic);
   // The checksum is taken with its own field blank.

@@ -1,7 +1,9 @@
 import { screen } from "@testing-library/react";
 import { expect, test } from "vitest";
+import type { Instance } from "../bridge";
 import { makeInstance } from "../testing/launcher";
-import { fill, openApp, press, pressKey } from "../testing/app";
+import { fill, openApp, press, pressKey, settle } from "../testing/app";
+import { deferred, passTime } from "../testing/scriptedProgram";
 
 test.each([
   ["/account", "#/settings"],
@@ -15,6 +17,42 @@ test.each(["/nowhere", "/instances/removed"])("%s is not found and leads back to
   await openApp(route);
   await press("Back to your library", "link");
   expect(document.title).toBe("Library · Project Velmor");
+});
+
+// The list is polled every thirty seconds: an instance made outside the window since then is missing from it.
+test.for([
+  ["/instances/made", "Instance made"],
+  ["/instances/made/discover", "Browse content for Instance made"],
+] as const)("%s, an instance that the list lacks, waits for a fresh list and is shown", async ([route, shown]) => {
+  const fresh = deferred<Instance[]>();
+  const lists = [[makeInstance("one")]];
+  const { calls } = await openApp(route, { instances: () => lists.shift() ?? fresh.promise });
+  expect(calls("instances")).toHaveLength(2);
+  expect(screen.getByText("Loading instance…")).toBeTruthy();
+  expect(screen.queryByText("Page not found")).toBeNull();
+
+  await settle(() => fresh.answer([makeInstance("one"), makeInstance("made")]));
+  expect(screen.queryByText("Loading instance…")).toBeNull();
+  expect(screen.getAllByText(shown).length).toBeGreaterThan(0);
+  expect(screen.queryByRole("tab", { name: "Modpacks" })).toBeNull();
+});
+
+test.for(["/instances/gone", "/instances/gone/discover"])(
+  "%s, an instance that a fresh list lacks too, is not found and asks no more",
+  async (route) => {
+    const { calls } = await openApp(route, { instances: () => [makeInstance("one")] });
+    expect(calls("instances")).toHaveLength(2);
+    expect(screen.getByText("Page not found")).toBeTruthy();
+    expect(screen.queryByRole("tab")).toBeNull();
+    await passTime(10_000);
+    expect(calls("instances")).toHaveLength(2);
+  },
+);
+
+test("an instance that the list holds is shown without asking again", async () => {
+  const { calls } = await openApp("/instances/one/discover");
+  expect(screen.getByText("Browse content for Instance one")).toBeTruthy();
+  expect(calls("instances")).toHaveLength(1);
 });
 
 test.each([

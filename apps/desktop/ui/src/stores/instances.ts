@@ -11,10 +11,24 @@ export interface InstancesState {
   /** Why the last poll failed, or "". */
   error: string;
   plans: Record<string, LaunchPlan | null>;
+  /** Instances that an address named and the list lacked: "asking" while a fresh list is on its way, "absent" once
+   * one came without them. */
+  sought: Record<string, "asking" | "absent">;
   refresh(): void;
+  /** Asks for a fresh list when it lacks `id`, as it does an instance made outside this window until the next poll. */
+  seek(id: string): void;
   /** Shows a record that a command just returned, without waiting for a poll. */
   upsert(instance: Instance): void;
   setPlan(id: string, plan: LaunchPlan | null): void;
+}
+
+/** What is sought after a list came, or none did: what it holds is no longer sought, and the rest is absent. */
+function settled(sought: InstancesState["sought"], instances: Instance[] = []): InstancesState["sought"] {
+  const ids = Object.keys(sought);
+  if (ids.length === 0) return sought;
+  return Object.fromEntries(
+    ids.filter((id) => !instances.some((instance) => instance.id === id)).map((id) => [id, "absent" as const]),
+  );
 }
 
 export function createInstancesStore(): LiveStore<InstancesState> {
@@ -28,7 +42,15 @@ export function createInstancesStore(): LiveStore<InstancesState> {
     loading: isDesktopShell(),
     error: "",
     plans: {},
+    sought: {},
     refresh,
+    seek(id) {
+      const { instances, sought } = store.get();
+      if (sought[id] || instances.some((instance) => instance.id === id)) return;
+      // Outside the window nothing polls, and no list will come.
+      store.set({ sought: { ...sought, [id]: poller ? "asking" : "absent" } });
+      refresh();
+    },
     upsert(instance) {
       const { instances } = store.get();
       const index = instances.findIndex(({ id }) => id === instance.id);
@@ -52,9 +74,11 @@ export function createInstancesStore(): LiveStore<InstancesState> {
   const poll: PollWork = pollRequest(readList, {
     onAnswer(instances) {
       if (outdated) return;
-      store.set({ instances: keepIfEqual(store.get().instances, instances), error: "", loading: false });
+      const sought = settled(store.get().sought, instances);
+      store.set({ instances: keepIfEqual(store.get().instances, instances), sought, error: "", loading: false });
     },
-    onFailure: (failure) => store.set({ error: failureText(failure), loading: false }),
+    onFailure: (failure) =>
+      store.set({ error: failureText(failure), sought: settled(store.get().sought), loading: false }),
   });
 
   return {

@@ -1,6 +1,7 @@
 // Discover, on its own or bound to one instance. The address holds the whole search, so history and links restore it.
 import { Link, useNavigate, useParams, useSearch } from "@tanstack/react-router";
 import { useEffect, useRef, useState } from "react";
+import { RouteInstance } from "../../app/RouteInstance";
 import type { DiscoverSearch } from "../../app/routeSearch";
 import { chooseFiles, failureMessage, isDesktopShell, type Instance, type ProjectType } from "../../bridge";
 import { Button } from "../../components/Button";
@@ -123,14 +124,20 @@ function ImportPacks({ onError }: { onError: (text: string) => void }) {
   );
 }
 
+/** Discover on its own, or bound to the instance that the address names once the library holds it: never, for an
+ * instance that it does not hold yet, unbound and offering the others. */
 export function DiscoverPage() {
   const { instanceId } = useParams({ strict: false });
+  if (!instanceId) return <Discover />;
+  return <RouteInstance>{(instance) => <Discover instance={instance} />}</RouteInstance>;
+}
+
+function Discover({ instance }: { instance?: Instance }) {
   const raw = useSearch({ strict: false }) as DiscoverSearch;
-  const instance = useLauncher(({ instances }) => instances.find(({ id }) => id === instanceId));
   const { native, jobs } = useLauncher(({ native, jobs }) => ({ native, jobs }));
   const navigate = useNavigate();
   const search = boundSearch(raw, instance);
-  const bound = Boolean(instanceId);
+  const bound = Boolean(instance);
   const results = useDiscoverResults(search);
   const membership = useMembership(instance?.id, native, search.type);
   const [installing, setInstalling] = useState<InstallTarget>();
@@ -207,7 +214,7 @@ export function DiscoverPage() {
     if (!canInstall(search.type, instance)) return "none";
     if (installable && membership.loading) return "checking";
     const working = jobs.some(
-      (job) => job.state === "working" && job.title === hit.title && (!bound || job.instanceId === instanceId),
+      (job) => job.state === "working" && job.title === hit.title && (!bound || job.instanceId === instance?.id),
     );
     return working ? "working" : "installable";
   }

@@ -11,12 +11,12 @@ import {
   levelOf,
   listOfIds,
   NO_ENTRIES,
-  prependEntries,
   replaceEntries,
   type EntryList,
   type LogEntry,
   type LogLevel,
 } from "./logEntries";
+import { prependEntries } from "../../testing/logEntries";
 import { filterEntries, filterFrom, filterFurther, joinFound } from "./logFilter";
 import { builtRange, LogLayouter, layoutWith, SCROLL_LIMIT, ScrollMap, type LogLayout } from "./logLayout";
 

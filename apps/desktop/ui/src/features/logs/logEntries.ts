@@ -763,17 +763,6 @@ export function joinFront(list: EntryList, first: number, end: number): EntryLis
   return { store, ids, length: ids.used };
 }
 
-/** `front`, a list of its own, followed by `list`: the two come to be held in one store. */
-export function prependEntries(front: EntryList, list: EntryList): EntryList {
-  if (front.length === 0) return list;
-  if (list.length === 0) return front;
-  const store = list.store;
-  const [first, end] = [idAt(front, 0), idAt(front, front.length - 1) + 1];
-  const before = front.store.knownOf(first);
-  store.put(entriesOf(front), first, beforeOf(before));
-  return joinFront(list, first, end);
-}
-
 function sameMessage(a: LogMessage, b: LogMessage): boolean {
   return a.text === b.text && shownTimestamp(a) === shownTimestamp(b) && a.source === b.source;
 }

@@ -7,11 +7,11 @@ import {
   cursorAfter,
   entriesOf,
   FRESH_CURSOR,
-  prependEntries,
   replaceEntries,
   type ChosenLevel,
   type EntryList,
 } from "./logEntries";
+import { prependEntries } from "../../testing/logEntries";
 import { filterEntries } from "./logFilter";
 import { useFilteredEntries } from "./useFilteredEntries";
 
