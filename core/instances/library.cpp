@@ -47,15 +47,54 @@ Result<std::vector<Instance>> read_instances(const Path& path) {
   return std::move(database.instances);
 }
 
-/// Into the trash; where there is none, for good.
-Result<> discard_directory(const Instance& instance) {
-  const auto trashed = os::move_to_trash(instance.directory);
-  if (trashed || !TRY(check_instance_directory(instance.directory, instance.id))) return {};
-  return delete_instance_directory(instance.directory, instance.id)
-      .context("Could not move {} to Trash ({}) or permanently delete it", instance.directory, trashed.error());
+/// The trash and a deletion for good alike take the folder out of its parent: what cannot leave it is refused before
+/// anything in it is touched.
+Result<> check_deletable(const Path& directory) {
+  auto leaves = os::check_leaves_folder(directory);
+  if (leaves) return {};
+  if (leaves.error().is(std::errc::device_or_resource_busy)) {
+    return fail(CoreError::advising(
+        fmt::format("Nothing in {} was deleted, as it is a mount point of its own, which the launcher cannot take "
+                    "away. Unmount it, or move its files out yourself, then try again",
+                    directory),
+        std::errc::device_or_resource_busy));
+  }
+  return fail(leaves.error().wrapped_in(
+      fmt::format("Nothing in {} was deleted, as the folder {} that holds it cannot be changed",
+                  directory,
+                  directory.parent_path())));
+}
+
+/// Restores the folders of stored instances that a deletion for good had moved aside when it was cut short, before
+/// the library without their records was saved.
+void put_back_deletions_cut_short(const std::vector<Instance>& instances) {
+  for (const auto& instance : instances) {
+    const auto& directory = instance.directory;
+    const auto aside = directory.parent_path() / deleting_folder_name(instance.id);
+    const auto info = os::link_info(aside);
+    if (!info || !info->is_directory() || os::entry_exists(directory).value_or(true)) continue;
+    const auto owned = is_owned_by(aside, instance.id);
+    if (!owned || !*owned) continue;
+    auto restored = os::rename_without_replacing(aside, directory);
+    if (restored) restored = os::sync_directory(directory.parent_path());
+    if (!restored) report("Could not put {} back as {}: {}", aside, directory, restored.error());
+  }
 }
 
 }  // namespace
+
+std::string deleting_folder_name(Uuid id) { return fmt::format("{}{}", deleting_folder_prefix, id.text()); }
+
+std::optional<Uuid> deleting_folder_id(std::string_view name) {
+  if (!name.starts_with(deleting_folder_prefix)) return std::nullopt;
+  return instance_folder_id(name.substr(deleting_folder_prefix.size()));
+}
+
+std::optional<Uuid> instance_folder_id(std::string_view name) {
+  const auto id = Uuid::parse(name);
+  if (!id || id->text() != name) return std::nullopt;
+  return *id;
+}
 
 InstanceLibrary::InstanceLibrary(Path root, os::File lock, std::vector<Instance> instances)
     : root_(std::move(root)), lock_(std::move(lock)), instances_(std::move(instances)) {}
@@ -67,6 +106,7 @@ Result<InstanceLibrary> InstanceLibrary::load(const Path& data_directory) {
       TRY(os::File::open_or_create(root / "launcher.lock").context("Could not open {}", root / "launcher.lock"));
   TRY(lock.try_lock().context("Another Project Velmor process is using this data directory"));
   auto instances = TRY(read_instances(root / file_name));
+  put_back_deletions_cut_short(instances);
   return InstanceLibrary(std::move(root), std::move(lock), std::move(instances));
 }
 
@@ -114,8 +154,8 @@ Result<Instance> InstanceLibrary::store_in_folder(Instance& instance, bool is_ne
   if (is_within(root_, instance.directory)) return fail("Game directory cannot contain launcher data");
   if (overlaps_another(instance)) return fail("Instance directories must not overlap");
   TRY(adopt_instance_directory(instance.directory, instance.id));
-  // Gone before the record can be on the disk: a start that found both would keep the folder only while it reads this
-  // library. Should the launcher end in between, the folder stays, named by no record, and each start says so.
+  // Gone before the record can be on the disk, so that no folder that a record names carries it. Should the launcher
+  // end in between, the folder stays, named by no record: each start says so, and the storage report shows it.
   if (is_new) TRY(clear_unstored_marker(instance.directory));
 
   auto instances = all_but(instance.id);
@@ -179,12 +219,36 @@ Result<> InstanceLibrary::remove_instance(Uuid id, const std::function<Result<>(
   if (!directory.is_absolute() || is_within(root_, directory) || overlaps_another(instance)) {
     return fail("Instance directory overlaps another managed directory");
   }
-  if (TRY(check_instance_directory(directory, id))) {
-    if (TRY(os::canonical(directory)) != directory) return fail("Instance directory changed");
-    if (before_deleting) TRY(before_deleting(instance));
-    TRY(discard_directory(instance));
-  }
+  if (!TRY(check_instance_directory(directory, id))) return save(all_but(id));
+  if (TRY(os::canonical(directory)) != directory) return fail("Instance directory changed");
+  if (before_deleting) TRY(before_deleting(instance));
+  TRY(check_deletable(directory));
+  const auto trashed = os::move_to_trash(directory);
+  if (!trashed) return delete_for_good(instance, trashed.error());
   return save(all_but(id));
+}
+
+Result<> InstanceLibrary::delete_for_good(const Instance& instance, const CoreError& untrashed) {
+  const auto& directory = instance.directory;
+  const auto parent = directory.parent_path();
+  const auto aside = parent / deleting_folder_name(instance.id);
+  TRY(os::rename_without_replacing(directory, aside)
+          .context("Could not move {} to Trash ({}) or delete it", directory, untrashed));
+  const auto put_back = [&](const CoreError& error) {
+    os::rename_without_replacing(aside, directory).ignore();
+    return fail(error);
+  };
+  if (auto synced = os::sync_directory(parent); !synced) {
+    return put_back(synced.error().wrapped_in(fmt::format("Could not save {}", parent)));
+  }
+  if (auto saved = save(all_but(instance.id)); !saved) return put_back(saved.error());
+  // From here on the instance is gone: what cannot be removed now stays, under a name that says what it is.
+  auto removed = os::remove_tree(aside);
+  if (removed) return {};
+  return fail(removed.error().wrapped_in(fmt::format(
+      "{} is deleted, but part of its folder could not be removed and is kept as {}, shown in Settings under Storage",
+      instance.name,
+      aside)));
 }
 
 Result<Path> InstanceLibrary::ensure_content_directory(Uuid id, ContentKind kind) const {

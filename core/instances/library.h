@@ -32,7 +32,8 @@ class InstanceLibrary {
   Result<Instance> replace_instance(Instance instance);
   Result<Instance> add_new_instance(std::string name, std::string game_version);
   Result<Instance> unlink_instance_pack(Uuid id);
-  /// Moves the directory to the trash and drops the record. `before_deleting` can still read it, and can refuse.
+  /// Moves the directory to the trash, or deletes it for good where there is no trash, and drops the record. Nothing is
+  /// deleted unless the folder can leave its parent. `before_deleting` can still read the record, and can refuse.
   Result<> remove_instance(Uuid id, const std::function<Result<>(const Instance&)>& before_deleting = {});
 
   /// The instance's folder of that kind, created when it is missing.
@@ -42,6 +43,10 @@ class InstanceLibrary {
   InstanceLibrary(Path root, os::File lock, std::vector<Instance> instances);
 
   Result<> save(std::vector<Instance> instances);
+  /// Moved aside in its parent, then the record dropped, then deleted: a kill before the record is saved leaves the
+  /// folder that the next start puts back, and one after leaves what it deletes, so the record never outlives the
+  /// folder. What a deletion cannot finish stays under the aside name.
+  Result<> delete_for_good(const Instance& instance, const CoreError& untrashed);
   /// Checks the folder, marks it, and stores the record. A new instance's folder carries the mark of an unstored one
   /// until just before its record is saved.
   Result<Instance> store_in_folder(Instance& instance, bool is_new);
@@ -57,6 +62,15 @@ class InstanceLibrary {
   os::File lock_;
   std::vector<Instance> instances_;
 };
+
+/// The name under which a deletion for good keeps an instance's folder, beside where it was, until it is gone. The
+/// start deletes such a folder in "games" when no record names its id any more, and puts it back when one does.
+inline constexpr std::string_view deleting_folder_prefix = ".velmor-deleting-";
+std::string deleting_folder_name(Uuid id);
+/// The instance whose folder a deletion for good kept under this name.
+std::optional<Uuid> deleting_folder_id(std::string_view name);
+/// The instance whose own folder in "games" this name is, written as the launcher writes it.
+std::optional<Uuid> instance_folder_id(std::string_view name);
 
 /// As the member of the same name, for a caller that holds a copy of the record.
 Result<Path> ensure_content_directory(const Instance& instance, ContentKind kind);

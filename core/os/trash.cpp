@@ -8,12 +8,16 @@
 
 namespace velmor::os {
 
-Result<> move_to_trash(const Path& path) {
-  // Trashing moves the entry out of its folder: the folder must be writable, and the entry no mount point. Both are
-  // asked first, as the trash's own way to those failures leaves behind what it made for the entry's record.
+Result<> check_leaves_folder(const Path& path) {
   const auto folder = path.parent_path();
   TRY(check(faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS)));
   if (TRY(link_info(path)).mount != TRY(file_info(folder)).mount) return fail(CoreError::from_system(EBUSY));
+  return {};
+}
+
+Result<> move_to_trash(const Path& path) {
+  // Asked first, as the trash's own way to those failures leaves behind what it made for the entry's record.
+  TRY(check_leaves_folder(path));
   // The local file system directly: the default one would first go looking for a session bus.
   g_autoptr(GFile) file = g_vfs_get_file_for_path(g_vfs_get_local(), path.c_str());
   g_autoptr(GError) error = nullptr;
