@@ -38,6 +38,8 @@ function report(instances: number, fields: Partial<StorageReport> = {}): Storage
     })),
     archives: { candidates: ["a.zip"], bytes: 10 * 1024 ** 2 },
     mods: { candidates: ["x.jar", "y.jar"], bytes: 3 * 1024 ** 2 },
+    leftovers: [],
+    unreadable: [],
     cleanupPaused: false,
     ...fields,
   };

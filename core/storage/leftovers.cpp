@@ -1,0 +1,48 @@
+#include "storage/leftovers.h"
+
+#include <algorithm>
+
+#include "files/managed_path.h"
+#include "instances/library.h"
+#include "instances/ownership.h"
+#include "os/trash.h"
+#include "packs/journal.h"
+
+namespace velmor {
+
+Result<std::vector<LeftoverFolder>> find_leftover_folders(const Path& data_directory,
+                                                          const std::vector<Instance>& instances) {
+  std::vector<LeftoverFolder> leftovers;
+  const auto games = TRY(resolve_managed_path(data_directory, "games"));
+  if (!TRY(os::find_entry(games).context("Could not read the folder {}", games))) return leftovers;
+  const auto is_named = [&](Uuid id, const Path& folder) {
+    return std::ranges::any_of(instances, [&](const Instance& instance) {
+      return instance.id == id || instance.directory.lexically_normal() == folder.lexically_normal();
+    });
+  };
+  for (const auto& entry : TRY(os::list_directory(games).context("Could not read the folder {}", games))) {
+    if (entry.type != os::FileType::directory) continue;
+    const auto folder = games / entry.name;
+    if (const auto deleted = deleting_folder_id(entry.name)) {
+      if (!is_named(*deleted, folder)) leftovers.push_back({folder, LeftoverKind::deleted});
+      continue;
+    }
+    const auto id = instance_folder_id(entry.name);
+    if (!id || is_named(*id, folder)) continue;
+    if (TRY(os::entry_exists(TRY(pack_install_dir(data_directory, *id))))) continue;
+    const auto unstored = is_marked_unstored(folder, *id).value_or(false);
+    leftovers.push_back({folder, unstored ? LeftoverKind::unstored : LeftoverKind::unnamed});
+  }
+  std::ranges::sort(leftovers, {}, &LeftoverFolder::path);
+  return leftovers;
+}
+
+Result<> trash_leftover_folder(const Path& data_directory, const std::vector<Instance>& instances, const Path& path) {
+  const auto leftovers = TRY(find_leftover_folders(data_directory, instances));
+  if (std::ranges::find(leftovers, path.lexically_normal(), &LeftoverFolder::path) == leftovers.end()) {
+    return fail("{} is no longer a folder that no instance names. Refresh the storage report", path);
+  }
+  return os::move_to_trash(path).context("Could not move {} to Trash", path);
+}
+
+}  // namespace velmor
