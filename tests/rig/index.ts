@@ -4,7 +4,7 @@ import { test as base } from "vitest";
 import { hasSamples } from "../stand-in/samples";
 import { StandIn } from "../stand-in/stand-in";
 import { Drive, type DriveOptions } from "./drive";
-import { Sandbox } from "./sandbox";
+import { letAnyoneRead, Sandbox } from "./sandbox";
 import { Keyring } from "./session-bus";
 
 export { describe, expect } from "vitest";
@@ -13,11 +13,13 @@ export { interrupt, refuseHardLinks, sweep, traced } from "../kill-sweep/sweep";
 export { CommandFailed, type Drive } from "./drive";
 export * from "./files";
 export * from "./instances";
-export type { Sandbox } from "./sandbox";
+export { PLAYER, type Sandbox } from "./sandbox";
 export { signIn } from "./sign-in";
 export { waitFor } from "./wait";
 
 interface Fixtures {
+  /** Whether the sandbox's programs run as a player who is not root (see `playerTest`). */
+  asPlayer: boolean;
   standIn: StandIn;
   sandbox: Sandbox;
   keyring: Keyring;
@@ -27,6 +29,7 @@ interface Fixtures {
 }
 
 export const test = base.extend<Fixtures>({
+  asPlayer: false,
   standIn: async ({}, use) => {
     const standIn = await StandIn.start();
     await use(standIn);
@@ -34,8 +37,9 @@ export const test = base.extend<Fixtures>({
     await standIn.close();
     if (error) throw error;
   },
-  sandbox: async ({ standIn }, use) => {
-    const sandbox = new Sandbox(standIn.env);
+  sandbox: async ({ standIn, asPlayer }, use) => {
+    if (asPlayer) letAnyoneRead(standIn.env.SSL_CERT_FILE);
+    const sandbox = new Sandbox(standIn.env, { player: asPlayer });
     await use(sandbox);
     await sandbox.close();
   },
@@ -55,6 +59,13 @@ export const test = base.extend<Fixtures>({
   },
   drive: async ({ newDrive }, use) => use(newDrive()),
 });
+
+/**
+ * A test whose launcher runs as a player who is not root, on a sandbox the player owns: unreadable and unwritable files
+ * and folders then refuse it as they refuse a player. `sandbox.keepForRoot` leaves a path root's, as a server run as
+ * root leaves a world; `sandbox.run` stays root's, for the test's own tools.
+ */
+export const playerTest = test.extend({ asPlayer: true });
 
 /** A test that reads the recorded samples. Without them it is skipped, and says why. */
 export const sampleTest = test.extend<{ samples: void }>({

@@ -3,16 +3,36 @@
  * leak in, and whatever was started in it can be found again and ended.
  */
 import { execFile, spawn, type ChildProcessWithoutNullStreams } from "node:child_process";
-import { mkdirSync, mkdtempSync, readdirSync, readFileSync, realpathSync } from "node:fs";
+import {
+  chmodSync,
+  lchownSync,
+  lstatSync,
+  mkdirSync,
+  mkdtempSync,
+  readdirSync,
+  readFileSync,
+  realpathSync,
+} from "node:fs";
 import { rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
-import { join } from "node:path";
+import { dirname, join, relative } from "node:path";
 import { promisify } from "node:util";
 
 import { waitFor } from "./wait";
 
 /** `undefined` removes a variable. */
 export type Environment = Record<string, string | undefined>;
+
+/** Who a player's programs run as: nobody in particular, and not root. */
+export const PLAYER = { uid: 65534, gid: 65534 } as const;
+
+export interface SandboxOptions {
+  /**
+   * Runs every program of the sandbox as `PLAYER`, who owns the sandbox: what the test writes as root is handed over
+   * before each start, but for what `keepForRoot` names. Outside files are only as readable as they are to anyone.
+   */
+  player?: boolean;
+}
 
 export class Sandbox {
   /** Holds the home folder; the rest of it is free for a test's own files. */
@@ -23,8 +43,12 @@ export class Sandbox {
   readonly trash = join(this.home, ".local/share/Trash/files");
   /** Changes apply to the programs started after them. */
   readonly env: Environment;
+  readonly player: boolean;
+  /** Paths that stay root's, with everything under them, when the sandbox is handed to the player. */
+  private readonly rootsOwn = new Set<string>();
 
-  constructor(env: Environment = {}) {
+  constructor(env: Environment = {}, options: SandboxOptions = {}) {
+    this.player = options.player ?? false;
     const [runtime, temporary] = [join(this.root, "run"), join(this.root, "tmp")];
     for (const folder of [this.dataDir, this.downloads, runtime, temporary]) {
       mkdirSync(folder, { recursive: true, mode: 0o700 });
@@ -52,7 +76,22 @@ export class Sandbox {
   }
 
   spawn(program: string, args: string[] = [], env: Environment = {}): ChildProcessWithoutNullStreams {
-    return spawn(program, args, { cwd: this.root, env: { ...this.env, ...env } });
+    const options = { cwd: this.root, env: { ...this.env, ...env } };
+    if (!this.player) return spawn(program, args, options);
+    this.handOver();
+    const { uid, gid } = PLAYER;
+    return spawn("setpriv", [`--reuid=${uid}`, `--regid=${gid}`, "--clear-groups", "--", program, ...args], options);
+  }
+
+  /** Makes `path`, and all under it, root's for good, as a game server run as root leaves what it saves. */
+  keepForRoot(path: string): void {
+    this.rootsOwn.add(relative(this.root, path));
+    chownTreeToRoot(path);
+  }
+
+  /** Gives the player every entry that the test made as root since, but for those kept for root. */
+  private handOver(): void {
+    giveToPlayer(this.root, (path) => this.rootsOwn.has(relative(this.root, path)));
   }
 
   /** Runs a program to its end and returns its output. Fails, with its error output, unless it exits with 0. */
@@ -81,6 +120,29 @@ export class Sandbox {
     }, "the sandbox's processes to end");
     await rm(this.root, { recursive: true, force: true, maxRetries: 5 });
   }
+}
+
+/** Gives the player each entry under `path` that root owns, never following a link, but for what `kept` names, with
+ * everything under it. */
+function giveToPlayer(path: string, kept: (path: string) => boolean): void {
+  const entry = lstatSync(path, { throwIfNoEntry: false });
+  if (!entry || kept(path)) return;
+  if (entry.uid === 0) lchownSync(path, PLAYER.uid, PLAYER.gid);
+  if (entry.isDirectory()) for (const name of readdirSync(path)) giveToPlayer(join(path, name), kept);
+}
+
+/** Makes `path` and everything under it root's. */
+function chownTreeToRoot(path: string): void {
+  const entry = lstatSync(path, { throwIfNoEntry: false });
+  if (!entry) return;
+  lchownSync(path, 0, 0);
+  if (entry.isDirectory()) for (const name of readdirSync(path)) chownTreeToRoot(join(path, name));
+}
+
+/** Lets anyone read the file at `path`: for what the test's own services hand to a player's programs. */
+export function letAnyoneRead(path: string): void {
+  chmodSync(dirname(path), 0o711);
+  chmodSync(path, 0o644);
 }
 
 function readProcessFile(pid: number | string, file: string): string {
