@@ -33,7 +33,8 @@ type State =
   | "a folder where a file belongs"
   | "read-only"
   | "a name too long"
-  | "a full disk";
+  | "a full disk"
+  | "a read-only mount point of its own";
 
 /** What the player is told to do, by state; a missing file has no one remedy. */
 const ADVICE: Record<State, RegExp | undefined> = {
@@ -43,6 +44,7 @@ const ADVICE: Record<State, RegExp | undefined> = {
   "read-only": /Make it writable, then try again/,
   "a name too long": /Use a shorter name and try again/,
   "a full disk": /Free some disk space and try again/,
+  "a read-only mount point of its own": /Unmount it, or move its files out yourself, then try again/,
 };
 
 interface Context {
@@ -571,7 +573,7 @@ const CASES: Case[] = [
   },
   {
     step: "delete_instance, the instance folder",
-    state: "read-only",
+    state: "a read-only mount point of its own",
     fail: async (context) => {
       const { id, directory } = await createInstance(context.drive);
       writeFiles(directory, { "options.txt": "fov:1" });
