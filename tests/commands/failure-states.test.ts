@@ -538,6 +538,25 @@ const CASES: Case[] = [
       return [await outcome(drive, "storage_usage", {}), join(sandbox.dataDir, folder)];
     },
   })),
+  {
+    step: "storage_usage, the folder of unused-file marks",
+    state: "a file where a folder belongs",
+    fail: async ({ drive, sandbox }) => {
+      await createInstance(drive);
+      writeFiles(sandbox.dataDir, { "cache/storage/unused": "not a folder" });
+      return [await outcome(drive, "storage_usage", {}), join(sandbox.dataDir, "cache/storage/unused")];
+    },
+  },
+  {
+    step: "storage_usage, the folder cache",
+    state: "read-only",
+    fail: async (context) => {
+      await createInstance(context.drive);
+      const cache = join(context.sandbox.dataDir, "cache");
+      await context.drive.stop();
+      return [await outcome(readOnly(context, cache), "storage_usage", {}), cache];
+    },
+  },
 
   {
     step: "install_content, the file as the catalogue names it",
