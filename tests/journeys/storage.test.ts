@@ -1,5 +1,14 @@
 /** The storage panel of the launcher settings, against a data directory with real files in its shared store. */
-import { closeSync, existsSync, linkSync, mkdirSync, openSync, truncateSync } from "node:fs";
+import {
+  closeSync,
+  existsSync,
+  linkSync,
+  mkdirSync,
+  openSync,
+  readFileSync,
+  truncateSync,
+  writeFileSync,
+} from "node:fs";
 import { join } from "node:path";
 
 import { storeObject, storeObjectPath } from "../rig/content";
@@ -111,4 +120,37 @@ test("in the smallest window the storage report fits its panel, with a long name
   // The name gives way instead, cut short in its own column.
   const name = card.role("cell").containing("Skyward Realms");
   expect(await name.css(".truncate").evaluate((text) => text.scrollWidth > text.clientWidth)).toBe(true);
+});
+
+test("a folder that no instance names is shown with its size, and goes to the trash from its row", async ({
+  app,
+  drive,
+}) => {
+  const lost = await createInstance(drive, "Lost");
+  await createInstance(drive, "Kept");
+  sparseFile(join(lost.directory, "saves", "world.dat"), 5 * 1024 ** 2);
+  const unstored = crypto.randomUUID();
+  const games = join(drive.sandbox.dataDir, "games");
+  mkdirSync(join(games, unstored));
+  writeFileSync(join(games, unstored, ".velmor-pack-unstored"), unstored);
+  await drive.stop();
+  const library = join(drive.sandbox.dataDir, "instances.json");
+  const stored = JSON.parse(readFileSync(library, "utf8")) as { instances: { id: string }[] };
+  writeFileSync(library, JSON.stringify({ ...stored, instances: stored.instances.filter(({ id }) => id !== lost.id) }));
+
+  const page = await app.start();
+  const { dialog, card } = await openStorage(page);
+  const row = card.role("row").containing(lost.id);
+  await row.text(/No instance names it/).shown();
+  await card.role("row").containing("Likely left by an interrupted installation.").shown();
+  await page.resize(760, 600);
+  await waitFor(() => page.evaluate(() => window.innerWidth === 760), "the window at 760 px");
+
+  await row.button("Move to Trash").click();
+  await dialog.text(`Moved ${lost.id} to Trash.`).shown();
+  await waitFor(
+    async () => !existsSync(lost.directory) && (await card.role("row").containing(lost.id).count()) === 0,
+    "the row gone",
+  );
+  expect(existsSync(join(drive.sandbox.trash, lost.id))).toBe(true);
 });

@@ -257,3 +257,27 @@ test("a Java picker that cannot open says why", async () => {
   await press("Browse…");
   expect(dialog().getByRole("alert").textContent).toBe("No file chooser is available.");
 });
+
+test("a folder that could not be read is named, with what to do, and a refused move to the trash says why", async () => {
+  const unreadable = "/data/games/a/saves/Server world";
+  await openSettings({
+    storage_usage: () =>
+      report(1, {
+        unreadable: [unreadable],
+        leftovers: [{ path: "/data/games/.velmor-deleting-b", kind: "deleted", bytes: 2048 }],
+        mods: { candidates: [], bytes: 0 },
+      }),
+    trash_storage_leftover: () => {
+      throw "Could not move /data/games/.velmor-deleting-b to Trash: no trash";
+    },
+  });
+  const storage = () => within(dialog().getByRole("region", { name: "Storage usage" }));
+  await settle();
+  expect(storage().getByText(unreadable)).toBeTruthy();
+  expect(storage().getByRole("note").textContent).toContain("Make it readable, or move it out of the data folder.");
+  expect(dialog().getByText("A folder in the data folder couldn’t be read; see below.")).toBeTruthy();
+  const row = storage().getByRole("row", { name: /What is left of a deleted instance/ });
+  expect(within(row).getByText("2 KiB")).toBeTruthy();
+  await press("Move to Trash");
+  expect(dialog().getByRole("alert").textContent).toContain("Could not move /data/games/.velmor-deleting-b to Trash");
+});

@@ -146,8 +146,10 @@ function useStorage(native: boolean) {
     const request = ++newest.current;
     setBusy(true);
     setError("");
+    let moved = false;
     try {
       await invokeCommand("trash_storage_leftover", { path });
+      moved = true;
       if (request === newest.current) setNotice(`Moved ${lastName(path)} to Trash.`);
     } catch (failure) {
       if (request === newest.current) setError(failureText(failure));
@@ -155,7 +157,8 @@ function useStorage(native: boolean) {
       cleaning.current = false;
       if (request === newest.current) setBusy(false);
     }
-    poller.current?.refresh();
+    // A refresh would take the failure out of sight, and a folder that stayed changes nothing in the report.
+    if (moved) poller.current?.refresh();
   }
 
   return { report, error, busy, notice, clean, trash, retry: () => poller.current?.refresh() };
