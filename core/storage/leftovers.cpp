@@ -29,7 +29,8 @@ Result<std::vector<LeftoverFolder>> find_leftover_folders(const Path& data_direc
     }
     const auto id = instance_folder_id(entry.name);
     if (!id || is_named(*id, folder)) continue;
-    if (TRY(os::entry_exists(TRY(pack_install_dir(data_directory, *id))))) continue;
+    const auto journal = TRY(pack_install_dir(data_directory, *id));
+    if (TRY(os::entry_exists(journal).context("Could not read {}", journal))) continue;
     const auto unstored = is_marked_unstored(folder, *id).value_or(false);
     leftovers.push_back({folder, unstored ? LeftoverKind::unstored : LeftoverKind::unnamed});
   }

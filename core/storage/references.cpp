@@ -66,9 +66,10 @@ Result<bool> is_pack_install_pending(const Path& data_directory) {
   const auto folder = TRY(resolve_managed_path(data_directory, pack_installs_folder));
   auto entries = os::list_directory(folder);
   if (!entries && entries.error().is_not_found()) return false;
-  for (const auto& entry : TRY(std::move(entries))) {
+  for (const auto& entry : TRY(std::move(entries).context("Could not read the folder {}", folder))) {
     if (entry.type != os::FileType::directory || !Uuid::parse(entry.name)) continue;
-    if (TRY(os::find_entry(folder / entry.name / "request.json"))) return true;
+    const auto request = folder / entry.name / "request.json";
+    if (TRY(os::find_entry(request).context("Could not read {}", request))) return true;
   }
   return false;
 }

@@ -348,7 +348,8 @@ struct Walk {
     }
     TRY(reject_symlinked_path(data_directory));
     report.root = data_directory;
-    report.available_bytes = TRY(os::available_space(data_directory));
+    report.available_bytes =
+        TRY(os::available_space(data_directory).context("Could not read the free space of {}", data_directory));
     for (const auto& instance : instances) {
       report.instances.push_back({instance.id, instance.name, 0, 0});
       owners.push_back(instance.directory);
