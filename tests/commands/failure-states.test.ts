@@ -3,12 +3,11 @@
  * in a sentence that names that file or folder and, where the player can mend it, says what to do: never in the bare
  * text of the system.
  */
-import { chmodSync, mkdirSync, readdirSync, rmSync, symlinkSync, writeFileSync } from "node:fs";
+import { mkdirSync, readdirSync, rmSync, symlinkSync, writeFileSync } from "node:fs";
 import { execFileSync } from "node:child_process";
 import { join } from "node:path";
 
 import type { Instance } from "../../apps/desktop/ui/src/bridge/types/instances";
-import { builtProgram } from "../rig/paths";
 import { ProgramEnded } from "../rig/run";
 import {
   CommandFailed,
@@ -16,6 +15,7 @@ import {
   describe,
   expect,
   interrupt,
+  mountedProgram,
   sweep,
   test,
   writeFiles,
@@ -56,11 +56,7 @@ interface Context {
 
 /** The launcher, run where `folder` cannot be written. */
 function readOnly({ sandbox, newDrive }: Context, folder: string): Drive {
-  const program = join(sandbox.root, "read-only-launcher");
-  const launcher = builtProgram("velmor-drive");
-  writeFileSync(program, `#!/bin/sh\nexec bwrap --dev-bind / / --ro-bind '${folder}' '${folder}' -- '${launcher}'\n`);
-  chmodSync(program, 0o755);
-  return newDrive({ program });
+  return newDrive({ program: mountedProgram(sandbox, [["--ro-bind", folder, folder]]) });
 }
 
 /** The failure of `command`, with every write failing from the first on. */

@@ -15,17 +15,18 @@ import type { StorageReport } from "../../apps/desktop/ui/src/bridge/types/launc
 import {
   createInstance,
   describe,
+  mountedProgram,
   expect,
   playerTest,
   snapshot,
   sweep,
   test,
   writeFiles,
+  type Bind,
   type Drive,
   type Sandbox,
 } from "../rig";
 import { installImpostor } from "../rig/installing";
-import { builtProgram } from "../rig/paths";
 
 const names = async (drive: Drive) => (await drive.call<Instance[]>("instances")).map(({ name }) => name);
 
@@ -51,17 +52,11 @@ test("without a trash an instance is deleted for good", async ({ drive, sandbox 
   expect(existsSync(instance.directory)).toBe(false);
 });
 
-/** The launcher in a mount namespace of its own, with each pair's folder bound over the second, or kept read-only. */
-function mounted(
+/** The launcher in a mount namespace of its own, with the binds. */
+const mounted = (
   { sandbox, newDrive }: { sandbox: Sandbox; newDrive: (options?: { program?: string }) => Drive },
-  binds: string[][],
-): Drive {
-  const program = join(sandbox.root, "mounted-launcher");
-  const options = binds.map((bind) => bind.map((word) => `'${word}'`).join(" ")).join(" ");
-  writeFileSync(program, `#!/bin/sh\nexec bwrap --dev-bind / / ${options} -- '${builtProgram("velmor-drive")}'\n`);
-  chmodSync(program, 0o755);
-  return newDrive({ program });
-}
+  binds: Bind[],
+): Drive => newDrive({ program: mountedProgram(sandbox, binds) });
 
 type Outcome = "refused" | "trashed" | "deleted" | "part kept";
 
