@@ -67,17 +67,19 @@ Result<> check_deletable(const Path& directory) {
 
 /// Restores the folders of stored instances that a deletion for good had moved aside when it was cut short, before
 /// the library without their records was saved.
-void put_back_deletions_cut_short(const std::vector<Instance>& instances) {
+void put_back_deletions_cut_short(const Path& root, const std::vector<Instance>& instances) {
   for (const auto& instance : instances) {
     const auto& directory = instance.directory;
-    const auto aside = directory.parent_path() / deleting_folder_name(instance.id);
-    const auto info = os::link_info(aside);
-    if (!info || !info->is_directory() || os::entry_exists(directory).value_or(true)) continue;
-    const auto owned = is_owned_by(aside, instance.id);
-    if (!owned || !*owned) continue;
-    auto restored = os::rename_without_replacing(aside, directory);
-    if (restored) restored = os::sync_directory(directory.parent_path());
-    if (!restored) report("Could not put {} back as {}: {}", aside, directory, restored.error());
+    const auto name = deleting_folder_name(instance.id);
+    for (const auto& aside : {root / "games" / name, directory.parent_path() / name}) {
+      const auto info = os::link_info(aside);
+      if (!info || !info->is_directory() || os::entry_exists(directory).value_or(true)) continue;
+      const auto owned = is_owned_by(aside, instance.id);
+      if (!owned || !*owned) continue;
+      auto restored = os::rename_without_replacing(aside, directory);
+      if (restored) restored = os::sync_directory(directory.parent_path());
+      if (!restored) report("Could not put {} back as {}: {}", aside, directory, restored.error());
+    }
   }
 }
 
@@ -106,7 +108,7 @@ Result<InstanceLibrary> InstanceLibrary::load(const Path& data_directory) {
       TRY(os::File::open_or_create(root / "launcher.lock").context("Could not open {}", root / "launcher.lock"));
   TRY(lock.try_lock().context("Another Project Velmor process is using this data directory"));
   auto instances = TRY(read_instances(root / file_name));
-  put_back_deletions_cut_short(instances);
+  put_back_deletions_cut_short(root, instances);
   return InstanceLibrary(std::move(root), std::move(lock), std::move(instances));
 }
 
@@ -231,15 +233,24 @@ Result<> InstanceLibrary::remove_instance(Uuid id, const std::function<Result<>(
 Result<> InstanceLibrary::delete_for_good(const Instance& instance, const CoreError& untrashed) {
   const auto& directory = instance.directory;
   const auto parent = directory.parent_path();
-  const auto aside = parent / deleting_folder_name(instance.id);
-  TRY(os::rename_without_replacing(directory, aside)
-          .context("Could not move {} to Trash ({}) or delete it", directory, untrashed));
+  // Into "games", where the start and the storage report look, unless it cannot go there, as from another drive.
+  const auto games = root_ / "games";
+  auto aside = games / deleting_folder_name(instance.id);
+  auto moved = os::create_directories(games);
+  if (moved) moved = os::rename_without_replacing(directory, aside);
+  if (!moved && parent != games) {
+    aside = parent / deleting_folder_name(instance.id);
+    moved = os::rename_without_replacing(directory, aside);
+  }
+  TRY(std::move(moved).context("Could not move {} to Trash ({}) or delete it", directory, untrashed));
   const auto put_back = [&](const CoreError& error) {
     os::rename_without_replacing(aside, directory).ignore();
     return fail(error);
   };
-  if (auto synced = os::sync_directory(parent); !synced) {
-    return put_back(synced.error().wrapped_in(fmt::format("Could not save {}", parent)));
+  for (const auto& folder : {aside.parent_path(), parent}) {
+    if (auto synced = os::sync_directory(folder); !synced) {
+      return put_back(synced.error().wrapped_in(fmt::format("Could not save {}", folder)));
+    }
   }
   if (auto saved = save(all_but(instance.id)); !saved) return put_back(saved.error());
   // From here on the instance is gone: what cannot be removed now stays, under a name that says what it is.

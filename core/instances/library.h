@@ -43,9 +43,9 @@ class InstanceLibrary {
   InstanceLibrary(Path root, os::File lock, std::vector<Instance> instances);
 
   Result<> save(std::vector<Instance> instances);
-  /// Moved aside in its parent, then the record dropped, then deleted: a kill before the record is saved leaves the
-  /// folder that the next start puts back, and one after leaves what it deletes, so the record never outlives the
-  /// folder. What a deletion cannot finish stays under the aside name.
+  /// Moved aside into "games" (or, from another drive, in its parent), then the record dropped, then deleted: a kill
+  /// before the record is saved leaves the folder that the next start puts back, and one after leaves what it deletes,
+  /// so the record never outlives the folder. What a deletion cannot finish stays under the aside name.
   Result<> delete_for_good(const Instance& instance, const CoreError& untrashed);
   /// Checks the folder, marks it, and stores the record. A new instance's folder carries the mark of an unstored one
   /// until just before its record is saved.
@@ -63,8 +63,8 @@ class InstanceLibrary {
   std::vector<Instance> instances_;
 };
 
-/// The name under which a deletion for good keeps an instance's folder, beside where it was, until it is gone. The
-/// start deletes such a folder in "games" when no record names its id any more, and puts it back when one does.
+/// The name under which a deletion for good keeps an instance's folder, in "games", until it is gone. The start deletes
+/// such a folder when no record names its id any more, and puts it back when one does.
 inline constexpr std::string_view deleting_folder_prefix = ".velmor-deleting-";
 std::string deleting_folder_name(Uuid id);
 /// The instance whose folder a deletion for good kept under this name.

@@ -4,6 +4,7 @@ import {
   mkdirSync,
   readFileSync,
   renameSync,
+  rmSync,
   statSync,
   symlinkSync,
   writeFileSync,
@@ -68,6 +69,8 @@ interface DeleteCase {
   /** What the refusal or the answer must say. */
   says?: (directory: string) => string;
   noTrash?: boolean;
+  /** The instance's folder is one the player chose, outside the data folder. */
+  elsewhere?: boolean;
   /** A file of what is kept, and what it must still hold. */
   whole?: (sandbox: Sandbox, aside: string) => [string, string];
 }
@@ -120,6 +123,14 @@ const DELETES: DeleteCase[] = [
     whole: (_, aside) => [join(aside, "saves/Server/level.dat"), "root's"],
   },
   {
+    state: "there is no trash, and a folder of the player's choosing holds a folder of root's",
+    arrange: ({ sandbox, newDrive }, directory) => (sandbox.keepForRoot(join(directory, "saves/Server")), newDrive()),
+    outcome: "part kept",
+    noTrash: true,
+    elsewhere: true,
+    whole: (_, aside) => [join(aside, "saves/Server/level.dat"), "root's"],
+  },
+  {
     state: "there is no trash, and it holds a mount",
     arrange: (context, directory) => {
       const shared = join(context.sandbox.root, "shared-world");
@@ -136,8 +147,15 @@ const DELETES: DeleteCase[] = [
 describe("deleting an instance as a player", () => {
   playerTest.for(DELETES)(
     "when $state: $outcome",
-    async ({ arrange, outcome, says, noTrash, whole }, { drive, sandbox, newDrive }) => {
-      const instance = await createInstance(drive, "Doomed");
+    async ({ arrange, outcome, says, noTrash, elsewhere, whole }, { drive, sandbox, newDrive }) => {
+      const created = await createInstance(drive, "Doomed");
+      const instance = elsewhere
+        ? await drive.call<Instance>("save_instance", {
+            instance: { ...created, directory: join(sandbox.home, "Elsewhere") },
+          })
+        : created;
+      // The folder it was made in is no longer its own.
+      if (elsewhere) rmSync(created.directory, { recursive: true });
       const { id, directory } = instance;
       writeFiles(directory, {
         "options.txt": "fov:1",
@@ -153,7 +171,7 @@ describe("deleting an instance as a player", () => {
         (error: { error: string }) => String(error.error),
       );
       const listed = (await launcher.call<Instance[]>("instances")).map(({ id }) => id);
-      const aside = join(games(directory), `.velmor-deleting-${id}`);
+      const aside = join(sandbox.dataDir, "games", `.velmor-deleting-${id}`);
       const { leftovers } = await launcher.call<StorageReport>("storage_usage");
 
       if (outcome === "refused") {
