@@ -247,7 +247,9 @@ Result<> InstanceLibrary::delete_for_good(const Instance& instance, const CoreEr
     os::rename_without_replacing(aside, directory).ignore();
     return fail(error);
   };
-  for (const auto& folder : {aside.parent_path(), parent}) {
+  auto folders = std::vector{aside.parent_path()};
+  if (parent != folders.front()) folders.push_back(parent);
+  for (const auto& folder : folders) {
     if (auto synced = os::sync_directory(folder); !synced) {
       return put_back(synced.error().wrapped_in(fmt::format("Could not save {}", folder)));
     }

@@ -105,38 +105,52 @@ test("a kill at any step of delete_instance leaves the instance, or a record tha
   expect(deletedOver).toBeGreaterThanOrEqual(2);
 });
 
-test("a kill at any step of a deletion for good leaves the instance listed and whole, or neither record nor folder", async ({
-  drive,
-  sandbox,
-  standIn,
-}) => {
-  const { pack } = smallPack(standIn.service(Catalogue));
-  const instance = await drive.call<Instance>("install_modrinth_pack", { version: pack.modrinth.id, optional: true });
-  writeFiles(instance.directory, { "saves/World/level.dat": "world", "saves/World/region/r.0.0.mca": "region" });
-  writeFiles(sandbox.home, { ".local/share/Trash": "a file in the way" });
-  const before = snapshot(instance.directory);
-  const seen = { whole: 0, gone: 0 };
+/** Where the instance's folder is, how it is made, and what a sweep of its deletion must see at least. */
+const DELETIONS_FOR_GOOD = [
+  { where: "in games", least: { steps: 24, whole: 4, gone: 20 } },
+  { where: "in a folder of the player's choosing", least: { steps: 18, whole: 5, gone: 14 } },
+];
 
-  const steps = await sweep(drive, {
-    work: () => drive.call("delete_instance", { id: instance.id }),
-    check: async () => {
-      const listed = (await drive.call<Instance[]>("instances")).some(({ id }) => id === instance.id);
-      const games = readdirSync(join(sandbox.dataDir, "games"));
-      expect(games.filter((name) => name.startsWith(".velmor-deleting-"))).toEqual([]);
-      if (listed) {
-        seen.whole++;
-        expect(snapshot(instance.directory)).toEqual(before);
-      } else {
-        seen.gone++;
-        expect(existsSync(instance.directory)).toBe(false);
-      }
-    },
-  });
-  // The move aside and its flush, the library's write, and the files' deletions.
-  expect(steps).toBeGreaterThanOrEqual(24);
-  expect(seen.whole).toBeGreaterThanOrEqual(4);
-  expect(seen.gone).toBeGreaterThanOrEqual(20);
-});
+test.for(DELETIONS_FOR_GOOD)(
+  "a kill at any step of a deletion for good of an instance $where leaves it listed and whole, or neither record nor folder",
+  async ({ where, least }, { drive, sandbox, standIn }) => {
+    const { pack } = smallPack(standIn.service(Catalogue));
+    let instance: Instance;
+    if (where === "in games") {
+      instance = await drive.call<Instance>("install_modrinth_pack", { version: pack.modrinth.id, optional: true });
+    } else {
+      const made = await createInstance(drive);
+      const elsewhere = { ...made, directory: join(sandbox.home, "Elsewhere") };
+      instance = await drive.call<Instance>("save_instance", { instance: elsewhere });
+      // The folder it was made in is no longer its own.
+      rmSync(made.directory, { recursive: true });
+    }
+    writeFiles(instance.directory, { "saves/World/level.dat": "world", "saves/World/region/r.0.0.mca": "region" });
+    writeFiles(sandbox.home, { ".local/share/Trash": "a file in the way" });
+    const before = snapshot(instance.directory);
+    const seen = { whole: 0, gone: 0 };
+
+    const steps = await sweep(drive, {
+      work: () => drive.call("delete_instance", { id: instance.id }),
+      check: async () => {
+        const listed = (await drive.call<Instance[]>("instances")).some(({ id }) => id === instance.id);
+        const games = readdirSync(join(sandbox.dataDir, "games"));
+        expect(games.filter((name) => name.startsWith(".velmor-deleting-"))).toEqual([]);
+        if (listed) {
+          seen.whole++;
+          expect(snapshot(instance.directory)).toEqual(before);
+        } else {
+          seen.gone++;
+          expect(existsSync(instance.directory)).toBe(false);
+        }
+      },
+    });
+    // The move aside and its flush, the library's write, and the files' deletions.
+    expect(steps).toBeGreaterThanOrEqual(least.steps);
+    expect(seen.whole).toBeGreaterThanOrEqual(least.whole);
+    expect(seen.gone).toBeGreaterThanOrEqual(least.gone);
+  },
+);
 
 test("a start removes the temporaries of killed writes where they are made, and no file of a player or a mod", async ({
   drive,
