@@ -43,7 +43,13 @@ Result<> trash_leftover_folder(const Path& data_directory, const std::vector<Ins
   if (std::ranges::find(leftovers, path.lexically_normal(), &LeftoverFolder::path) == leftovers.end()) {
     return fail("{} is no longer a folder that no instance names. Refresh the storage report", path);
   }
-  return os::move_to_trash(path).context("Could not move {} to Trash", path);
+  auto trashed = os::move_to_trash(path);
+  if (trashed) return {};
+  // A system error brings its own advice; the trash's own failure, as where there is none, none.
+  const auto* code = trashed.error().cause<std::errc>();
+  return fail(trashed.error().wrapped_in(
+      code ? fmt::format("Could not move {} to Trash", path)
+           : fmt::format("Could not move {} to Trash. Open the data folder and delete it yourself", path)));
 }
 
 }  // namespace velmor

@@ -234,6 +234,13 @@ test("a folder in games that no instance names is kept by the start, shown with 
   expect(await drive.failure("trash_storage_leftover", { path: kept.directory })).toBe(
     `${kept.directory} is no longer a folder that no instance names. Refresh the storage report`,
   );
+  // Where there is no trash, the folder stays, and the player is told how to be rid of it.
+  writeFiles(sandbox.home, { ".local/share/Trash": "a file in the way" });
+  expect(await drive.failure("trash_storage_leftover", { path: lost.directory })).toMatch(
+    `Could not move ${lost.directory} to Trash. Open the data folder and delete it yourself: `,
+  );
+  expect(existsSync(join(lost.directory, "resourcepacks/pack.zip"))).toBe(true);
+  rmSync(join(sandbox.home, ".local/share/Trash"));
   await drive.call("trash_storage_leftover", { path: lost.directory });
   expect(existsSync(lost.directory)).toBe(false);
   expect(existsSync(join(sandbox.trash, lost.id, "resourcepacks/pack.zip"))).toBe(true);
