@@ -22,6 +22,12 @@ struct Database {
 }  // namespace
 
 template <>
+constexpr auto json::fields<InstanceDeletion> = json::record("InstanceDeletion",  //
+                                                             json::field<&InstanceDeletion::id>("id"),
+                                                             json::field<&InstanceDeletion::directory>("directory"));
+VELMOR_JSON_RECORD(InstanceDeletion);
+
+template <>
 constexpr auto json::fields<Database> = json::record("Database",  //
                                                      json::field<&Database::schema>("schema"),
                                                      json::field<&Database::instances>("instances"));
@@ -65,25 +71,45 @@ Result<> check_deletable(const Path& directory) {
                   directory.parent_path())));
 }
 
-/// Restores the folders of stored instances that a deletion for good had moved aside when it was cut short, before
-/// the library without their records was saved.
-void put_back_deletions_cut_short(const Path& root, const std::vector<Instance>& instances) {
-  for (const auto& instance : instances) {
-    const auto& directory = instance.directory;
-    const auto name = deleting_folder_name(instance.id);
-    for (const auto& aside : {root / "games" / name, directory.parent_path() / name}) {
-      const auto info = os::link_info(aside);
-      if (!info || !info->is_directory() || os::entry_exists(directory).value_or(true)) continue;
-      const auto owned = is_owned_by(aside, instance.id);
-      if (!owned || !*owned) continue;
-      auto restored = os::rename_without_replacing(aside, directory);
-      if (restored) restored = os::sync_directory(directory.parent_path());
-      if (!restored) report("Could not put {} back as {}: {}", aside, directory, restored.error());
-    }
-  }
-}
+/// Gone once the deletion is over. A record that stays only makes the next start look again.
+void drop_deletion_record(const Path& root, Uuid id) { os::remove_file(instance_deletion_path(root, id)).ignore(); }
 
 }  // namespace
+
+Path instance_deletion_path(const Path& data_directory, Uuid id) {
+  return data_directory / instance_deletions_folder / fmt::format("{}.json", id.text());
+}
+
+std::vector<InstanceDeletion> read_instance_deletions(const Path& data_directory) {
+  std::vector<InstanceDeletion> deletions;
+  const auto folder = data_directory / instance_deletions_folder;
+  if (!os::entry_exists(folder).value_or(false)) return deletions;
+  auto entries = os::list_directory(folder);
+  if (!entries) {
+    report("Could not read the folder {}: {}", folder, entries.error());
+    return deletions;
+  }
+  for (const auto& entry : *entries) {
+    if (entry.type != os::FileType::file || !entry.name.ends_with(".json")) continue;
+    const auto path = folder / entry.name;
+    auto deletion = read_json_file<InstanceDeletion>(path);
+    if (!deletion || !*deletion || instance_deletion_path(data_directory, (*deletion)->id) != path) {
+      report("{} is not the record of a deletion, and is passed over. Delete it if no deletion is under way", path);
+      continue;
+    }
+    deletions.push_back(std::move(**deletion));
+  }
+  return deletions;
+}
+
+std::vector<Path> deletion_asides(const Path& data_directory, const InstanceDeletion& deletion) {
+  const auto name = deleting_folder_name(deletion.id);
+  auto asides = std::vector{data_directory / "games" / name};
+  if (deletion.directory.parent_path() != data_directory / "games") {
+    asides.push_back(deletion.directory.parent_path() / name);
+  }
+  return asides;
+}
 
 std::string deleting_folder_name(Uuid id) { return fmt::format("{}{}", deleting_folder_prefix, id.text()); }
 
@@ -108,8 +134,9 @@ Result<InstanceLibrary> InstanceLibrary::load(const Path& data_directory) {
       TRY(os::File::open_or_create(root / "launcher.lock").context("Could not open {}", root / "launcher.lock"));
   TRY(lock.try_lock().context("Another Project Velmor process is using this data directory"));
   auto instances = TRY(read_instances(root / file_name));
-  put_back_deletions_cut_short(root, instances);
-  return InstanceLibrary(std::move(root), std::move(lock), std::move(instances));
+  auto library = InstanceLibrary(std::move(root), std::move(lock), std::move(instances));
+  library.finish_deletions_cut_short();
+  return library;
 }
 
 Result<Instance> InstanceLibrary::find_instance(Uuid id) const {
@@ -225,9 +252,16 @@ Result<> InstanceLibrary::remove_instance(Uuid id, const std::function<Result<>(
   if (TRY(os::canonical(directory)) != directory) return fail("Instance directory changed");
   if (before_deleting) TRY(before_deleting(instance));
   TRY(check_deletable(directory));
+  const auto record = instance_deletion_path(root_, id);
+  TRY(write_json_file(record, InstanceDeletion{id, directory})
+          .context(
+              "Nothing in {} was deleted, as the record of its deletion {} could not be written", directory, record));
   const auto trashed = os::move_to_trash(directory);
   if (!trashed) return delete_for_good(instance, trashed.error());
-  return save(all_but(id));
+  // Should this fail, or the launcher end first, the record of the deletion has the next start finish it.
+  TRY(save(all_but(id)));
+  drop_deletion_record(root_, id);
+  return {};
 }
 
 Result<> InstanceLibrary::delete_for_good(const Instance& instance, const CoreError& untrashed) {
@@ -242,9 +276,14 @@ Result<> InstanceLibrary::delete_for_good(const Instance& instance, const CoreEr
     aside = parent / deleting_folder_name(instance.id);
     moved = os::rename_without_replacing(directory, aside);
   }
-  TRY(std::move(moved).context("Could not move {} to Trash ({}) or delete it", directory, untrashed));
+  if (!moved) {
+    drop_deletion_record(root_, instance.id);
+    return fail(
+        moved.error().wrapped_in(fmt::format("Could not move {} to Trash ({}) or delete it", directory, untrashed)));
+  }
   const auto put_back = [&](const CoreError& error) {
-    os::rename_without_replacing(aside, directory).ignore();
+    // Where the folder cannot go back, the record of the deletion has the next start try again.
+    if (os::rename_without_replacing(aside, directory)) drop_deletion_record(root_, instance.id);
     return fail(error);
   };
   auto folders = std::vector{aside.parent_path()};
@@ -257,11 +296,56 @@ Result<> InstanceLibrary::delete_for_good(const Instance& instance, const CoreEr
   if (auto saved = save(all_but(instance.id)); !saved) return put_back(saved.error());
   // From here on the instance is gone: what cannot be removed now stays, under a name that says what it is.
   auto removed = os::remove_tree(aside);
-  if (removed) return {};
+  if (removed) {
+    drop_deletion_record(root_, instance.id);
+    return {};
+  }
+  // The record of the deletion stays, and names what is left to the start and the storage report.
   return fail(removed.error().wrapped_in(fmt::format(
       "{} is deleted, but part of its folder could not be removed and is kept as {}, shown in Settings under Storage",
       instance.name,
       aside)));
+}
+
+void InstanceLibrary::finish_deletions_cut_short() {
+  for (const auto& deletion : read_instance_deletions(root_)) {
+    if (auto finished = finish_deletion(deletion); !finished) {
+      report("Could not finish the deletion of {}: {}", deletion.directory, finished.error());
+    }
+  }
+}
+
+Result<> InstanceLibrary::finish_deletion(const InstanceDeletion& deletion) {
+  const auto& directory = deletion.directory;
+  const auto asides = deletion_asides(root_, deletion);
+  if (std::ranges::any_of(instances_, [&](const Instance& instance) { return instance.id == deletion.id; })) {
+    for (const auto& aside : asides) {
+      if (TRY(os::entry_exists(directory))) break;
+      const auto info = os::link_info(aside);
+      if (!info || !info->is_directory() || !is_owned_by(aside, deletion.id).value_or(false)) continue;
+      TRY(os::rename_without_replacing(aside, directory).context("Could not put {} back as {}", aside, directory));
+      TRY(os::sync_directory(directory.parent_path()));
+    }
+    if (!TRY(os::entry_exists(directory))) {
+      // A drive that is not there now may still hold the folder: only a folder gone from a parent that is there went to
+      // the trash, before the record was saved.
+      if (!TRY(os::entry_exists(directory.parent_path()))) return {};
+      TRY(save(all_but(deletion.id)));
+      report("The deletion of {} was cut short after its folder went to the trash, and is now finished", directory);
+    }
+  } else {
+    for (const auto& aside : asides) {
+      if (!TRY(os::entry_exists(aside))) continue;
+      if (auto removed = os::remove_tree(aside); !removed) {
+        report(
+            "What is left of a deleted instance, {}, could not be removed ({}). It is shown in Settings under Storage",
+            aside,
+            removed.error());
+        return {};
+      }
+    }
+  }
+  return os::remove_file(instance_deletion_path(root_, deletion.id));
 }
 
 Result<Path> InstanceLibrary::ensure_content_directory(Uuid id, ContentKind kind) const {

@@ -12,6 +12,22 @@ namespace velmor {
 
 enum class Storing { new_instance, update };
 
+/// A deletion under way, written before its folder is touched and dropped once nothing of the folder is left: what
+/// tells the start whether a folder that has gone from where its record looks went to the trash, and where the rest of
+/// a folder that a deletion for good could not remove lies, beside a folder of the player's choosing too.
+struct InstanceDeletion {
+  Uuid id;
+  Path directory;
+};
+VELMOR_JSON_CODEC(InstanceDeletion);
+
+inline constexpr std::string_view instance_deletions_folder = "instance-deletions";
+Path instance_deletion_path(const Path& data_directory, Uuid id);
+/// The deletions under way, in no order. A record that cannot be read is reported and passed over.
+std::vector<InstanceDeletion> read_instance_deletions(const Path& data_directory);
+/// Where a deletion for good keeps the folder: in "games", or beside the folder where it cannot go there.
+std::vector<Path> deletion_asides(const Path& data_directory, const InstanceDeletion& deletion);
+
 /// Takes no lock of its own: the launcher keeps it behind the library lock.
 class InstanceLibrary {
  public:
@@ -47,6 +63,10 @@ class InstanceLibrary {
   /// before the record is saved leaves the folder that the next start puts back, and one after leaves what it deletes,
   /// so the record never outlives the folder. What a deletion cannot finish stays under the aside name.
   Result<> delete_for_good(const Instance& instance, const CoreError& untrashed);
+  /// At the start, by where each folder is now: back where its record looks, or the record dropped after a folder that
+  /// went to the trash, or what is left aside removed. A record of a deletion stays while something of its folder does.
+  void finish_deletions_cut_short();
+  Result<> finish_deletion(const InstanceDeletion& deletion);
   /// Checks the folder, marks it, and stores the record. A new instance's folder carries the mark of an unstored one
   /// until just before its record is saved.
   Result<Instance> store_in_folder(Instance& instance, bool is_new);

@@ -148,8 +148,10 @@ Result<> remove_if_abandoned(const Path& data_directory, const Named& named, con
     return os::remove_tree(folder);
   }
   if (const auto deleted = deleting_folder_id(entry.name)) {
-    // With its record, the library's own start has put it back where that record looks for it, or cannot.
+    // With its record, the library's own start has put it back where that record looks for it, or cannot; with the
+    // record of its deletion, it has tried to remove it, and told of what it could not.
     if (named.ids.contains(*deleted)) return {};
+    if (TRY(os::entry_exists(instance_deletion_path(data_directory, *deleted)))) return {};
     if (auto removed = os::remove_tree(folder); !removed) {
       report("What is left of a deleted instance, {}, could not be removed ({}). It is shown in Settings under Storage",
              folder,

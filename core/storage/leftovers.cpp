@@ -14,13 +14,15 @@ Result<std::vector<LeftoverFolder>> find_leftover_folders(const Path& data_direc
                                                           const std::vector<Instance>& instances) {
   std::vector<LeftoverFolder> leftovers;
   const auto games = TRY(resolve_managed_path(data_directory, "games"));
-  if (!TRY(os::find_entry(games).context("Could not read the folder {}", games))) return leftovers;
+  const auto has_games = TRY(os::find_entry(games).context("Could not read the folder {}", games));
   const auto is_named = [&](Uuid id, const Path& folder) {
     return std::ranges::any_of(instances, [&](const Instance& instance) {
       return instance.id == id || instance.directory.lexically_normal() == folder.lexically_normal();
     });
   };
-  for (const auto& entry : TRY(os::list_directory(games).context("Could not read the folder {}", games))) {
+  const auto entries = has_games ? TRY(os::list_directory(games).context("Could not read the folder {}", games))
+                                 : std::vector<os::DirectoryEntry>{};
+  for (const auto& entry : entries) {
     if (entry.type != os::FileType::directory) continue;
     const auto folder = games / entry.name;
     if (const auto deleted = deleting_folder_id(entry.name)) {
@@ -33,6 +35,14 @@ Result<std::vector<LeftoverFolder>> find_leftover_folders(const Path& data_direc
     if (TRY(os::entry_exists(journal).context("Could not read {}", journal))) continue;
     const auto unstored = is_marked_unstored(folder, *id).value_or(false);
     leftovers.push_back({folder, unstored ? LeftoverKind::unstored : LeftoverKind::unnamed});
+  }
+  // What a deletion for good could not remove beside a folder of the player's choosing is known by its record alone.
+  for (const auto& deletion : read_instance_deletions(data_directory)) {
+    for (const auto& aside : deletion_asides(data_directory, deletion)) {
+      if (aside.parent_path() == games || is_named(deletion.id, aside)) continue;
+      const auto info = os::link_info(aside);
+      if (info && info->is_directory()) leftovers.push_back({aside, LeftoverKind::deleted});
+    }
   }
   std::ranges::sort(leftovers, {}, &LeftoverFolder::path);
   return leftovers;

@@ -1,6 +1,6 @@
 // The folders in "games" that no instance names: what an interrupted creation, install or deletion left, or an
-// instance whose record the player lost. The start keeps them, so the storage report shows each, and the player alone
-// decides to move one to the trash.
+// instance whose record the player lost; and what a deletion left beside a folder of the player's choosing. The start
+// keeps them, so the storage report shows each, and the player alone decides to move one to the trash.
 #pragma once
 
 #include "instances/instance.h"

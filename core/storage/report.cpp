@@ -363,6 +363,9 @@ struct Walk {
     for (const auto& instance : instances) {
       if (!is_within(instance.directory, data_directory)) TRY(walk_root(instance.directory));
     }
+    for (const auto& leftover : report.leftovers) {
+      if (!is_within(leftover.path, data_directory)) TRY(walk_root(leftover.path));
+    }
 
     std::ranges::sort(report.unreadable);
     if (is_cleanup_offered(report)) {

@@ -70,45 +70,48 @@ test.for(PACK_COMMANDS)(
   },
 );
 
-test("a kill at any step of delete_instance leaves the instance, or a record that can still be deleted", async ({
+test("a kill at any step of a deletion into the trash leaves the instance listed and whole, or no record and the folder in the trash", async ({
   drive,
+  sandbox,
   standIn,
 }) => {
   const { pack } = smallPack(standIn.service(Catalogue));
   const instance = await drive.call<Instance>("install_modrinth_pack", { version: pack.modrinth.id, optional: true });
   writeFiles(instance.directory, { "saves/World/level.dat": "world" });
   const before = snapshot(instance.directory);
-  let deletedOver = 0;
+  const trashed = join(sandbox.trash, instance.id);
+  const seen = { whole: 0, trashed: 0, finished: 0 };
 
   const steps = await sweep(drive, {
     work: () => drive.call("delete_instance", { id: instance.id }),
-    check: async () => {
+    check: async ({ struck }) => {
       const listed = (await drive.call<Instance[]>("instances")).some(({ id }) => id === instance.id);
-      if (!listed || existsSync(instance.directory)) {
-        if (listed) expect(snapshot(instance.directory)).toEqual(before);
-        else expect(existsSync(instance.directory)).toBe(false);
+      if (listed) {
+        seen.whole++;
+        expect(snapshot(instance.directory)).toEqual(before);
+        expect(existsSync(trashed)).toBe(false);
         return;
       }
-      // Cut off between the move to the trash and the list's write.
-      deletedOver++;
-      const missing = `The instance directory ${instance.directory} is missing. Restore it, or delete the instance`;
-      for (const command of ["mods", "content_count"]) {
-        expect(await drive.failure(command, { id: instance.id })).toBe(missing);
-      }
-      expect(await drive.failure("content_files", { id: instance.id, kind: "resourcepack" })).toBe(missing);
-      expect(await drive.failure("prepare", { id: instance.id, launch: false })).toBe(missing);
-      await drive.call("delete_instance", { id: instance.id });
-      expect(await drive.call("instances")).toEqual([]);
+      seen.trashed++;
+      expect(existsSync(instance.directory)).toBe(false);
+      // The trash's own record of it may be what a kill cut short; the folder is whole.
+      expect(snapshot(trashed)).toEqual(before);
+      await drive.stop();
+      if (struck && drive.stderr.includes("was cut short after its folder went to the trash")) seen.finished++;
     },
   });
-  expect(steps).toBeGreaterThanOrEqual(10);
-  expect(deletedOver).toBeGreaterThanOrEqual(2);
+  // The record of the deletion, the trash's moves and flushes, the library's write.
+  expect(steps).toBeGreaterThanOrEqual(14);
+  expect(seen.whole).toBeGreaterThanOrEqual(5);
+  expect(seen.trashed).toBeGreaterThanOrEqual(10);
+  // Cut off between the move to the trash and the library's write, and finished by the start.
+  expect(seen.finished).toBeGreaterThanOrEqual(2);
 });
 
 /** Where the instance's folder is, how it is made, and what a sweep of its deletion must see at least. */
 const DELETIONS_FOR_GOOD = [
-  { where: "in games", least: { steps: 24, whole: 4, gone: 20 } },
-  { where: "in a folder of the player's choosing", least: { steps: 18, whole: 5, gone: 14 } },
+  { where: "in games", least: { steps: 28, whole: 7, gone: 22 } },
+  { where: "in a folder of the player's choosing", least: { steps: 22, whole: 8, gone: 15 } },
 ];
 
 test.for(DELETIONS_FOR_GOOD)(
@@ -145,7 +148,7 @@ test.for(DELETIONS_FOR_GOOD)(
         }
       },
     });
-    // The move aside and its flush, the library's write, and the files' deletions.
+    // The record of the deletion, the move aside and its flush, the library's write, and the files' deletions.
     expect(steps).toBeGreaterThanOrEqual(least.steps);
     expect(seen.whole).toBeGreaterThanOrEqual(least.whole);
     expect(seen.gone).toBeGreaterThanOrEqual(least.gone);

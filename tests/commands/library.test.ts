@@ -69,8 +69,8 @@ interface DeleteCase {
   /** What the refusal or the answer must say. */
   says?: (directory: string) => string;
   noTrash?: boolean;
-  /** The instance's folder is one the player chose, outside the data folder. */
-  elsewhere?: boolean;
+  /** The instance's folder is one the player chose, outside the data folder: on the data folder's drive or another. */
+  elsewhere?: "same drive" | "another drive";
   /** A file of what is kept, and what it must still hold. */
   whole?: (sandbox: Sandbox, aside: string) => [string, string];
 }
@@ -127,7 +127,19 @@ const DELETES: DeleteCase[] = [
     arrange: ({ sandbox, newDrive }, directory) => (sandbox.keepForRoot(join(directory, "saves/Server")), newDrive()),
     outcome: "part kept",
     noTrash: true,
-    elsewhere: true,
+    elsewhere: "same drive",
+    whole: (_, aside) => [join(aside, "saves/Server/level.dat"), "root's"],
+  },
+  {
+    state: "there is no trash, and a folder of the player's choosing on another drive holds a folder of root's",
+    arrange: (context, directory) => {
+      context.sandbox.keepForRoot(join(directory, "saves/Server"));
+      // A mount of its own, which no rename leaves.
+      return mounted(context, [["--bind", dirname(directory), dirname(directory)]]);
+    },
+    outcome: "part kept",
+    noTrash: true,
+    elsewhere: "another drive",
     whole: (_, aside) => [join(aside, "saves/Server/level.dat"), "root's"],
   },
   {
@@ -149,10 +161,9 @@ describe("deleting an instance as a player", () => {
     "when $state: $outcome",
     async ({ arrange, outcome, says, noTrash, elsewhere, whole }, { drive, sandbox, newDrive }) => {
       const created = await createInstance(drive, "Doomed");
+      const chosen = join(sandbox.home, elsewhere === "another drive" ? "Drive/Elsewhere" : "Elsewhere");
       const instance = elsewhere
-        ? await drive.call<Instance>("save_instance", {
-            instance: { ...created, directory: join(sandbox.home, "Elsewhere") },
-          })
+        ? await drive.call<Instance>("save_instance", { instance: { ...created, directory: chosen } })
         : created;
       // The folder it was made in is no longer its own.
       if (elsewhere) rmSync(created.directory, { recursive: true });
@@ -171,7 +182,10 @@ describe("deleting an instance as a player", () => {
         (error: { error: string }) => String(error.error),
       );
       const listed = (await launcher.call<Instance[]>("instances")).map(({ id }) => id);
-      const aside = join(sandbox.dataDir, "games", `.velmor-deleting-${id}`);
+      const aside = join(
+        elsewhere === "another drive" ? dirname(directory) : join(sandbox.dataDir, "games"),
+        `.velmor-deleting-${id}`,
+      );
       const { leftovers } = await launcher.call<StorageReport>("storage_usage");
 
       if (outcome === "refused") {
@@ -197,6 +211,17 @@ describe("deleting an instance as a player", () => {
         const [file, bytes] = whole!(sandbox, aside);
         expect(readFileSync(file, "utf8")).toBe(bytes);
         expect(leftovers).toEqual([{ path: aside, kind: "deleted", bytes: expect.any(Number) }]);
+        // The next start tries again, says what it could not remove, and the report still shows it. (A mount that
+        // the namespace makes again at the folder's old path is not there for it.)
+        if (!file.startsWith(aside)) return;
+        await launcher.stop();
+        sandbox.keepForRoot(join(aside, "saves/Server"));
+        await launcher.start();
+        const again = await launcher.call<StorageReport>("storage_usage");
+        expect(again.leftovers).toEqual([{ path: aside, kind: "deleted", bytes: expect.any(Number) }]);
+        await launcher.stop();
+        expect(launcher.stderr).toContain(`What is left of a deleted instance, ${aside}, could not be removed`);
+        expect(readFileSync(file, "utf8")).toBe(bytes);
       }
     },
   );

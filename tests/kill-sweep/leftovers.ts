@@ -7,7 +7,8 @@ import type { Drive } from "../rig/drive";
 
 /**
  * Temporary files and folders of either name, a pack's staging folder and a switch's backup, the mark of an instance
- * not yet stored, a mod update's folder, a receipt still on its way, and the folder of an instance being deleted.
+ * not yet stored, a mod update's folder, a receipt still on its way, and the folder of an instance being deleted (the
+ * record of its deletion, too, is looked for below).
  */
 const LEFTOVER =
   /^\.tmp|\.tmp$|^\.pack-|^\.velmor-pack-unstored$|^\.velmor-mod-update-|\.(removing|restoring)\.json$|^\.velmor-deleting-/;
@@ -49,6 +50,9 @@ export async function leftovers(drive: Drive): Promise<string[]> {
     if (last === ".velmor-pack-unstored" && told(join(dataDir, name.slice(0, -last.length - 1)))) return false;
     if (last.startsWith(".velmor-deleting-") && told(join(dataDir, name.replace(/\/$/, "")))) return false;
     if (LEFTOVER.test(last)) return true;
+    // The record of a deletion under way stays only while the start tells of what the deletion could not remove.
+    const deletion = name.match(/^instance-deletions\/([^/]+)\.json$/);
+    if (deletion) return !drive.stderr.includes(`.velmor-deleting-${deletion[1]}, could not be removed`);
     const removed = name.match(/^(.*\/\.removed\/)([^/]+)$/);
     const batch = removed?.[2]?.match(BATCH)?.[1];
     const receipted = [".json", ".held.json"].some((ending) => receipts.has(`${removed?.[1]}${batch}${ending}`));
