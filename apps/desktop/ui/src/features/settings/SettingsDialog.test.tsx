@@ -183,6 +183,25 @@ test("storage shows the stored report, refreshes it, cleans exactly what it show
   expect(program.calls("storage_usage").length).toBeGreaterThanOrEqual(2);
 });
 
+test("a clean-up that fails says why after the refresh that follows it, until the next try", async () => {
+  let refreshed = 0;
+  const program = await openSettings({
+    storage_usage: () => (refreshed++, report(1)),
+    cleanup_storage: () => {
+      throw "Could not remove /data/cache/content/x.jar: Permission denied. Check that it may be written";
+    },
+  });
+  await settle();
+  await press("Clear · 3 MiB");
+  await press("Clear mods");
+  expect(program.calls("cleanup_storage")).toHaveLength(1);
+  // Some files may have gone before the failure, so the report is measured again, and the failure stays in sight.
+  expect(refreshed).toBeGreaterThanOrEqual(2);
+  expect(dialog().getByRole("alert").textContent).toContain("Could not remove /data/cache/content/x.jar");
+  await press("Try again");
+  expect(dialog().queryByRole("alert")).toBeNull();
+});
+
 test("a failed inspection keeps the last report with a way to try again", async () => {
   let failing = true;
   await openSettings({

@@ -77,6 +77,8 @@ interface Confirmation {
 function useStorage(native: boolean) {
   const [report, setReport] = useState(storage.report);
   const [error, setError] = useState("");
+  // A clean-up's failure, which the refresh that follows it must not take out of sight.
+  const [failed, setFailed] = useState("");
   const [busy, setBusy] = useState(false);
   const [notice, setNotice] = useState("");
   const newest = useRef(0);
@@ -128,15 +130,17 @@ function useStorage(native: boolean) {
     const request = ++newest.current;
     setBusy(true);
     setError("");
+    setFailed("");
     try {
       const { removedBytes } = await invokeCommand("cleanup_storage", { kind, candidates: from[kind].candidates });
       if (request === newest.current) setNotice(`Freed ${formatBytes(removedBytes)}.`);
     } catch (failure) {
-      if (request === newest.current) setError(failureText(failure));
+      if (request === newest.current) setFailed(failureText(failure));
     } finally {
       cleaning.current = false;
       if (request === newest.current) setBusy(false);
     }
+    // Some files may have gone before the failure.
     poller.current?.refresh();
   }
 
@@ -146,22 +150,28 @@ function useStorage(native: boolean) {
     const request = ++newest.current;
     setBusy(true);
     setError("");
+    setFailed("");
     let moved = false;
     try {
       await invokeCommand("trash_storage_leftover", { path });
       moved = true;
       if (request === newest.current) setNotice(`Moved ${lastName(path)} to Trash.`);
     } catch (failure) {
-      if (request === newest.current) setError(failureText(failure));
+      if (request === newest.current) setFailed(failureText(failure));
     } finally {
       cleaning.current = false;
       if (request === newest.current) setBusy(false);
     }
-    // A refresh would take the failure out of sight, and a folder that stayed changes nothing in the report.
+    // A folder that stayed changes nothing in the report.
     if (moved) poller.current?.refresh();
   }
 
-  return { report, error, busy, notice, clean, trash, retry: () => poller.current?.refresh() };
+  function retry() {
+    setFailed("");
+    poller.current?.refresh();
+  }
+
+  return { report, error: failed || error, busy, notice, clean, trash, retry };
 }
 
 function StatusLine({
