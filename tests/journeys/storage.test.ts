@@ -12,8 +12,9 @@ import {
 import { join } from "node:path";
 
 import { storeObject, storeObjectPath } from "../rig/content";
+import { builtProgram, buildFolder } from "../rig/paths";
 import { seededBytes, sha512 } from "../stand-in";
-import { createInstance, expect, test, waitFor, type Drive, type Page } from "./rig";
+import { createInstance, expect, mountedProgram, test, waitFor, writeFiles, type Drive, type Page } from "./rig";
 
 /** A mod in the shared store whose source is recorded, so that the launcher may offer to remove it. */
 const storeMod = (drive: Drive, seed: string, size: number) => storeObject(drive, seededBytes(seed, size));
@@ -153,4 +154,37 @@ test("a folder that no instance names is shown with its size, and goes to the tr
     "the row gone",
   );
   expect(existsSync(join(drive.sandbox.trash, lost.id))).toBe(true);
+});
+
+test("a deletion that cannot remove all of its folder says what is kept, and the storage panel shows it", async ({
+  app,
+  drive,
+  sandbox,
+}) => {
+  const instance = await createInstance(drive, "Doomed");
+  const shared = join(sandbox.root, "shared-world");
+  writeFiles(shared, { "level.dat": "shared" });
+  mkdirSync(join(instance.directory, "saves/Shared"), { recursive: true });
+  // No trash: the folder is deleted for good, and the world mounted into it stops the deletion.
+  writeFiles(sandbox.home, { ".local/share/Trash": "a file in the way" });
+  await drive.stop();
+  app.program = mountedProgram(
+    sandbox,
+    [["--bind", shared, join(instance.directory, "saves/Shared")]],
+    builtProgram("velmor-test"),
+  );
+
+  const page = await app.start();
+  await page.button("More actions for Doomed").click();
+  await page.role("menuitem").containing("Delete").click();
+  await page.button("Delete instance").click();
+  const aside = join(sandbox.dataDir, "games", `.velmor-deleting-${instance.id}`);
+  await page.text("Deleted “Doomed”").shown();
+  await page.css("[data-sonner-toast]").containing(`kept as ${aside}, shown in Settings under Storage`).shown();
+  await page.text("No instances yet").shown();
+  await page.screenshot(join(buildFolder, "screens", "deletion-part-kept.png"));
+  expect(readFileSync(join(shared, "level.dat"), "utf8")).toBe("shared");
+
+  const { card } = await openStorage(page);
+  await card.role("row").containing("What is left of a deleted instance").shown();
 });

@@ -12,7 +12,7 @@ export type Bind = [option: "--bind" | "--ro-bind", source: string, target: stri
 export function mountedProgram(sandbox: Sandbox, binds: Bind[], program = builtProgram("velmor-drive")): string {
   const script = join(sandbox.root, `mounted-${binds.length}-${Date.now()}`);
   const words = binds.flat().map((word) => `'${word}'`);
-  writeFileSync(script, `#!/bin/sh\nexec bwrap --dev-bind / / ${words.join(" ")} -- '${program}'\n`);
+  writeFileSync(script, `#!/bin/sh\nexec bwrap --dev-bind / / ${words.join(" ")} -- '${program}' "$@"\n`);
   chmodSync(script, 0o755);
   return script;
 }
