@@ -59,7 +59,7 @@ Result<> trash_leftover_folder(const Path& data_directory, const std::vector<Ins
   const auto* code = trashed.error().cause<std::errc>();
   return fail(trashed.error().wrapped_in(
       code ? fmt::format("Could not move {} to Trash", path)
-           : fmt::format("Could not move {} to Trash. Open the data folder and delete it yourself", path)));
+           : fmt::format("Could not move {} to Trash. Open the folder that holds it and delete it yourself", path)));
 }
 
 }  // namespace velmor

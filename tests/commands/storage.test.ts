@@ -237,7 +237,7 @@ test("a folder in games that no instance names is kept by the start, shown with 
   // Where there is no trash, the folder stays, and the player is told how to be rid of it.
   writeFiles(sandbox.home, { ".local/share/Trash": "a file in the way" });
   expect(await drive.failure("trash_storage_leftover", { path: lost.directory })).toMatch(
-    `Could not move ${lost.directory} to Trash. Open the data folder and delete it yourself: `,
+    `Could not move ${lost.directory} to Trash. Open the folder that holds it and delete it yourself: `,
   );
   expect(existsSync(join(lost.directory, "resourcepacks/pack.zip"))).toBe(true);
   rmSync(join(sandbox.home, ".local/share/Trash"));
