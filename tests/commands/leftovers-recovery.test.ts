@@ -108,6 +108,34 @@ test("a kill at any step of a deletion into the trash leaves the instance listed
   expect(seen.finished).toBeGreaterThanOrEqual(2);
 });
 
+test("a deletion cut short of an instance on a drive that is away is finished only once the drive is back", async ({
+  drive,
+  sandbox,
+}) => {
+  const made = await createInstance(drive);
+  const instance = await drive.call<Instance>("save_instance", {
+    instance: { ...made, directory: join(sandbox.home, "Drive/Elsewhere") },
+  });
+  writeFiles(instance.directory, { "saves/World/level.dat": "world" });
+  await drive.stop();
+  const record = `instance-deletions/${instance.id}.json`;
+  writeFiles(sandbox.dataDir, { [record]: JSON.stringify({ id: instance.id, directory: instance.directory }) });
+  const away = join(sandbox.home, "Drive-away");
+  renameSync(join(sandbox.home, "Drive"), away);
+
+  // Nothing tells a drive that is away from a folder that went to the trash: the record stays, and so does the instance.
+  expect((await drive.call<Instance[]>("instances")).map(({ id }) => id)).toContain(instance.id);
+  await drive.stop();
+  expect(existsSync(join(sandbox.dataDir, record))).toBe(true);
+
+  // Back, and whole: the deletion never got so far as to move it.
+  renameSync(away, join(sandbox.home, "Drive"));
+  expect((await drive.call<Instance[]>("instances")).map(({ id }) => id)).toContain(instance.id);
+  await drive.stop();
+  expect(existsSync(join(sandbox.dataDir, record))).toBe(false);
+  expect(readFileSync(join(instance.directory, "saves/World/level.dat"), "utf8")).toBe("world");
+});
+
 /** Where the instance's folder is, how it is made, and what a sweep of its deletion must see at least. */
 const DELETIONS_FOR_GOOD = [
   { where: "in games", least: { steps: 28, whole: 7, gone: 22 } },
