@@ -52,6 +52,12 @@ Result<> require_ownership(const Path& directory, Uuid id) {
   return fail("Instance directory ownership changed");
 }
 
+Result<bool> is_marked_unstored(const Path& folder, Uuid id) {
+  const auto marker = folder / unstored_marker_name;
+  const auto info = os::link_info(marker);
+  return info && info->is_file() && TRY(os::read_file(marker, 64)) == id.text();
+}
+
 Result<> clear_unstored_marker(const Path& directory) {
   const auto marker = directory / unstored_marker_name;
   if (!TRY(os::find_entry(marker))) return {};
@@ -86,18 +92,6 @@ Result<bool> check_instance_directory(const Path& directory, Uuid id) {
     return fail("Cannot delete {}: instance directory ownership changed", directory);
   }
   return true;
-}
-
-Result<> delete_instance_directory(const Path& directory, Uuid id) {
-  for (const auto& entry : TRY(os::list_directory(directory))) {
-    if (entry.name != owner_marker_name) TRY(os::remove_tree(directory / entry.name));
-  }
-  TRY(os::remove_file(directory / owner_marker_name));
-
-  auto removed = os::remove_empty_directory(directory);
-  if (removed || removed.error().is_not_found()) return {};
-  TRY(write_owner_marker(directory, id));
-  return removed;
 }
 
 }  // namespace velmor

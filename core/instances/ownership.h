@@ -9,10 +9,11 @@
 namespace velmor {
 
 inline constexpr std::string_view owner_marker_name = ".velmor-instance";
-/// In a new instance's folder, holding its id, until just before its record is stored: what proves at a later start
-/// that a folder no record names is a creation or an install cut short, and no instance of the player's. The library
-/// that start reads may not be the one that was saved, as a player may have moved the file aside, so the mark never
-/// stays on a folder whose record may be on the disk.
+/// In a new instance's folder, holding its id, until just before its record is stored. It proves nothing, as the
+/// library that a start reads may not be the one that was saved (a player may have moved the file aside), and launchers
+/// before this one took it away only after the record was saved: a folder no record names is kept whether it carries
+/// the mark or not. The mark only says how such a folder is told of, as what an interrupted creation or install likely
+/// left, at the start and in the storage report; a start takes it away from a folder that a record names.
 inline constexpr std::string_view unstored_marker_name = ".velmor-pack-unstored";
 
 /// Unflushed only in a folder that is flushed as a whole before anything relies on it.
@@ -22,6 +23,8 @@ Result<bool> is_owned_by(const Path& directory, Uuid id);
 /// Fails unless the directory carries this instance's marker, saying so when the directory itself has gone.
 Result<> require_ownership(const Path& directory, Uuid id);
 
+/// Whether the folder carries the mark of unstored instance `id`, as a plain file.
+Result<bool> is_marked_unstored(const Path& folder, Uuid id);
 /// Takes away the mark of an unstored instance, if the directory has one, and flushes the directory.
 Result<> clear_unstored_marker(const Path& directory);
 
@@ -29,7 +32,5 @@ Result<> clear_unstored_marker(const Path& directory);
 Result<> adopt_instance_directory(const Path& directory, Uuid id);
 /// Whether the directory exists. One that is no longer the instance's is a failure.
 Result<bool> check_instance_directory(const Path& directory, Uuid id);
-/// For good, and the marker last, so that whatever is left stays owned.
-Result<> delete_instance_directory(const Path& directory, Uuid id);
 
 }  // namespace velmor

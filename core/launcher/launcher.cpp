@@ -63,7 +63,7 @@ void remove_abandoned_state_temporaries(const InstanceLibrary& library) {
   } else if (auto removed = remove_abandoned_temporaries_below(*cache); !removed) {
     report_temporaries_left(removed.error());
   }
-  for (const auto name : {std::string_view("plans"), mod_update_journals_folder}) {
+  for (const auto name : {std::string_view("plans"), mod_update_journals_folder, instance_deletions_folder}) {
     remove_reporting(resolve_managed_path(root, name), Temporaries::own_and_earlier);
   }
   // A new instance's folder is made under a temporary name beside the others.

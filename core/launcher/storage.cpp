@@ -4,6 +4,7 @@
 #include "launcher/instances.h"
 #include "launcher/locks.h"
 #include "launcher/prepare.h"
+#include "storage/leftovers.h"
 #include "storage/references.h"
 #include "storage/report.h"
 
@@ -41,6 +42,11 @@ Result<CleanupOutcome> clean_cached_files(Launcher& launcher, CleanupKind kind, 
     return fail("Close Minecraft before cleaning cached files");
   }
   return remove_cached_objects(launcher.data_directory, list_instances(launcher), kind, std::move(chosen));
+}
+
+Result<> trash_storage_leftover(Launcher& launcher, const Path& path) {
+  const auto gate = TRY(take_gate_at_once(launcher));
+  return trash_leftover_folder(launcher.data_directory, list_instances(launcher), path);
 }
 
 Result<RetentionPass> apply_cache_retention(Launcher& launcher, const RestartWatch& restart) {

@@ -24,6 +24,9 @@ Result<Report> refresh_storage_under_gate(Launcher& launcher, const RestartWatch
 /// Deletes the chosen candidates of a kind that are still candidates.
 Result<CleanupOutcome> clean_cached_files(Launcher& launcher, CleanupKind kind, std::vector<std::string> chosen);
 
+/// Moves a folder in "games" that no instance names to the trash, if it is one still.
+Result<> trash_storage_leftover(Launcher& launcher, const Path& path);
+
 /// A pass that found the launcher busy did not run, and is no failure.
 struct PassSkipped {};
 using RetentionPass = std::variant<PassSkipped, CleanupOutcome>;

@@ -7,6 +7,7 @@
 #include "content/pack_base.h"
 #include "content/store/objects.h"
 #include "files/json_file.h"
+#include "instances/library.h"
 #include "instances/ownership.h"
 #include "os/tree_walk.h"
 #include "packs/journal.h"
@@ -104,22 +105,9 @@ std::optional<Uuid> staging_folder_id(std::string_view name) {
   return *id;
 }
 
-/// The instance whose final folder this name is, written as staging writes it.
-std::optional<Uuid> instance_folder_id(std::string_view name) {
-  const auto id = Uuid::parse(name);
-  if (!id || id->text() != name) return std::nullopt;
-  return *id;
-}
-
 bool is_plain_file(const Path& path) {
   const auto info = os::link_info(path);
   return info && info->is_file();
-}
-
-/// Whether the launcher left its mark of an unstored instance in `folder`, for instance `id`.
-Result<bool> is_marked_unstored(const Path& folder, Uuid id) {
-  const auto marker = folder / unstored_marker_name;
-  return is_plain_file(marker) && TRY(os::read_file(marker, 64)) == id.text();
 }
 
 /// The ids and directories of the stored instances, which no leftover can have.
@@ -146,10 +134,11 @@ bool is_owned_folder(const Path& folder, Uuid id) {
 }
 
 /// What a pack install without a journal leaves in "games" when it is killed: its staging folders, and the folder it
-/// moved into place before its instance was stored; and the folder of a new instance whose record was never stored. No
-/// record or journal names them, so nothing would ever finish them. Staging folders hold only pack files and copies,
-/// and go. A folder with an instance's name never goes: whether marked as unstored or not, it may be one whose record
-/// the player lost or moved aside. It stays as it is, and the start says so.
+/// moved into place before its instance was stored; the folder of a new instance whose record was never stored; and
+/// what a deletion for good had not finished. No record or journal names them, so nothing would ever finish them.
+/// Staging folders hold only pack files and copies, and go, and so does a deleted instance's folder once its record is
+/// gone. A folder with an instance's name never goes: whether marked as unstored or not, it may be one whose record the
+/// player lost or moved aside. It stays as it is, and the start says so.
 Result<> remove_if_abandoned(const Path& data_directory, const Named& named, const Path& games,
                              const os::DirectoryEntry& entry) {
   if (entry.type != os::FileType::directory) return {};
@@ -158,29 +147,33 @@ Result<> remove_if_abandoned(const Path& data_directory, const Named& named, con
     if (TRY(os::entry_exists(TRY(pack_install_dir(data_directory, *staging))))) return {};
     return os::remove_tree(folder);
   }
-  const auto id = instance_folder_id(entry.name);
-  if (!id) return {};
-  if (!TRY(is_marked_unstored(folder, *id))) {
-    if (named.names(*id, folder) || !is_owned_folder(folder, *id)) return {};
-    // A journal's recovery stores it, or keeps it for a later start.
-    if (!TRY(os::entry_exists(TRY(pack_install_dir(data_directory, *id))))) {
-      report(
-          "No instance names {}, which is kept as it is. If the instance library was moved or replaced, put back "
-          "the one that lists it",
-          folder);
+  if (const auto deleted = deleting_folder_id(entry.name)) {
+    // With its record, the library's own start has put it back where that record looks for it, or cannot; with the
+    // record of its deletion, it has tried to remove it, and told of what it could not.
+    if (named.ids.contains(*deleted)) return {};
+    if (TRY(os::entry_exists(instance_deletion_path(data_directory, *deleted)))) return {};
+    if (auto removed = os::remove_tree(folder); !removed) {
+      report("What is left of a deleted instance, {}, could not be removed ({}). It is shown in Settings under Storage",
+             folder,
+             removed.error());
     }
     return {};
   }
+  const auto id = instance_folder_id(entry.name);
+  if (!id) return {};
+  const bool unstored = TRY(is_marked_unstored(folder, *id));
   // Stored after all: launchers before this one took the mark away only after the record was saved.
-  if (named.names(*id, folder)) return os::remove_file(folder / unstored_marker_name);
+  if (named.names(*id, folder)) return unstored ? os::remove_file(folder / unstored_marker_name) : Result<>();
+  if (!unstored && !is_owned_folder(folder, *id)) return {};
   // Its journal's recovery has stored it, or keeps it for a later start.
   if (TRY(os::entry_exists(TRY(pack_install_dir(data_directory, *id))))) return {};
   // The mark cannot tell an install cut short from an instance that a launcher before this one stored and left
   // marked, whose library may since have been moved aside: it stays where that library looks for it.
   report(
       "No instance names {}, which is kept as it is. If the instance library was moved or replaced, put back the one "
-      "that lists it; if not, it is what an interrupted installation left, and may be deleted",
-      folder);
+      "that lists it{}. It is shown in Settings under Storage, where it can be moved to Trash",
+      folder,
+      unstored ? "; if not, it is what an interrupted installation left, and may be deleted" : "");
   return {};
 }
 

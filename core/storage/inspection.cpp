@@ -84,14 +84,14 @@ Result<> save_storage_inspections(const Path& data_directory, const Inspections&
 }
 
 Result<bool> detect_pack_archive(const Path& path) {
-  auto file = TRY(os::File::open(path));
+  auto file = TRY(os::File::open(path).context("Could not read {}", path));
   const auto archive = ZipArchive::open(std::move(file));
   if (!archive || archive->size() > max_pack_archive_entries) return false;
   return is_modrinth_pack(*archive) || is_curseforge_pack(*archive);
 }
 
 Result<std::string> hash_object_interruptibly(const Path& path, const StopCheck& stop) {
-  auto file = TRY(os::File::open(path));
+  auto file = TRY(os::File::open(path).context("Could not read {}", path));
   Hasher hasher(Algorithm::sha512);
   TRY(stop());
   TRY(file.read_blocks([&](std::string_view block) {

@@ -14,11 +14,17 @@ constexpr auto json::fields<InstanceUsage> = json::record("InstanceUsage", json:
                                                           json::field<&InstanceUsage::shared_bytes>("sharedBytes"));
 
 template <>
+constexpr auto json::fields<LeftoverFolder> = json::record("LeftoverFolder", json::field<&LeftoverFolder::path>("path"),
+                                                           json::field<&LeftoverFolder::kind>("kind"),
+                                                           json::field<&LeftoverFolder::bytes>("bytes"));
+
+template <>
 constexpr auto json::fields<Report> = json::record(
     "Report", json::field<&Report::root>("root"), json::field<&Report::total_bytes>("totalBytes"),
     json::field<&Report::available_bytes>("availableBytes"),
     json::field<&Report::shared_savings_bytes>("sharedSavingsBytes"), json::field<&Report::categories>("categories"),
-    json::field<&Report::instances>("instances"), json::field<&Report::archives>("archives"),
+    json::field<&Report::instances>("instances"), json::field<&Report::leftovers>("leftovers"),
+    json::field<&Report::unreadable>("unreadable"), json::field<&Report::archives>("archives"),
     json::field<&Report::mods>("mods"), json::field<&Report::cleanup_paused>("cleanupPaused"));
 
 template <>
@@ -40,6 +46,7 @@ constexpr auto json::fields<Inspection> = json::record("Inspection",
 
 VELMOR_JSON_RECORD(CleanupPreview);
 VELMOR_JSON_RECORD(InstanceUsage);
+VELMOR_JSON_RECORD(LeftoverFolder);
 VELMOR_JSON_RECORD(Report);
 VELMOR_JSON_RECORD(CleanupOutcome);
 VELMOR_JSON_RECORD(HashRecord);

@@ -32,6 +32,28 @@ struct InstanceUsage {
   bool operator==(const InstanceUsage&) const = default;
 };
 
+/// Why a folder in "games" that no instance names is there, as far as the launcher can tell.
+enum class LeftoverKind {
+  /// Nothing says; it may be an instance whose record the player lost or moved aside.
+  unnamed,
+  /// It carries the mark of an instance that was never stored: what an interrupted creation or install likely left.
+  unstored,
+  /// What a deletion for good could not remove.
+  deleted,
+};
+
+template <>
+inline constexpr auto json::words<LeftoverKind> = std::array{"unnamed", "unstored", "deleted"};
+
+struct LeftoverFolder {
+  Path path;
+  LeftoverKind kind = LeftoverKind::unnamed;
+  /// Its own files and its links to shared objects alike.
+  std::uint64_t bytes = 0;
+
+  bool operator==(const LeftoverFolder&) const = default;
+};
+
 struct Report {
   Path root;
   /// Of the distinct files met: a hard link counts once.
@@ -43,6 +65,11 @@ struct Report {
   std::map<std::string, std::uint64_t, std::less<>> categories;
   /// Largest first.
   std::vector<InstanceUsage> instances;
+  /// In the order of their paths.
+  std::vector<LeftoverFolder> leftovers;
+  /// Folders that could not be read, and whose bytes are not counted, in the order of their paths. While there is one,
+  /// nothing is offered or marked: it may hold what keeps an object in use.
+  std::vector<Path> unreadable;
   CleanupPreview archives;
   CleanupPreview mods;
   /// While a pack install is pending, nothing is offered and nothing is marked.
@@ -91,6 +118,7 @@ using StopCheck = std::function<Result<>()>;
 
 VELMOR_JSON_CODEC(CleanupPreview);
 VELMOR_JSON_CODEC(InstanceUsage);
+VELMOR_JSON_CODEC(LeftoverFolder);
 VELMOR_JSON_CODEC(Report);
 VELMOR_JSON_CODEC(CleanupOutcome);
 VELMOR_JSON_CODEC(HashRecord);

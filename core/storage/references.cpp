@@ -25,7 +25,7 @@ template <class T>
 Result<T> read_bookkeeping(const Path& path) {
   auto text = os::read_file(path);
   if (!text && text.error().is_not_found()) return T();
-  return json::read<T>(TRY(std::move(text)));
+  return json::read<T>(TRY(std::move(text).context("Could not read {}", path))).context("Could not read {}", path);
 }
 
 void add_name(ReferencedObjects& referenced, std::string_view name) { referenced.insert(to_ascii_lower(name)); }
@@ -66,12 +66,15 @@ Result<bool> is_pack_install_pending(const Path& data_directory) {
   const auto folder = TRY(resolve_managed_path(data_directory, pack_installs_folder));
   auto entries = os::list_directory(folder);
   if (!entries && entries.error().is_not_found()) return false;
-  for (const auto& entry : TRY(std::move(entries))) {
+  for (const auto& entry : TRY(std::move(entries).context("Could not read the folder {}", folder))) {
     if (entry.type != os::FileType::directory || !Uuid::parse(entry.name)) continue;
-    if (TRY(os::find_entry(folder / entry.name / "request.json"))) return true;
+    const auto request = folder / entry.name / "request.json";
+    if (TRY(os::find_entry(request).context("Could not read {}", request))) return true;
   }
   return false;
 }
+
+bool is_cleanup_offered(const Report& report) { return !report.cleanup_paused && report.unreadable.empty(); }
 
 Result<std::vector<UnusedObject>> select_unused_objects(const Path& data_directory, const StoreObjects& store,
                                                         const IdentitySet& linked, const ReferencedObjects& referenced,
@@ -94,9 +97,9 @@ Result<std::vector<std::pair<std::string, CleanupKind>>> scan_unused_storage(con
                                                                              const Report& report,
                                                                              const MarkerScan& scan) {
   std::vector<std::pair<std::string, CleanupKind>> expired;
-  if (report.cleanup_paused) return expired;
+  if (!is_cleanup_offered(report)) return expired;
   const auto markers = TRY(resolve_managed_path(data_directory, unused_markers_folder));
-  TRY(os::create_directories(markers));
+  TRY(os::create_directories(markers).context("Could not create the folder {}", markers));
   const auto now = WallClock::now();
 
   std::unordered_set<std::string_view> current;
@@ -123,7 +126,10 @@ Result<std::vector<std::pair<std::string, CleanupKind>>> scan_unused_storage(con
 
   for (const auto& entry : TRY(os::list_directory(markers).context("Could not read the folder {}", markers))) {
     TRY(check(scan.stop));
-    if (is_hex(entry.name, 128) && !current.contains(entry.name)) TRY(os::remove_file(markers / entry.name));
+    const auto marker = markers / entry.name;
+    if (is_hex(entry.name, 128) && !current.contains(entry.name)) {
+      TRY(os::remove_file(marker).context("Could not remove {}", marker));
+    }
   }
   return expired;
 }
@@ -131,9 +137,9 @@ Result<std::vector<std::pair<std::string, CleanupKind>>> scan_unused_storage(con
 Result<std::uint64_t> delete_shared_object(const Path& data_directory, std::string_view name) {
   const auto object = TRY(sha512_object_path(data_directory, name));
   TRY(reject_symlinked_path(object));
-  const auto size = TRY(os::file_info(object)).size;
+  const auto size = TRY(os::file_info(object).context("Could not read {}", object)).size;
   TRY(remove_unused_marker(data_directory, name));
-  TRY(os::remove_file(object));
+  TRY(os::remove_file(object).context("Could not remove {}", object));
   return size;
 }
 

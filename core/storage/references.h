@@ -48,6 +48,10 @@ void collect_pack_file_digests(ReferencedObjects& referenced, const std::map<std
 /// is, nothing is offered, marked or deleted.
 Result<bool> is_pack_install_pending(const Path& data_directory);
 
+/// Whether the report may offer and mark objects at all: not while a pack install is pending, nor while a folder that
+/// could not be read may hold what keeps one in use.
+bool is_cleanup_offered(const Report& report);
+
 struct UnusedObject {
   Path path;
   std::uint64_t size = 0;

@@ -12,6 +12,7 @@
 #include "files/json_file.h"
 #include "os/tree_walk.h"
 #include "storage/inspection.h"
+#include "storage/leftovers.h"
 
 namespace velmor {
 namespace {
@@ -48,8 +49,10 @@ struct Tally {
   std::uint64_t total_bytes = 0;
   std::uint64_t shared_savings_bytes = 0;
   std::map<std::string_view, std::uint64_t> categories;
-  /// Shared and private bytes, by instance.
+  /// Shared and private bytes, by owner: the instances, then the leftover folders.
   std::vector<std::pair<std::uint64_t, std::uint64_t>> instances;
+  /// Folders that could not be read.
+  std::vector<Path> unreadable;
   ReferencedObjects referenced;
   FolderFinds finds;
   /// A stop is no failure of the folder being walked, so it reaches the caller in its own words.
@@ -73,11 +76,20 @@ std::vector<PlacedFinds> in_walk_order(std::vector<std::vector<PlacedFinds>> par
   return all;
 }
 
-/// The entries of a folder that a shared walk reached, or none when it went away since its parent was listed.
-Result<std::optional<std::vector<os::InspectedEntry>>> entries_of(const os::SharedFolder& visited) {
+/// The entries of a folder that a shared walk reached, or none when it went away since its parent was listed, or when
+/// it may not be read: a folder of another user's, as a world that a server run by another user saved. That one is
+/// told of, and the rest is measured all the same.
+Result<std::optional<std::vector<os::InspectedEntry>>> entries_of(const os::SharedFolder& visited,
+                                                                  std::vector<Path>& unreadable) {
   auto entries = visited.folder ? visited.folder->inspect_entries()
                                 : Result<std::vector<os::InspectedEntry>>(fail(visited.folder.error()));
-  if (!entries && !visited.place.empty() && is_gone(entries.error())) return std::nullopt;
+  if (!entries && !visited.place.empty()) {
+    if (is_gone(entries.error())) return std::nullopt;
+    if (entries.error().is(std::errc::permission_denied)) {
+      unreadable.push_back(visited.path);
+      return std::nullopt;
+    }
+  }
   return TRY(std::move(entries));
 }
 
@@ -89,6 +101,8 @@ struct Walk {
   const StopCheck* stop;
 
   Report report;
+  /// Whose bytes are counted, by index: the instances' folders, then the leftover folders.
+  std::vector<Path> owners;
   Path store_folder = data_directory / store_objects_folder;
   /// A temporary file of the downloads older than this was left by a download that will never finish.
   Time abandoned_before = WallClock::now() - abandoned_after;
@@ -135,9 +149,9 @@ struct Walk {
     auto listed = os::walk_folders_shared(
         root, workers, [&](const os::SharedFolder& visited) -> Result<std::vector<std::string>> {
           std::vector<std::string> subfolders;
-          const auto entries = TRY(entries_of(visited));
-          if (!entries) return subfolders;
           auto& tally = tallies[visited.worker];
+          const auto entries = TRY(entries_of(visited, tally.unreadable));
+          if (!entries) return subfolders;
           FolderVisitor part{*this, is_outside, *visited.folder, tally};
           for (const auto& [name, info] : *entries) {
             TRY(part.visit({visited.path, 0, name, info}));
@@ -178,7 +192,7 @@ struct Walk {
 
     FolderVisitor(const Walk& walk, bool is_outside, const os::OpenFolder& open, Tally& tally)
         : walk(walk), is_outside(is_outside), open(open), tally(tally) {
-      tally.instances.resize(walk.instances.size());
+      tally.instances.resize(walk.owners.size());
     }
 
     /// Of the folder being walked: its category, the instance whose files it holds, and whether it is one of the
@@ -202,8 +216,8 @@ struct Walk {
         in_store_folder = is_within(entry.folder, walk.store_folder);
       }
       folder_owner.reset();
-      for (std::size_t index = 0; index < walk.instances.size(); ++index) {
-        if (is_within(entry.folder, walk.instances[index].directory)) {
+      for (std::size_t index = 0; index < walk.owners.size(); ++index) {
+        if (is_within(entry.folder, walk.owners[index])) {
           folder_owner = index;
           break;
         }
@@ -238,7 +252,9 @@ struct Walk {
         // What a download that the system cut short, by a kill or a power loss, left goes: its destructor never ran.
         if (in_downloads && is_temporary_name(entry.name) && entry.info.modified <= walk.abandoned_before) {
           auto removed = open.remove_file(std::string(entry.name));
-          if (!removed && !removed.error().is_not_found()) return removed;
+          if (!removed && !removed.error().is_not_found()) {
+            return fail(removed.error().wrapped_in(fmt::format("Could not remove {}", entry.path())));
+          }
           return {};
         }
         // Only a regular file can be an object: anything else would fail every inspection of it.
@@ -287,10 +303,19 @@ struct Walk {
     report.shared_savings_bytes += tally.shared_savings_bytes;
     for (const auto& [category, bytes] : tally.categories) add_to_category(category, bytes);
     for (std::size_t index = 0; index < tally.instances.size(); ++index) {
-      report.instances[index].shared_bytes += tally.instances[index].first;
-      report.instances[index].private_bytes += tally.instances[index].second;
+      add_to_owner(index, tally.instances[index].first, tally.instances[index].second);
     }
     referenced.merge(tally.referenced);
+    std::ranges::move(tally.unreadable, std::back_inserter(report.unreadable));
+  }
+
+  void add_to_owner(std::size_t index, std::uint64_t shared_bytes, std::uint64_t private_bytes) {
+    if (index < report.instances.size()) {
+      report.instances[index].shared_bytes += shared_bytes;
+      report.instances[index].private_bytes += private_bytes;
+    } else {
+      report.leftovers[index - report.instances.size()].bytes += shared_bytes + private_bytes;
+    }
   }
 
   /// In the order of a walk of one thread: the first to meet a file counts it.
@@ -307,11 +332,10 @@ struct Walk {
       add_to_category(in_store ? "Shared downloads" : meeting.category, meeting.size);
     }
     if (meeting.owner) {
-      auto& owner = report.instances[*meeting.owner];
       if (is_linked) {
-        owner.shared_bytes += meeting.size;
+        add_to_owner(*meeting.owner, meeting.size, 0);
       } else if (!is_repeat) {
-        owner.private_bytes += meeting.size;
+        add_to_owner(*meeting.owner, 0, meeting.size);
       }
     }
   }
@@ -324,17 +348,27 @@ struct Walk {
     }
     TRY(reject_symlinked_path(data_directory));
     report.root = data_directory;
-    report.available_bytes = TRY(os::available_space(data_directory));
-    for (const auto& instance : instances) report.instances.push_back({instance.id, instance.name, 0, 0});
+    report.available_bytes =
+        TRY(os::available_space(data_directory).context("Could not read the free space of {}", data_directory));
+    for (const auto& instance : instances) {
+      report.instances.push_back({instance.id, instance.name, 0, 0});
+      owners.push_back(instance.directory);
+    }
     report.cleanup_paused = TRY(is_pack_install_pending(data_directory));
+    report.leftovers = TRY(find_leftover_folders(data_directory, instances));
+    for (const auto& leftover : report.leftovers) owners.push_back(leftover.path);
 
     TRY(check_downloads());
     TRY(walk_root(data_directory));
     for (const auto& instance : instances) {
       if (!is_within(instance.directory, data_directory)) TRY(walk_root(instance.directory));
     }
+    for (const auto& leftover : report.leftovers) {
+      if (!is_within(leftover.path, data_directory)) TRY(walk_root(leftover.path));
+    }
 
-    if (!report.cleanup_paused) {
+    std::ranges::sort(report.unreadable);
+    if (is_cleanup_offered(report)) {
       const auto unused = TRY(select_unused_objects(data_directory, store, linked, referenced, stop));
       const auto run = stop ? InspectionRun{&previous, &next, stop} : InspectionRun{};
       TRY(inspect_candidates_parallel(data_directory, unused, report, run));
@@ -346,7 +380,7 @@ struct Walk {
     if (stop) {
       TRY(check_stop());
       // The stored answers are a cache: a failure to keep them only costs a fresh look next time.
-      if (!report.cleanup_paused && next != previous) save_storage_inspections(data_directory, next).ignore();
+      if (is_cleanup_offered(report) && next != previous) save_storage_inspections(data_directory, next).ignore();
     }
     return {};
   }
@@ -397,6 +431,12 @@ Result<Report> inspect_storage(const Path& data_directory, const std::vector<Ins
 Result<CleanupOutcome> remove_cached_objects(const Path& data_directory, const std::vector<Instance>& instances,
                                              CleanupKind kind, std::vector<std::string> chosen) {
   const auto report = TRY(inspect_storage(data_directory, instances));
+  if (!report.unreadable.empty()) {
+    return fail(
+        "Nothing was cleaned, as {} could not be read and may hold what keeps a cached file in use. Make it readable, "
+        "or move it out of the data folder, then try again",
+        report.unreadable.front());
+  }
   retain_current_candidates(chosen, (kind == CleanupKind::archives ? report.archives : report.mods).candidates);
   CleanupOutcome outcome;
   for (const auto& name : chosen) {

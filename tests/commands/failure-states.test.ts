@@ -3,12 +3,11 @@
  * in a sentence that names that file or folder and, where the player can mend it, says what to do: never in the bare
  * text of the system.
  */
-import { chmodSync, mkdirSync, readdirSync, rmSync, symlinkSync, writeFileSync } from "node:fs";
+import { mkdirSync, readdirSync, rmSync, symlinkSync, writeFileSync } from "node:fs";
 import { execFileSync } from "node:child_process";
 import { join } from "node:path";
 
 import type { Instance } from "../../apps/desktop/ui/src/bridge/types/instances";
-import { builtProgram } from "../rig/paths";
 import { ProgramEnded } from "../rig/run";
 import {
   CommandFailed,
@@ -16,6 +15,7 @@ import {
   describe,
   expect,
   interrupt,
+  mountedProgram,
   sweep,
   test,
   writeFiles,
@@ -33,7 +33,8 @@ type State =
   | "a folder where a file belongs"
   | "read-only"
   | "a name too long"
-  | "a full disk";
+  | "a full disk"
+  | "a read-only mount point of its own";
 
 /** What the player is told to do, by state; a missing file has no one remedy. */
 const ADVICE: Record<State, RegExp | undefined> = {
@@ -43,6 +44,7 @@ const ADVICE: Record<State, RegExp | undefined> = {
   "read-only": /Make it writable, then try again/,
   "a name too long": /Use a shorter name and try again/,
   "a full disk": /Free some disk space and try again/,
+  "a read-only mount point of its own": /Unmount it, or move its files out yourself, then try again/,
 };
 
 interface Context {
@@ -54,11 +56,7 @@ interface Context {
 
 /** The launcher, run where `folder` cannot be written. */
 function readOnly({ sandbox, newDrive }: Context, folder: string): Drive {
-  const program = join(sandbox.root, "read-only-launcher");
-  const launcher = builtProgram("velmor-drive");
-  writeFileSync(program, `#!/bin/sh\nexec bwrap --dev-bind / / --ro-bind '${folder}' '${folder}' -- '${launcher}'\n`);
-  chmodSync(program, 0o755);
-  return newDrive({ program });
+  return newDrive({ program: mountedProgram(sandbox, [["--ro-bind", folder, folder]]) });
 }
 
 /** The failure of `command`, with every write failing from the first on. */
@@ -536,6 +534,25 @@ const CASES: Case[] = [
       return [await outcome(drive, "storage_usage", {}), join(sandbox.dataDir, folder)];
     },
   })),
+  {
+    step: "storage_usage, the folder of unused-file marks",
+    state: "a file where a folder belongs",
+    fail: async ({ drive, sandbox }) => {
+      await createInstance(drive);
+      writeFiles(sandbox.dataDir, { "cache/storage/unused": "not a folder" });
+      return [await outcome(drive, "storage_usage", {}), join(sandbox.dataDir, "cache/storage/unused")];
+    },
+  },
+  {
+    step: "storage_usage, the folder cache",
+    state: "read-only",
+    fail: async (context) => {
+      await createInstance(context.drive);
+      const cache = join(context.sandbox.dataDir, "cache");
+      await context.drive.stop();
+      return [await outcome(readOnly(context, cache), "storage_usage", {}), cache];
+    },
+  },
 
   {
     step: "install_content, the file as the catalogue names it",
@@ -571,7 +588,7 @@ const CASES: Case[] = [
   },
   {
     step: "delete_instance, the instance folder",
-    state: "read-only",
+    state: "a read-only mount point of its own",
     fail: async (context) => {
       const { id, directory } = await createInstance(context.drive);
       writeFiles(directory, { "options.txt": "fov:1" });

@@ -70,40 +70,118 @@ test.for(PACK_COMMANDS)(
   },
 );
 
-test("a kill at any step of delete_instance leaves the instance, or a record that can still be deleted", async ({
+test("a kill at any step of a deletion into the trash leaves the instance listed and whole, or no record and the folder in the trash", async ({
   drive,
+  sandbox,
   standIn,
 }) => {
   const { pack } = smallPack(standIn.service(Catalogue));
   const instance = await drive.call<Instance>("install_modrinth_pack", { version: pack.modrinth.id, optional: true });
   writeFiles(instance.directory, { "saves/World/level.dat": "world" });
   const before = snapshot(instance.directory);
-  let deletedOver = 0;
+  const trashed = join(sandbox.trash, instance.id);
+  const seen = { whole: 0, trashed: 0, finished: 0 };
 
   const steps = await sweep(drive, {
     work: () => drive.call("delete_instance", { id: instance.id }),
-    check: async () => {
+    check: async ({ struck }) => {
       const listed = (await drive.call<Instance[]>("instances")).some(({ id }) => id === instance.id);
-      if (!listed || existsSync(instance.directory)) {
-        if (listed) expect(snapshot(instance.directory)).toEqual(before);
-        else expect(existsSync(instance.directory)).toBe(false);
+      if (listed) {
+        seen.whole++;
+        expect(snapshot(instance.directory)).toEqual(before);
+        expect(existsSync(trashed)).toBe(false);
         return;
       }
-      // Cut off between the move to the trash and the list's write.
-      deletedOver++;
-      const missing = `The instance directory ${instance.directory} is missing. Restore it, or delete the instance`;
-      for (const command of ["mods", "content_count"]) {
-        expect(await drive.failure(command, { id: instance.id })).toBe(missing);
-      }
-      expect(await drive.failure("content_files", { id: instance.id, kind: "resourcepack" })).toBe(missing);
-      expect(await drive.failure("prepare", { id: instance.id, launch: false })).toBe(missing);
-      await drive.call("delete_instance", { id: instance.id });
-      expect(await drive.call("instances")).toEqual([]);
+      seen.trashed++;
+      expect(existsSync(instance.directory)).toBe(false);
+      // The trash's own record of it may be what a kill cut short; the folder is whole.
+      expect(snapshot(trashed)).toEqual(before);
+      await drive.stop();
+      if (struck && drive.stderr.includes("was cut short after its folder went to the trash")) seen.finished++;
     },
   });
-  expect(steps).toBeGreaterThanOrEqual(10);
-  expect(deletedOver).toBeGreaterThanOrEqual(2);
+  // The record of the deletion, the trash's moves and flushes, the library's write.
+  expect(steps).toBeGreaterThanOrEqual(14);
+  expect(seen.whole).toBeGreaterThanOrEqual(5);
+  expect(seen.trashed).toBeGreaterThanOrEqual(10);
+  // Cut off between the move to the trash and the library's write, and finished by the start.
+  expect(seen.finished).toBeGreaterThanOrEqual(2);
 });
+
+test("a deletion cut short of an instance on a drive that is away is finished only once the drive is back", async ({
+  drive,
+  sandbox,
+}) => {
+  const made = await createInstance(drive);
+  const instance = await drive.call<Instance>("save_instance", {
+    instance: { ...made, directory: join(sandbox.home, "Drive/Elsewhere") },
+  });
+  writeFiles(instance.directory, { "saves/World/level.dat": "world" });
+  await drive.stop();
+  const record = `instance-deletions/${instance.id}.json`;
+  writeFiles(sandbox.dataDir, { [record]: JSON.stringify({ id: instance.id, directory: instance.directory }) });
+  const away = join(sandbox.home, "Drive-away");
+  renameSync(join(sandbox.home, "Drive"), away);
+
+  // Nothing tells a drive that is away from a folder that went to the trash: the record stays, and so does the instance.
+  expect((await drive.call<Instance[]>("instances")).map(({ id }) => id)).toContain(instance.id);
+  await drive.stop();
+  expect(existsSync(join(sandbox.dataDir, record))).toBe(true);
+
+  // Back, and whole: the deletion never got so far as to move it.
+  renameSync(away, join(sandbox.home, "Drive"));
+  expect((await drive.call<Instance[]>("instances")).map(({ id }) => id)).toContain(instance.id);
+  await drive.stop();
+  expect(existsSync(join(sandbox.dataDir, record))).toBe(false);
+  expect(readFileSync(join(instance.directory, "saves/World/level.dat"), "utf8")).toBe("world");
+});
+
+/** Where the instance's folder is, how it is made, and what a sweep of its deletion must see at least. */
+const DELETIONS_FOR_GOOD = [
+  { where: "in games", least: { steps: 28, whole: 7, gone: 22 } },
+  { where: "in a folder of the player's choosing", least: { steps: 22, whole: 8, gone: 15 } },
+];
+
+test.for(DELETIONS_FOR_GOOD)(
+  "a kill at any step of a deletion for good of an instance $where leaves it listed and whole, or neither record nor folder",
+  async ({ where, least }, { drive, sandbox, standIn }) => {
+    const { pack } = smallPack(standIn.service(Catalogue));
+    let instance: Instance;
+    if (where === "in games") {
+      instance = await drive.call<Instance>("install_modrinth_pack", { version: pack.modrinth.id, optional: true });
+    } else {
+      const made = await createInstance(drive);
+      const elsewhere = { ...made, directory: join(sandbox.home, "Elsewhere") };
+      instance = await drive.call<Instance>("save_instance", { instance: elsewhere });
+      // The folder it was made in is no longer its own.
+      rmSync(made.directory, { recursive: true });
+    }
+    writeFiles(instance.directory, { "saves/World/level.dat": "world", "saves/World/region/r.0.0.mca": "region" });
+    writeFiles(sandbox.home, { ".local/share/Trash": "a file in the way" });
+    const before = snapshot(instance.directory);
+    const seen = { whole: 0, gone: 0 };
+
+    const steps = await sweep(drive, {
+      work: () => drive.call("delete_instance", { id: instance.id }),
+      check: async () => {
+        const listed = (await drive.call<Instance[]>("instances")).some(({ id }) => id === instance.id);
+        const games = readdirSync(join(sandbox.dataDir, "games"));
+        expect(games.filter((name) => name.startsWith(".velmor-deleting-"))).toEqual([]);
+        if (listed) {
+          seen.whole++;
+          expect(snapshot(instance.directory)).toEqual(before);
+        } else {
+          seen.gone++;
+          expect(existsSync(instance.directory)).toBe(false);
+        }
+      },
+    });
+    // The record of the deletion, the move aside and its flush, the library's write, and the files' deletions.
+    expect(steps).toBeGreaterThanOrEqual(least.steps);
+    expect(seen.whole).toBeGreaterThanOrEqual(least.whole);
+    expect(seen.gone).toBeGreaterThanOrEqual(least.gone);
+  },
+);
 
 test("a start removes the temporaries of killed writes where they are made, and no file of a player or a mod", async ({
   drive,

@@ -1,8 +1,32 @@
-import { existsSync, readFileSync, renameSync, statSync, symlinkSync, writeFileSync } from "node:fs";
+import {
+  chmodSync,
+  existsSync,
+  mkdirSync,
+  readFileSync,
+  renameSync,
+  rmSync,
+  statSync,
+  symlinkSync,
+  writeFileSync,
+} from "node:fs";
 import { dirname, join } from "node:path";
 
 import type { Instance, JavaRuntime } from "../../apps/desktop/ui/src/bridge/types/instances";
-import { createInstance, expect, sweep, test, writeFiles, type Drive } from "../rig";
+import type { StorageReport } from "../../apps/desktop/ui/src/bridge/types/launcher";
+import {
+  createInstance,
+  describe,
+  mountedProgram,
+  expect,
+  playerTest,
+  snapshot,
+  sweep,
+  test,
+  writeFiles,
+  type Bind,
+  type Drive,
+  type Sandbox,
+} from "../rig";
 import { installImpostor } from "../rig/installing";
 
 const names = async (drive: Drive) => (await drive.call<Instance[]>("instances")).map(({ name }) => name);
@@ -27,6 +51,180 @@ test("without a trash an instance is deleted for good", async ({ drive, sandbox 
   writeFiles(sandbox.home, { ".local/share/Trash": "a file in the way" });
   await drive.call("delete_instance", { id: instance.id });
   expect(existsSync(instance.directory)).toBe(false);
+});
+
+/** The launcher in a mount namespace of its own, with the binds. */
+const mounted = (
+  { sandbox, newDrive }: { sandbox: Sandbox; newDrive: (options?: { program?: string }) => Drive },
+  binds: Bind[],
+): Drive => newDrive({ program: mountedProgram(sandbox, binds) });
+
+type Outcome = "refused" | "trashed" | "deleted" | "part kept";
+
+interface DeleteCase {
+  state: string;
+  /** Arranges the state around the instance's folder, with the launcher stopped, and gives the launcher to use. */
+  arrange: (context: { sandbox: Sandbox; newDrive: () => Drive }, directory: string) => Drive;
+  outcome: Outcome;
+  /** What the refusal or the answer must say. */
+  says?: (directory: string) => string;
+  noTrash?: boolean;
+  /** The instance's folder is one the player chose, outside the data folder: on the data folder's drive or another. */
+  elsewhere?: "same drive" | "another drive";
+  /** A file of what is kept, and what it must still hold. */
+  whole?: (sandbox: Sandbox, aside: string) => [string, string];
+}
+
+const games = (directory: string) => dirname(directory);
+const noFolder = `Nothing in`;
+
+/** The delete, as a player who is not root, of a folder that the trash or the disk may refuse. */
+const DELETES: DeleteCase[] = [
+  {
+    state: "the folder that holds it cannot be written",
+    arrange: ({ newDrive }, directory) => (chmodSync(games(directory), 0o555), newDrive()),
+    outcome: "refused",
+    says: (directory) =>
+      `${noFolder} ${directory} was deleted, as the folder ${games(directory)} that holds it cannot be changed. Check that it may be read and written, then try again`,
+  },
+  {
+    state: "it is a mount point of its own",
+    arrange: (context, directory) => mounted(context, [["--bind", directory, directory]]),
+    outcome: "refused",
+    says: (directory) => `${noFolder} ${directory} was deleted, as it is a mount point of its own`,
+  },
+  {
+    state: "it is mounted writable in a read-only folder",
+    arrange: (context, directory) =>
+      mounted(context, [
+        ["--ro-bind", games(directory), games(directory)],
+        ["--bind", directory, directory],
+      ]),
+    outcome: "refused",
+    says: (directory) =>
+      `${noFolder} ${directory} was deleted, as the folder ${games(directory)} that holds it cannot be changed. Its drive is read-only`,
+  },
+  {
+    state: "it holds a folder of root's",
+    arrange: ({ sandbox, newDrive }, directory) => (sandbox.keepForRoot(join(directory, "saves/Server")), newDrive()),
+    outcome: "trashed",
+  },
+  {
+    state: "there is no trash",
+    arrange: ({ newDrive }) => newDrive(),
+    outcome: "deleted",
+    noTrash: true,
+  },
+  {
+    state: "there is no trash, and it holds a folder of root's",
+    arrange: ({ sandbox, newDrive }, directory) => (sandbox.keepForRoot(join(directory, "saves/Server")), newDrive()),
+    outcome: "part kept",
+    noTrash: true,
+    whole: (_, aside) => [join(aside, "saves/Server/level.dat"), "root's"],
+  },
+  {
+    state: "there is no trash, and a folder of the player's choosing holds a folder of root's",
+    arrange: ({ sandbox, newDrive }, directory) => (sandbox.keepForRoot(join(directory, "saves/Server")), newDrive()),
+    outcome: "part kept",
+    noTrash: true,
+    elsewhere: "same drive",
+    whole: (_, aside) => [join(aside, "saves/Server/level.dat"), "root's"],
+  },
+  {
+    state: "there is no trash, and a folder of the player's choosing on another drive holds a folder of root's",
+    arrange: (context, directory) => {
+      context.sandbox.keepForRoot(join(directory, "saves/Server"));
+      // A mount of its own, which no rename leaves.
+      return mounted(context, [["--bind", dirname(directory), dirname(directory)]]);
+    },
+    outcome: "part kept",
+    noTrash: true,
+    elsewhere: "another drive",
+    whole: (_, aside) => [join(aside, "saves/Server/level.dat"), "root's"],
+  },
+  {
+    state: "there is no trash, and it holds a mount",
+    arrange: (context, directory) => {
+      const shared = join(context.sandbox.root, "shared-world");
+      writeFiles(shared, { "level.dat": "shared" });
+      mkdirSync(join(directory, "saves/Shared"));
+      return mounted(context, [["--bind", shared, join(directory, "saves/Shared")]]);
+    },
+    outcome: "part kept",
+    noTrash: true,
+    whole: (sandbox) => [join(sandbox.root, "shared-world/level.dat"), "shared"],
+  },
+];
+
+describe("deleting an instance as a player", () => {
+  playerTest.for(DELETES)(
+    "when $state: $outcome",
+    async ({ arrange, outcome, says, noTrash, elsewhere, whole }, { drive, sandbox, newDrive }) => {
+      const created = await createInstance(drive, "Doomed");
+      const chosen = join(sandbox.home, elsewhere === "another drive" ? "Drive/Elsewhere" : "Elsewhere");
+      const instance = elsewhere
+        ? await drive.call<Instance>("save_instance", { instance: { ...created, directory: chosen } })
+        : created;
+      // The folder it was made in is no longer its own.
+      if (elsewhere) rmSync(created.directory, { recursive: true });
+      const { id, directory } = instance;
+      writeFiles(directory, {
+        "options.txt": "fov:1",
+        "saves/World/level.dat": "a world",
+        "saves/Server/level.dat": "root's",
+      });
+      if (noTrash) writeFiles(sandbox.home, { ".local/share/Trash": "a file in the way" });
+      await drive.stop();
+      const launcher = arrange({ sandbox, newDrive }, directory);
+      const before = snapshot(directory);
+      const answer = await launcher.call("delete_instance", { id }).then(
+        () => "",
+        (error: { error: string }) => String(error.error),
+      );
+      const listed = (await launcher.call<Instance[]>("instances")).map(({ id }) => id);
+      const aside = join(
+        elsewhere === "another drive" ? dirname(directory) : join(sandbox.dataDir, "games"),
+        `.velmor-deleting-${id}`,
+      );
+      const { leftovers } = await launcher.call<StorageReport>("storage_usage");
+
+      if (outcome === "refused") {
+        expect(answer).toContain(says!(directory));
+        expect(listed).toEqual([id]);
+        expect(snapshot(directory)).toEqual(before);
+        expect(leftovers).toEqual([]);
+        return;
+      }
+      expect(listed).toEqual([]);
+      expect(existsSync(directory)).toBe(false);
+      if (outcome === "trashed") {
+        expect(answer).toBe("");
+        expect(snapshot(join(sandbox.trash, id))).toEqual(before);
+      } else if (outcome === "deleted") {
+        expect(answer).toBe("");
+        expect(existsSync(aside)).toBe(false);
+      } else {
+        expect(answer).toContain(
+          `Doomed is deleted, but part of its folder could not be removed and is kept as ${aside}, shown in Settings under Storage`,
+        );
+        // The world that root owns, or that was mounted in from elsewhere, is whole.
+        const [file, bytes] = whole!(sandbox, aside);
+        expect(readFileSync(file, "utf8")).toBe(bytes);
+        expect(leftovers).toEqual([{ path: aside, kind: "deleted", bytes: expect.any(Number) }]);
+        // The next start tries again, says what it could not remove, and the report still shows it. (A mount that
+        // the namespace makes again at the folder's old path is not there for it.)
+        if (!file.startsWith(aside)) return;
+        await launcher.stop();
+        sandbox.keepForRoot(join(aside, "saves/Server"));
+        await launcher.start();
+        const again = await launcher.call<StorageReport>("storage_usage");
+        expect(again.leftovers).toEqual([{ path: aside, kind: "deleted", bytes: expect.any(Number) }]);
+        await launcher.stop();
+        expect(launcher.stderr).toContain(`What is left of a deleted instance, ${aside}, could not be removed`);
+        expect(readFileSync(file, "utf8")).toBe(bytes);
+      }
+    },
+  );
 });
 
 test("a second process is refused until the first is gone, even while a child of it lives", async ({

@@ -1,9 +1,9 @@
-import { existsSync, linkSync, mkdirSync, readdirSync, readlinkSync, rmSync, truncateSync } from "node:fs";
+import { chmodSync, existsSync, linkSync, mkdirSync, readdirSync, readlinkSync, rmSync, truncateSync } from "node:fs";
 import { join } from "node:path";
 
 import type { Instance } from "../../apps/desktop/ui/src/bridge/types/instances";
 import type { CleanupResult, StorageReport } from "../../apps/desktop/ui/src/bridge/types/launcher";
-import { createInstance, expect, signIn, test, waitFor, writeFiles, type Drive } from "../rig";
+import { createInstance, expect, playerTest, readJson, signIn, test, waitFor, writeFiles, type Drive } from "../rig";
 import { placeContent, SHARED_STORE, storeObject, storeObjectPath } from "../rig/content";
 import { seededBytes, zip } from "../stand-in";
 
@@ -194,3 +194,90 @@ test("a pending pack install and a running game hold the automatic clean-up back
   // Had either held-back pass removed something, it would have told the page too.
   expect(drive.events("download-cache-cleaned")).toHaveLength(1);
 });
+
+test("a folder in games that no instance names is kept by the start, shown with its size, and once in the trash its objects can be cleaned", async ({
+  drive,
+  sandbox,
+}) => {
+  const [lost, kept] = [await createInstance(drive, "Lost"), await createInstance(drive, "Kept")];
+  const object = copyInto(drive, lost, "pack");
+  const games = join(sandbox.dataDir, "games");
+  const unstored = crypto.randomUUID();
+  writeFiles(join(games, unstored), {
+    ".velmor-instance": unstored,
+    ".velmor-pack-unstored": unstored,
+    "a.txt": "12345",
+  });
+  // Neither is an instance's folder by its name.
+  mkdirSync(join(games, "Notes"));
+  writeFiles(games, { [crypto.randomUUID()]: "a file" });
+  await drive.stop();
+  const library = join(sandbox.dataDir, "instances.json");
+  const stored = readJson<{ schema: number; instances: Instance[] }>(library);
+  writeFiles(sandbox.dataDir, {
+    "instances.json": JSON.stringify({ ...stored, instances: stored.instances.filter(({ id }) => id !== lost.id) }),
+  });
+
+  const first = await usage(drive);
+  expect(drive.stderr).toContain(`No instance names ${lost.directory}, which is kept as it is`);
+  expect(first.leftovers).toEqual(
+    [
+      { path: lost.directory, kind: "unnamed", bytes: expect.any(Number) },
+      { path: join(games, unstored), kind: "unstored", bytes: 5 + 2 * 36 },
+    ].toSorted((a, b) => (a.path < b.path ? -1 : 1)),
+  );
+  expect(first.leftovers.find(({ path }) => path === lost.directory)!.bytes).toBeGreaterThan(3000);
+  expect(first.instances.map(({ id }) => id)).toEqual([kept.id]);
+  // Its manifest still keeps the object in use.
+  expect(first.mods.candidates).not.toContain(object);
+
+  expect(await drive.failure("trash_storage_leftover", { path: kept.directory })).toBe(
+    `${kept.directory} is no longer a folder that no instance names. Refresh the storage report`,
+  );
+  // Where there is no trash, the folder stays, and the player is told how to be rid of it.
+  writeFiles(sandbox.home, { ".local/share/Trash": "a file in the way" });
+  expect(await drive.failure("trash_storage_leftover", { path: lost.directory })).toMatch(
+    `Could not move ${lost.directory} to Trash. Open the folder that holds it and delete it yourself: `,
+  );
+  expect(existsSync(join(lost.directory, "resourcepacks/pack.zip"))).toBe(true);
+  rmSync(join(sandbox.home, ".local/share/Trash"));
+  await drive.call("trash_storage_leftover", { path: lost.directory });
+  expect(existsSync(lost.directory)).toBe(false);
+  expect(existsSync(join(sandbox.trash, lost.id, "resourcepacks/pack.zip"))).toBe(true);
+
+  const second = await usage(drive);
+  expect(second.leftovers.map(({ path }) => path)).toEqual([join(games, unstored)]);
+  expect(second.mods.candidates).toContain(object);
+  expect(await drive.call<CleanupResult>("cleanup_storage", { kind: "mods", candidates: [object] })).toMatchObject({
+    removedFiles: 1,
+  });
+});
+
+playerTest(
+  "a folder that cannot be read is named, the rest is measured, and nothing is cleaned meanwhile",
+  async ({ drive, sandbox }) => {
+    const instance = await createInstance(drive, "Server");
+    const unused = storeObject(drive, seededBytes("unused", 2000));
+    const world = join(instance.directory, "saves/Root's world");
+    writeFiles(world, { "level.dat": "root's" });
+    await drive.stop();
+    chmodSync(world, 0o700);
+    sandbox.keepForRoot(world);
+
+    const report = await usage(drive);
+    expect(report.unreadable).toEqual([world]);
+    expect(report.instances).toMatchObject([{ id: instance.id }]);
+    expect(report.categories["Shared downloads"]).toBeGreaterThanOrEqual(2000);
+    expect(report.mods.candidates).toEqual([]);
+    expect(await drive.failure("cleanup_storage", { kind: "mods", candidates: [unused] })).toBe(
+      `Nothing was cleaned, as ${world} could not be read and may hold what keeps a cached file in use. Make it readable, or move it out of the data folder, then try again`,
+    );
+    expect(existsSync(storeObjectPath(drive, unused))).toBe(true);
+
+    // Readable once more, it is measured, and the object is offered again.
+    chmodSync(world, 0o755);
+    const again = await usage(drive);
+    expect(again.unreadable).toEqual([]);
+    expect(again.mods.candidates).toEqual([unused]);
+  },
+);

@@ -1,10 +1,20 @@
 /** The storage panel of the launcher settings, against a data directory with real files in its shared store. */
-import { closeSync, existsSync, linkSync, mkdirSync, openSync, truncateSync } from "node:fs";
+import {
+  closeSync,
+  existsSync,
+  linkSync,
+  mkdirSync,
+  openSync,
+  readFileSync,
+  truncateSync,
+  writeFileSync,
+} from "node:fs";
 import { join } from "node:path";
 
 import { storeObject, storeObjectPath } from "../rig/content";
+import { builtProgram, buildFolder } from "../rig/paths";
 import { seededBytes, sha512 } from "../stand-in";
-import { createInstance, expect, test, waitFor, type Drive, type Page } from "./rig";
+import { createInstance, expect, mountedProgram, test, waitFor, writeFiles, type Drive, type Page } from "./rig";
 
 /** A mod in the shared store whose source is recorded, so that the launcher may offer to remove it. */
 const storeMod = (drive: Drive, seed: string, size: number) => storeObject(drive, seededBytes(seed, size));
@@ -111,4 +121,70 @@ test("in the smallest window the storage report fits its panel, with a long name
   // The name gives way instead, cut short in its own column.
   const name = card.role("cell").containing("Skyward Realms");
   expect(await name.css(".truncate").evaluate((text) => text.scrollWidth > text.clientWidth)).toBe(true);
+});
+
+test("a folder that no instance names is shown with its size, and goes to the trash from its row", async ({
+  app,
+  drive,
+}) => {
+  const lost = await createInstance(drive, "Lost");
+  await createInstance(drive, "Kept");
+  sparseFile(join(lost.directory, "saves", "world.dat"), 5 * 1024 ** 2);
+  const unstored = crypto.randomUUID();
+  const games = join(drive.sandbox.dataDir, "games");
+  mkdirSync(join(games, unstored));
+  writeFileSync(join(games, unstored, ".velmor-pack-unstored"), unstored);
+  await drive.stop();
+  const library = join(drive.sandbox.dataDir, "instances.json");
+  const stored = JSON.parse(readFileSync(library, "utf8")) as { instances: { id: string }[] };
+  writeFileSync(library, JSON.stringify({ ...stored, instances: stored.instances.filter(({ id }) => id !== lost.id) }));
+
+  const page = await app.start();
+  const { dialog, card } = await openStorage(page);
+  const row = card.role("row").containing(lost.id);
+  await row.text(/No instance names it/).shown();
+  await card.role("row").containing("Likely left by an interrupted installation.").shown();
+  await page.resize(760, 600);
+  await waitFor(() => page.evaluate(() => window.innerWidth === 760), "the window at 760 px");
+
+  await row.button("Move to Trash").click();
+  await dialog.text(`Moved ${lost.id} to Trash.`).shown();
+  await waitFor(
+    async () => !existsSync(lost.directory) && (await card.role("row").containing(lost.id).count()) === 0,
+    "the row gone",
+  );
+  expect(existsSync(join(drive.sandbox.trash, lost.id))).toBe(true);
+});
+
+test("a deletion that cannot remove all of its folder says what is kept, and the storage panel shows it", async ({
+  app,
+  drive,
+  sandbox,
+}) => {
+  const instance = await createInstance(drive, "Doomed");
+  const shared = join(sandbox.root, "shared-world");
+  writeFiles(shared, { "level.dat": "shared" });
+  mkdirSync(join(instance.directory, "saves/Shared"), { recursive: true });
+  // No trash: the folder is deleted for good, and the world mounted into it stops the deletion.
+  writeFiles(sandbox.home, { ".local/share/Trash": "a file in the way" });
+  await drive.stop();
+  app.program = mountedProgram(
+    sandbox,
+    [["--bind", shared, join(instance.directory, "saves/Shared")]],
+    builtProgram("velmor-test"),
+  );
+
+  const page = await app.start();
+  await page.button("More actions for Doomed").click();
+  await page.role("menuitem").containing("Delete").click();
+  await page.button("Delete instance").click();
+  const aside = join(sandbox.dataDir, "games", `.velmor-deleting-${instance.id}`);
+  await page.text("Deleted “Doomed”").shown();
+  await page.css("[data-sonner-toast]").containing(`kept as ${aside}, shown in Settings under Storage`).shown();
+  await page.text("No instances yet").shown();
+  await page.screenshot(join(buildFolder, "screens", "deletion-part-kept.png"));
+  expect(readFileSync(join(shared, "level.dat"), "utf8")).toBe("shared");
+
+  const { card } = await openStorage(page);
+  await card.role("row").containing("What is left of a deleted instance").shown();
 });

@@ -13,6 +13,7 @@ export { interrupt, refuseHardLinks, sweep, traced } from "../kill-sweep/sweep";
 export { CommandFailed, type Drive } from "./drive";
 export * from "./files";
 export * from "./instances";
+export { mountedProgram, type Bind } from "./mounts";
 export { PLAYER, type Sandbox } from "./sandbox";
 export { signIn } from "./sign-in";
 export { waitFor } from "./wait";

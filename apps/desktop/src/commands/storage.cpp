@@ -28,6 +28,9 @@ void add_storage_commands(Commands& commands) {
   commands.add({.name = "cached_storage_usage"}, cached_storage_usage);
   commands.add(
       {.name = "cleanup_storage", .activity = "cleaning cached files"}, keys("kind", "candidates"), clean_cached_files);
+  commands.add({.name = "trash_storage_leftover", .activity = "moving a folder to the trash"},
+               keys("path"),
+               trash_storage_leftover);
   commands.add({.name = "open_storage_folder"}, open_storage_folder);
 }
 

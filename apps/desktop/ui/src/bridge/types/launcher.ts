@@ -33,6 +33,18 @@ export interface InstanceStorage {
   sharedBytes: number;
 }
 
+/**
+ * Why a folder in "games" that no instance names is there: nothing says (`unnamed`), it carries the mark of an
+ * instance never stored (`unstored`), or a deletion could not finish it (`deleted`).
+ */
+export type LeftoverKind = "unnamed" | "unstored" | "deleted";
+
+export interface LeftoverFolder {
+  path: string;
+  kind: LeftoverKind;
+  bytes: number;
+}
+
 export interface StorageReport {
   root: string;
   totalBytes: number;
@@ -41,6 +53,10 @@ export interface StorageReport {
   /** Bytes by category name. */
   categories: Record<string, number>;
   instances: InstanceStorage[];
+  /** In the order of their paths. */
+  leftovers: LeftoverFolder[];
+  /** Folders that could not be read; while there is one, nothing is offered for clean-up. */
+  unreadable: string[];
   archives: CleanupPreview;
   mods: CleanupPreview;
   cleanupPaused: boolean;
@@ -75,6 +91,7 @@ export interface LauncherCommands {
   storage_usage: Command<void, StorageReport>;
   cached_storage_usage: Command<void, StorageReport | null>;
   cleanup_storage: Command<{ kind: CleanupKind; candidates: string[] }, CleanupResult>;
+  trash_storage_leftover: Command<{ path: string }>;
   open_storage_folder: Command<void>;
   screenshots: Command<void, ScreenshotList>;
   delete_screenshot: Command<ScreenshotIdentity>;

@@ -1,8 +1,9 @@
 import { useEffect, useEffectEvent, useRef } from "react";
-import { invokeCommand, type Instance } from "../../bridge";
+import { failureMessage, invokeCommand, type Instance } from "../../bridge";
 import { Alert } from "../../components/Alert";
 import { ConfirmDialog } from "../../components/dialogs/ConfirmDialog";
 import { useBusyAction } from "../../components/useBusyAction";
+import { notify } from "../../lib/notify";
 import { useLauncher } from "../../stores";
 import "./instanceActions.css";
 
@@ -28,7 +29,22 @@ export function DeleteInstanceDialog({
   const deleted = useRef(false);
 
   async function confirm() {
-    deleted.current = await run(() => invokeCommand("delete_instance", { id: instance.id }));
+    let kept = "";
+    deleted.current = await run(async () => {
+      try {
+        await invokeCommand("delete_instance", { id: instance.id });
+      } catch (failure) {
+        // A deletion that drops the record but cannot remove all of the folder fails too. The next poll takes the
+        // card, and this dialog with it, away: what is kept is told in a toast instead.
+        const listed = await invokeCommand("instances").then(
+          (instances) => instances.some(({ id }) => id === instance.id),
+          () => true,
+        );
+        if (listed) throw failure;
+        kept = failureMessage(failure);
+      }
+    });
+    if (kept) notify(`Deleted “${instance.name}”`, { type: "warning", description: kept, duration: Infinity });
     if (deleted.current) onClose();
   }
 

@@ -3,7 +3,7 @@ import { expect, test } from "vitest";
 import { pressWithin } from "../../testing/controls";
 import { openApp, press, pressKey, settle } from "../../testing/app";
 import type { LaunchPlan, UpdateStatus } from "../../bridge";
-import { deferred } from "../../testing/scriptedProgram";
+import { deferred, passTime } from "../../testing/scriptedProgram";
 import { makeSession, makeStatus } from "../../testing/launcher";
 
 const plan = {} as LaunchPlan;
@@ -67,4 +67,22 @@ test("deleting shows a failure, cannot be dismissed while it runs, and empties t
   await settle(() => deletion.answer(null));
   expect(screen.queryByText("Instance one")).toBeNull();
   expect(localStorage.getItem("velmor-instance-groups")).not.toContain("one");
+});
+
+test("a deletion that drops the record but keeps part of the folder says so in a toast that outlives the card", async () => {
+  const kept =
+    "Instance one is deleted, but part of its folder could not be removed and is kept as /games/.velmor-deleting-one, shown in Settings under Storage";
+  const program = await openApp("/");
+  // The record is gone when the answer comes, so the next poll takes the card, and its dialog, away.
+  Object.assign(program.script, { delete_instance: () => Promise.reject(kept), instances: () => [] });
+  await pressWithin("Instances", "More actions for Instance one");
+  await press("Delete", "menuitem");
+  await press("Delete instance");
+  await passTime(10_000);
+  await settle();
+
+  expect(screen.queryByRole("button", { name: "More actions for Instance one" })).toBeNull();
+  expect(screen.queryByRole("alertdialog")).toBeNull();
+  expect(screen.getByText("Deleted “Instance one”")).toBeTruthy();
+  expect(screen.getByText(kept)).toBeTruthy();
 });

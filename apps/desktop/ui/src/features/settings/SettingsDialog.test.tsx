@@ -38,6 +38,8 @@ function report(instances: number, fields: Partial<StorageReport> = {}): Storage
     })),
     archives: { candidates: ["a.zip"], bytes: 10 * 1024 ** 2 },
     mods: { candidates: ["x.jar", "y.jar"], bytes: 3 * 1024 ** 2 },
+    leftovers: [],
+    unreadable: [],
     cleanupPaused: false,
     ...fields,
   };
@@ -181,6 +183,25 @@ test("storage shows the stored report, refreshes it, cleans exactly what it show
   expect(program.calls("storage_usage").length).toBeGreaterThanOrEqual(2);
 });
 
+test("a clean-up that fails says why after the refresh that follows it, until the next try", async () => {
+  let refreshed = 0;
+  const program = await openSettings({
+    storage_usage: () => (refreshed++, report(1)),
+    cleanup_storage: () => {
+      throw "Could not remove /data/cache/content/x.jar: Permission denied. Check that it may be written";
+    },
+  });
+  await settle();
+  await press("Clear · 3 MiB");
+  await press("Clear mods");
+  expect(program.calls("cleanup_storage")).toHaveLength(1);
+  // Some files may have gone before the failure, so the report is measured again, and the failure stays in sight.
+  expect(refreshed).toBeGreaterThanOrEqual(2);
+  expect(dialog().getByRole("alert").textContent).toContain("Could not remove /data/cache/content/x.jar");
+  await press("Try again");
+  expect(dialog().queryByRole("alert")).toBeNull();
+});
+
 test("a failed inspection keeps the last report with a way to try again", async () => {
   let failing = true;
   await openSettings({
@@ -254,4 +275,28 @@ test("a Java picker that cannot open says why", async () => {
   );
   await press("Browse…");
   expect(dialog().getByRole("alert").textContent).toBe("No file chooser is available.");
+});
+
+test("a folder that could not be read is named, with what to do, and a refused move to the trash says why", async () => {
+  const unreadable = "/data/games/a/saves/Server world";
+  await openSettings({
+    storage_usage: () =>
+      report(1, {
+        unreadable: [unreadable],
+        leftovers: [{ path: "/data/games/.velmor-deleting-b", kind: "deleted", bytes: 2048 }],
+        mods: { candidates: [], bytes: 0 },
+      }),
+    trash_storage_leftover: () => {
+      throw "Could not move /data/games/.velmor-deleting-b to Trash: no trash";
+    },
+  });
+  const storage = () => within(dialog().getByRole("region", { name: "Storage usage" }));
+  await settle();
+  expect(storage().getByText(unreadable)).toBeTruthy();
+  expect(storage().getByRole("note").textContent).toContain("Make it readable, or move it out of the data folder.");
+  expect(dialog().getByText("A folder in the data folder couldn’t be read; see below.")).toBeTruthy();
+  const row = storage().getByRole("row", { name: /What is left of a deleted instance/ });
+  expect(within(row).getByText("2 KiB")).toBeTruthy();
+  await press("Move to Trash");
+  expect(dialog().getByRole("alert").textContent).toContain("Could not move /data/games/.velmor-deleting-b to Trash");
 });

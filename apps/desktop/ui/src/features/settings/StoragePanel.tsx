@@ -7,6 +7,7 @@ import {
   isDesktopShell,
   followEvent,
   type CleanupKind,
+  type LeftoverKind,
   type StorageReport,
 } from "../../bridge";
 import { InstanceIcon } from "../../components/Artwork";
@@ -38,6 +39,20 @@ const KINDS = {
 
 const SHOWN_INSTANCES = 5;
 
+const LEFTOVER_KINDS: Record<LeftoverKind, string> = {
+  unnamed: "No instance names it. If you moved or replaced instances.json, put back the one that lists it.",
+  unstored: "Likely left by an interrupted installation.",
+  deleted: "What is left of a deleted instance.",
+};
+
+const UNREADABLE_ONE =
+  "This folder couldn’t be read, so its size isn’t counted and no cached file is offered for clean-up. Make it readable, or move it out of the data folder.";
+const UNREADABLE_MANY =
+  "These folders couldn’t be read, so their sizes aren’t counted and no cached file is offered for clean-up. Make them readable, or move them out of the data folder.";
+
+/** The last name of a path, as the player saw the folder in the file manager. */
+const lastName = (path: string) => path.slice(path.lastIndexOf("/") + 1);
+
 /** One report for the page, and one inspection at a time: who asks while one runs shares its answer. */
 const storage: { report: StorageReport | null; running: Promise<StorageReport> | null } = {
   report: null,
@@ -62,6 +77,8 @@ interface Confirmation {
 function useStorage(native: boolean) {
   const [report, setReport] = useState(storage.report);
   const [error, setError] = useState("");
+  // A clean-up's failure, which the refresh that follows it must not take out of sight.
+  const [failed, setFailed] = useState("");
   const [busy, setBusy] = useState(false);
   const [notice, setNotice] = useState("");
   const newest = useRef(0);
@@ -113,19 +130,48 @@ function useStorage(native: boolean) {
     const request = ++newest.current;
     setBusy(true);
     setError("");
+    setFailed("");
     try {
       const { removedBytes } = await invokeCommand("cleanup_storage", { kind, candidates: from[kind].candidates });
       if (request === newest.current) setNotice(`Freed ${formatBytes(removedBytes)}.`);
     } catch (failure) {
-      if (request === newest.current) setError(failureText(failure));
+      if (request === newest.current) setFailed(failureText(failure));
     } finally {
       cleaning.current = false;
       if (request === newest.current) setBusy(false);
     }
+    // Some files may have gone before the failure.
     poller.current?.refresh();
   }
 
-  return { report, error, busy, notice, clean, retry: () => poller.current?.refresh() };
+  async function trash(path: string) {
+    if (cleaning.current) return;
+    cleaning.current = true;
+    const request = ++newest.current;
+    setBusy(true);
+    setError("");
+    setFailed("");
+    let moved = false;
+    try {
+      await invokeCommand("trash_storage_leftover", { path });
+      moved = true;
+      if (request === newest.current) setNotice(`Moved ${lastName(path)} to Trash.`);
+    } catch (failure) {
+      if (request === newest.current) setFailed(failureText(failure));
+    } finally {
+      cleaning.current = false;
+      if (request === newest.current) setBusy(false);
+    }
+    // A folder that stayed changes nothing in the report.
+    if (moved) poller.current?.refresh();
+  }
+
+  function retry() {
+    setFailed("");
+    poller.current?.refresh();
+  }
+
+  return { report, error: failed || error, busy, notice, clean, trash, retry };
 }
 
 function StatusLine({
@@ -220,14 +266,78 @@ function InstanceTable({ report }: { report: StorageReport }) {
   );
 }
 
+/** Folders that no instance names, each with a way out, and the folders whose size could not be measured. */
+function OutOfSight({
+  report,
+  disabled,
+  onTrash,
+}: {
+  report: StorageReport;
+  disabled: boolean;
+  onTrash: (path: string) => void;
+}) {
+  if (report.leftovers.length === 0 && report.unreadable.length === 0) return null;
+  return (
+    <>
+      {report.leftovers.length > 0 && (
+        <table className="storage-table storage-leftovers">
+          <thead>
+            <tr>
+              <th>Folder no instance uses</th>
+              <th>Size</th>
+              <th aria-label="Actions" />
+            </tr>
+          </thead>
+          <tbody>
+            {report.leftovers.map(({ path, kind, bytes }) => (
+              <tr key={path}>
+                <td>
+                  <code className="truncate" title={path}>
+                    {lastName(path)}
+                  </code>
+                  <span className="storage-leftover-note">{LEFTOVER_KINDS[kind]}</span>
+                </td>
+                <td>{formatBytes(bytes)}</td>
+                <td>
+                  <Button variant="text" disabled={disabled} onClick={() => onTrash(path)}>
+                    Move to Trash
+                  </Button>
+                </td>
+              </tr>
+            ))}
+          </tbody>
+        </table>
+      )}
+      {report.unreadable.length > 0 && (
+        <div className="storage-unreadable" role="note">
+          <p>{report.unreadable.length === 1 ? UNREADABLE_ONE : UNREADABLE_MANY}</p>
+          <ul>
+            {report.unreadable.map((path) => (
+              <li key={path}>
+                <code className="truncate" title={path}>
+                  {path}
+                </code>
+              </li>
+            ))}
+          </ul>
+        </div>
+      )}
+    </>
+  );
+}
+
 function ReportCard({
   report,
   native,
+  busy,
   onOpenFailed,
+  onTrash,
 }: {
   report: StorageReport | null;
   native: boolean;
+  busy: boolean;
   onOpenFailed: (error: string) => void;
+  onTrash: (path: string) => void;
 }) {
   if (!report)
     return (
@@ -278,13 +388,14 @@ function ReportCard({
         </Button>
       </div>
       <InstanceTable report={report} />
+      <OutOfSight report={report} disabled={!native || busy} onTrash={onTrash} />
     </section>
   );
 }
 
 export function StoragePanel() {
   const native = isDesktopShell();
-  const { report, error, busy, notice, clean, retry } = useStorage(native);
+  const { report, error, busy, notice, clean, trash, retry } = useStorage(native);
   const [openError, setOpenError] = useState("");
   const [confirming, setConfirming] = useState<Confirmation | null>(null);
 
@@ -292,11 +403,18 @@ export function StoragePanel() {
     const labels = KINDS[kind];
     const part = report?.[kind];
     const paused = kind === "archives" && !!report?.cleanupPaused;
+    const unreadable = !!report && report.unreadable.length > 0;
     const available = !!part && part.candidates.length > 0;
     return (
       <SettingRow
         title={labels.title}
-        description={paused ? "Finish or remove pending pack installations to check for unused files." : undefined}
+        description={
+          paused
+            ? "Finish or remove pending pack installations to check for unused files."
+            : unreadable && kind === "archives"
+              ? "A folder in the data folder couldn’t be read; see below."
+              : undefined
+        }
       >
         <Button
           disabled={!native || busy || !available}
@@ -331,7 +449,13 @@ export function StoragePanel() {
           {notice}
         </p>
       )}
-      <ReportCard report={report} native={native} onOpenFailed={setOpenError} />
+      <ReportCard
+        report={report}
+        native={native}
+        busy={busy}
+        onOpenFailed={setOpenError}
+        onTrash={(path) => void trash(path)}
+      />
       <ConfirmDialog
         open={confirming !== null}
         title={labels?.question ?? ""}
