@@ -251,7 +251,7 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
   const meter = await PageWork.attach(app);
   const web = app.webProcess;
   const atStart = memory.resident(web);
-  const anonymousAtStart = spoiled("memory", anonymousMegabytes(web));
+  const anonymousAtStart = spoiled("page-memory", anonymousMegabytes(web));
   await page.button("Play Short").nth(0).click();
   await page.button("Stop Short").nth(0).shown();
   await page.button("Play Short").nth(0).shown();
@@ -360,7 +360,7 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
       // The memory is read before anything is allocated to read it, and the heap from the engine's own last collection:
       // the young objects that bring a collection about would stay in the process's memory for the next reading.
       const webMemory = memory.resident(web);
-      const webAnonymous = spoiled("memory", anonymousMegabytes(web));
+      const webAnonymous = spoiled("page-memory", anonymousMegabytes(web));
       const collected = collectionsSince(app.stderr, collectedFrom, pageHeap);
       collectedFrom = app.stderr.length;
       const heap = collected.last;

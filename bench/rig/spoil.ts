@@ -21,6 +21,15 @@ interface Kind {
   reading?: (name: string, value: unknown) => unknown;
 }
 
+/** Each reading called `name` is 100 MB higher than the one before. */
+function growing(name: string, what: string): Kind {
+  let readings = 0;
+  return {
+    does: `${what} is 100 MB higher than the one before`,
+    reading: (read, value) => (read === name && typeof value === "number" ? value + 100 * ++readings : value),
+  };
+}
+
 /** Every call of `command` after the first is answered at once with the first's result, and the launcher never sees it. */
 function repeated(command: string): Kind {
   let first: Promise<unknown> | undefined;
@@ -55,7 +64,6 @@ function stalled(name: string): Kind {
 const LISTS: Record<string, string> = { content_listing: "details", screenshots: "shots" };
 
 let droppedLine = false;
-let memoryReadings = 0;
 
 const KINDS: Record<string, Kind> = {
   "repeated-prepare": repeated("prepare"),
@@ -121,10 +129,8 @@ const KINDS: Record<string, Kind> = {
     does: "the launcher read half the bytes it did",
     reading: (name, value) => (name === "bytes-read" && typeof value === "number" ? value / 2 : value),
   },
-  "more-memory": {
-    does: "every memory figure of the launcher is 100 MB higher than the one before",
-    reading: (name, value) => (name === "memory" && typeof value === "number" ? value + 100 * ++memoryReadings : value),
-  },
+  "more-memory": growing("memory", "every memory figure of the launcher's own process"),
+  "more-page-memory": growing("page-memory", "every memory figure of the page's web process"),
 };
 
 const chosen = process.env.VELMOR_BENCH_SPOIL;

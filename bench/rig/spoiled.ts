@@ -42,6 +42,8 @@ const APPLIES: Record<string, Record<string, RegExp>> = {
       /^Error: \w+'s log showed (flood line \d+ stands where \d+ is due|\d+ flood lines stand, not \d+|.* in place of its one warning)$/,
     "more-memory":
       /^Error: The launcher kept [\d.]+ MB \(-?[\d.]+ MB of it anonymous\) of the reading of \w+'s log, more than \d+ MB$/,
+    "more-page-memory":
+      /^Error: The web process grew by \d+ MB for the \d+ MB of text that the page holds, more than [\d.]+ times as much$/,
   },
   "content-view": {
     "dropped-row": /^Error: The table of \d+ mods searched for "[^"]*" showed \d+ rows built and \d+ spaced, not \d+$/,
