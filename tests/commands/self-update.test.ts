@@ -11,7 +11,18 @@ import {
 } from "node:fs";
 import { join } from "node:path";
 
-import { createInstance, describe, expect, signIn, sweep, test, waitFor, type Drive, type Sandbox } from "../rig";
+import {
+  createInstance,
+  describe,
+  expect,
+  mountedProgram,
+  signIn,
+  sweep,
+  test,
+  waitFor,
+  type Drive,
+  type Sandbox,
+} from "../rig";
 import { builtProgram } from "../rig/paths";
 import { hosts, type StandIn } from "../stand-in";
 import { Backend } from "../stand-in/services/accounts";
@@ -48,10 +59,7 @@ function installOld(sandbox: Sandbox): string {
 /** Starts the old program in a folder that it may not write to. */
 function readOnlyLauncher(sandbox: Sandbox, program: string): string {
   const folder = join(sandbox.home, "app");
-  const guarded = join(sandbox.root, "read-only-app");
-  writeFileSync(guarded, `#!/bin/sh\nexec bwrap --dev-bind / / --ro-bind ${folder} ${folder} -- ${program}\n`);
-  chmodSync(guarded, 0o755);
-  return guarded;
+  return mountedProgram(sandbox, [["--ro-bind", folder, folder]], program);
 }
 
 /** Waits until the process runs a program put in place of the one it started as. */
