@@ -32,6 +32,7 @@ const ADVICE = {
   "a pipe": /Only a regular file can stand there\. Move or rename it, then try again/,
   "a socket": /A socket or a device stands where that file belongs\. Move or rename it, then try again/,
   "a dangling link": /Restore what it leads to, or remove the link|Put the marker file itself in its place/,
+  "cut short": /is cut short or damaged\. Copy or download it again whole, then import it again/,
 } as const;
 type State = keyof typeof ADVICE;
 
@@ -113,6 +114,24 @@ function picked(sandbox: Sandbox, name = "Picked.jar"): string {
   return path;
 }
 
+/** A picked archive whose last entry runs on past the end of the file, as in one cut short while it was copied. */
+function cutShort(sandbox: Sandbox, name: string, entries: Record<string, string>): string {
+  const bytes = zip({ ...entries, "tail.bin": { content: "x".repeat(4096), stored: true } });
+  const end = bytes.length - 22;
+  for (let record = bytes.readUInt32LE(end + 16); record < end;) {
+    const nameLength = bytes.readUInt16LE(record + 28);
+    if (bytes.toString("utf8", record + 46, record + 46 + nameLength) === "tail.bin") {
+      // Its packed and unpacked sizes, as the central directory gives them.
+      bytes.writeUInt32LE(1 << 20, record + 20);
+      bytes.writeUInt32LE(1 << 20, record + 24);
+    }
+    record += 46 + nameLength + bytes.readUInt16LE(record + 30) + bytes.readUInt16LE(record + 32);
+  }
+  const path = join(sandbox.downloads, name);
+  writeFileSync(path, bytes);
+  return path;
+}
+
 const removal = (id: string, filename = "own.jar") => ({
   id,
   kind: "mod",
@@ -155,6 +174,18 @@ const CASES: Case[] = [
       const args =
         command === "import_mod" ? { id: instance.id, path } : { id: instance.id, kind: "resourcepack", path };
       return [await failure(drive, command, args), path];
+    },
+  })),
+  ...(["import_mod", "import_content"] as const).map((command): Case => ({
+    command: `${command}, the file picked`,
+    state: "cut short",
+    fail: async ({ drive, sandbox }) => {
+      const { instance } = await withMod(drive);
+      const [path, args] =
+        command === "import_mod"
+          ? [cutShort(sandbox, "Short.jar", { "fabric.mod.json": '{"id":"short","version":"1"}' }), {}]
+          : [cutShort(sandbox, "Short.zip", { "pack.mcmeta": "{}" }), { kind: "resourcepack" }];
+      return [await failure(drive, command, { ...args, id: instance.id, path }), path];
     },
   })),
   // Neither read nor searched, or read but not searched: then each entry's look fails on its own.
