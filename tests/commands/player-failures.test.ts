@@ -475,7 +475,15 @@ test("a data folder whose path is not UTF-8 text is named, with why and what to 
   mkdirSync(legacy);
   symlinkSync(legacy, join(sandbox.root, "legacy"));
   drive.env.VELMOR_DATA_DIR = join(sandbox.root, "legacy/data");
-  const failed = await failure(drive, "create_instance", { name: "New", gameVersion: "1.21.1" });
-  expect(failed).toContain(`${sandbox.root}/caf\ufffd/data`);
-  expect(failed).toMatch(/is not UTF-8 text.*Rename that folder or file with a UTF-8 name/);
+  // The commands that would answer with a path of the data folder name it; the others work.
+  for (const [command, args] of [
+    ["create_instance", { name: "New", gameVersion: "1.21.1" }],
+    ["storage_usage", {}],
+  ] as const) {
+    const failed = await failure(drive, command, args);
+    expect(failed, command).toContain(`${sandbox.root}/caf\ufffd/data`);
+    expect(failed, command).toMatch(/^The path .* is not UTF-8 text.*Rename that folder or file with a UTF-8 name/);
+  }
+  expect(await drive.call("instances")).toEqual([]);
+  for (const kind of ["mods", "archives"]) await drive.call("cleanup_storage", { kind, candidates: [] });
 });
