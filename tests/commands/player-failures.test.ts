@@ -16,6 +16,7 @@ import {
   describe,
   expect,
   playerTest,
+  signIn,
   test,
   writeFiles,
   type Drive,
@@ -367,6 +368,20 @@ const CASES: Case[] = [
       rmSync(join(folder!, "current"), { recursive: true });
       chmodSync(folder!, 0o500);
       return [await prepareFailure(drive, instance), folder!];
+    },
+  },
+  {
+    // The launcher makes the folder of the game's Quick Play log; the game writes its other logs itself.
+    command: "prepare for a launch, quickPlay/ 0500",
+    state: "unreadable",
+    fail: async ({ drive, standIn }) => {
+      const { id, directory } = await createInstance(drive);
+      const folder = join(directory, "quickPlay");
+      mkdirSync(folder);
+      await drive.restart();
+      await signIn(drive, standIn);
+      chmodSync(folder, 0o500);
+      return [await failure(drive, "prepare", { id, launch: true }), folder];
     },
   },
   {
