@@ -385,6 +385,21 @@ const CASES: Case[] = [
     },
   },
   {
+    command: "prepare, a loader's folder of cache/loaders/",
+    state: "unreadable",
+    fail: async ({ drive, sandbox }) => {
+      const instance = await instanceOf(drive, "1.20.1", { loader: { kind: "forge", version: "47.2.0" } });
+      await prepare(drive, instance);
+      // Its installer to be run again, beside it in a folder that the player may no longer write.
+      const loaders = join(sandbox.dataDir, "cache/loaders/forge/1.20.1");
+      const [folder] = readdirSync(loaders).map((name) => join(loaders, name));
+      rmSync(join(folder!, "installed-v1.json"));
+      chmodSync(folder!, 0o500);
+      return [await prepareFailure(drive, instance), folder!];
+    },
+    advice: /Could not make a working folder in .*\. Check that it may be read and written, then try again/,
+  },
+  {
     command: "delete_instance",
     state: "a pipe",
     fail: async ({ drive }) => {
