@@ -14,7 +14,7 @@ struct OpenError : zip_error_t {
   ~OpenError() { zip_error_fini(this); }
 };
 
-Failure fail_with(zip_error_t* error) { return fail("{}", zip_error_strerror(error)); }
+Failure fail_with(zip_error_t* error) { return fail(CoreError(zip_error_strerror(error), BrokenArchive{})); }
 
 /// The type in a Unix mode, as ZIP stores it on any system.
 os::FileType type_of(std::uint32_t mode, std::string_view name) {

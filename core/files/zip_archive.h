@@ -24,6 +24,8 @@ struct ZipEntry {
 
 /// The cause of a failed read whose entry yields more or fewer bytes than it announces.
 struct AnnouncedSizeMismatch {};
+/// The cause of a failure of the archive's own bytes: cut short, or no archive at all.
+struct BrokenArchive {};
 
 /// For one thread at a time; open the file again for each worker.
 class ZipArchive {

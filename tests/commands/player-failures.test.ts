@@ -16,6 +16,7 @@ import {
   describe,
   expect,
   playerTest,
+  signIn,
   test,
   writeFiles,
   type Drive,
@@ -33,6 +34,7 @@ const ADVICE = {
     /(A named pipe where that file|Something other than a file where that log) belongs is in the way\. Move or rename it, then try again/,
   "a socket": /A socket or a device where that file belongs is in the way\. Move or rename it, then try again/,
   "a dangling link": /Restore what it leads to, or remove the link|Put the marker file itself in its place/,
+  "cut short": /is cut short or damaged\. Copy or download it again whole, then import it again/,
 } as const;
 type State = keyof typeof ADVICE;
 
@@ -114,6 +116,24 @@ function picked(sandbox: Sandbox, name = "Picked.jar"): string {
   return path;
 }
 
+/** A picked archive whose last entry runs on past the end of the file, as in one cut short while it was copied. */
+function cutShort(sandbox: Sandbox, name: string, entries: Record<string, string>): string {
+  const bytes = zip({ ...entries, "tail.bin": { content: "x".repeat(4096), stored: true } });
+  const end = bytes.length - 22;
+  for (let record = bytes.readUInt32LE(end + 16); record < end;) {
+    const nameLength = bytes.readUInt16LE(record + 28);
+    if (bytes.toString("utf8", record + 46, record + 46 + nameLength) === "tail.bin") {
+      // Its packed and unpacked sizes, as the central directory gives them.
+      bytes.writeUInt32LE(1 << 20, record + 20);
+      bytes.writeUInt32LE(1 << 20, record + 24);
+    }
+    record += 46 + nameLength + bytes.readUInt16LE(record + 30) + bytes.readUInt16LE(record + 32);
+  }
+  const path = join(sandbox.downloads, name);
+  writeFileSync(path, bytes);
+  return path;
+}
+
 const removal = (id: string, filename = "own.jar") => ({
   id,
   kind: "mod",
@@ -156,6 +176,18 @@ const CASES: Case[] = [
       const args =
         command === "import_mod" ? { id: instance.id, path } : { id: instance.id, kind: "resourcepack", path };
       return [await failure(drive, command, args), path];
+    },
+  })),
+  ...(["import_mod", "import_content"] as const).map((command): Case => ({
+    command: `${command}, the file picked`,
+    state: "cut short",
+    fail: async ({ drive, sandbox }) => {
+      const { instance } = await withMod(drive);
+      const [path, args] =
+        command === "import_mod"
+          ? [cutShort(sandbox, "Short.jar", { "fabric.mod.json": '{"id":"short","version":"1"}' }), {}]
+          : [cutShort(sandbox, "Short.zip", { "pack.mcmeta": "{}" }), { kind: "resourcepack" }];
+      return [await failure(drive, command, { ...args, id: instance.id, path }), path];
     },
   })),
   // Neither read nor searched, or read but not searched: then each entry's look fails on its own.
@@ -340,6 +372,35 @@ const CASES: Case[] = [
     },
   },
   {
+    // The launcher makes the folder of the game's Quick Play log; the game writes its other logs itself.
+    command: "prepare for a launch, quickPlay/ 0500",
+    state: "unreadable",
+    fail: async ({ drive, standIn }) => {
+      const { id, directory } = await createInstance(drive);
+      const folder = join(directory, "quickPlay");
+      mkdirSync(folder);
+      await drive.restart();
+      await signIn(drive, standIn);
+      chmodSync(folder, 0o500);
+      return [await failure(drive, "prepare", { id, launch: true }), folder];
+    },
+  },
+  {
+    command: "prepare, a loader's folder of cache/loaders/",
+    state: "unreadable",
+    fail: async ({ drive, sandbox }) => {
+      const instance = await instanceOf(drive, "1.20.1", { loader: { kind: "forge", version: "47.2.0" } });
+      await prepare(drive, instance);
+      // Its installer to be run again, beside it in a folder that the player may no longer write.
+      const loaders = join(sandbox.dataDir, "cache/loaders/forge/1.20.1");
+      const [folder] = readdirSync(loaders).map((name) => join(loaders, name));
+      rmSync(join(folder!, "installed-v1.json"));
+      chmodSync(folder!, 0o500);
+      return [await prepareFailure(drive, instance), folder!];
+    },
+    advice: /Could not make a working folder in .*\. Check that it may be read and written, then try again/,
+  },
+  {
     command: "delete_instance",
     state: "a pipe",
     fail: async ({ drive }) => {
@@ -445,7 +506,15 @@ test("a data folder whose path is not UTF-8 text is named, with why and what to 
   mkdirSync(legacy);
   symlinkSync(legacy, join(sandbox.root, "legacy"));
   drive.env.VELMOR_DATA_DIR = join(sandbox.root, "legacy/data");
-  const failed = await failure(drive, "create_instance", { name: "New", gameVersion: "1.21.1" });
-  expect(failed).toContain(`${sandbox.root}/caf\ufffd/data`);
-  expect(failed).toMatch(/is not UTF-8 text.*Rename that folder or file with a UTF-8 name/);
+  // The commands that would answer with a path of the data folder name it; the others work.
+  for (const [command, args] of [
+    ["create_instance", { name: "New", gameVersion: "1.21.1" }],
+    ["storage_usage", {}],
+  ] as const) {
+    const failed = await failure(drive, command, args);
+    expect(failed, command).toContain(`${sandbox.root}/caf\ufffd/data`);
+    expect(failed, command).toMatch(/^The path .* is not UTF-8 text.*Rename that folder or file with a UTF-8 name/);
+  }
+  expect(await drive.call("instances")).toEqual([]);
+  for (const kind of ["mods", "archives"]) await drive.call("cleanup_storage", { kind, candidates: [] });
 });

@@ -10,6 +10,7 @@
 #include "content/store/objects.h"
 #include "content/store/provenance.h"
 #include "files/managed_path.h"
+#include "files/zip_archive.h"
 #include "net/verification.h"
 
 namespace velmor {
@@ -104,6 +105,17 @@ class Placement {
   std::unique_ptr<VerifiedFiles> verified_ = std::make_unique<VerifiedFiles>();
 };
 
+/// The picked file as an archive. Bytes that are not those of a whole one are told as the player's file, which only a
+/// new copy mends; the system's failures name it already, with what to do.
+Result<> validate_picked_archive(ContentKind kind, const Path& source) {
+  auto checked = validate_content_archive(kind, source);
+  if (checked || !(checked.error().cause<BrokenArchive>() || checked.error().cause<AnnouncedSizeMismatch>())) {
+    return checked;
+  }
+  return fail(checked.error().wrapped_in(fmt::format(
+      "The picked file {} is cut short or damaged. Copy or download it again whole, then import it again", source)));
+}
+
 Result<std::string> importable_name(ContentKind kind, const Path& source) {
   const auto extension = content_extension(kind);
   if (source.extension() == extension && !os::is_file(source)) {
@@ -162,7 +174,7 @@ Result<Path> import_local_content(const ContentTarget& target, const Path& sourc
   const auto destination = TRY(resolve_managed_path(placement.folder(), name));
   if (placement.find_name(name) || placement.has_disabled_twin(name)) return fail("Mod already exists");
 
-  TRY(validate_content_archive(target.kind, source));
+  TRY(validate_picked_archive(target.kind, source));
   const auto object = TRY(import_file_into_store(target.data_directory, source));
   const auto sha512 = TRY(shared_object_name(object));
   placement.add(object, destination, {.path = content_manifest_path(target.kind, name), .sha512 = sha512});

@@ -80,7 +80,11 @@ Result<Path> import_file_into_store(const Path& data_directory, const Path& sour
   auto copy = TRY(TemporaryFile::beside(object));
   TRY(copy.append(original));
   const auto copied_digest = TRY(hash_file_sha512(copy.path()));
-  if (copied_digest != digest) return fail("Local mod changed during import");
+  if (copied_digest != digest) {
+    return fail(CoreError::advising(fmt::format(
+        "The picked file {} changed while the launcher copied it. Wait until it is whole, then import it again",
+        source)));
+  }
   TRY(persist_store_object(copy, object));
   return object;
 }

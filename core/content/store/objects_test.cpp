@@ -53,6 +53,16 @@ TEST_F(Store, RacingWritersRepairAnObjectAndLeaveTheEditedLinkAlone) {
   EXPECT_THAT(names_in(object.parent_path()), ElementsAre(object.filename()));
 }
 
+TEST_F(Store, APickedFileThatChangesWhileItIsCopiedIsNamed) {
+  // Each read of the counts of this process's reads gives other bytes: the hash and the copy see two versions.
+  const auto picked = home / "changing.jar";
+  std::filesystem::create_symlink("/proc/self/io", picked);
+  EXPECT_EQ(outcome(import_file_into_store(data, picked)),
+            fmt::format("The picked file {} changed while the launcher copied it. Wait until it is whole, then import "
+                        "it again",
+                        picked));
+}
+
 TEST_F(Store, FindsAPickedFileBySha1OnlyWhileItIsIntact) {
   const auto sha1 = hex_digest(Algorithm::sha1, "mod");
   EXPECT_EQ(outcome(import_selected_curseforge_file(data, put_file(home / "wrong.jar", "dom"), sha1, 3)),

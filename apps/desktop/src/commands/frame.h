@@ -91,7 +91,8 @@ class Commands {
 
   template <class Value>
   static Result<std::string> answer(const Value& value) {
-    return json::write(value).context("JSON error");
+    // What JSON cannot hold is told in the player's terms, as a path whose name is not text.
+    return json::write(value);
   }
 
   template <class Value>
