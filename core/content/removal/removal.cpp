@@ -362,7 +362,7 @@ Result<> discard_held_removal(const Instance& instance, ContentKind kind, Uuid b
     const auto copy = TRY(batch.moved_copy(name));
     if (!TRY(os::find_entry(copy).context("Could not read {}", copy))) continue;
     // Moving it takes the folder that holds it: that is what the player may have to mend.
-    TRY(os::move_to_trash(copy).context("Could not move {} to the trash from the folder {}", name, copy.parent_path()));
+    TRY(os::move_to_trash(copy).told_as("Could not move {} to the trash from the folder {}", name, copy.parent_path()));
   }
   return batch.forget(BatchState::held);
 }
