@@ -13,10 +13,9 @@
  * memory may grow beyond what it was with the library alone by at most `GROWTH_PER_TEXT` times the text that the page
  * holds, read again the same log may grow it by no more than `AGAIN_GROWTH` times what the first reading did, and the
  * views that the page keeps once left hold no more than their budget together. The page's own count of what it holds
- * is held to what the benchmark knows of each log: no more text than its file holds, and no less than the lines it
- * showed.
+ * is held to what the benchmark knows of each log: no more and no less text than the lines that it showed.
  */
-import { existsSync, readFileSync, statSync } from "node:fs";
+import { existsSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 
 import type { Instance } from "../apps/desktop/ui/src/bridge/types/instances";
@@ -60,6 +59,8 @@ const MOST_KEPT = 16;
 const FRAME = 1000 / 60;
 /** The longer span of frames over which an empty change is learned, for the search measured to its end. */
 const SPAN = 60;
+/** The megabytes of the lines that a game writes besides its flood and its trickle, and more. */
+const OTHER_TEXT = 0.01;
 /** The lines of the short log's flood. */
 const SHORT = 100;
 /** The most entries whose texts a reading of the page's list gives. */
@@ -262,14 +263,13 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
   await page.button("Play Two").nth(0).click();
   const ids: Record<string, string> = { Two: two.id, Five: five.id, Short: short.id };
   const directories: Record<string, string> = { Two: two.directory, Five: five.directory, Short: short.directory };
-  const names = new Map(Object.entries(ids).map(([name, id]) => [id, name]));
-  /** The megabytes of text that the log of instance `id` holds on disk now: the most that the page can hold of it. */
-  const onDisk = (id: string) => {
-    const log = join(directories[names.get(id)!]!, "logs/latest.log");
-    return existsSync(log) ? statSync(log).size / 1e6 : 0;
-  };
-  /** The megabytes of text of the lines that each log showed when it was last read: the least that a view of it holds. */
-  const shownText = new Map([[short.id, floodText(SHORT)]]);
+  /** The flood lines that each log showed when it was last read, by instance. */
+  const shownLines = new Map([[short.id, SHORT]]);
+  /**
+   * The most megabytes of text that a view of the log of instance `id` can hold: its flood lines when it was last read,
+   * and as many again as a hundredth of them that it may have taken in since, with the game's few other lines.
+   */
+  const mostText = (id: string) => floodText(Math.ceil((shownLines.get(id) ?? 0) * 1.01)) + OTHER_TEXT;
   /** What the launcher's own process grew by over each reading of a long log, after it. */
   const kept: string[] = [];
   /** The first lines of each log, as it showed them with no filter: every line, whatever its level, is among them. */
@@ -377,20 +377,19 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
       collectedFrom = app.stderr.length;
       const heap = collected.last;
       const holding = spoiled("log-holding", await page.evaluate(logHolding, ids[name]!));
-      shownText.set(ids[name]!, floodText(after));
-      // The text that the page holds, as it counts it, each store no more than its log's file holds: a count too high
-      // would loosen the bound on the web process's growth.
+      shownLines.set(ids[name]!, spoiled("log-end", await page.evaluate(lastFloodLine)));
+      // The text that the page holds, as it counts it, each store no more than the lines that its log showed: a count
+      // too high would loosen the bound on the web process's growth.
       const text = holding.stores.reduce(
-        (sum, { characters, instances }) =>
-          sum + Math.min(characters / 1e6, Math.max(0, ...instances.map((id) => onDisk(id)))),
+        (sum, { characters, instances }) => sum + Math.min(characters / 1e6, Math.max(0, ...instances.map(mostText))),
         0,
       );
-      // Each view kept counts no less than the text of the lines that its log showed when it was read.
+      // Each view kept counts no less than the text of the lines that its log showed when it was last read.
       const keptBytes = holding.stores
         .filter((store) => store.kept)
         .reduce(
           (sum, { characters, numbers, instances }) =>
-            sum + Math.max(characters + numbers, ...instances.map((id) => (shownText.get(id) ?? 0) * 1e6)),
+            sum + Math.max(characters + numbers, ...instances.map((id) => floodText(shownLines.get(id)!) * 1e6)),
           0,
         );
       if (keptBytes > KEPT_BYTES)
