@@ -11,8 +11,9 @@
  * rate while it ran.
  * Each reading of a long log checks the page's memory: over the first reading of a log the web process's anonymous
  * memory may grow beyond what it was with the library alone by at most `GROWTH_PER_TEXT` times the text that the page
- * holds, the same log read again may leave the page holding no more than the first time, and the views that the page
- * keeps once left hold no more than their budget together.
+ * holds, read again the same log may grow it by no more than `AGAIN_GROWTH` times what the first reading did, and the
+ * views that the page keeps once left hold no more than their budget together. The page's own count of what it holds
+ * is held to what the benchmark knows of each log: no more and no less text than the lines that it showed.
  */
 import { existsSync, readFileSync } from "node:fs";
 import { join } from "node:path";
@@ -46,16 +47,20 @@ const NEEDLE = "line 4";
  */
 const GROWTH_PER_TEXT = 3.5;
 /**
- * How much more than at its first reading the page may hold of a log read again, as a share: what the log grew by
- * meanwhile, and nothing more.
+ * The most that the web process's anonymous memory may grow by beyond the library's own over a reading of a log read
+ * before, for each megabyte that it grew by over the first reading of it. The page holds the log once, as it did then,
+ * but the engine may leave the garbage of a whole reading uncollected beside that of the next: the README states the
+ * figures.
  */
-const AGAIN_SLACK = 0.01;
+const AGAIN_GROWTH = 2;
 /** The most that the launcher may keep of the page's reading of a long log, in megabytes. */
 const MOST_KEPT = 16;
 /** The display's frame interval, in milliseconds. */
 const FRAME = 1000 / 60;
 /** The longer span of frames over which an empty change is learned, for the search measured to its end. */
 const SPAN = 60;
+/** The megabytes of the lines that a game writes besides its flood and its trickle, and more. */
+const OTHER_TEXT = 0.01;
 /** The lines of the short log's flood. */
 const SHORT = 100;
 /** The most entries whose texts a reading of the page's list gives. */
@@ -257,7 +262,14 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
   await page.button("Play Short").nth(0).shown();
   await page.button("Play Two").nth(0).click();
   const ids: Record<string, string> = { Two: two.id, Five: five.id, Short: short.id };
-  const directories: Record<string, string> = { Two: two.directory, Five: five.directory };
+  const directories: Record<string, string> = { Two: two.directory, Five: five.directory, Short: short.directory };
+  /** The flood lines that each log showed when it was last read, by instance. */
+  const shownLines = new Map([[short.id, SHORT]]);
+  /**
+   * The most megabytes of text that a view of the log of instance `id` can hold: its flood lines when it was last read,
+   * and as many again as a hundredth of them that it may have taken in since, with the game's few other lines.
+   */
+  const mostText = (id: string) => floodText(Math.ceil((shownLines.get(id) ?? 0) * 1.01)) + OTHER_TEXT;
   /** What the launcher's own process grew by over each reading of a long log, after it. */
   const kept: string[] = [];
   /** The first lines of each log, as it showed them with no filter: every line, whatever its level, is among them. */
@@ -311,7 +323,7 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
   }
 
   const figures: string[] = [];
-  /** What the page held after the first reading of each long log, in megabytes. */
+  /** What the web process's anonymous memory grew by beyond the library's own over the first reading of each long log, in megabytes. */
   const firstReadings = new Map<string, number>();
   const measure = async (name: string, least: number) => {
     // The launcher's own memory, with the game's whole flood taken in, before the page reads it.
@@ -364,32 +376,43 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
       const collected = collectionsSince(app.stderr, collectedFrom, pageHeap);
       collectedFrom = app.stderr.length;
       const heap = collected.last;
-      const holding = await page.evaluate(logHolding);
-      const text = holding.stores.reduce((sum, { characters }) => sum + characters, 0) / 1e6;
+      const holding = spoiled("log-holding", await page.evaluate(logHolding, ids[name]!));
+      shownLines.set(ids[name]!, spoiled("log-end", await page.evaluate(lastFloodLine)));
+      // The text that the page holds, as it counts it, each store no more than the lines that its log showed: a count
+      // too high would loosen the bound on the web process's growth.
+      const text = holding.stores.reduce(
+        (sum, { characters, instances }) => sum + Math.min(characters / 1e6, Math.max(0, ...instances.map(mostText))),
+        0,
+      );
+      // Each view kept counts no less than the text of the lines that its log showed when it was last read.
       const keptBytes = holding.stores
         .filter((store) => store.kept)
-        .reduce((sum, { characters, numbers }) => sum + characters + numbers, 0);
+        .reduce(
+          (sum, { characters, numbers, instances }) =>
+            sum + Math.max(characters + numbers, ...instances.map((id) => floodText(shownLines.get(id)!) * 1e6)),
+          0,
+        );
       if (keptBytes > KEPT_BYTES)
         throw new Error(
           `The page kept ${(keptBytes / 2 ** 20).toFixed(0)} MiB of the views it left, more than its budget of ` +
             `${(KEPT_BYTES / 2 ** 20).toFixed(0)} MiB`,
         );
-      const webGrew = webAnonymous - anonymousAtStart;
-      // The same log read again costs the page no more than its first reading did: it holds the log once, and no more
-      // beside it than it held then.
-      const holds = holding.stores.reduce((sum, { characters, numbers }) => sum + characters + numbers, 0) / 1e6;
       const first = firstReadings.get(name);
+      // The same log read again costs the web process no more than its first reading did, but for what the engine has
+      // yet to collect.
+      const webGrew =
+        (first === undefined ? webAnonymous : spoiled("page-memory-again", webAnonymous)) - anonymousAtStart;
       if (first === undefined) {
-        firstReadings.set(name, holds);
+        firstReadings.set(name, webGrew);
         if (webGrew > GROWTH_PER_TEXT * text)
           throw new Error(
             `The web process grew by ${webGrew.toFixed(0)} MB for the ${text.toFixed(0)} MB of text that the page ` +
               `holds, more than ${GROWTH_PER_TEXT} times as much`,
           );
-      } else if (holds > first * (1 + AGAIN_SLACK))
+      } else if (webGrew > AGAIN_GROWTH * first)
         throw new Error(
-          `Read again, ${name}'s log left the page holding ${holds.toFixed(0)} MB, against ${first.toFixed(0)} MB ` +
-            `the first time`,
+          `Read again, ${name}'s log grew the web process by ${webGrew.toFixed(0)} MB beyond the library's own, ` +
+            `more than ${AGAIN_GROWTH} times the ${first.toFixed(0)} MB of its first reading`,
         );
       const grew = memory.resident(app.pid) - launcherBefore.resident;
       const anonymous = anonymousMegabytes(app.pid) - launcherBefore.anonymous;
@@ -401,7 +424,8 @@ await benchmark(async ({ drive, standIn, sandbox }) => {
         `${before} lines: ${work.toFixed(1)} ms a change, shown ${mean(shown).toFixed(0)} ms after it ` +
           `(at most ${Math.max(...shown).toFixed(0)}), the web process ${webMemory.toFixed(0)} MB ` +
           `(${atStart.toFixed(0)} MB with the library alone), ${webAnonymous.toFixed(0)} MB of it anonymous ` +
-          `(${anonymousAtStart.toFixed(0)} MB), which grew by ${(webGrew / text).toFixed(2)} times the text, ` +
+          `(${anonymousAtStart.toFixed(0)} MB), which grew by ${(webGrew / text).toFixed(2)} times the text` +
+          (first === undefined ? ", " : ` and ${(webGrew / first).toFixed(2)} times its first reading's growth, `) +
           (collected.young + collected.whole === 0
             ? `and no collection of its script heap since the last reading `
             : `and its script heap ${heap.toFixed(0)} MB after the engine's last collection, of the ` +

@@ -235,17 +235,28 @@ export function installLogReadings(names: readonly string[]): void {
 
 /** What the page holds of its logs: the view in front and the views kept once left, each by its store. */
 export interface LogHolding {
-  /** Each store once: the messages it holds, the characters of their texts, and the bytes of its numbers. */
-  stores: { messages: number; characters: number; numbers: number; kept: boolean; open: boolean }[];
+  /**
+   * Each store once: the messages it holds, the characters of their texts, the bytes of its numbers, and the instances
+   * whose views use it.
+   */
+  stores: {
+    messages: number;
+    characters: number;
+    numbers: number;
+    kept: boolean;
+    open: boolean;
+    instances: string[];
+  }[];
   /** The views kept once left, by instance, and the messages each lists. */
   kept: { instance: string; messages: number }[];
 }
 
 /**
- * Reads what the page holds of its logs, through the view in front and the keeper of the views left that stands
- * above it, as React holds them. The numbers are those of the typed arrays that a store and its lists hold.
+ * Reads what the page holds of its logs, through the view in front, which is that of instance `front`, and the keeper
+ * of the views left that stands above it, as React holds them. The numbers are those of the typed arrays that a store
+ * and its lists hold.
  */
-export function logHolding(): LogHolding {
+export function logHolding(front: string): LogHolding {
   type Block = {
     count: number;
     texts: string[] | null;
@@ -267,18 +278,19 @@ export function logHolding(): LogHolding {
     const value = fiber.memoizedProps?.value;
     if (value instanceof Map && [...value.values()].every((view) => view?.entries?.store)) keeper = value;
   }
-  const stores = new Map<Store, { lists: Set<Uint32Array>; kept: boolean; open: boolean }>();
-  const note = (list: List, kept: boolean) => {
-    const held = stores.get(list.store) ?? { lists: new Set(), kept: false, open: false };
+  const stores = new Map<Store, { lists: Set<Uint32Array>; kept: boolean; open: boolean; instances: Set<string> }>();
+  const note = (list: List, kept: boolean, instance: string) => {
+    const held = stores.get(list.store) ?? { lists: new Set(), kept: false, open: false, instances: new Set() };
     held.lists.add(list.ids.array);
+    held.instances.add(instance);
     if (kept) held.kept = true;
     else held.open = true;
     stores.set(list.store, held);
   };
-  if (open) note(open, false);
-  for (const { entries } of keeper?.values() ?? []) note(entries, true);
+  if (open) note(open, false, front);
+  for (const [instance, { entries }] of keeper ?? []) note(entries, true, instance);
   return {
-    stores: [...stores].map(([store, { lists, kept, open: shown }]) => {
+    stores: [...stores].map(([store, { lists, kept, open: shown, instances }]) => {
       let [messages, characters, numbers] = [0, 0, store.known.byteLength];
       for (const block of store.blocks) {
         messages += block.count;
@@ -286,7 +298,7 @@ export function logHolding(): LogHolding {
         for (const array of [block.starts, block.stamps, block.pairs]) numbers += array?.byteLength ?? 0;
       }
       for (const ids of lists) numbers += ids.byteLength;
-      return { messages, characters, numbers, kept, open: shown };
+      return { messages, characters, numbers, kept, open: shown, instances: [...instances] };
     }),
     kept: [...(keeper ?? [])].map(([instance, { entries }]) => ({ instance, messages: entries.length })),
   };

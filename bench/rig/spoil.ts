@@ -21,12 +21,12 @@ interface Kind {
   reading?: (name: string, value: unknown) => unknown;
 }
 
-/** Each reading called `name` is 100 MB higher than the one before. */
-function growing(name: string, what: string): Kind {
+/** Each reading called `name` is `step` MB higher than the one before. */
+function growing(name: string, what: string, step = 100): Kind {
   let readings = 0;
   return {
-    does: `${what} is 100 MB higher than the one before`,
-    reading: (read, value) => (read === name && typeof value === "number" ? value + 100 * ++readings : value),
+    does: `${what} is ${step} MB higher than the one before`,
+    reading: (read, value) => (read === name && typeof value === "number" ? value + step * ++readings : value),
   };
 }
 
@@ -130,7 +130,20 @@ const KINDS: Record<string, Kind> = {
     reading: (name, value) => (name === "bytes-read" && typeof value === "number" ? value / 2 : value),
   },
   "more-memory": growing("memory", "every memory figure of the launcher's own process"),
-  "more-page-memory": growing("page-memory", "every memory figure of the page's web process"),
+  // The web process's growth over a reading is bounded by times the text the page holds, hundreds of megabytes.
+  "more-page-memory": growing("page-memory", "every memory figure of the page's web process", 1000),
+  "more-page-memory-again": {
+    does: "the web process's memory, each time a log is read again, is 4,000 MB higher than it is",
+    reading: (name, value) => (name === "page-memory-again" && typeof value === "number" ? value + 4000 : value),
+  },
+  "kept-front": {
+    does: "the page keeps the view in front among the views it left",
+    reading: (name, value) => {
+      if (name !== "log-holding" || value === null || typeof value !== "object") return value;
+      const holding = value as { stores: { kept: boolean }[] };
+      return { ...holding, stores: holding.stores.map((store) => ({ ...store, kept: true })) };
+    },
+  },
 };
 
 const chosen = process.env.VELMOR_BENCH_SPOIL;

@@ -44,6 +44,9 @@ const APPLIES: Record<string, Record<string, RegExp>> = {
       /^Error: The launcher kept [\d.]+ MB \(-?[\d.]+ MB of it anonymous\) of the reading of \w+'s log, more than \d+ MB$/,
     "more-page-memory":
       /^Error: The web process grew by \d+ MB for the \d+ MB of text that the page holds, more than [\d.]+ times as much$/,
+    "more-page-memory-again":
+      /^Error: Read again, \w+'s log grew the web process by \d+ MB beyond the library's own, more than [\d.]+ times the \d+ MB of its first reading$/,
+    "kept-front": /^Error: The page kept \d+ MiB of the views it left, more than its budget of \d+ MiB$/,
   },
   "content-view": {
     "dropped-row": /^Error: The table of \d+ mods searched for "[^"]*" showed \d+ rows built and \d+ spaced, not \d+$/,
