@@ -100,19 +100,18 @@ Result<ContentMove> plan_return(const RemovalBatch& batch, std::string_view file
   return ContentMove{*copy, origin, true};
 }
 
-/// The receipt's records of the files that are back, and none of those still held. A file whose moved copy was gone
-/// may not be the one removed: its record comes back only where the file has the record's bytes.
+/// The receipt's records of the files that are back, and none of those still held or gone. A file that never left, or
+/// is back already, keeps its record as it was, whatever its bytes: a mod that the player edited is still refused.
 Result<> restore_records(const Instance& instance, ContentKind kind, const RemovalReceipt& receipt,
-                         const FileNames& held = {}, const FileNames& unsure = {}) {
+                         const FileNames& held = {}, const FileNames& gone = {}) {
   ContentManifest wanted;
   std::vector<std::size_t> places;
   const bool is_placed = receipt.places.size() == receipt.records.size();
   const auto is_held = is_record_of(kind, held);
-  const auto is_unsure = is_record_of(kind, unsure);
+  const auto is_gone = is_record_of(kind, gone);
   for (std::size_t index = 0; index < receipt.records.size(); ++index) {
     const auto& record = receipt.records[index];
-    if (is_held(record)) continue;
-    if (is_unsure(record) && !TRY(holds_recorded_bytes(instance.directory, record))) continue;
+    if (is_held(record) || is_gone(record)) continue;
     wanted.push_back(record);
     places.push_back(is_placed ? receipt.places[index] : std::numeric_limits<std::size_t>::max());
   }
@@ -141,16 +140,17 @@ Result<> let_records_go(const Instance& instance, ContentKind kind, const FileNa
 Result<FileNames> return_batch(const Instance& instance, ContentKind kind, const RemovalBatch& batch, BatchState state,
                                const RemovalReceipt& receipt) {
   FileNames held;
-  FileNames unsure;
+  FileNames gone;
   for (const auto& name : receipt.filenames) {
     const auto copy = batch.moved_copy(name);
     if (!copy) return fail("Invalid removal receipt");
-    // Never moved, or already back; or taken away by the player, and another file put in its place.
+    const auto origin = batch.origin_of(*copy);
+    // Only this launcher moves a file of a batch on its way, and a start comes before any other work: with no copy
+    // here, the file in its place never left or is back, and keeps its record. With neither, it is gone.
     if (!TRY(os::find_entry(*copy))) {
-      unsure.push_back(name);
+      if (!is_taken(origin)) gone.push_back(name);
       continue;
     }
-    const auto origin = batch.origin_of(*copy);
     auto back =
         is_taken(origin) ? Result<>(fail(CoreError::from_system(EEXIST))) : os::rename_without_replacing(*copy, origin);
     if (!back && back.error().is(std::errc::file_exists)) {
@@ -159,7 +159,7 @@ Result<FileNames> return_batch(const Instance& instance, ContentKind kind, const
     }
     TRY(std::move(back).context("Could not put back {}", name));
   }
-  TRY(restore_records(instance, kind, receipt, held, unsure));
+  TRY(restore_records(instance, kind, receipt, held, gone));
   // Launchers before the held state kept such files under the removed name, which a start would finish. Cut short,
   // they may have left that receipt beside this one, naming some of the same files.
   if (TRY(os::find_entry(batch.receipt_path()))) TRY(os::remove_file(batch.receipt_path()));
