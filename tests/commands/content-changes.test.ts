@@ -1,4 +1,14 @@
-import { chmodSync, existsSync, readdirSync, readFileSync, renameSync, rmSync, writeFileSync } from "node:fs";
+import { execFileSync } from "node:child_process";
+import {
+  chmodSync,
+  existsSync,
+  mkdirSync,
+  readdirSync,
+  readFileSync,
+  renameSync,
+  rmSync,
+  writeFileSync,
+} from "node:fs";
 import { join } from "node:path";
 
 import type { ContentFile, ContentRemoval } from "../../apps/desktop/ui/src/bridge/types/content";
@@ -207,6 +217,41 @@ test("a receipt that cannot be trusted is set aside and named, and the start rec
   await drive.restart();
   expect(drive.stderr.slice(said)).not.toContain("set aside");
 });
+
+playerTest.for([
+  ["a folder", (path: string) => mkdirSync(path)],
+  ["a FIFO", (path: string) => execFileSync("mkfifo", [path])],
+  ["a file the player may not read", (path: string) => writeFileSync(path, "{}", { mode: 0o000 })],
+] as const)(
+  "a receipt that is %s is set aside and named, and the start recovers every other batch",
+  async ([, make], { drive }) => {
+    const { id, directory } = await instanceWithChain(drive);
+    writeFiles(directory, { "resourcepacks/Pack.zip": "a pack" });
+    // Which hands what the test wrote to the player.
+    await drive.restart();
+    const cut = [
+      ["mods", (await remove(drive, id, { filename: "other.jar" })).batch],
+      ["resourcepacks", (await remove(drive, id, { kind: "resourcepack", filename: "Pack.zip" })).batch],
+    ];
+    await drive.stop();
+    for (const [folder, batch] of cut) {
+      const removed = join(directory, folder!, ".removed");
+      renameSync(join(removed, `${batch}.json`), join(removed, `${batch}.removing.json`));
+    }
+    const receipt = join(directory, "mods/.removed", `${crypto.randomUUID()}.removing.json`);
+    make(receipt);
+    await drive.start();
+    expect(await mods(drive, id)).toContain("other.jar");
+    expect(readdirSync(join(directory, "resourcepacks")).filter((name) => name !== ".removed")).toEqual(["Pack.zip"]);
+    const aside = receipt.replace(/\.removing\.json$/, ".unreadable.json");
+    expect(drive.stderr).toContain(`Could not recover removed content for ${id}: ${receipt}: `);
+    expect(drive.stderr).toContain(`It was set aside as ${aside}`);
+    expect(existsSync(aside)).toBe(true);
+    const said = drive.stderr.length;
+    await drive.restart();
+    expect(drive.stderr.slice(said)).not.toContain("Could not recover removed content");
+  },
+);
 
 test("a removal by change_content can be undone, and its mod's is finished by the next start", async ({ drive }) => {
   const { id, directory } = await instanceWithChain(drive);

@@ -174,31 +174,39 @@ Result<FileNames> return_batch(const Instance& instance, ContentKind kind, const
   return held;
 }
 
-/// A failure to read it is the disk's, which a later start may not meet; a receipt that reads but cannot be trusted
-/// stays so, and is the inner failure.
-Result<Result<RemovalReceipt>> read_receipt(const RemovalBatch& batch, BatchState state, ContentKind kind) {
+/// Read or not, a receipt that cannot be trusted stays so at every start.
+Result<RemovalReceipt> read_receipt(const RemovalBatch& batch, BatchState state, ContentKind kind) {
   const auto path = batch.receipt_path(state);
-  const auto text = TRY(os::read_file(path).context("Could not read {}", path));
-  const auto trusted = [&]() -> Result<RemovalReceipt> {
-    auto receipt = TRY(json::read<RemovalReceipt>(text));
-    const auto leads_elsewhere = [&](const std::string& name) { return !batch.moved_copy(name); };
-    if (!names_only_content(receipt, kind) || std::ranges::any_of(receipt.filenames, leads_elsewhere)) {
-      return fail("Invalid removal receipt");
-    }
-    if (!std::ranges::all_of(receipt.records, is_record_of(kind, receipt.filenames))) {
-      return fail("Invalid recovery metadata");
-    }
-    return receipt;
-  };
-  return Result<Result<RemovalReceipt>>(std::in_place, trusted());
+  // Tested first: a FIFO under the name would block the read.
+  if (!os::is_file(path)) return fail("Not a file");
+  const auto text = TRY(os::read_file(path));
+  auto receipt = TRY(json::read<RemovalReceipt>(text));
+  const auto leads_elsewhere = [&](const std::string& name) { return !batch.moved_copy(name); };
+  if (!names_only_content(receipt, kind) || std::ranges::any_of(receipt.filenames, leads_elsewhere)) {
+    return fail("Invalid removal receipt");
+  }
+  if (!std::ranges::all_of(receipt.records, is_record_of(kind, receipt.filenames))) {
+    return fail("Invalid recovery metadata");
+  }
+  return receipt;
 }
 
 /// Renamed to a name that no start reads again, beside the files it named, so that it stops the recovery of no other
-/// batch. The files stay where they are.
-Result<> set_aside(const Instance& instance, const RemovalBatch& batch, BatchState state, const CoreError& error) {
+/// batch. The files stay where they are. One that cannot be renamed is named and passed over, at every start.
+void set_aside(const Instance& instance, const RemovalBatch& batch, BatchState state, const CoreError& error) {
   const auto receipt = batch.receipt_path(state);
   const auto aside = batch.set_aside_path();
-  TRY(os::rename_without_replacing(receipt, aside).context("Could not rename the record {}", receipt));
+  if (auto renamed = os::rename_without_replacing(receipt, aside); !renamed) {
+    report(
+        "Could not recover removed content for {}: {}: {}. It could not be set aside as {} ({}), so it was passed "
+        "over and the files it named were left where they are; move it out of the folder to stop this message",
+        instance.id,
+        receipt,
+        error,
+        aside,
+        renamed.error());
+    return;
+  }
   report(
       "Could not recover removed content for {}: {}: {}. It was set aside as {}, and the files it named were left "
       "where they are",
@@ -206,7 +214,6 @@ Result<> set_aside(const Instance& instance, const RemovalBatch& batch, BatchSta
       receipt,
       error,
       aside);
-  return {};
 }
 
 /// Whether the batch waits for the player, who alone may undo or finish it.
@@ -227,9 +234,9 @@ Result<> recover_removals_of(const Instance& instance, std::vector<HeldBackRemov
       const auto receipt = RemovalBatch::receipt_named(name);
       if (!receipt || is_waiting(receipt->second)) continue;
       const auto batch = TRY(RemovalBatch::locate(folder, receipt->first));
-      const auto read = TRY(read_receipt(batch, receipt->second, kind));
+      const auto read = read_receipt(batch, receipt->second, kind);
       if (!read) {
-        TRY(set_aside(instance, batch, receipt->second, read.error()));
+        set_aside(instance, batch, receipt->second, read.error());
         continue;
       }
       auto held = TRY(return_batch(instance, kind, batch, receipt->second, *read));
