@@ -178,8 +178,20 @@ test("a forged receipt moves nothing, and a broken one does not stop the start",
 
   writeFiles(directory, { [receipt]: "{" });
   await drive.restart();
-  await waitFor(() => drive.stderr.includes(`Could not finalize removed mods for ${id}: `));
-  expect(existsSync(join(directory, `mods/.removed/${batch}-other.jar`))).toBe(true);
+  const removed = join(directory, "mods/.removed");
+  await waitFor(() =>
+    drive.stderr.includes(`Could not finalize removed mods for ${id}: ${join(directory, receipt)}: `),
+  );
+  expect(drive.stderr).toContain(
+    `It was set aside as ${removed}/${batch}.unreadable.json, and the files it named were left in ${removed}: move ` +
+      "back any of them that you want to keep, and delete the rest",
+  );
+  expect(readdirSync(removed).sort()).toEqual([`${batch}-other.jar`, `${batch}.unreadable.json`]);
+  // Set aside once: the next start says no more of it.
+  const said = drive.stderr.length;
+  await drive.restart();
+  await drive.call("held_back_removals");
+  expect(drive.stderr.slice(said)).not.toContain("Could not finalize");
 });
 
 test("a receipt that cannot be trusted is set aside and named, and the start recovers every other batch", async ({

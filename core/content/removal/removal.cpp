@@ -196,7 +196,7 @@ Result<RemovalReceipt> read_receipt(const RemovalBatch& batch, BatchState state,
 void set_aside(const Instance& instance, const RemovalBatch& batch, BatchState state, const CoreError& error) {
   const auto receipt = batch.receipt_path(state);
   const auto aside = batch.set_aside_path();
-  if (auto renamed = os::rename_without_replacing(receipt, aside); !renamed) {
+  if (auto renamed = batch.set_aside(state); !renamed) {
     report(
         "Could not recover removed content for {}: {}: {}. It could not be set aside as {} ({}), so it was passed "
         "over and the files it named were left where they are; move it out of the folder to stop this message",
