@@ -302,6 +302,24 @@ test("held removed files go to the trash, and then the batch is gone", async ({ 
   expect(await drive.failure("undo_content_removal", held)).toContain("This removal can no longer be undone");
 });
 
+test.for([
+  ["cannot be parsed", "{"],
+  ["names a file twice", JSON.stringify({ filenames: ["own.jar", "own.jar"], records: [] })],
+])("a held receipt that %s is named and set aside, and its file stays", async ([, text], { drive }) => {
+  const { id, directory } = await instanceWithChain(drive);
+  writeFiles(directory, { "mods/own.jar": "added by hand" });
+  const { batch } = await remove(drive, id, { filename: "own.jar" });
+  await drive.call("finish_mod_removal", { id, batch });
+  const removed = join(directory, "mods/.removed");
+  writeFiles(removed, { [`${batch}.held.json`]: text! });
+  const said = drive.stderr.length;
+  expect(await drive.call("held_back_removals")).toEqual([]);
+  await waitFor(() => drive.stderr.slice(said).includes(`${removed}/${batch}.held.json: `));
+  expect(drive.stderr.slice(said)).toContain(`It was set aside as ${removed}/${batch}.unreadable.json`);
+  expect(readdirSync(removed).sort()).toEqual([`${batch}-own.jar`, `${batch}.unreadable.json`]);
+  expect(await drive.call("held_back_removals")).toEqual([]);
+});
+
 playerTest("held removed files that the player cannot move stay held, and can still be undone", async ({ drive }) => {
   const { id, directory } = await instanceWithChain(drive);
   writeFiles(directory, { "mods/own.jar": "added by hand" });

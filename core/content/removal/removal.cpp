@@ -250,11 +250,15 @@ Result<> recover_removals_of(const Instance& instance, std::vector<HeldBackRemov
 /// trusted.
 std::optional<HeldBackRemoval> as_it_stands(const Instance& instance, ContentKind kind, Uuid id) {
   const auto batch = RemovalBatch::locate(instance.directory / folder_name(kind), id);
-  const auto receipt =
-      batch ? read_json_file<RemovalReceipt>(batch->receipt_path(BatchState::held)) : fail(batch.error());
-  if (!receipt || !*receipt || (*receipt)->filenames.empty() || !names_only_content(**receipt, kind)) {
+  if (!batch) return std::nullopt;
+  auto receipt = read_json_file<RemovalReceipt>(batch->receipt_path(BatchState::held));
+  if (receipt && *receipt && !names_only_content(**receipt, kind)) receipt = fail("Invalid removal receipt");
+  // Its files would be out of sight without a word.
+  if (!receipt) {
+    set_aside(instance, *batch, BatchState::held, receipt.error());
     return std::nullopt;
   }
+  if (!*receipt || (*receipt)->filenames.empty()) return std::nullopt;
   const bool finishable = kind == ContentKind::mod && (*receipt)->expire_with_toast;
   FileNames taken;
   for (const auto& name : (*receipt)->filenames) {
