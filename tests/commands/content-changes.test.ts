@@ -1,4 +1,14 @@
-import { chmodSync, existsSync, readdirSync, readFileSync, renameSync, rmSync, writeFileSync } from "node:fs";
+import { execFileSync } from "node:child_process";
+import {
+  chmodSync,
+  existsSync,
+  mkdirSync,
+  readdirSync,
+  readFileSync,
+  renameSync,
+  rmSync,
+  writeFileSync,
+} from "node:fs";
 import { join } from "node:path";
 
 import type { ContentFile, ContentRemoval } from "../../apps/desktop/ui/src/bridge/types/content";
@@ -168,8 +178,20 @@ test("a forged receipt moves nothing, and a broken one does not stop the start",
 
   writeFiles(directory, { [receipt]: "{" });
   await drive.restart();
-  await waitFor(() => drive.stderr.includes(`Could not finalize removed mods for ${id}: `));
-  expect(existsSync(join(directory, `mods/.removed/${batch}-other.jar`))).toBe(true);
+  const removed = join(directory, "mods/.removed");
+  await waitFor(() =>
+    drive.stderr.includes(`Could not finalize removed mods for ${id}: ${join(directory, receipt)}: `),
+  );
+  expect(drive.stderr).toContain(
+    `It was set aside as ${removed}/${batch}.unreadable.json, and the files it named were left in ${removed}: move ` +
+      "back any of them that you want to keep, and delete the rest",
+  );
+  expect(readdirSync(removed).sort()).toEqual([`${batch}-other.jar`, `${batch}.unreadable.json`]);
+  // Set aside once: the next start says no more of it.
+  const said = drive.stderr.length;
+  await drive.restart();
+  await drive.call("held_back_removals");
+  expect(drive.stderr.slice(said)).not.toContain("Could not finalize");
 });
 
 test("a receipt that cannot be trusted is set aside and named, and the start recovers every other batch", async ({
@@ -208,6 +230,41 @@ test("a receipt that cannot be trusted is set aside and named, and the start rec
   expect(drive.stderr.slice(said)).not.toContain("set aside");
 });
 
+playerTest.for([
+  ["a folder", (path: string) => mkdirSync(path)],
+  ["a FIFO", (path: string) => execFileSync("mkfifo", [path])],
+  ["a file the player may not read", (path: string) => writeFileSync(path, "{}", { mode: 0o000 })],
+] as const)(
+  "a receipt that is %s is set aside and named, and the start recovers every other batch",
+  async ([, make], { drive }) => {
+    const { id, directory } = await instanceWithChain(drive);
+    writeFiles(directory, { "resourcepacks/Pack.zip": "a pack" });
+    // Which hands what the test wrote to the player.
+    await drive.restart();
+    const cut = [
+      ["mods", (await remove(drive, id, { filename: "other.jar" })).batch],
+      ["resourcepacks", (await remove(drive, id, { kind: "resourcepack", filename: "Pack.zip" })).batch],
+    ];
+    await drive.stop();
+    for (const [folder, batch] of cut) {
+      const removed = join(directory, folder!, ".removed");
+      renameSync(join(removed, `${batch}.json`), join(removed, `${batch}.removing.json`));
+    }
+    const receipt = join(directory, "mods/.removed", `${crypto.randomUUID()}.removing.json`);
+    make(receipt);
+    await drive.start();
+    expect(await mods(drive, id)).toContain("other.jar");
+    expect(readdirSync(join(directory, "resourcepacks")).filter((name) => name !== ".removed")).toEqual(["Pack.zip"]);
+    const aside = receipt.replace(/\.removing\.json$/, ".unreadable.json");
+    expect(drive.stderr).toContain(`Could not recover removed content for ${id}: ${receipt}: `);
+    expect(drive.stderr).toContain(`It was set aside as ${aside}`);
+    expect(existsSync(aside)).toBe(true);
+    const said = drive.stderr.length;
+    await drive.restart();
+    expect(drive.stderr.slice(said)).not.toContain("Could not recover removed content");
+  },
+);
+
 test("a removal by change_content can be undone, and its mod's is finished by the next start", async ({ drive }) => {
   const { id, directory } = await instanceWithChain(drive);
   const removal = await drive.call<ContentRemoval>("change_mod", { id, filename: "addon.jar", action: "remove" });
@@ -243,6 +300,24 @@ test("held removed files go to the trash, and then the batch is gone", async ({ 
   expect(await drive.call("held_back_removals")).toEqual([]);
   expect(await drive.failure("discard_held_removal", held)).toContain("These removed files are no longer kept");
   expect(await drive.failure("undo_content_removal", held)).toContain("This removal can no longer be undone");
+});
+
+test.for([
+  ["cannot be parsed", "{"],
+  ["names a file twice", JSON.stringify({ filenames: ["own.jar", "own.jar"], records: [] })],
+])("a held receipt that %s is named and set aside, and its file stays", async ([, text], { drive }) => {
+  const { id, directory } = await instanceWithChain(drive);
+  writeFiles(directory, { "mods/own.jar": "added by hand" });
+  const { batch } = await remove(drive, id, { filename: "own.jar" });
+  await drive.call("finish_mod_removal", { id, batch });
+  const removed = join(directory, "mods/.removed");
+  writeFiles(removed, { [`${batch}.held.json`]: text! });
+  const said = drive.stderr.length;
+  expect(await drive.call("held_back_removals")).toEqual([]);
+  await waitFor(() => drive.stderr.slice(said).includes(`${removed}/${batch}.held.json: `));
+  expect(drive.stderr.slice(said)).toContain(`It was set aside as ${removed}/${batch}.unreadable.json`);
+  expect(readdirSync(removed).sort()).toEqual([`${batch}-own.jar`, `${batch}.unreadable.json`]);
+  expect(await drive.call("held_back_removals")).toEqual([]);
 });
 
 playerTest("held removed files that the player cannot move stay held, and can still be undone", async ({ drive }) => {

@@ -99,6 +99,54 @@ test.for(undoMishaps)(
   },
 );
 
+test.for([
+  ["a removal", "removal", 19],
+  ["an undo of its held batch", "undo", 17],
+] as const)(
+  "%s of a managed mod that the player edited, cut short by a kill at any step, keeps its record on its file",
+  async ([, work, least], { drive }) => {
+    const instance = await instanceWithChain(drive);
+    const { id, directory } = instance;
+    await drive.call<Instance>("save_instance", {
+      instance: { ...instance, loader: { kind: "fabric", version: "0.16.10" } },
+    });
+    // The base's record stays as the catalogue's file was: the edit is what the launch check refuses.
+    writeFiles(directory, { "mods/Base.jar": modJar("base-edited-by-hand") });
+    const whole = await settled(drive, instance);
+    // The finish deletes the others, which can be had again, and holds the edited base back.
+    const removed = keeping(whole, ["other.jar"]);
+    const back = work === "undo" ? keeping(whole, ["Base.jar", "other.jar"]) : whole;
+    let batch = "";
+    const removal = async () => ({ batch } = await drive.call<ContentRemoval>("remove_content", { id, ...CHAIN }));
+    const steps = await sweep(drive, {
+      arrange:
+        work === "undo"
+          ? async () => {
+              await removal();
+              await drive.call("finish_mod_removal", { id, batch });
+            }
+          : undefined,
+      work: () => (work === "undo" ? drive.call("undo_content_removal", { id, kind: "mod", batch }) : removal()),
+      check: async ({ struck }) => {
+        const { mods, ...rest } = await settled(drive, instance);
+        const now = { ...rest, mods: withoutRemoved(mods) };
+        expect(now).toEqual(struck ? expect.toBeOneOf([back, removed]) : work === "undo" ? back : removed);
+        if (now.listed.includes("Base.jar")) {
+          expect(await drive.failure("prepare", { id, launch: false })).toContain(
+            "mods/Base.jar was modified; remove and reinstall this mod",
+          );
+          expect(Object.keys(mods).filter((name) => name.startsWith(".removed/"))).toEqual([]);
+        } else {
+          expect(await drive.call("held_back_removals")).toEqual([
+            expect.objectContaining({ id, kind: "mod", filenames: ["Base.jar"] }),
+          ]);
+        }
+      },
+    });
+    expect(steps).toBeGreaterThanOrEqual(least);
+  },
+);
+
 /** The index of the first step that `matches`, which must be there. */
 function indexOf(steps: { step: string; paths: string[] }[], step: string, ...ends: (string | RegExp)[]): number {
   const found = steps.findIndex(

@@ -96,6 +96,11 @@ Result<> RemovalBatch::forget(BatchState state) const {
   return {};
 }
 
+Result<> RemovalBatch::set_aside(BatchState state) const {
+  return os::rename_without_replacing(receipt_path(state), set_aside_path())
+      .context("Could not rename the record {}", receipt_path(state));
+}
+
 Result<BatchState> RemovalBatch::waiting_state() const {
   return TRY(os::find_entry(receipt_path(BatchState::held))) ? BatchState::held : BatchState::removed;
 }

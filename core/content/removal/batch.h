@@ -54,6 +54,10 @@ class RemovalBatch {
   Path receipt_path(BatchState state = BatchState::removed) const;
   /// Where a receipt that cannot be trusted is kept for the player, under a name that no start reads.
   Path set_aside_path() const { return folder_ / fmt::format("{}.unreadable.json", id_); }
+  /// Renames the receipt so, should nothing have that name yet.
+  Result<> set_aside(BatchState state = BatchState::removed) const;
+  /// The folder of the batch's files and receipts.
+  const Path& folder() const { return folder_; }
   /// The receipt and its name are on the disk when this returns.
   Result<> write_receipt(const RemovalReceipt& receipt, BatchState state = BatchState::removed) const;
   /// Renames the receipt. Whatever the files did before is on the disk first.

@@ -58,6 +58,23 @@ Result<> finalize_batches_of(const Instance& instance, const Path& data_director
     // held one.
     const auto receipt = RemovalBatch::receipt_named(name);
     if (!receipt || receipt->second != BatchState::removed) continue;
+    // A receipt that cannot be read says so at every start, and is set aside; its files stay, for the player.
+    const auto batch = RemovalBatch::locate(instance.directory / folder_name(ContentKind::mod), receipt->first);
+    const auto path = batch ? batch->receipt_path() : Path();
+    const auto read = batch ? read_json_file<RemovalReceipt>(path) : Result<std::optional<RemovalReceipt>>();
+    if (batch && !read) {
+      const auto aside = batch->set_aside();
+      report(
+          "Could not finalize removed mods for {}: {}: {}. {}, and the files it named were left in {}: move back "
+          "any of them that you want to keep, and delete the rest",
+          instance.id,
+          path,
+          read.error(),
+          aside ? fmt::format("It was set aside as {}", batch->set_aside_path())
+                : fmt::format("It could not be set aside ({})", aside.error()),
+          batch->folder());
+      continue;
+    }
     // One batch that cannot be finished keeps none of the others waiting.
     const auto finished = finalize_removal_batch(instance, receipt->first, data_directory);
     if (!finished) report("Could not finalize removed mods for {}: {}", instance.id, finished.error());

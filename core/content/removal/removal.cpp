@@ -100,19 +100,18 @@ Result<ContentMove> plan_return(const RemovalBatch& batch, std::string_view file
   return ContentMove{*copy, origin, true};
 }
 
-/// The receipt's records of the files that are back, and none of those still held. A file whose moved copy was gone
-/// may not be the one removed: its record comes back only where the file has the record's bytes.
+/// The receipt's records of the files that are back, and none of those still held or gone. A file that never left, or
+/// is back already, keeps its record as it was, whatever its bytes: a mod that the player edited is still refused.
 Result<> restore_records(const Instance& instance, ContentKind kind, const RemovalReceipt& receipt,
-                         const FileNames& held = {}, const FileNames& unsure = {}) {
+                         const FileNames& held = {}, const FileNames& gone = {}) {
   ContentManifest wanted;
   std::vector<std::size_t> places;
   const bool is_placed = receipt.places.size() == receipt.records.size();
   const auto is_held = is_record_of(kind, held);
-  const auto is_unsure = is_record_of(kind, unsure);
+  const auto is_gone = is_record_of(kind, gone);
   for (std::size_t index = 0; index < receipt.records.size(); ++index) {
     const auto& record = receipt.records[index];
-    if (is_held(record)) continue;
-    if (is_unsure(record) && !TRY(holds_recorded_bytes(instance.directory, record))) continue;
+    if (is_held(record) || is_gone(record)) continue;
     wanted.push_back(record);
     places.push_back(is_placed ? receipt.places[index] : std::numeric_limits<std::size_t>::max());
   }
@@ -141,16 +140,17 @@ Result<> let_records_go(const Instance& instance, ContentKind kind, const FileNa
 Result<FileNames> return_batch(const Instance& instance, ContentKind kind, const RemovalBatch& batch, BatchState state,
                                const RemovalReceipt& receipt) {
   FileNames held;
-  FileNames unsure;
+  FileNames gone;
   for (const auto& name : receipt.filenames) {
     const auto copy = batch.moved_copy(name);
     if (!copy) return fail("Invalid removal receipt");
-    // Never moved, or already back; or taken away by the player, and another file put in its place.
+    const auto origin = batch.origin_of(*copy);
+    // Only this launcher moves a file of a batch on its way, and a start comes before any other work: with no copy
+    // here, the file in its place never left or is back, and keeps its record. With neither, it is gone.
     if (!TRY(os::find_entry(*copy))) {
-      unsure.push_back(name);
+      if (!is_taken(origin)) gone.push_back(name);
       continue;
     }
-    const auto origin = batch.origin_of(*copy);
     auto back =
         is_taken(origin) ? Result<>(fail(CoreError::from_system(EEXIST))) : os::rename_without_replacing(*copy, origin);
     if (!back && back.error().is(std::errc::file_exists)) {
@@ -159,7 +159,7 @@ Result<FileNames> return_batch(const Instance& instance, ContentKind kind, const
     }
     TRY(std::move(back).context("Could not put back {}", name));
   }
-  TRY(restore_records(instance, kind, receipt, held, unsure));
+  TRY(restore_records(instance, kind, receipt, held, gone));
   // Launchers before the held state kept such files under the removed name, which a start would finish. Cut short,
   // they may have left that receipt beside this one, naming some of the same files.
   if (TRY(os::find_entry(batch.receipt_path()))) TRY(os::remove_file(batch.receipt_path()));
@@ -174,31 +174,39 @@ Result<FileNames> return_batch(const Instance& instance, ContentKind kind, const
   return held;
 }
 
-/// A failure to read it is the disk's, which a later start may not meet; a receipt that reads but cannot be trusted
-/// stays so, and is the inner failure.
-Result<Result<RemovalReceipt>> read_receipt(const RemovalBatch& batch, BatchState state, ContentKind kind) {
+/// Read or not, a receipt that cannot be trusted stays so at every start.
+Result<RemovalReceipt> read_receipt(const RemovalBatch& batch, BatchState state, ContentKind kind) {
   const auto path = batch.receipt_path(state);
-  const auto text = TRY(os::read_file(path).context("Could not read {}", path));
-  const auto trusted = [&]() -> Result<RemovalReceipt> {
-    auto receipt = TRY(json::read<RemovalReceipt>(text));
-    const auto leads_elsewhere = [&](const std::string& name) { return !batch.moved_copy(name); };
-    if (!names_only_content(receipt, kind) || std::ranges::any_of(receipt.filenames, leads_elsewhere)) {
-      return fail("Invalid removal receipt");
-    }
-    if (!std::ranges::all_of(receipt.records, is_record_of(kind, receipt.filenames))) {
-      return fail("Invalid recovery metadata");
-    }
-    return receipt;
-  };
-  return Result<Result<RemovalReceipt>>(std::in_place, trusted());
+  // Tested first: a FIFO under the name would block the read.
+  if (!os::is_file(path)) return fail("Not a file");
+  const auto text = TRY(os::read_file(path));
+  auto receipt = TRY(json::read<RemovalReceipt>(text));
+  const auto leads_elsewhere = [&](const std::string& name) { return !batch.moved_copy(name); };
+  if (!names_only_content(receipt, kind) || std::ranges::any_of(receipt.filenames, leads_elsewhere)) {
+    return fail("Invalid removal receipt");
+  }
+  if (!std::ranges::all_of(receipt.records, is_record_of(kind, receipt.filenames))) {
+    return fail("Invalid recovery metadata");
+  }
+  return receipt;
 }
 
 /// Renamed to a name that no start reads again, beside the files it named, so that it stops the recovery of no other
-/// batch. The files stay where they are.
-Result<> set_aside(const Instance& instance, const RemovalBatch& batch, BatchState state, const CoreError& error) {
+/// batch. The files stay where they are. One that cannot be renamed is named and passed over, at every start.
+void set_aside(const Instance& instance, const RemovalBatch& batch, BatchState state, const CoreError& error) {
   const auto receipt = batch.receipt_path(state);
   const auto aside = batch.set_aside_path();
-  TRY(os::rename_without_replacing(receipt, aside).context("Could not rename the record {}", receipt));
+  if (auto renamed = batch.set_aside(state); !renamed) {
+    report(
+        "Could not recover removed content for {}: {}: {}. It could not be set aside as {} ({}), so it was passed "
+        "over and the files it named were left where they are; move it out of the folder to stop this message",
+        instance.id,
+        receipt,
+        error,
+        aside,
+        renamed.error());
+    return;
+  }
   report(
       "Could not recover removed content for {}: {}: {}. It was set aside as {}, and the files it named were left "
       "where they are",
@@ -206,7 +214,6 @@ Result<> set_aside(const Instance& instance, const RemovalBatch& batch, BatchSta
       receipt,
       error,
       aside);
-  return {};
 }
 
 /// Whether the batch waits for the player, who alone may undo or finish it.
@@ -227,9 +234,9 @@ Result<> recover_removals_of(const Instance& instance, std::vector<HeldBackRemov
       const auto receipt = RemovalBatch::receipt_named(name);
       if (!receipt || is_waiting(receipt->second)) continue;
       const auto batch = TRY(RemovalBatch::locate(folder, receipt->first));
-      const auto read = TRY(read_receipt(batch, receipt->second, kind));
+      const auto read = read_receipt(batch, receipt->second, kind);
       if (!read) {
-        TRY(set_aside(instance, batch, receipt->second, read.error()));
+        set_aside(instance, batch, receipt->second, read.error());
         continue;
       }
       auto held = TRY(return_batch(instance, kind, batch, receipt->second, *read));
@@ -243,11 +250,15 @@ Result<> recover_removals_of(const Instance& instance, std::vector<HeldBackRemov
 /// trusted.
 std::optional<HeldBackRemoval> as_it_stands(const Instance& instance, ContentKind kind, Uuid id) {
   const auto batch = RemovalBatch::locate(instance.directory / folder_name(kind), id);
-  const auto receipt =
-      batch ? read_json_file<RemovalReceipt>(batch->receipt_path(BatchState::held)) : fail(batch.error());
-  if (!receipt || !*receipt || (*receipt)->filenames.empty() || !names_only_content(**receipt, kind)) {
+  if (!batch) return std::nullopt;
+  auto receipt = read_json_file<RemovalReceipt>(batch->receipt_path(BatchState::held));
+  if (receipt && *receipt && !names_only_content(**receipt, kind)) receipt = fail("Invalid removal receipt");
+  // Its files would be out of sight without a word.
+  if (!receipt) {
+    set_aside(instance, *batch, BatchState::held, receipt.error());
     return std::nullopt;
   }
+  if (!*receipt || (*receipt)->filenames.empty()) return std::nullopt;
   const bool finishable = kind == ContentKind::mod && (*receipt)->expire_with_toast;
   FileNames taken;
   for (const auto& name : (*receipt)->filenames) {
