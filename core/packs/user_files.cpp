@@ -236,7 +236,9 @@ Result<> apply_pack_files(const Path& data_directory, const Instance& instance, 
   // A record goes with a file of the player's only where the file has its bytes: one left at the name of a record
   // that the player's file never had is the player's own.
   for (const auto& entry : old_manifest) {
-    if (was_carried(carried, entry.path) && TRY(holds_recorded_bytes(staging, entry))) manifest.push_back(entry);
+    if (was_carried(carried, entry.path) && TRY(holds_recorded_bytes(data_directory, staging, entry))) {
+      manifest.push_back(entry);
+    }
   }
   const auto text = TRY(json::write(manifest, json::Style::compact));
   return write_file_atomically(staging / content_manifest_name, text, Durability::unflushed);

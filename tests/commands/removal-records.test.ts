@@ -3,7 +3,7 @@
  * not while the removal waits, nor after it is finished by its toast, by the next start or by "Keep removed", nor
  * after an undo that such a file holds back. Only a copy with the record's own bytes is known by it.
  */
-import { renameSync, rmSync } from "node:fs";
+import { mkdirSync, renameSync, rmSync, symlinkSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 
 import type { ContentFile, ContentRemoval, ModUpdateCheck } from "../../apps/desktop/ui/src/bridge/types/content";
@@ -26,8 +26,8 @@ const recorded = ({ directory }: Instance) =>
 
 /** When the player's file comes to stand at the removed mod's name, and what ends the removal after it. */
 type Ending = "the wait" | "the toast's end" | "the next start" | "Keep removed" | "a held-back undo";
-/** The player's file: another one, or a copy of the removed mod's own bytes. */
-type Newcomer = "plain" | "disabled" | "same bytes";
+/** The player's file: another one, a copy of the removed mod's own bytes, or a link of the player's to such a copy. */
+type Newcomer = "plain" | "disabled" | "same bytes" | "a link to the same bytes";
 
 interface Arranged {
   drive: Drive;
@@ -45,7 +45,15 @@ async function arrange(drive: Drive, mod: Release, ending: Ending, newcomer: New
   await drive.call("install_modrinth_mod", { id, version: mod.modrinth.id });
   const { fileName, bytes } = mod.modrinth;
   const name = newcomer === "disabled" ? `${fileName}.disabled` : fileName;
-  const put = () => writeFiles(directory, { [`mods/${name}`]: newcomer === "same bytes" ? bytes : "the player's own" });
+  const put = () => {
+    if (newcomer !== "a link to the same bytes") {
+      return writeFiles(directory, { [`mods/${name}`]: newcomer === "same bytes" ? bytes : "the player's own" });
+    }
+    const elsewhere = join(directory, "../../../../../shared-mods");
+    mkdirSync(elsewhere, { recursive: true });
+    writeFileSync(join(elsewhere, fileName), bytes);
+    symlinkSync(join(elsewhere, fileName), join(directory, "mods", name));
+  };
   const { batch } = await drive.call<ContentRemoval>("remove_content", { id, ...ALONE, filename: fileName });
   const receipt = join(directory, "mods/.removed", `${batch}.json`);
 
@@ -103,6 +111,16 @@ test.for(["the toast's end", "the next start"] as const)(
     const arranged = await arrange(drive, mod, ending, "same bytes");
     await meets(arranged, mod.modrinth.projectId);
     expect(recorded(arranged.instance)).toEqual([`mods/${mod.modrinth.fileName}`]);
+  },
+);
+
+test.for(["the toast's end", "the next start"] as const)(
+  "a link of the player's to a copy of the removed mod's own bytes, put back before %s, gets no record",
+  async (ending, { drive, standIn }) => {
+    const mod = standIn.service(Catalogue).add("linked-mod");
+    const arranged = await arrange(drive, mod, ending, "a link to the same bytes");
+    await meets(arranged, null);
+    expect(recorded(arranged.instance)).toEqual([]);
   },
 );
 

@@ -64,7 +64,7 @@ Result<> set_content_managed_flag(const Instance& instance, ContentKind kind, st
   const auto* record = find_manifest_entry(listed.manifest, path);
   if (!record) return fail("This content is not managed");
   // A record speaks of the bytes it names, not of whatever file has its name.
-  if (!TRY(holds_recorded_bytes(instance.directory, *record))) {
+  if (!TRY(holds_recorded_bytes(data_directory, instance.directory, *record))) {
     return fail("{} was modified; remove and reinstall this mod", path);
   }
   for (auto& record : listed.manifest) {

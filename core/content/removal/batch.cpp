@@ -105,9 +105,12 @@ Result<BatchState> RemovalBatch::waiting_state() const {
   return TRY(os::find_entry(receipt_path(BatchState::held))) ? BatchState::held : BatchState::removed;
 }
 
-Result<bool> holds_recorded_bytes(const Path& instance_directory, const SharedFile& record) {
+Result<bool> holds_recorded_bytes(const Path& data_directory, const Path& instance_directory,
+                                  const SharedFile& record) {
   for (const auto& relative : {record.path, record.path + std::string(disabled_suffix)}) {
     const auto path = TRY(join_artifact_path(instance_directory, relative));
+    const auto entry = TRY(os::find_entry(path));
+    if (entry && entry->is_link() && TRY(is_players_link(data_directory, path))) continue;
     // Tested first: a FIFO at the name would block the read.
     if (!os::is_file(path)) continue;
     if (equals_ignoring_ascii_case(TRY(hash_file_sha512(path)), record.sha512)) return true;

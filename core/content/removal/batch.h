@@ -87,8 +87,9 @@ class RemovalBatch {
 };
 
 /// Whether the file that the record names, or its disabled twin, has the record's bytes. A record is kept or carried
-/// by this alone: one that a removal let go must never come to speak of another file that took its name.
-Result<bool> holds_recorded_bytes(const Path& instance_directory, const SharedFile& record);
+/// by this alone: one that a removal let go must never come to speak of another file that took its name. A link of
+/// the player's holds no record's bytes, whatever it leads to: the launcher does not keep them, and Play refuses it.
+Result<bool> holds_recorded_bytes(const Path& data_directory, const Path& instance_directory, const SharedFile& record);
 
 /// What the removed folder beside a content folder holds, by name; nothing when there is no such folder.
 Result<std::vector<std::string>> list_removed_folder(const Path& content_folder);

@@ -31,14 +31,14 @@ bool is_among(const ContentManifest& records, const SharedFile& wanted) {
 /// A finished record is on record only where the file at its name has its bytes: a mod installed again meanwhile,
 /// or the player's copy of the same one. Any other file at its name is another, of which the record would speak for
 /// good. Launchers before the records left the manifest with their files kept them there for the whole wait.
-Result<> settle_finished(const Instance& instance, const ContentManifest& finished) {
+Result<> settle_finished(const Instance& instance, const ContentManifest& finished, const Path& data_directory) {
   auto manifest = TRY(read_content_manifest(instance));
   bool changed = false;
   for (const auto& record : finished) {
     const auto* present = find_manifest_entry(manifest, record.path);
     // Another release, installed meanwhile, has a record of its own.
     if (present && !is_among(manifest, record)) continue;
-    const auto holds = holds_recorded_bytes(instance.directory, record);
+    const auto holds = holds_recorded_bytes(data_directory, instance.directory, record);
     // A file that cannot be read keeps what it has, as the player may yet mend what stops it.
     if (present && !holds.value_or(true)) {
       std::erase_if(manifest, [&](const SharedFile& each) { return is_among({record}, each); });
@@ -111,7 +111,7 @@ Result<> finalize_removal_batch(const Instance& instance, Uuid batch_id, const P
     }
   }
 
-  TRY(settle_finished(instance, finished));
+  TRY(settle_finished(instance, finished, data_directory));
   if (kept.empty()) {
     return os::remove_file(batch.receipt_path()).context("Could not remove {}", batch.receipt_path());
   }
