@@ -49,6 +49,47 @@ test.for(["/instances/gone", "/instances/gone/discover"])(
   },
 );
 
+test.for(["/instances/made", "/instances/made/discover"])(
+  "%s, whose fresh list fails, says why and finds the instance when tried again",
+  async (route) => {
+    let failing = true;
+    const lists = [[makeInstance("one")]];
+    const { calls } = await openApp(route, {
+      instances: () => {
+        const first = lists.shift();
+        if (first) return first;
+        if (failing) throw "The library file is unreadable.";
+        return [makeInstance("one"), makeInstance("made")];
+      },
+    });
+    expect(calls("instances")).toHaveLength(2);
+    expect(screen.queryByText("Page not found")).toBeNull();
+    expect(screen.getByText("Couldn’t load your instances")).toBeTruthy();
+    expect(screen.getByText("The library file is unreadable.")).toBeTruthy();
+
+    failing = false;
+    await press("Try again");
+    expect(calls("instances")).toHaveLength(3);
+    expect(screen.queryByText("Couldn’t load your instances")).toBeNull();
+    expect(screen.getAllByText(/Instance made/).length).toBeGreaterThan(0);
+  },
+);
+
+test("an address not found asks again on a later visit, and finds an instance made meanwhile", async () => {
+  const lists = [[makeInstance("one")], [makeInstance("one")]];
+  const { calls } = await openApp("/instances/made", {
+    instances: () => lists.shift() ?? [makeInstance("one"), makeInstance("made")],
+  });
+  expect(screen.getByText("Page not found")).toBeTruthy();
+  await press("Back to your library", "link");
+  expect(calls("instances")).toHaveLength(2);
+
+  await settle(() => (location.hash = "#/instances/made"));
+  expect(calls("instances")).toHaveLength(3);
+  expect(screen.queryByText("Page not found")).toBeNull();
+  expect(screen.getAllByText("Instance made").length).toBeGreaterThan(0);
+});
+
 test("an instance that the list holds is shown without asking again", async () => {
   const { calls } = await openApp("/instances/one/discover");
   expect(screen.getByText("Browse content for Instance one")).toBeTruthy();

@@ -12,22 +12,27 @@ export interface InstancesState {
   error: string;
   plans: Record<string, LaunchPlan | null>;
   /** Instances that an address named and the list lacked: "asking" while a fresh list is on its way, "absent" once
-   * one came without them. */
-  sought: Record<string, "asking" | "absent">;
+   * one came without them, "failed" when none came. */
+  sought: Record<string, Sought>;
   refresh(): void;
-  /** Asks for a fresh list when it lacks `id`, as it does an instance made outside this window until the next poll. */
+  /** Asks for a fresh list when it lacks `id`, as it does an instance made outside this window until the next poll.
+   * Each call asks again unless a list is already on its way: the instance may have been made since the last one. */
   seek(id: string): void;
   /** Shows a record that a command just returned, without waiting for a poll. */
   upsert(instance: Instance): void;
   setPlan(id: string, plan: LaunchPlan | null): void;
 }
 
-/** What is sought after a list came, or none did: what it holds is no longer sought, and the rest is absent. */
-function settled(sought: InstancesState["sought"], instances: Instance[] = []): InstancesState["sought"] {
+type Sought = "asking" | "absent" | "failed";
+
+/** What is sought after a list came, or none did: what it holds is no longer sought, and the rest is absent from it,
+ * or not known to be there while no list came. */
+function settled(sought: InstancesState["sought"], instances?: Instance[]): InstancesState["sought"] {
   const ids = Object.keys(sought);
   if (ids.length === 0) return sought;
+  const state: Sought = instances ? "absent" : "failed";
   return Object.fromEntries(
-    ids.filter((id) => !instances.some((instance) => instance.id === id)).map((id) => [id, "absent" as const]),
+    ids.filter((id) => !instances?.some((instance) => instance.id === id)).map((id) => [id, state]),
   );
 }
 
@@ -46,7 +51,7 @@ export function createInstancesStore(): LiveStore<InstancesState> {
     refresh,
     seek(id) {
       const { instances, sought } = store.get();
-      if (sought[id] || instances.some((instance) => instance.id === id)) return;
+      if (sought[id] === "asking" || instances.some((instance) => instance.id === id)) return;
       // Outside the window nothing polls, and no list will come.
       store.set({ sought: { ...sought, [id]: poller ? "asking" : "absent" } });
       refresh();

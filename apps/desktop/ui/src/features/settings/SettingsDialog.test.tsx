@@ -202,6 +202,46 @@ test("a clean-up that fails says why after the refresh that follows it, until th
   expect(dialog().queryByRole("alert")).toBeNull();
 });
 
+test.for([
+  ["clean-up", "Clear · 3 MiB", "Could not remove /data/cache/content/x.jar: Permission denied"],
+  ["move to the trash", "Move to Trash", "Could not move /data/games/.velmor-deleting-b to Trash: no trash"],
+  ["opening of the folder", "Open folder", "No file manager could open /data/velmor"],
+] as const)(
+  "a failed %s stays in sight beside a later failed inspection, the newest first",
+  async ([, action, why]) => {
+    let failing = false;
+    const program = await openSettings({
+      storage_usage: () => {
+        if (failing) throw "The disk is busy.";
+        return report(1, { leftovers: [{ path: "/data/games/.velmor-deleting-b", kind: "deleted", bytes: 2048 }] });
+      },
+      cleanup_storage: () => {
+        throw why;
+      },
+      trash_storage_leftover: () => {
+        throw why;
+      },
+      open_storage_folder: () => {
+        throw why;
+      },
+    });
+    await settle();
+    const failures = () =>
+      [...dialog().getByRole("alert").querySelectorAll(".storage-failures > *")].map((line) => line.textContent);
+    await press(action);
+    if (action === "Clear · 3 MiB") await press("Clear mods");
+    expect(failures()).toEqual([why]);
+
+    failing = true;
+    await settle(() => program.emit("download-cache-cleaned", null));
+    expect(failures()).toEqual(["The disk is busy.", why]);
+
+    failing = false;
+    await press("Try again");
+    expect(dialog().queryByRole("alert")).toBeNull();
+  },
+);
+
 test("a failed inspection keeps the last report with a way to try again", async () => {
   let failing = true;
   await openSettings({

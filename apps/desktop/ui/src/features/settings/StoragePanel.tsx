@@ -69,6 +69,14 @@ function inspectStorage(): Promise<StorageReport> {
   return storage.running.then((report) => (storage.report = report));
 }
 
+/** What went wrong: the last inspection, or the last clean-up, move to the trash or opening of the folder. */
+type FailureSource = "report" | "action" | "open";
+
+interface Failure {
+  source: FailureSource;
+  text: string;
+}
+
 interface Confirmation {
   kind: CleanupKind;
   report: StorageReport;
@@ -76,9 +84,14 @@ interface Confirmation {
 
 function useStorage(native: boolean) {
   const [report, setReport] = useState(storage.report);
-  const [error, setError] = useState("");
-  // A clean-up's failure, which the refresh that follows it must not take out of sight.
-  const [failed, setFailed] = useState("");
+  // The newest first. Each source holds one, so that a clean-up's failure stays in sight through the refresh that
+  // follows it, and a later failure of another kind is shown beside it.
+  const [failures, setFailures] = useState<Failure[]>([]);
+  const fail = (source: FailureSource, text: string) =>
+    setFailures((shown) => [
+      ...(text ? [{ source, text }] : []),
+      ...shown.filter((failure) => failure.source !== source),
+    ]);
   const [busy, setBusy] = useState(false);
   const [notice, setNotice] = useState("");
   const newest = useRef(0);
@@ -98,14 +111,14 @@ function useStorage(native: boolean) {
         async () => {
           if (cleaning.current) return true;
           const request = ++newest.current;
-          setError("");
+          fail("report", "");
           setBusy(true);
           try {
             const fresh = await inspectStorage();
             if (live() && request === newest.current) setReport(fresh);
             return true;
           } catch (failure) {
-            if (live() && request === newest.current) setError(failureText(failure));
+            if (live() && request === newest.current) fail("report", failureText(failure));
             return false;
           } finally {
             if (live() && request === newest.current) setBusy(false);
@@ -129,13 +142,12 @@ function useStorage(native: boolean) {
     cleaning.current = true;
     const request = ++newest.current;
     setBusy(true);
-    setError("");
-    setFailed("");
+    setFailures([]);
     try {
       const { removedBytes } = await invokeCommand("cleanup_storage", { kind, candidates: from[kind].candidates });
       if (request === newest.current) setNotice(`Freed ${formatBytes(removedBytes)}.`);
     } catch (failure) {
-      if (request === newest.current) setFailed(failureText(failure));
+      if (request === newest.current) fail("action", failureText(failure));
     } finally {
       cleaning.current = false;
       if (request === newest.current) setBusy(false);
@@ -149,15 +161,14 @@ function useStorage(native: boolean) {
     cleaning.current = true;
     const request = ++newest.current;
     setBusy(true);
-    setError("");
-    setFailed("");
+    setFailures([]);
     let moved = false;
     try {
       await invokeCommand("trash_storage_leftover", { path });
       moved = true;
       if (request === newest.current) setNotice(`Moved ${lastName(path)} to Trash.`);
     } catch (failure) {
-      if (request === newest.current) setFailed(failureText(failure));
+      if (request === newest.current) fail("action", failureText(failure));
     } finally {
       cleaning.current = false;
       if (request === newest.current) setBusy(false);
@@ -167,30 +178,35 @@ function useStorage(native: boolean) {
   }
 
   function retry() {
-    setFailed("");
+    setFailures([]);
     poller.current?.refresh();
   }
 
-  return { report, error: failed || error, busy, notice, clean, trash, retry };
+  const errors = failures.map(({ text }) => text);
+  return { report, errors, busy, notice, clean, trash, retry, openFailed: (text: string) => fail("open", text) };
 }
 
 function StatusLine({
   native,
   report,
   busy,
-  error,
+  errors,
   onRetry,
 }: {
   native: boolean;
   report: StorageReport | null;
   busy: boolean;
-  error: string;
+  errors: string[];
   onRetry: () => void;
 }) {
-  if (error)
+  if (errors.length > 0)
     return (
       <p className="storage-status error" role="alert">
-        {error}
+        <span className="storage-failures">
+          {errors.map((error, index) => (
+            <span key={index}>{error}</span>
+          ))}
+        </span>
         <Button variant="text" onClick={onRetry}>
           Try again
         </Button>
@@ -395,8 +411,7 @@ function ReportCard({
 
 export function StoragePanel() {
   const native = isDesktopShell();
-  const { report, error, busy, notice, clean, trash, retry } = useStorage(native);
-  const [openError, setOpenError] = useState("");
+  const { report, errors, busy, notice, clean, trash, retry, openFailed } = useStorage(native);
   const [confirming, setConfirming] = useState<Confirmation | null>(null);
 
   function cleanupRow(kind: CleanupKind) {
@@ -427,23 +442,13 @@ export function StoragePanel() {
     );
   }
 
-  const shownError = error || openError;
   const labels = confirming && KINDS[confirming.kind];
   const count = confirming?.report[confirming.kind].candidates.length ?? 0;
   return (
     <div className="storage-panel">
       {cleanupRow("archives")}
       {cleanupRow("mods")}
-      <StatusLine
-        native={native}
-        report={report}
-        busy={busy}
-        error={shownError}
-        onRetry={() => {
-          setOpenError("");
-          retry();
-        }}
-      />
+      <StatusLine native={native} report={report} busy={busy} errors={errors} onRetry={retry} />
       {notice && (
         <p className="storage-notice" role="status">
           {notice}
@@ -453,7 +458,7 @@ export function StoragePanel() {
         report={report}
         native={native}
         busy={busy}
-        onOpenFailed={setOpenError}
+        onOpenFailed={openFailed}
         onTrash={(path) => void trash(path)}
       />
       <ConfirmDialog
