@@ -409,7 +409,7 @@ const CASES: Case[] = [
       fifo(directory);
       return [await failure(drive, "delete_instance", { id }), directory];
     },
-    advice: /is no longer a folder\. Move or rename what stands there, then try again/,
+    advice: /Something other than a folder where the instance folder .* belongs is in the way\. Move or rename it/,
   },
   {
     command: "delete_screenshot",
