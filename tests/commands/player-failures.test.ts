@@ -9,7 +9,7 @@ import { join } from "node:path";
 
 import type { Instance } from "../../apps/desktop/ui/src/bridge/types/instances";
 import { instanceOf, prepare, prepareFailure } from "../rig/installing";
-import { builtProgram } from "../rig/paths";
+import { mountedProgram } from "../rig/mounts";
 import {
   CommandFailed,
   createInstance,
@@ -56,11 +56,7 @@ interface Case {
 
 /** The launcher, run where `folder` cannot be written. */
 function readOnly({ sandbox, newDrive }: Context, folder: string): Drive {
-  const program = join(sandbox.root, "read-only-launcher");
-  const launcher = builtProgram("velmor-drive");
-  writeFileSync(program, `#!/bin/sh\nexec bwrap --dev-bind / / --ro-bind '${folder}' '${folder}' -- '${launcher}'\n`);
-  chmodSync(program, 0o755);
-  return newDrive({ program });
+  return newDrive({ program: mountedProgram(sandbox, [["--ro-bind", folder, folder]]) });
 }
 
 function fifo(path: string): void {
