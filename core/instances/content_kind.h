@@ -26,6 +26,11 @@ constexpr std::string_view folder_name(ContentKind kind) {
   return std::array{"mods", "resourcepacks", "datapacks", "shaderpacks"}[static_cast<std::size_t>(kind)];
 }
 
+/// As the player calls one of the kind.
+constexpr std::string_view content_noun(ContentKind kind) {
+  return std::array{"mod", "resource pack", "data pack", "shader pack"}[static_cast<std::size_t>(kind)];
+}
+
 constexpr std::string_view content_extension(ContentKind kind) { return kind == ContentKind::mod ? ".jar" : ".zip"; }
 
 /// Enabled or disabled.

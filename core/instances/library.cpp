@@ -126,6 +126,16 @@ std::optional<Uuid> deleting_folder_id(std::string_view name) {
   return instance_folder_id(name.substr(deleting_folder_prefix.size()));
 }
 
+bool remove_deleted_remains(const Path& folder) {
+  auto removed = os::remove_tree(folder);
+  if (!removed) {
+    report("What is left of a deleted instance, {}, could not be removed ({}). It is shown in Settings under Storage",
+           folder,
+           removed.error());
+  }
+  return removed.has_value();
+}
+
 std::optional<Uuid> instance_folder_id(std::string_view name) {
   const auto id = Uuid::parse(name);
   if (!id || id->text() != name) return std::nullopt;
@@ -341,13 +351,7 @@ Result<> InstanceLibrary::finish_deletion(const InstanceDeletion& deletion) {
   } else {
     for (const auto& aside : asides) {
       if (!TRY(os::entry_exists(aside))) continue;
-      if (auto removed = os::remove_tree(aside); !removed) {
-        report(
-            "What is left of a deleted instance, {}, could not be removed ({}). It is shown in Settings under Storage",
-            aside,
-            removed.error());
-        return {};
-      }
+      if (!remove_deleted_remains(aside)) return {};
     }
   }
   return os::remove_file(instance_deletion_path(root_, deletion.id));

@@ -89,6 +89,8 @@ inline constexpr std::string_view deleting_folder_prefix = ".velmor-deleting-";
 std::string deleting_folder_name(Uuid id);
 /// The instance whose folder a deletion for good kept under this name.
 std::optional<Uuid> deleting_folder_id(std::string_view name);
+/// Removes such a folder, whose instance is gone. What cannot be removed is told of, and stays for the storage report.
+bool remove_deleted_remains(const Path& folder);
 /// The instance whose own folder in "games" this name is, written as the launcher writes it.
 std::optional<Uuid> instance_folder_id(std::string_view name);
 

@@ -83,8 +83,8 @@ Result<bool> check_instance_directory(const Path& directory, Uuid id) {
   const auto info = TRY(os::find_entry(directory).context("Could not read the folder {}", directory));
   if (!info) return false;
   if (!info->is_directory()) {
-    return fail(CoreError::advising(fmt::format(
-        "The instance folder {} is no longer a folder. Move or rename what stands there, then try again", directory)));
+    return fail(CoreError::advising(
+        in_the_way(fmt::format("Something other than a folder where the instance folder {} belongs", directory))));
   }
   // A marker that stands as a folder is read too, so that the failure says what is in the way.
   if ((!os::is_file(marker) && !os::is_directory(marker)) ||

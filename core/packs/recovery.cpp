@@ -152,11 +152,7 @@ Result<> remove_if_abandoned(const Path& data_directory, const Named& named, con
     // record of its deletion, it has tried to remove it, and told of what it could not.
     if (named.ids.contains(*deleted)) return {};
     if (TRY(os::entry_exists(instance_deletion_path(data_directory, *deleted)))) return {};
-    if (auto removed = os::remove_tree(folder); !removed) {
-      report("What is left of a deleted instance, {}, could not be removed ({}). It is shown in Settings under Storage",
-             folder,
-             removed.error());
-    }
+    remove_deleted_remains(folder);
     return {};
   }
   const auto id = instance_folder_id(entry.name);

@@ -102,7 +102,9 @@ test("a removal with dependents is undone byte for byte, once", async ({ drive }
 
   writeFiles(directory, { "mods/addon.jar": "a newcomer" });
   const undo = { id, kind: "mod", batch };
-  expect(await drive.failure("undo_content_removal", undo)).toContain("addon.jar already exists.");
+  expect(await drive.failure("undo_content_removal", undo)).toContain(
+    `Something named ${join(directory, "mods/addon.jar")} is in the way. Move or rename it, then try again`,
+  );
   expect(await mods(drive, id)).toEqual(["addon.jar", "other.jar"]);
   rmSync(join(directory, "mods/addon.jar"));
 

@@ -336,7 +336,11 @@ test("a file is imported into the store, and once it is known it is not installe
 
   await drive.call("change_mod", { id, filename: "Own Mod.jar", action: "disable" });
   for (const [kind, path, refusal] of [
-    ["mod", pick("Own Mod.jar", "other bytes"), "Mod already exists"],
+    [
+      "mod",
+      pick("Own Mod.jar", "other bytes"),
+      `A mod of that name, ${join(directory, "mods/Own Mod.jar.disabled")}, is in the way. Move or rename it, then try again`,
+    ],
     ["mod", pick("notes.zip", "text"), "Choose a .jar file"],
     ["mod", sandbox.downloads, "Choose a .jar file"],
     ["resourcepack", pick("tint.jar", "text"), "Choose a .zip file"],
@@ -351,6 +355,11 @@ test("a file is imported into the store, and once it is known it is not installe
 
   await drive.call("import_content", { id, kind: "shader", path: pick("glow.zip", zip({ "shaders/a.fsh": "" })) });
   expect(readdirSync(join(directory, "shaderpacks"))).toEqual(["glow.zip"]);
+  expect(
+    await drive.failure("import_content", { id, kind: "shader", path: pick("glow.zip", zip({ "shaders/b.fsh": "" })) }),
+  ).toBe(
+    `A shader pack of that name, ${join(directory, "shaderpacks/glow.zip")}, is in the way. Move or rename it, then try again`,
+  );
 });
 
 test("a plan is asked for once while the instance's content stays as it was", async ({ drive, standIn }) => {

@@ -9,7 +9,7 @@ import { join } from "node:path";
 
 import type { Instance } from "../../apps/desktop/ui/src/bridge/types/instances";
 import { instanceOf, prepare, prepareFailure } from "../rig/installing";
-import { builtProgram } from "../rig/paths";
+import { mountedProgram } from "../rig/mounts";
 import {
   CommandFailed,
   createInstance,
@@ -56,11 +56,7 @@ interface Case {
 
 /** The launcher, run where `folder` cannot be written. */
 function readOnly({ sandbox, newDrive }: Context, folder: string): Drive {
-  const program = join(sandbox.root, "read-only-launcher");
-  const launcher = builtProgram("velmor-drive");
-  writeFileSync(program, `#!/bin/sh\nexec bwrap --dev-bind / / --ro-bind '${folder}' '${folder}' -- '${launcher}'\n`);
-  chmodSync(program, 0o755);
-  return newDrive({ program });
+  return newDrive({ program: mountedProgram(sandbox, [["--ro-bind", folder, folder]]) });
 }
 
 function fifo(path: string): void {
@@ -409,7 +405,7 @@ const CASES: Case[] = [
       fifo(directory);
       return [await failure(drive, "delete_instance", { id }), directory];
     },
-    advice: /is no longer a folder\. Move or rename what stands there, then try again/,
+    advice: /Something other than a folder where the instance folder .* belongs is in the way\. Move or rename it/,
   },
   {
     command: "delete_screenshot",
@@ -472,7 +468,21 @@ describe("a link of the player's in a content folder", () => {
       const target = join(sandbox.home, `shared-${name}`);
       const link = join(folder, name);
       symlinkSync(LINKS[how as keyof typeof LINKS](target, link), link);
+      writeFiles(folder, { [`other-${own}`]: zip({ "pack.mcmeta": "{}" }) });
       await drive.restart();
+      const before = existsSync(target);
+
+      // Beside the link, what reads the folder as a whole still works.
+      for (const [command, args] of [
+        ["mods", { id }],
+        ["content_membership", { id, kind }],
+        ["check_project_membership", { id, kind, projects: ["not-there"] }],
+      ] as const) {
+        await expect(drive.call(command, args), command).resolves.toBeDefined();
+      }
+      await drive.call("remove_content", { ...removal(id, `other-${own}`), kind });
+      expect(existsSync(join(folder, `other-${own}`))).toBe(false);
+      expect(existsSync(target)).toBe(before);
 
       // Listed beside the other files, which the launcher manages as ever.
       const { files } = await drive.call<{ files: { filename: string }[] }>("content_listing", { id, kind });
@@ -484,7 +494,6 @@ describe("a link of the player's in a content folder", () => {
       await drive.call("change_content", { id, kind, filename: own, action: "disable" });
 
       // The link goes, and comes back with an undo; what it leads to stays where it is.
-      const before = existsSync(target);
       const { batch } = await drive.call<{ batch: string }>("remove_content", { ...removal(id, name), kind });
       expect(readdirSync(folder).filter((entry) => !entry.startsWith("."))).toEqual([`${own}.disabled`]);
       expect(existsSync(target)).toBe(before);

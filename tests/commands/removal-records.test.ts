@@ -67,7 +67,7 @@ async function arrange(drive: Drive, mod: Release, ending: Ending, newcomer: New
     const held = await drive.call<{ batch: string; finishable: boolean }[]>("held_back_removals");
     expect(held).toEqual([expect.objectContaining({ batch, finishable: true })]);
     if (ending === "Keep removed") await drive.call("finish_mod_removal", { id, batch });
-    else expect(await drive.failure("undo_content_removal", { id, kind: "mod", batch })).toContain("already exists");
+    else expect(await drive.failure("undo_content_removal", { id, kind: "mod", batch })).toContain("is in the way");
     return { drive, instance, mod, batch, name };
   }
   put();

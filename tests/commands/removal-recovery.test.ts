@@ -250,7 +250,7 @@ test.for(["undone once the newcomer is gone", "kept removed"])(
 
     if (end === "undone once the newcomer is gone") {
       expect(await drive.failure("undo_content_removal", { id, kind: "mod", batch })).toContain(
-        "addon.jar already exists. Remove it before undoing this removal.",
+        `Something named ${join(directory, "mods/addon.jar")} is in the way. Move or rename it, then try again`,
       );
       rmSync(join(directory, "mods/addon.jar"));
       expect(await drive.call("undo_content_removal", { id, kind: "mod", batch })).toEqual(["addon.jar"]);
@@ -462,7 +462,7 @@ test.for([
       expect(recorded()).toEqual(records);
     } else {
       expect(await drive.failure("undo_content_removal", { id, kind: "mod", batch })).toContain(
-        "Base.jar already exists. Remove it before undoing this removal.",
+        `Something named ${join(directory, `mods/${newcomer}`)} is in the way. Move or rename it, then try again`,
       );
       rmSync(join(directory, `mods/${newcomer}`));
       expect(await drive.call("undo_content_removal", { id, kind: "mod", batch })).toEqual(["Base.jar"]);

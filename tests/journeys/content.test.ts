@@ -124,7 +124,9 @@ test("a start that could not put back a mod, because another file took its name,
   }
 
   await row.button("Undo").click();
-  await page.text("addon.jar already exists. Remove it before undoing this removal.").shown();
+  await page
+    .text(`Something named ${join(directory, "mods/addon.jar")} is in the way. Move or rename it, then try again`)
+    .shown();
   rmSync(join(directory, "mods/addon.jar"));
   await row.button("Undo").click();
   await page.text("Restored addon.jar").shown();

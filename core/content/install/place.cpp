@@ -16,6 +16,8 @@
 namespace velmor {
 namespace {
 
+std::string disabled_name(const std::string& name) { return name + std::string(disabled_suffix); }
+
 /// One change of a content folder. Nothing in the instance is touched before `commit`.
 class Placement {
  public:
@@ -38,9 +40,7 @@ class Placement {
     return std::any_of(first, last, [&](const auto& known) { return known.second == name; }) ? name : first->second;
   }
 
-  bool has_disabled_twin(const std::string& name) const {
-    return find_name(name + std::string(disabled_suffix)).has_value();
-  }
+  bool has_disabled_twin(const std::string& name) const { return find_name(disabled_name(name)).has_value(); }
 
   /// The player asked for this release, so it no longer counts as another's dependency.
   void mark_selected(std::string_view release) {
@@ -172,7 +172,11 @@ Result<Path> import_local_content(const ContentTarget& target, const Path& sourc
   TRY(ensure_not_pack_supplied(target.instance, target.kind, name));
   auto placement = TRY(Placement::begin(target));
   const auto destination = TRY(resolve_managed_path(placement.folder(), name));
-  if (placement.find_name(name) || placement.has_disabled_twin(name)) return fail("Mod already exists");
+  if (const auto taken = placement.find_name(name).or_else([&] { return placement.find_name(disabled_name(name)); })) {
+    return fail(CoreError::advising(
+        in_the_way(fmt::format("A {} of that name, {},", content_noun(target.kind), placement.folder() / *taken)),
+        std::errc::file_exists));
+  }
 
   TRY(validate_picked_archive(target.kind, source));
   const auto object = TRY(import_file_into_store(target.data_directory, source));

@@ -93,7 +93,9 @@ Result<ContentMove> plan_return(const RemovalBatch& batch, std::string_view file
   if (!copy) return fail("Invalid removal receipt");
   const auto origin = batch.origin_of(*copy);
   if (is_taken(origin)) {
-    return fail("{} already exists. Remove it before undoing this removal.", without_suffix(filename, disabled_suffix));
+    const Path enabled(without_suffix(origin.native(), disabled_suffix));
+    const auto taken = os::link_info(enabled) ? enabled : Path(enabled.native() + std::string(disabled_suffix));
+    return fail(CoreError::advising(in_the_way(fmt::format("Something named {}", taken)), std::errc::file_exists));
   }
   if (!os::link_info(*copy)) return fail("Removed file is missing: {}", filename);
   if (!TRY(is_players_link(data_directory, *copy))) TRY(verify_shared_mod_link(data_directory, *copy));

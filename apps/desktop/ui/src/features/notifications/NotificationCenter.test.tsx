@@ -56,7 +56,7 @@ test("a removal that the start held back names its file, is undone once nothing 
   const program = await openApp("/", {
     held_back_removals: () => waiting,
     undo_content_removal: () => {
-      if (inTheWay) throw "addon.jar already exists. Remove it before undoing this removal.";
+      if (inTheWay) throw "Something named /games/test/mods/addon.jar is in the way. Move or rename it, then try again";
       waiting = [];
       return ["addon.jar"];
     },
@@ -70,7 +70,9 @@ test("a removal that the start held back names its file, is undone once nothing 
   );
   await settle(() => fireEvent.click(within(row()).getByRole("button", { name: "Undo" })));
   expect(screen.getByText("Couldn’t undo removal")).toBeTruthy();
-  expect(screen.getByText("addon.jar already exists. Remove it before undoing this removal.")).toBeTruthy();
+  expect(
+    screen.getByText("Something named /games/test/mods/addon.jar is in the way. Move or rename it, then try again"),
+  ).toBeTruthy();
   expect(within(row()).getByRole("button", { name: "Keep removed" })).toBeTruthy();
 
   inTheWay = false;
