@@ -293,8 +293,8 @@ Result<> InstanceLibrary::delete_for_good(const Instance& instance, const CoreEr
   }
   if (!moved) {
     drop_deletion_record(root_, instance.id);
-    return fail(
-        moved.error().wrapped_in(fmt::format("Could not move {} to Trash ({}) or delete it", directory, untrashed)));
+    return fail(moved.error().wrapped_in(
+        fmt::format("Could not move {} to Trash ({}) or delete it", directory, untrashed.without_subject().text())));
   }
   const auto put_back = [&](const CoreError& error) {
     // Where the folder cannot go back, the record of the deletion has the next start try again.
