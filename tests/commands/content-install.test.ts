@@ -259,7 +259,7 @@ test("an edited mod stops the launch, and one that the player deleted does not",
   await prepare(drive, instance);
   writeFileSync(file, "edited by hand");
   expect(await prepareFailure(drive, instance)).toBe(
-    `mods/${mod.modrinth.fileName} was modified; remove and reinstall this mod`,
+    `"mods/${mod.modrinth.fileName}" was modified; remove and reinstall this mod`,
   );
   expect(readFileSync(file, "utf8")).toBe("edited by hand");
   rmSync(file);

@@ -150,10 +150,10 @@ test("an edited managed mod keeps Play's refusal until it is removed, and its re
   rmSync(join(directory, "mods", fileName));
   writeFiles(directory, { [`mods/${fileName}`]: "edited by hand" });
   expect(await drive.failure("prepare", { id, launch: false })).toBe(
-    `mods/${fileName} was modified; remove and reinstall this mod`,
+    `"mods/${fileName}" was modified; remove and reinstall this mod`,
   );
   expect(await drive.failure("set_content_managed", { id, kind: "mod", filename: fileName, managed: true })).toBe(
-    `mods/${fileName} was modified; remove and reinstall this mod`,
+    `"mods/${fileName}" was modified; remove and reinstall this mod`,
   );
 
   const { batch } = await drive.call<ContentRemoval>("remove_content", { id, ...ALONE, filename: fileName });

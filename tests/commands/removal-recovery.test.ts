@@ -133,7 +133,7 @@ test.for([
         expect(now).toEqual(struck ? expect.toBeOneOf([back, removed]) : work === "undo" ? back : removed);
         if (now.listed.includes("Base.jar")) {
           expect(await drive.failure("prepare", { id, launch: false })).toContain(
-            "mods/Base.jar was modified; remove and reinstall this mod",
+            '"mods/Base.jar" was modified; remove and reinstall this mod',
           );
           expect(Object.keys(mods).filter((name) => name.startsWith(".removed/"))).toEqual([]);
         } else {

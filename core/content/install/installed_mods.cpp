@@ -1,6 +1,7 @@
 #include "content/install/installed_mods.h"
 
 #include "base/encoding.h"
+#include "base/text.h"
 #include "content/inventory/hash_cache.h"
 #include "content/scan.h"
 #include "content/store/objects.h"
@@ -22,7 +23,7 @@ Result<std::vector<ManagedMod>> read_managed_mods(const Instance& instance, cons
 
     TRY(verify_shared_mod_link(data_directory, path));
     if (!is_hex(entry.sha512, 128) || !TRY(verification.verify_file_checksum(path, entry.sha512))) {
-      return fail("{} was modified; remove and reinstall it", *name);
+      return fail("{} was modified; remove and reinstall it", in_quotes(*name));
     }
     mods.push_back({std::move(*entry.version), std::string(*name), entry.sha512});
   }

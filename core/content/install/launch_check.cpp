@@ -1,5 +1,6 @@
 #include "content/install/launch_check.h"
 
+#include "base/text.h"
 #include "base/workers.h"
 #include "content/manifest.h"
 #include "content/store/objects.h"
@@ -64,7 +65,7 @@ struct ContentCheck {
   }
 
   static Result<> require_match(const SharedFile& entry, Result<bool> matches) {
-    if (!TRY(std::move(matches))) return fail("{} was modified; remove and reinstall this mod", entry.path);
+    if (!TRY(std::move(matches))) return fail("{} was modified; remove and reinstall this mod", in_quotes(entry.path));
     return {};
   }
 };

@@ -111,7 +111,7 @@ TEST_F(Placing, TheLaunchCheckReadsOnlyWhatChanged) {
   EXPECT_EQ(files_read, 0u);
 
   put_file(mods / "A.jar", "edited");
-  EXPECT_EQ(check_for_launch(), "mods/A.jar was modified; remove and reinstall this mod");
+  EXPECT_EQ(check_for_launch(), "\"mods/A.jar\" was modified; remove and reinstall this mod");
 }
 
 TEST_F(Placing, TheLaunchCheckRefusesModsThatNoLongerSuit) {

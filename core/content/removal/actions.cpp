@@ -1,5 +1,6 @@
 #include "content/removal/actions.h"
 
+#include "base/text.h"
 #include "content/inventory/entries.h"
 #include "content/pack_base.h"
 #include "content/removal/batch.h"
@@ -65,7 +66,7 @@ Result<> set_content_managed_flag(const Instance& instance, ContentKind kind, st
   if (!record) return fail("This content is not managed");
   // A record speaks of the bytes it names, not of whatever file has its name.
   if (!TRY(holds_recorded_bytes(data_directory, instance.directory, *record))) {
-    return fail("{} was modified; remove and reinstall this mod", path);
+    return fail("{} was modified; remove and reinstall this mod", in_quotes(path));
   }
   for (auto& record : listed.manifest) {
     if (record.path != path) continue;
