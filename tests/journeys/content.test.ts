@@ -12,6 +12,21 @@ import type { Page } from "./rig/page";
 
 const show = (page: Page, route: string) => page.evaluate((hash) => void (location.hash = hash), route);
 
+/** Shows the page at both window sizes, once the notification centre's popup is open in full, and keeps a picture of
+ * each in the build folder, to be looked at. */
+async function pictureAtBothSizes(page: Page, name: string, picture: (file: string) => Promise<void>): Promise<void> {
+  for (const [width, height] of [
+    [1216, 668],
+    [760, 600],
+  ] as const) {
+    await page.resize(width, height);
+    const still = (wide: number) =>
+      window.innerWidth === wide && document.getAnimations().every(({ playState }) => playState !== "running");
+    await waitFor(() => page.evaluate(still, width), `the window at ${width} px, and the popup open in full`);
+    await picture(join(buildFolder, "screens", `${name}-${width}x${height}.png`));
+  }
+}
+
 test("a mod is installed with its dependency, disabled, removed with the mod requiring it, and restored", async ({
   app,
   drive,
@@ -111,17 +126,7 @@ test("a start that could not put back a mod, because another file took its name,
   await row
     .text("Another file named addon.jar is in the mods folder of Test. Remove it and undo, or keep the removal.")
     .shown();
-  for (const [width, height] of [
-    [1216, 668],
-    [760, 600],
-  ] as const) {
-    await page.resize(width, height);
-    const still = (wide: number) =>
-      window.innerWidth === wide && document.getAnimations().every(({ playState }) => playState !== "running");
-    await waitFor(() => page.evaluate(still, width), `the window at ${width} px, and the popup open in full`);
-    // Kept in the build folder, to be looked at.
-    await page.screenshot(join(buildFolder, "screens", `held-back-removal-${width}x${height}.png`));
-  }
+  await pictureAtBothSizes(page, "held-back-removal", (file) => page.screenshot(file));
 
   await row.button("Undo").click();
   await page
@@ -162,16 +167,7 @@ test("a removed file that its finish kept is shown with its reason, and goes to 
   await row
     .text("It can’t be downloaded again. Undo to put it back in the mods folder of Test, or move it to the Trash.")
     .shown();
-  for (const [width, height] of [
-    [1216, 668],
-    [760, 600],
-  ] as const) {
-    await page.resize(width, height);
-    const still = (wide: number) =>
-      window.innerWidth === wide && document.getAnimations().every(({ playState }) => playState !== "running");
-    await waitFor(() => page.evaluate(still, width), `the window at ${width} px, and the popup open in full`);
-    await desktop.screenshot(join(buildFolder, "screens", `kept-removal-${width}x${height}.png`));
-  }
+  await pictureAtBothSizes(page, "kept-removal", (file) => desktop.screenshot(file));
 
   await row.button("Move to Trash").click();
   await page.text("Moved own.jar to the Trash").shown();
